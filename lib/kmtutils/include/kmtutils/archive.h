@@ -1,0 +1,30 @@
+#pragma once
+// Reading one member of a ZIP archive and writing an archive of files, over minizip.
+// Member names are written as UTF-8 with general-purpose bit 11 set; names read without
+// that bit are CP437.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kmtutils {
+
+// Members larger than this are not read into memory.
+constexpr std::uint64_t kMaxZipMemberSize = 256ull * 1024 * 1024;
+
+// The bytes of the member whose name equals `member` ignoring case (simple case folding),
+// "\" and "/" counting alike. False, with `out` empty, when the archive cannot be read, has
+// no such member, the member is above kMaxZipMemberSize, or its data does not match its
+// declared size and checksum.
+bool ReadFileFromZip(const std::wstring& archive, const std::wstring& member, std::string& out);
+
+// Writes the files, in the given order, as deflated entries named by their paths relative
+// to the base folder (an empty file gives an empty entry). The archive is built in a
+// temporary file beside it and renamed over it only when complete, so a failure leaves an
+// earlier archive as it was. False when a file lies outside the base folder or cannot be
+// read, or the archive cannot be written; `failed_path`, when given, then receives the path
+// at fault (the input file, or the archive itself).
+bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring& base_folder,
+                      const std::wstring& archive, int level, std::wstring* failed_path = nullptr);
+
+}  // namespace kmtutils

@@ -1,0 +1,15 @@
+#pragma once
+// The registry path under which a product keeps its settings.
+
+#include <string>
+
+namespace kmtutils {
+
+// The product type of the edition this program is.
+constexpr int kEditionProductType = 3;
+
+// "Software\Torvane\" + the product's display name + " " + version, relative to a root key;
+// "Software\Torvane\Free Examora 6" for this edition and version "6".
+std::wstring GetProductRegistryKey(int product_type, const std::wstring& version);
+
+}  // namespace kmtutils

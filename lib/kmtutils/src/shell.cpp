@@ -1,0 +1,99 @@
+#include "kmtutils/shell.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "kmtutils/text.h"
+#include "kmtutils/unicode.h"
+
+extern char** environ;
+
+namespace kmtutils {
+
+namespace {
+
+bool IsSchemeChar(wchar_t c)
+{
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'+' ||
+         c == L'-' || c == L'.';
+}
+
+// The scheme of an address, lower-cased, or empty text when the target has none.
+std::wstring SchemeOf(const std::wstring& target)
+{
+  const auto colon = target.find(L':');
+  if (colon == std::wstring::npos || colon == 0) return {};
+  const wchar_t first = target[0];
+  if (!((first >= L'a' && first <= L'z') || (first >= L'A' && first <= L'Z'))) return {};
+  for (std::size_t i = 1; i < colon; ++i)
+    if (!IsSchemeChar(target[i])) return {};
+  return ToLower(target.substr(0, colon));
+}
+
+bool IsOpenable(const std::wstring& target)
+{
+  if (target.empty() || target[0] == L'-') return false;
+  // A zero character would silently cut the argument short.
+  if (target.find(L'\0') != std::wstring::npos) return false;
+  const std::wstring scheme = SchemeOf(target);
+  if (scheme == L"http" || scheme == L"https") {
+    const std::wstring_view rest = std::wstring_view(target).substr(scheme.size() + 1);
+    return rest.size() > 2 && rest.substr(0, 2) == L"//";
+  }
+  if (scheme == L"mailto") return target.size() > scheme.size() + 1;
+  if (target[0] != L'/') return false;
+  struct stat info {};
+  return ::stat(EncodeUtf8(target).c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+}
+
+std::string OpenerProgram()
+{
+  const char* chosen = std::getenv("TESSALY_SHELL_OPENER");
+  return chosen && *chosen ? chosen : "xdg-open";
+}
+
+}  // namespace
+
+bool ShellOpen(const std::wstring& target, const void* /*owner*/)
+{
+  if (!IsOpenable(target)) return false;
+  std::string program = OpenerProgram();
+  std::string argument = EncodeUtf8(target);
+  std::vector<char*> argv{program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // The opener may stay until the program it starts ends, so it is reaped in the background
+  // rather than waited for, as the shell returns at once too.
+  std::thread([pid] {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+bool IsWindowsXPOrLater() { return true; }
+
+bool IsThemeActive() { return false; }
+
+HTHEME OpenThemeData(const void* /*window*/, const std::wstring& /*class_list*/) { return nullptr; }
+
+win32::HRESULT CloseThemeData(HTHEME /*theme*/) { return win32::E_HANDLE; }
+
+win32::HRESULT DrawThemeParentBackground(const void* /*window*/, const void* /*dc*/, const void* /*rect*/)
+{
+  return win32::E_HANDLE;
+}
+
+win32::HRESULT DrawThemeBackground(HTHEME /*theme*/, const void* /*dc*/, int /*part*/, int /*state*/,
+                                   const void* /*rect*/, const void* /*clip*/)
+{
+  return win32::E_HANDLE;
+}
+
+}  // namespace kmtutils

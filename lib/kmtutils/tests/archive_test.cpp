@@ -1,0 +1,221 @@
+#include "kmtutils/archive.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kmtutils/unicode.h"
+#include "testsupport/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kmtutils::CreateZipArchive;
+using kmtutils::ReadFileFromZip;
+
+// Runs a program with an argv vector and the given environment; its exit code, or -1.
+int RunProgram(std::vector<std::string> args, std::vector<std::string> env = {})
+{
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  env.push_back("PATH=/usr/bin:/bin");
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The path as wide text whatever the process locale (its bytes are UTF-8).
+std::wstring W(const fs::path& path) { return kmtutils::DecodeUtf8(path.string()); }
+
+struct Member {
+  std::string name;  // UTF-8, below the base folder
+  std::string bytes;
+};
+
+const std::vector<Member> kMembers = {
+    {"quiz.xml", "<quiz/>"},
+    {"Pr\xC3\xBC" "fung/\xC3\xB1" "and\xC3\xBA \xE2\x82\xAC.txt", std::string(5000, 'x') + "end"},
+    {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/\xF0\x9F\x98\x80 smile.bin", std::string("\0\1\2\3\xFF", 5)},
+    {"media/empty.txt", ""},
+};
+
+// Writes the members below `base` and archives them into `archive`.
+std::vector<std::wstring> WriteMembers(const testsupport::ScratchFolder& folder, const std::string& base)
+{
+  std::vector<std::wstring> files;
+  for (const auto& m : kMembers) files.push_back(W(folder.write(base + "/" + m.name, m.bytes)));
+  return files;
+}
+
+TEST(ZipArchive, WritesUtf8NamesThatUnzipAccepts)
+{
+  testsupport::ScratchFolder folder;
+  const auto files = WriteMembers(folder, "in");
+  const auto archive = folder.path() / "out" / "result.zip";
+  std::wstring failed;
+  ASSERT_TRUE(CreateZipArchive(files, W(folder.path() / "in"), W(archive), 9, &failed));
+  EXPECT_TRUE(failed.empty());
+
+  EXPECT_EQ(RunProgram({"unzip", "-t", "-q", archive.string()}), 0);
+  const auto extracted = folder.path() / "extracted";
+  ASSERT_EQ(RunProgram({"unzip", "-q", archive.string(), "-d", extracted.string()}, {"LANG=C.UTF-8"}), 0);
+  for (const auto& m : kMembers) {
+    SCOPED_TRACE(m.name);
+    ASSERT_TRUE(fs::is_regular_file(extracted / m.name));
+    EXPECT_EQ(testsupport::ScratchFolder::read(extracted / m.name), m.bytes);
+    EXPECT_EQ(fs::status(extracted / m.name).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+  }
+  // Nothing but the archive is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(archive.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(ZipArchive, ReadsMembersIgnoringCaseAndSeparator)
+{
+  testsupport::ScratchFolder folder;
+  const auto archive = folder.path() / "a.zip";
+  ASSERT_TRUE(CreateZipArchive(WriteMembers(folder, "in"), W(folder.path() / "in"), W(archive), 6));
+  struct Case {
+    std::wstring asked;
+    bool found;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {L"quiz.xml", true, "<quiz/>"},
+      {L"QUIZ.XML", true, "<quiz/>"},
+      {L"PR\u00DCFUNG\\\u00D1AND\u00DA \u20AC.TXT", true, kMembers[1].bytes},
+      {L"\u65E5\u672C\u8A9E/\U0001F600 SMILE.bin", true, kMembers[2].bytes},
+      {L"media/empty.txt", true, ""},
+      {L"quiz.xm", false, ""},
+      {L"media", false, ""},
+      {L"", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.asked));
+    std::string out = "stale";
+    EXPECT_EQ(ReadFileFromZip(W(archive), c.asked, out), c.found);
+    EXPECT_EQ(out, c.bytes);
+  }
+  std::string out;
+  EXPECT_FALSE(ReadFileFromZip(W(folder.path() / "missing.zip"), L"quiz.xml", out));
+  EXPECT_FALSE(ReadFileFromZip(W(folder.path() / "in" / "quiz.xml"), L"quiz.xml", out));
+}
+
+// An archive from another tool: names without the UTF-8 flag are CP437.
+TEST(ZipArchive, ReadsCp437NamesWithoutTheUtf8Flag)
+{
+  testsupport::ScratchFolder folder;
+  const auto archive = folder.path() / "old.zip";
+  zipFile zip = zipOpen64(archive.string().c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  zip_fileinfo info{};
+  ASSERT_EQ(zipOpenNewFileInZip64(zip, "\x81" "ber\\Gr\x94\xE1" "e.txt", &info, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, 6, 0),
+            ZIP_OK);
+  ASSERT_EQ(zipWriteInFileInZip(zip, "hello", 5), ZIP_OK);
+  ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+  std::string out;
+  EXPECT_TRUE(ReadFileFromZip(W(archive), L"\u00DCBER/gr\u00F6\u00DFe.txt", out));
+  EXPECT_EQ(out, "hello");
+}
+
+TEST(ZipArchive, RefusesMembersWhoseDataDoesNotMatch)
+{
+  testsupport::ScratchFolder folder;
+  const std::string text(3000, 'q');
+  folder.write("in/a.txt", text);
+  const auto good = folder.path() / "good.zip";
+  ASSERT_TRUE(CreateZipArchive({W(folder.path() / "in/a.txt")}, W(folder.path() / "in"), W(good), 9));
+  const std::string bytes = testsupport::ScratchFolder::read(good);
+  const auto central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  const auto local_data = 30 + std::string("a.txt").size();
+
+  const auto with_size = [&](std::uint32_t size) {
+    std::string patched = bytes;
+    for (int i = 0; i < 4; ++i) patched[central + 24 + i] = static_cast<char>(size >> (8 * i));
+    return patched;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"declared smaller", with_size(2999)},
+      {"declared larger", with_size(3001)},
+      {"declared above the cap", with_size(0x7FFFFFFF)},
+      {"corrupt data", [&] { std::string b = bytes; b[local_data + 2] ^= 0x55; return b; }()},
+      {"cut short", bytes.substr(0, bytes.size() - 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder.write(std::string(c.name) + ".zip", c.bytes);
+    std::string out = "stale";
+    EXPECT_FALSE(ReadFileFromZip(W(file), L"a.txt", out));
+    EXPECT_EQ(out, "");
+  }
+  std::string out;
+  EXPECT_TRUE(ReadFileFromZip(W(good), L"a.txt", out));
+  EXPECT_EQ(out, text);
+}
+
+TEST(ZipArchive, FailsOnFilesItMustNotOrCannotArchive)
+{
+  testsupport::ScratchFolder folder;
+  const auto base = folder.path() / "in";
+  const auto ok_file = folder.write("in/ok.txt", "ok");
+  const auto outside = folder.write("secret.txt", "secret");
+  fs::create_directories(base / "a folder");
+  fs::create_symlink(folder.path() / "nowhere", base / "dangling.txt");
+  const auto archive = folder.path() / "out.zip";
+  folder.write("out.zip", "previous archive");
+
+  struct Case {
+    const char* name;
+    fs::path bad;
+  };
+  const Case cases[] = {
+      {"outside the base", outside},
+      {"outside through ..", base / ".." / "secret.txt"},
+      {"the base itself", base},
+      {"a folder", base / "a folder"},
+      {"a dangling link", base / "dangling.txt"},
+      {"missing", base / "missing.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring failed;
+    EXPECT_FALSE(CreateZipArchive({W(ok_file), W(c.bad)}, W(base), W(archive), 9, &failed));
+    EXPECT_EQ(failed, W(c.bad));
+    // The earlier archive stays, and no temporary file is left beside it.
+    EXPECT_EQ(testsupport::ScratchFolder::read(archive), "previous archive");
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+
+  // An archive that cannot be placed names the archive.
+  std::wstring failed;
+  folder.write("blocker", "a file where a folder should be");
+  const auto unplaceable = folder.path() / "blocker" / "x.zip";
+  EXPECT_FALSE(CreateZipArchive({W(ok_file)}, W(base), W(unplaceable), 9, &failed));
+  EXPECT_EQ(failed, W(unplaceable));
+}
+
+}  // namespace

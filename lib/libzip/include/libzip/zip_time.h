@@ -1,0 +1,12 @@
+#pragma once
+
+#include <minizip/zip.h>
+
+namespace libzip {
+
+// Stamps an archive member: the date and time fields of `info` (month from 0, full year)
+// from the file's last-write time in local time, or from the current local time when
+// `path` is null or the file cannot be found. dosDate is set to 0 so minizip uses them.
+void GetZipFileTime(zip_fileinfo& info, const wchar_t* path);
+
+}  // namespace libzip

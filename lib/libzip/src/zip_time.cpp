@@ -1,0 +1,40 @@
+#include "libzip/zip_time.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace libzip {
+
+void GetZipFileTime(zip_fileinfo& info, const wchar_t* path)
+{
+  std::time_t when = std::time(nullptr);
+  if (path) {
+    // Wide text holds UTF-32 here; a char32_t path converts to UTF-8 whatever the locale.
+    const std::wstring wide(path);
+    const std::u32string text(wide.begin(), wide.end());
+    std::string native;
+    try {
+      native = std::filesystem::path(text).native();
+    } catch (const std::exception&) {
+      native.clear();  // not a valid name: no such file
+    }
+    for (char& c : native)
+      if (c == '\\') c = '/';
+    struct stat file {};
+    if (!native.empty() && ::stat(native.c_str(), &file) == 0) when = file.st_mtime;
+  }
+  std::tm local {};
+  localtime_r(&when, &local);
+  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+  info.dosDate = 0;
+}
+
+}  // namespace libzip

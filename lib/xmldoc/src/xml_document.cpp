@@ -1,0 +1,257 @@
+#include "xmldoc/xml_document.h"
+
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "kmtutils/encoding.h"
+#include "kmtutils/error.h"
+#include "kmtutils/file_data.h"
+#include "kmtutils/unicode.h"
+#include "win32/constants.h"
+#include "xerces_platform/dom_parser.h"
+#include "xml_writer.h"
+
+namespace xmldoc {
+
+namespace {
+
+using namespace xercesc;
+
+// Xerces works in UTF-16; the tree holds whole code points.
+std::wstring Wide(const XMLCh* text) { return text ? kmtutils::FromUtf16(text) : std::wstring(); }
+
+bool IsWhiteSpaceOnly(const XMLCh* text)
+{
+  for (; text && *text; ++text) {
+    if (*text != u' ' && *text != u'\t' && *text != u'\n' && *text != u'\r')
+      return false;
+  }
+  return true;
+}
+
+// "scheme:" in front of a path makes it a URL, and documents are read from local files only.
+bool LooksLikeUrl(const std::wstring& path)
+{
+  const auto colon = path.find(L':');
+  if (colon == std::wstring::npos || colon == 0)
+    return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const wchar_t c = path[i];
+    const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+    const bool digit = c >= L'0' && c <= L'9';
+    if (!(letter || (i > 0 && (digit || c == L'+' || c == L'-' || c == L'.'))))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class CXmlDocument::CImpl {
+public:
+  explicit CImpl(bool preserve) : preserveWhiteSpace(preserve) {}
+
+  bool Load(std::string_view bytes, const char16_t* encoding)
+  {
+    xerces_platform::CSecureDomParser parser;
+    parser.RecordAttributeOrder(true);
+    const xerces_platform::DomDocumentPtr document = parser.Parse(bytes, encoding);
+    if (!document) {
+      // Text that is not XML is a plain failure; a document that tries to bring a DTD or
+      // entities in is refused loudly.
+      if (parser.Error().refused)
+        throw CXmlException(kmtutils::FromUtf16(parser.Error().ToString()));
+      return false;
+    }
+    try {
+      ReadDocument(*document, parser);
+    } catch (const OutOfMemoryException&) {
+      throw std::bad_alloc();
+    } catch (const DOMException&) {
+      throw CXmlException::FromHresult(win32::E_FAIL);
+    } catch (const XMLException&) {
+      throw CXmlException::FromHresult(win32::E_FAIL);
+    }
+    return true;
+  }
+
+  // The root is set only once the whole tree is built, so a failed load leaves none behind.
+  void ReadDocument(const DOMDocument& document, const xerces_platform::CSecureDomParser& parser)
+  {
+    const DOMNodeList* children = document.getChildNodes();
+    if (!children || children->getLength() == 0)
+      throw CXmlException(L"invalid number of children");
+    boost::shared_ptr<CXmlNode> newRoot;
+    for (XMLSize_t i = 0; i < children->getLength(); ++i) {
+      const DOMNode* child = children->item(i);
+      if (child->getNodeType() != DOMNode::ELEMENT_NODE)
+        continue;
+      if (root || newRoot)
+        throw CXmlException(L"Root node already exists");
+      newRoot = ReadNode(static_cast<const DOMElement&>(*child), parser, 1);
+    }
+    root = newRoot;
+  }
+
+  boost::shared_ptr<CXmlNode> ReadNode(const DOMElement& element, const xerces_platform::CSecureDomParser& parser,
+                                       unsigned depth) const
+  {
+    if (depth > kMaxDepth)
+      throw CXmlException(L"Elements nested too deeply");
+    const XMLCh* name = element.getNodeName();
+    if (!name)
+      throw CXmlException(L"Empty node name");
+    const boost::shared_ptr<CXmlNode> node = CXmlNode::Create(Wide(name));
+    node->SetNamespaceUri(Wide(element.getNamespaceURI()));
+
+    // The DOM sorts attributes by name; the tree keeps the order of the text.
+    std::vector<const DOMNode*> attributes;
+    if (const auto* ordered = parser.AttributesInDocumentOrder(element)) {
+      attributes.assign(ordered->begin(), ordered->end());
+    } else if (const DOMNamedNodeMap* map = element.getAttributes()) {
+      for (XMLSize_t i = 0; i < map->getLength(); ++i)
+        attributes.push_back(map->item(i));
+    }
+    for (const DOMNode* attribute : attributes) {
+      if (attribute->getNodeType() != DOMNode::ATTRIBUTE_NODE)
+        continue;
+      const XMLCh* attributeName = attribute->getNodeName();
+      if (!attributeName)
+        throw CXmlException(L"Empty attribute name");
+      node->GetAttributes()->AddAttribute(Wide(attributeName), Wide(attribute->getNodeValue()),
+                                          Wide(attribute->getNamespaceURI()));
+    }
+
+    const DOMNodeList* children = element.getChildNodes();
+    const XMLSize_t count = children->getLength();
+    for (XMLSize_t i = 0; i < count; ++i) {
+      const DOMNode* child = children->item(i);
+      switch (child->getNodeType()) {
+      case DOMNode::ELEMENT_NODE:
+        node->AppendChild(ReadNode(static_cast<const DOMElement&>(*child), parser, depth + 1));
+        break;
+      case DOMNode::TEXT_NODE:
+        // Without preserveWhiteSpace, white space between tags is no text; with it, text
+        // counts only when it is the element's whole content. The last text read wins.
+        if (preserveWhiteSpace ? count == 1 : !IsWhiteSpaceOnly(child->getNodeValue()))
+          node->SetText(Wide(child->getNodeValue()));
+        break;
+      case DOMNode::CDATA_SECTION_NODE:
+        node->CreateCDataSection(Wide(child->getNodeValue()));
+        break;
+      default:
+        break;  // comments and processing instructions are not part of the tree
+      }
+    }
+    return node;
+  }
+
+  std::wstring Serialize(bool withDeclaration) const
+  {
+    const std::wstring text = WriteXml(root.get(), withDeclaration);
+    if (text.empty())
+      return text;
+    // The text must read back: names are written as they are, and a CDATA section cannot
+    // hold "]]>". A declaration alone is no document either.
+    xerces_platform::CSecureDomParser parser;
+    if (!parser.Parse(kmtutils::WStringToUtf8(text), u"UTF-8"))
+      throw CXmlException(L"Failed to reformat xml");
+    return text;
+  }
+
+  boost::shared_ptr<CXmlNode> root;
+  const bool preserveWhiteSpace;
+};
+
+CXmlDocument::CXmlDocument(bool preserveWhiteSpace) : impl_(std::make_unique<CImpl>(preserveWhiteSpace)) {}
+
+CXmlDocument::~CXmlDocument() = default;
+
+boost::shared_ptr<CXmlDocument> CXmlDocument::Create(bool preserveWhiteSpace)
+{
+  return boost::shared_ptr<CXmlDocument>(new CXmlDocument(preserveWhiteSpace));
+}
+
+bool CXmlDocument::HasRootNode() const { return static_cast<bool>(impl_->root); }
+
+boost::shared_ptr<CXmlNode> CXmlDocument::CreateRootNode(const std::wstring& name)
+{
+  if (impl_->root)
+    throw CXmlException(L"Root node already exists");
+  impl_->root = CXmlNode::Create(name);
+  return impl_->root;
+}
+
+boost::shared_ptr<CXmlNode> CXmlDocument::SetRootNode(const boost::shared_ptr<CXmlNode>& node)
+{
+  if (impl_->root)
+    throw CXmlException(L"Root node already exists");
+  if (!node)
+    throw std::invalid_argument("CXmlDocument::SetRootNode: null node");
+  impl_->root = node;
+  return impl_->root;
+}
+
+boost::shared_ptr<CXmlNode> CXmlDocument::GetRootNode() const
+{
+  if (!impl_->root)
+    throw CXmlException(L"Root node doesn't exist");
+  return impl_->root;
+}
+
+bool CXmlDocument::LoadXml(const std::wstring& text)
+{
+  // The text is the document whatever its declaration says about the encoding.
+  const std::wstring untilNul = text.substr(0, text.find(L'\0'));
+  return impl_->Load(kmtutils::WStringToUtf8(untilNul), u"UTF-8");
+}
+
+bool CXmlDocument::Load(const std::wstring& path)
+{
+  if (path.empty() || LooksLikeUrl(path))
+    return false;
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = kmtutils::LoadFileData(path);
+  } catch (const kmtutils::error&) {
+    return false;
+  }
+  // A file's byte-order mark and declaration choose its encoding.
+  return impl_->Load(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), nullptr);
+}
+
+std::wstring CXmlDocument::GetXml(bool withDeclaration) const { return impl_->Serialize(withDeclaration); }
+
+void CXmlDocument::Save(const std::wstring& path) const
+{
+  const std::string bytes = kmtutils::WStringToUtf8(impl_->Serialize(true));
+  // Only local files are written: a URL must never turn a save into an upload.
+  if (path.empty() || LooksLikeUrl(path))
+    throw CXmlException::FromHresult(win32::E_INVALIDARG);
+  if (!kmtutils::WriteFile(path, bytes))
+    throw CXmlException::FromHresult(win32::E_FAIL);
+}
+
+std::wstring RemoveUnpairedSurrogates(const std::wstring& text)
+{
+  const auto high = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (high(c) && !(i + 1 < text.size() && low(text[i + 1])))
+      continue;
+    if (low(c) && !(!out.empty() && high(out.back())))
+      continue;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace xmldoc

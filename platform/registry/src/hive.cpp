@@ -1,0 +1,417 @@
+#include "hive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+namespace registry_store::detail {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long an operation waits for a hive that other processes keep busy before it gives up.
+constexpr auto kBusyDeadline = std::chrono::seconds(30);
+constexpr int kBusyTimeoutMs = 2000;
+
+void Backoff(int attempt)
+{
+  static thread_local std::minstd_rand jitter(static_cast<unsigned>(getpid()) ^
+                                              static_cast<unsigned>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+  const int base = attempt < 5 ? (1 << attempt) : 20;
+  std::this_thread::sleep_for(std::chrono::milliseconds(base + static_cast<int>(jitter() % 5)));
+}
+
+bool IsBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+
+LONG MapError(int code, bool write)
+{
+  switch (code) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return win32::ERROR_ACCESS_DENIED;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return win32::ERROR_BADDB;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return win32::ERROR_SHARING_VIOLATION;
+    case SQLITE_NOMEM:
+      return win32::ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_CANTOPEN:
+      return win32::ERROR_CANTOPEN;
+    default:
+      return write ? win32::ERROR_CANTWRITE : win32::ERROR_CANTREAD;
+  }
+}
+
+// Makes the missing folders of the hive file's path.
+bool MakeParentFolders(const std::string& file, mode_t mode)
+{
+  for (std::size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+    const std::string folder = file.substr(0, slash);
+    if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"  // never reused, so a stale handle stays stale
+    " parent INTEGER NOT NULL,"               // 0 is the hive's root
+    " name TEXT NOT NULL,"                    // as first written
+    " folded TEXT NOT NULL,"                  // simple case folding, for lookup and order
+    " UNIQUE(parent, folded));"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " key INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " folded TEXT NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY(key, folded)) WITHOUT ROWID;";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+CStatement::CStatement(sqlite3* db, const char* sql) : db_(db)
+{
+  const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    throw SqlError{rc & 0xFF};
+  }
+}
+
+CStatement::~CStatement() { sqlite3_finalize(stmt_); }
+
+CStatement& CStatement::Bind(int index, std::int64_t value)
+{
+  if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK) throw SqlError{rc};
+  return *this;
+}
+
+CStatement& CStatement::Bind(int index, std::string_view text)
+{
+  const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc != SQLITE_OK) throw SqlError{rc};
+  return *this;
+}
+
+CStatement& CStatement::BindBlob(int index, const unsigned char* data, std::size_t size)
+{
+  // An empty value is a zero-length blob, not NULL.
+  static const unsigned char kNothing = 0;
+  const int rc = sqlite3_bind_blob64(stmt_, index, size ? data : &kNothing, size, SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) throw SqlError{rc};
+  return *this;
+}
+
+bool CStatement::Step()
+{
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw SqlError{rc & 0xFF};
+}
+
+std::int64_t CStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string CStatement::Text(int column) const
+{
+  const auto* text = sqlite3_column_text(stmt_, column);
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : std::string();
+}
+
+std::vector<unsigned char> CStatement::Blob(int column) const
+{
+  const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, column));
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return data ? std::vector<unsigned char>(data, data + size) : std::vector<unsigned char>();
+}
+
+// ---------------------------------------------------------------------------------------
+
+CHive::CHive(std::string path, bool is_user_hive) : path_(std::move(path)), is_user_hive_(is_user_hive) {}
+
+CHive::~CHive()
+{
+  // A forked child leaves the parent's connection alone.
+  if (db_ && pid_ == getpid()) sqlite3_close_v2(db_);
+}
+
+void CHive::Exec(const char* sql)
+{
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  sqlite3_free(message);
+  if (rc != SQLITE_OK) throw SqlError{rc & 0xFF};
+}
+
+bool CHive::Open(bool create)
+{
+  if (path_.empty()) return false;
+  if (create) {
+    const mode_t folder_mode = is_user_hive_ ? 0700 : 0755;
+    if (!MakeParentFolders(path_, folder_mode)) return false;
+    // The user's settings are private: the file is made 0600 before SQLite sees it, and
+    // SQLite gives its journal files the same mode.
+    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, is_user_hive_ ? 0600 : 0644);
+    if (fd < 0) return false;
+    close(fd);
+  }
+
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  bool writable = rc == SQLITE_OK;
+  if (!writable) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+    rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return false;
+    }
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  db_ = db;
+  pid_ = getpid();
+  writable_ = writable;
+
+  const auto deadline = Clock::now() + kBusyDeadline;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      if (writable_) {
+        // WAL lets readers go on while one process writes; NORMAL syncing keeps the file
+        // consistent through crashes and loses at most the last writes on a power cut.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec("BEGIN IMMEDIATE");
+        try {
+          Exec(kSchema);
+          Exec("COMMIT");
+        } catch (const SqlError&) {
+          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+          throw;
+        }
+      } else {
+        CStatement check(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('keys','vals')");
+        if (!check.Step() || check.Int(0) != 2) throw SqlError{SQLITE_NOTFOUND};
+      }
+      return true;
+    } catch (const SqlError& e) {
+      if (IsBusy(e.code) && Clock::now() < deadline) {
+        Backoff(attempt);
+        continue;
+      }
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      return false;
+    }
+  }
+}
+
+CHive::Access CHive::Ensure(bool write)
+{
+  if (db_ && pid_ != getpid()) {
+    // A forked child: the parent's connection and its locks are not ours to use.
+    db_ = nullptr;
+    in_explicit_ = false;
+  }
+  if (!db_) {
+    struct stat info {};
+    const bool exists = stat(path_.c_str(), &info) == 0;
+    if (!exists && !write) return Access::Absent;
+    if (!Open(!exists)) return Access::Absent;
+  }
+  return writable_ ? Access::ReadWrite : Access::ReadOnly;
+}
+
+LONG CHive::Run(bool write, const std::function<LONG(sqlite3*)>& body)
+{
+  auto lock = Lock();
+  const Access access = Ensure(write);
+  if (access == Access::Absent) return write ? win32::ERROR_ACCESS_DENIED : win32::ERROR_FILE_NOT_FOUND;
+  if (write && access != Access::ReadWrite) return win32::ERROR_ACCESS_DENIED;
+
+  if (in_explicit_) {
+    // Inside a caller's transaction: a savepoint undoes just this operation when it fails.
+    LONG result = win32::ERROR_SUCCESS;
+    try {
+      Exec("SAVEPOINT registry_operation");
+    } catch (const SqlError& e) {
+      return MapError(e.code, write);
+    }
+    try {
+      result = body(db_);
+    } catch (const SqlError& e) {
+      result = MapError(e.code, write);
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK TO registry_operation; RELEASE registry_operation", nullptr, nullptr, nullptr);
+      throw;
+    }
+    try {
+      if (result != win32::ERROR_SUCCESS) Exec("ROLLBACK TO registry_operation");
+      Exec("RELEASE registry_operation");
+    } catch (const SqlError& e) {
+      if (result == win32::ERROR_SUCCESS) result = MapError(e.code, write);
+    }
+    return result;
+  }
+
+  const auto deadline = Clock::now() + kBusyDeadline;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      // A write takes the write lock before it reads anything, so it never has to upgrade.
+      Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+      try {
+        const LONG result = body(db_);
+        Exec(result == win32::ERROR_SUCCESS ? "COMMIT" : "ROLLBACK");
+        return result;
+      } catch (...) {
+        // Whatever went wrong, the connection must not stay inside this transaction.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+    } catch (const SqlError& e) {
+      if (IsBusy(e.code) && Clock::now() < deadline) {
+        Backoff(attempt);
+        continue;
+      }
+      return MapError(e.code, write);
+    }
+  }
+}
+
+LONG CHive::BeginExplicit()
+{
+  const Access access = Ensure(true);
+  if (access != Access::ReadWrite) return win32::ERROR_ACCESS_DENIED;
+  if (in_explicit_) return win32::ERROR_INVALID_PARAMETER;  // no nesting
+  const auto deadline = Clock::now() + kBusyDeadline;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      Exec("BEGIN IMMEDIATE");
+      in_explicit_ = true;
+      return win32::ERROR_SUCCESS;
+    } catch (const SqlError& e) {
+      if (IsBusy(e.code) && Clock::now() < deadline) {
+        Backoff(attempt);
+        continue;
+      }
+      return MapError(e.code, true);
+    }
+  }
+}
+
+LONG CHive::EndExplicit(bool commit)
+{
+  if (!in_explicit_) return win32::ERROR_INVALID_PARAMETER;
+  in_explicit_ = false;
+  if (db_ && pid_ != getpid()) return win32::ERROR_INVALID_HANDLE;
+  if (commit) {
+    const auto deadline = Clock::now() + kBusyDeadline;
+    for (int attempt = 0;; ++attempt) {
+      try {
+        Exec("COMMIT");
+        return win32::ERROR_SUCCESS;
+      } catch (const SqlError& e) {
+        if (IsBusy(e.code) && Clock::now() < deadline) {
+          Backoff(attempt);
+          continue;
+        }
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return MapError(e.code, true);
+      }
+    }
+  }
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return win32::ERROR_SUCCESS;
+}
+
+std::shared_ptr<CHive> GetHive(const std::string& path, bool is_user_hive)
+{
+  // Hives stay open while a key handle or a transaction uses them.
+  static std::mutex cache_mutex;
+  static std::map<std::string, std::weak_ptr<CHive>> cache;
+  std::lock_guard<std::mutex> guard(cache_mutex);
+  auto& entry = cache[path];
+  auto hive = entry.lock();
+  if (!hive) {
+    hive = std::make_shared<CHive>(path, is_user_hive);
+    entry = hive;
+  }
+  return hive;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+UChar32 Scalar(wchar_t c)
+{
+  const auto value = static_cast<std::uint32_t>(c);
+  return (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) ? 0xFFFD : static_cast<UChar32>(value);
+}
+
+}  // namespace
+
+std::string ToUtf8(std::wstring_view text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (const wchar_t c : text) {
+    uint8_t buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(buffer, length, Scalar(c));
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+  }
+  return out;
+}
+
+std::wstring FromUtf8(std::string_view bytes)
+{
+  std::wstring out;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(data, i, length, c);
+    out.push_back(static_cast<wchar_t>(c < 0 ? 0xFFFD : c));
+  }
+  return out;
+}
+
+std::string FoldName(std::wstring_view name)
+{
+  std::wstring folded;
+  folded.reserve(name.size());
+  for (const wchar_t c : name) folded.push_back(static_cast<wchar_t>(u_foldCase(Scalar(c), U_FOLD_CASE_DEFAULT)));
+  return ToUtf8(folded);
+}
+
+std::u16string ToUtf16Units(std::wstring_view text)
+{
+  std::u16string out;
+  out.reserve(text.size());
+  for (const wchar_t c : text) {
+    UChar buffer[U16_MAX_LENGTH];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(buffer, length, Scalar(c));
+    out.append(reinterpret_cast<const char16_t*>(buffer), static_cast<std::size_t>(length));
+  }
+  return out;
+}
+
+}  // namespace registry_store::detail

@@ -1,0 +1,169 @@
+#include "registry_store/store.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/scratch_folder.h"
+
+namespace {
+
+using namespace registry_store;
+
+// Sets an environment variable for the life of the object and puts the earlier value back.
+class EnvironmentGuard {
+public:
+  EnvironmentGuard(const char* name, const char* value) : name_(name)
+  {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~EnvironmentGuard() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  EnvironmentGuard(const EnvironmentGuard&) = delete;
+  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class ProcessesTest : public ::testing::Test {
+protected:
+  // Runs `work` in a forked child; its result (true for success) is the child's exit code.
+  static pid_t Spawn(const std::function<bool()>& work)
+  {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(work() ? 0 : 1);
+    return pid;
+  }
+
+  // Waits for the children, killing them after the deadline; true when all succeeded.
+  static bool Join(const std::vector<pid_t>& children, std::chrono::seconds limit)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool all_ok = true;
+    for (const pid_t child : children) {
+      int status = 0;
+      while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          kill(child, SIGKILL);
+          waitpid(child, &status, 0);
+          all_ok = false;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      all_ok = all_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return all_ok;
+  }
+
+  static DWORD ReadDword(const HKEY& key, const std::wstring& name)
+  {
+    DWORD type = 0;
+    std::vector<unsigned char> data;
+    if (GetValue(key, name.c_str(), type, data) != 0 || type != win32::REG_DWORD || data.size() != 4) return 0xFFFFFFFF;
+    return data[0] | data[1] << 8 | data[2] << 16 | static_cast<DWORD>(data[3]) << 24;
+  }
+
+  testsupport::ScratchFolder scratch_;
+  EnvironmentGuard user_{"TESSALY_USER_HIVE", (scratch_.path() / "user.db").c_str()};
+};
+
+TEST_F(ProcessesTest, AValueWrittenByOneProcessIsReadByAnother)
+{
+  HKEY key;
+  ASSERT_EQ(CreateKey(HKEY_CURRENT_USER, L"Software\\Torvane", KEY_READ | KEY_WRITE, key), 0);
+  ASSERT_EQ(SetDword(key, L"FromParent", 7), 0);
+
+  const pid_t child = Spawn([&] {
+    // The child uses the handle it inherited; the store opens its own connection for it.
+    return ReadDword(key, L"FromParent") == 7 && SetDword(key, L"FromChild", 9) == 0;
+  });
+  ASSERT_TRUE(Join({child}, std::chrono::seconds(60)));
+  EXPECT_EQ(ReadDword(key, L"FromChild"), 9u);
+}
+
+TEST_F(ProcessesTest, ConcurrentWritersLoseNothing)
+{
+  constexpr int kWriters = 2;
+  constexpr int kValuesEach = 1000;
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    children.push_back(Spawn([writer] {
+      HKEY key;
+      if (CreateKey(HKEY_CURRENT_USER, L"Software\\Shared", KEY_READ | KEY_WRITE, key) != 0) return false;
+      for (int i = 0; i < kValuesEach; ++i) {
+        const std::wstring name = L"w" + std::to_wstring(writer) + L"-" + std::to_wstring(i);
+        if (SetDword(key, name.c_str(), static_cast<DWORD>(i)) != 0) return false;
+      }
+      return true;
+    }));
+  }
+  ASSERT_TRUE(Join(children, std::chrono::seconds(120)));
+
+  HKEY key;
+  ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, L"Software\\Shared", KEY_READ, key), 0);
+  int found = 0;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int i = 0; i < kValuesEach; ++i) {
+      found += ReadDword(key, L"w" + std::to_wstring(writer) + L"-" + std::to_wstring(i)) == static_cast<DWORD>(i);
+    }
+  }
+  EXPECT_EQ(found, kWriters * kValuesEach);
+  // Both created the same key; exactly one exists.
+  HKEY software;
+  ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, L"Software", KEY_READ, software), 0);
+  std::wstring name;
+  EXPECT_EQ(EnumKey(software, 0, 256, name), 0);
+  EXPECT_EQ(EnumKey(software, 1, 256, name), win32::ERROR_NO_MORE_ITEMS);
+}
+
+TEST_F(ProcessesTest, ThreadsShareAHiveWhileOneHoldsATransaction)
+{
+  HKEY key;
+  ASSERT_EQ(CreateKey(HKEY_CURRENT_USER, L"Software\\Threads", KEY_READ | KEY_WRITE, key), 0);
+  constexpr int kThreads = 4;
+  constexpr int kValuesEach = 200;
+  std::vector<int> failures(kThreads + 1, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kValuesEach; ++i) {
+        const std::wstring name = L"t" + std::to_wstring(t) + L"-" + std::to_wstring(i);
+        failures[t] += SetDword(key, name.c_str(), static_cast<DWORD>(i)) != 0;
+      }
+    });
+  }
+  threads.emplace_back([&] {
+    // The other threads wait for the hive until this one commits.
+    CTransaction transaction(key);
+    failures[kThreads] += transaction.Status() != 0;
+    failures[kThreads] += SetDword(key, L"batch-a", 1) != 0;
+    failures[kThreads] += SetDword(key, L"batch-b", 2) != 0;
+    failures[kThreads] += transaction.Commit() != 0;
+  });
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(failures, std::vector<int>(kThreads + 1, 0));
+  int found = 0;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kValuesEach; ++i) {
+      found += ReadDword(key, L"t" + std::to_wstring(t) + L"-" + std::to_wstring(i)) == static_cast<DWORD>(i);
+    }
+  }
+  EXPECT_EQ(found, kThreads * kValuesEach);
+  EXPECT_EQ(ReadDword(key, L"batch-b"), 2u);
+}
+
+}  // namespace

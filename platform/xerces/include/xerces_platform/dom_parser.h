@@ -1,0 +1,76 @@
+#pragma once
+// The one way the system turns XML bytes from outside into a Xerces DOM.
+//
+// Every document is treated as hostile: a DOCTYPE is refused (so no DTD, no entity
+// declarations, no entity-expansion bombs), no entity or schema is ever fetched from a file
+// or the network, and schemas come only from a grammar pool the caller filled from memory.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMAttr;
+class DOMDocument;
+class DOMElement;
+class XMLGrammarPool;
+XERCES_CPP_NAMESPACE_END
+
+namespace xerces_platform {
+
+// Releases a DOM document through Xerces' own release().
+struct CDomDocumentReleaser {
+  void operator()(xercesc::DOMDocument* document) const;
+};
+using DomDocumentPtr = std::unique_ptr<xercesc::DOMDocument, CDomDocumentReleaser>;
+
+// The first error of a parse, with the position Xerces gave it (1-based; 0 when unknown).
+// Text stays in Xerces' UTF-16; callers convert at their own boundary.
+struct CParseError {
+  std::u16string message;
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  // The document was well-formed so far but refused for safety: it has a DOCTYPE.
+  bool refused = false;
+
+  bool empty() const { return message.empty(); }
+  // "line L, column C: message", or the bare message without a position.
+  std::u16string ToString() const;
+};
+
+// Entities and schemas named by the document are never fetched; parse errors, validation
+// errors included, fail the parse. One parser serves one thread.
+class CSecureDomParser {
+public:
+  // grammarPool (not owned, may be null) holds the schemas to validate against; with
+  // validate set the document must be valid by them. A document's own schemaLocation is
+  // never followed.
+  explicit CSecureDomParser(xercesc::XMLGrammarPool* grammarPool = nullptr, bool validate = false);
+  ~CSecureDomParser();
+  CSecureDomParser(const CSecureDomParser&) = delete;
+  CSecureDomParser& operator=(const CSecureDomParser&) = delete;
+
+  // Parses the bytes. encoding, when given (e.g. u"UTF-8"), overrides the byte-order mark and
+  // the declaration; otherwise they decide. Returns the document, owned by the caller, or
+  // null with Error() telling why.
+  DomDocumentPtr Parse(std::string_view bytes, const char16_t* encoding = nullptr);
+
+  const CParseError& Error() const;
+
+  // The DOM keeps an element's attributes sorted by name. With this set, Parse also notes
+  // the order in which they stood in the text, for AttributesInDocumentOrder.
+  void RecordAttributeOrder(bool record);
+  // The element's attributes in the order of the text, for an element of the document that
+  // the last Parse returned (while that document lives); null when none was recorded.
+  const std::vector<const xercesc::DOMAttr*>* AttributesInDocumentOrder(const xercesc::DOMElement& element) const;
+
+private:
+  struct CState;
+  std::unique_ptr<CState> state_;
+};
+
+}  // namespace xerces_platform

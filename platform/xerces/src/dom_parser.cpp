@@ -1,0 +1,213 @@
+#include "xerces_platform/dom_parser.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLGrammarPool.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <new>
+#include <unordered_map>
+
+namespace xerces_platform {
+
+namespace {
+
+using namespace xercesc;
+
+std::u16string Text(const XMLCh* text) { return text ? std::u16string(text) : std::u16string(); }
+
+std::u16string Decimal(std::uint64_t value)
+{
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
+// Thrown from the error hook to end a parse at its first error.
+struct CStopParse {};
+
+// Nothing outside the document is ever read: no DTD, no entity, no imported schema, no URL.
+// Returning null while default entity resolution is disabled makes the reference fail
+// instead of being fetched.
+class CRefusingResolver : public XMLEntityResolver {
+public:
+  InputSource* resolveEntity(XMLResourceIdentifier*) override { return nullptr; }
+};
+
+class CParser : public XercesDOMParser {
+public:
+  explicit CParser(XMLGrammarPool* pool) : XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, pool) {}
+
+  // A DOCTYPE ends the parse the moment it is seen, before its internal subset or any
+  // external one is read, and is told apart from text that is merely not well-formed.
+  void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
+                   const bool) override
+  {
+    if (first.empty()) {
+      first.message = u"a DOCTYPE is not allowed";
+      const XMLScanner* scanner = getScanner();
+      XMLFileLoc line = 0, column = 0;
+      if (scanner->getLocator()) {
+        line = scanner->getLocator()->getLineNumber();
+        column = scanner->getLocator()->getColumnNumber();
+      }
+      first.line = line;
+      first.column = column;
+      first.refused = true;
+    }
+    throw CStopParse();
+  }
+
+  void error(const unsigned int, const XMLCh* const, const XMLErrorReporter::ErrTypes type, const XMLCh* const text,
+             const XMLCh* const, const XMLCh* const, const XMLFileLoc line, const XMLFileLoc column) override
+  {
+    if (type == XMLErrorReporter::ErrType_Warning)
+      return;
+    if (first.empty()) {
+      first.message = Text(text);
+      if (first.message.empty())
+        first.message = u"XML error";
+      first.line = line;
+      first.column = column;
+    }
+    throw CStopParse();
+  }
+
+  void Note(const std::u16string& message)
+  {
+    if (first.empty())
+      first.message = message.empty() ? u"XML error" : message;
+  }
+
+  void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
+                    const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
+                    const bool isRoot) override
+  {
+    XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+    if (!recordOrder || count == 0)
+      return;
+    auto* element = dynamic_cast<DOMElement*>(getCurrentNode());
+    if (!element)
+      return;
+    std::vector<const DOMAttr*>& order = attributeOrder[element];
+    order.reserve(count);
+    for (XMLSize_t i = 0; i < count; ++i) {
+      if (const DOMAttr* attribute = element->getAttributeNode(attributes.elementAt(i)->getQName()))
+        order.push_back(attribute);
+    }
+  }
+
+  CParseError first;
+  bool recordOrder = false;
+  std::unordered_map<const DOMElement*, std::vector<const DOMAttr*>> attributeOrder;
+};
+
+}  // namespace
+
+void CDomDocumentReleaser::operator()(xercesc::DOMDocument* document) const
+{
+  if (document)
+    document->release();
+}
+
+std::u16string CParseError::ToString() const
+{
+  if (line == 0)
+    return message;
+  return u"line " + Decimal(line) + u", column " + Decimal(column) + u": " + message;
+}
+
+struct CSecureDomParser::CState {
+  explicit CState(XMLGrammarPool* pool) : parser(pool) {}
+
+  CRefusingResolver resolver;
+  SecurityManager security;
+  // Only installs the parser as the scanner's error reporter; the parser's error hook does
+  // the work.
+  HandlerBase errors;
+  CParser parser;
+};
+
+CSecureDomParser::CSecureDomParser(XMLGrammarPool* grammarPool, bool validate)
+    : state_(std::make_unique<CState>(grammarPool))
+{
+  CParser& parser = state_->parser;
+  parser.setDoNamespaces(true);
+  parser.setErrorHandler(&state_->errors);
+
+  // Outside documents never bring their own DTD or entities (see doctypeDecl above).
+  parser.setLoadExternalDTD(false);
+  parser.setXMLEntityResolver(&state_->resolver);
+  parser.setDisableDefaultEntityResolution(true);
+  parser.setCreateEntityReferenceNodes(false);
+  // A second line of defence should a DOCTYPE ever get through; the default limit, since
+  // Xerces also holds schema maxOccurs values against it.
+  parser.setSecurityManager(&state_->security);
+
+  // Grammars only from the caller's pool, never from the document's schemaLocation.
+  parser.setLoadSchema(false);
+  parser.cacheGrammarFromParse(false);
+  parser.useCachedGrammarInParse(grammarPool != nullptr);
+  parser.setDoSchema(validate);
+  parser.setValidationScheme(validate ? XercesDOMParser::Val_Always : XercesDOMParser::Val_Never);
+  parser.setValidationConstraintFatal(validate);
+  parser.setHandleMultipleImports(true);
+  parser.setExitOnFirstFatalError(true);
+}
+
+CSecureDomParser::~CSecureDomParser() = default;
+
+const CParseError& CSecureDomParser::Error() const { return state_->parser.first; }
+
+void CSecureDomParser::RecordAttributeOrder(bool record) { state_->parser.recordOrder = record; }
+
+const std::vector<const xercesc::DOMAttr*>* CSecureDomParser::AttributesInDocumentOrder(
+    const xercesc::DOMElement& element) const
+{
+  const auto& order = state_->parser.attributeOrder;
+  const auto it = order.find(&element);
+  return it == order.end() ? nullptr : &it->second;
+}
+
+DomDocumentPtr CSecureDomParser::Parse(std::string_view bytes, const char16_t* encoding)
+{
+  CParser& parser = state_->parser;
+  parser.first = CParseError();
+  parser.attributeOrder.clear();
+
+  MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "memory", false);
+  if (encoding)
+    source.setEncoding(encoding);
+
+  try {
+    parser.parse(source);
+  } catch (const OutOfMemoryException&) {
+    throw std::bad_alloc();
+  } catch (const CStopParse&) {
+  } catch (const DOMException& e) {
+    parser.Note(Text(e.getMessage()));
+  } catch (const XMLException& e) {
+    parser.Note(Text(e.getMessage()));
+  } catch (const SAXException& e) {
+    parser.Note(Text(e.getMessage()));
+  }
+  DomDocumentPtr document(parser.adoptDocument());
+  if (!parser.first.empty() || !document || !document->getDocumentElement()) {
+    parser.Note(u"The document could not be parsed");
+    document.reset();
+    parser.attributeOrder.clear();
+  }
+  return document;
+}
+
+}  // namespace xerces_platform
