@@ -7,7 +7,7 @@
 
 #include "kmtutils/product_registry.h"
 #include "kmtutils/reg_key.h"
-#include "testsupport/scratch_folder.h"
+#include "testsupport/scratch_hives.h"
 
 namespace {
 
@@ -17,17 +17,6 @@ using kmtutils::AppendUidParameter;
 // Both hives in a scratch folder for the life of the fixture.
 class ProductLinks : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    setenv("TESSALY_USER_HIVE", (scratch_.path() / "user.db").c_str(), 1);
-    setenv("TESSALY_MACHINE_HIVE", (scratch_.path() / "machine.db").c_str(), 1);
-  }
-  void TearDown() override
-  {
-    unsetenv("TESSALY_USER_HIVE");
-    unsetenv("TESSALY_MACHINE_HIVE");
-  }
-
   static void SetInstallationId(const kmtutils::HKEY& root, const std::wstring& id)
   {
     kmtutils::reg_key key;
@@ -35,7 +24,7 @@ protected:
     ASSERT_TRUE(key.SetStringValue(id, nullptr));
   }
 
-  testsupport::ScratchFolder scratch_;
+  testsupport::ScratchHives hives_;
 };
 
 TEST_F(ProductLinks, AddsEditionVersionAndInstallationId)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kmtutils/unicode.h"
+#include "testsupport/environment_guard.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -18,28 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using kmtutils::ShellOpen;
 
-// Points the opener variable at a script for the life of the guard.
-class OpenerGuard {
-public:
-  explicit OpenerGuard(const std::string& program)
-  {
-    if (const char* old = getenv(kName)) previous_ = old;
-    setenv(kName, program.c_str(), 1);
-  }
-  ~OpenerGuard()
-  {
-    if (previous_)
-      setenv(kName, previous_->c_str(), 1);
-    else
-      unsetenv(kName);
-  }
-  OpenerGuard(const OpenerGuard&) = delete;
-  OpenerGuard& operator=(const OpenerGuard&) = delete;
-
-private:
-  static constexpr const char* kName = "TESSALY_SHELL_OPENER";
-  std::optional<std::string> previous_;
-};
+constexpr const char* kOpenerVariable = "TESSALY_SHELL_OPENER";
 
 // An opener that records its arguments, each ended by a zero byte, in one file per call.
 class RecordingOpener {
@@ -52,7 +32,7 @@ public:
                               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out/.$$\"\n"
                               "mv \"$out/.$$\" \"$out/$$\"\n")),
         calls_(folder_.path() / "calls"),
-        guard_(script_.string())
+        guard_(kOpenerVariable, script_.c_str())
   {
     fs::permissions(script_, fs::perms::owner_all);
   }
@@ -87,7 +67,7 @@ private:
   testsupport::ScratchFolder folder_;
   fs::path script_;
   fs::path calls_;
-  OpenerGuard guard_;
+  testsupport::EnvironmentGuard guard_;
 };
 
 TEST(ShellOpen, HandsTheTargetToTheOpenerAsOneArgument)
@@ -152,7 +132,7 @@ TEST(ShellOpen, RefusesEverythingElse)
 TEST(ShellOpen, MissingOpenerIsAFailure)
 {
   testsupport::ScratchFolder folder;
-  OpenerGuard guard((folder.path() / "no-such-opener").string());
+  testsupport::EnvironmentGuard guard(kOpenerVariable, (folder.path() / "no-such-opener").c_str());
   EXPECT_FALSE(ShellOpen(L"https://example.org/"));
 }
 

@@ -14,28 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "testsupport/scratch_folder.h"
+#include "testsupport/scratch_hives.h"
 
 namespace {
 
+
 using namespace registry_store;
-
-// Sets an environment variable for the life of the object and puts the earlier value back.
-class EnvironmentGuard {
-public:
-  EnvironmentGuard(const char* name, const char* value) : name_(name)
-  {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~EnvironmentGuard() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class ProcessesTest : public ::testing::Test {
 protected:
@@ -76,8 +60,7 @@ protected:
     return data[0] | data[1] << 8 | data[2] << 16 | static_cast<DWORD>(data[3]) << 24;
   }
 
-  testsupport::ScratchFolder scratch_;
-  EnvironmentGuard user_{"TESSALY_USER_HIVE", (scratch_.path() / "user.db").c_str()};
+  testsupport::ScratchHives hives_;
 };
 
 TEST_F(ProcessesTest, AValueWrittenByOneProcessIsReadByAnother)

@@ -8,29 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "testsupport/scratch_folder.h"
+#include "testsupport/environment_guard.h"
+#include "testsupport/scratch_hives.h"
 
 namespace {
 
+using testsupport::EnvironmentGuard;
+
 using namespace registry_store;
 namespace w = win32;
-
-// Sets an environment variable for the life of the object and puts the earlier value back.
-class EnvironmentGuard {
-public:
-  EnvironmentGuard(const char* name, const char* value) : name_(name)
-  {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~EnvironmentGuard() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Points both hives into a scratch folder for one test.
 class StoreTest : public ::testing::Test {
@@ -65,9 +51,7 @@ protected:
     return names;
   }
 
-  testsupport::ScratchFolder scratch_;
-  EnvironmentGuard user_{"TESSALY_USER_HIVE", (scratch_.path() / "user.db").c_str()};
-  EnvironmentGuard machine_{"TESSALY_MACHINE_HIVE", (scratch_.path() / "machine.db").c_str()};
+  testsupport::ScratchHives hives_;
 };
 
 TEST_F(StoreTest, KeyAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling)

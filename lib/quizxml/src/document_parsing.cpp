@@ -1,0 +1,25 @@
+#include "document_parsing.h"
+
+#include "grammar_pool.h"
+#include "kmtutils/unicode.h"
+
+namespace quizxml {
+
+xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema::flags f, const std::wstring& systemId)
+{
+  const bool validate = (f & xml_schema::flags::dont_validate) == 0;
+  xerces_platform::CSecureDomParser parser(validate ? &EmbeddedGrammarPool() : nullptr, validate);
+  xerces_platform::DomDocumentPtr document = parser.Parse(bytes);
+  if (!document) {
+    const xerces_platform::CParseError& error = parser.Error();
+    xml_schema::diagnostics diagnostics;
+    diagnostics.push_back(xml_schema::error(xml_schema::severity::error, systemId,
+                                            static_cast<unsigned long>(error.line),
+                                            static_cast<unsigned long>(error.column),
+                                            kmtutils::FromUtf16(error.message)));
+    throw xml_schema::parsing(diagnostics);
+  }
+  return document;
+}
+
+}  // namespace quizxml

@@ -1,0 +1,23 @@
+#pragma once
+// The secure, schema-validating front end shared by the quiz and properties documents.
+
+#include <string>
+
+#include "quizxml/xml_schema.h"
+#include "xerces_platform/dom_parser.h"
+
+namespace quizxml {
+
+// Parses bytes into a DOM with the secure parser; validates against the
+// embedded grammars unless f holds dont_validate. systemId names the document
+// in the diagnostics. Throws xml_schema::parsing on any error.
+xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema::flags f, const std::wstring& systemId);
+
+// The flags the generated root functions get: Xerces is initialised once per
+// process by its owner, never by the binding.
+inline xml_schema::flags BindingFlags(xml_schema::flags f)
+{
+  return f | xml_schema::flags::dont_initialize;
+}
+
+}  // namespace quizxml

@@ -1,0 +1,524 @@
+#include "quizxml/quiz_document.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "kmtutils/unicode.h"
+#include "testsupport/scratch_folder.h"
+#include "xml_tree.h"
+
+namespace {
+
+using quizxml::testing::XmlTreeDifference;
+
+const std::string kQuizNs = "http://www.torvane.com/lumbrel/quiz/1";
+
+std::string Fixture(const std::string& name)
+{
+  return testsupport::ScratchFolder::read(std::filesystem::path(TESSALY_TEST_DATA) / name);
+}
+
+// A quiz element with the given attributes and content in the quiz namespace.
+std::string QuizElement(const std::string& content, const std::string& attributes = "")
+{
+  return "<quiz xmlns=\"" + kQuizNs + "\"" + (attributes.empty() ? "" : " " + attributes) + ">" +
+         content + "</quiz>";
+}
+
+// The same as a whole document.
+std::string Quiz(const std::string& content, const std::string& attributes = "")
+{
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + QuizElement(content, attributes);
+}
+
+// A quiz as the writer puts it out: schema location declared, title and type
+// always written.
+std::string Written(const std::string& content, const std::string& attributes = "title=\"\" type=\"graded\"")
+{
+  return Quiz(content,
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:schemaLocation=\"http://www.torvane.com/lumbrel/quiz/1 quiz.xsd\" " +
+                  attributes);
+}
+
+// The exception kinds of the runtime that the tests tell apart.
+enum class Thrown {
+  nothing,
+  parsing,
+  expected_element,
+  unexpected_element,
+  expected_attribute,
+  unexpected_enumerator,
+  expected_text_content,
+  no_type_info,
+  not_derived,
+  no_prefix_mapping,
+  other
+};
+
+const char* Name(Thrown kind)
+{
+  static const char* const names[] = {
+      "nothing",
+      "parsing",
+      "expected_element",
+      "unexpected_element",
+      "expected_attribute",
+      "unexpected_enumerator",
+      "expected_text_content",
+      "no_type_info",
+      "not_derived",
+      "no_prefix_mapping",
+      "other",
+  };
+  return names[static_cast<int>(kind)];
+}
+
+Thrown Classify(const std::function<void()>& action)
+{
+  try {
+    action();
+    return Thrown::nothing;
+  } catch (const xml_schema::parsing& e) {
+    // A parse failure always tells why.
+    EXPECT_FALSE(e.diagnostics().empty());
+    return Thrown::parsing;
+  } catch (const xml_schema::expected_element&) {
+    return Thrown::expected_element;
+  } catch (const xml_schema::unexpected_element&) {
+    return Thrown::unexpected_element;
+  } catch (const xml_schema::expected_attribute&) {
+    return Thrown::expected_attribute;
+  } catch (const xml_schema::unexpected_enumerator&) {
+    return Thrown::unexpected_enumerator;
+  } catch (const xml_schema::expected_text_content&) {
+    return Thrown::expected_text_content;
+  } catch (const xml_schema::no_type_info&) {
+    return Thrown::no_type_info;
+  } catch (const xml_schema::not_derived&) {
+    return Thrown::not_derived;
+  } catch (const xml_schema::no_prefix_mapping&) {
+    return Thrown::no_prefix_mapping;
+  } catch (...) {
+    return Thrown::other;
+  }
+}
+
+TEST(QuizDocument, FixturesOfBothSkinVersionsSurviveParseAndSerialise)
+{
+  for (const char* name : {"quiz-v5.xml", "quiz-v6.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string original = Fixture(name);
+    const auto parsed = quizxml::ParseQuiz(original);
+    const std::string written = quizxml::SerializeQuiz(*parsed);
+    EXPECT_EQ(XmlTreeDifference(original, written), "");
+    // What was written is itself a valid quiz that reads back the same.
+    EXPECT_EQ(XmlTreeDifference(original, quizxml::SerializeQuiz(*quizxml::ParseQuiz(written))), "");
+  }
+}
+
+TEST(QuizDocument, SerialisedFixtureMatchesGoldenText)
+{
+  const auto parsed = quizxml::ParseQuiz(Fixture("quiz-v6.xml"));
+  EXPECT_EQ(quizxml::SerializeQuiz(*parsed), Fixture("quiz-v6.golden.xml"));
+}
+
+TEST(QuizDocument, FixtureValuesReachTheObjects)
+{
+  const auto v6 = quizxml::ParseQuiz(Fixture("quiz-v6.xml"));
+  EXPECT_EQ(v6->title(), L"Capitals of Europe \u2013 \U0001D11E edition");
+  ASSERT_TRUE(v6->settings().present());
+  const quizxml::CT_settings& settings = v6->settings().get();
+  EXPECT_FALSE(settings.skin().present());
+  ASSERT_TRUE(settings.skin_v6().present());
+  ASSERT_TRUE(settings.quiz().present());
+  const quizxml::CT_quizSettings& quiz = settings.quiz().get();
+  EXPECT_EQ(quiz.submitType().get(), quizxml::CT_quizSettings_submitType::everyQuestion);
+  EXPECT_EQ(quiz.passingScore()->unit(), quizxml::CT_passingScoreSettings_unit::percent);
+  EXPECT_EQ(quiz.passingScore()->value(), 80u);
+  EXPECT_EQ(quiz.normalizeScore()->maximalScore(), 999999u);
+  EXPECT_EQ(quiz.video()->format(), quizxml::ST_videoFormat::EXTERNAL_FLV_VIDEO);
+  // Enumerators are numbered in the schema's order of the literals.
+  EXPECT_EQ(static_cast<int>(quizxml::ST_videoFormat::value(quiz.video()->format())), 0);
+  EXPECT_EQ(quiz.texts()->quizText().size(), 3u);
+  const quizxml::CT_hsl& hsl = settings.skin_v6()->colors()->primaryColor().hslTransform();
+  EXPECT_DOUBLE_EQ(hsl.hue(), 212.5);
+  EXPECT_DOUBLE_EQ(hsl.lightness(), 100.0);
+
+  ASSERT_TRUE(v6->assets().present());
+  const quizxml::CT_assets& assets = v6->assets().get();
+  ASSERT_EQ(assets.image().size(), 2u);
+  EXPECT_EQ(assets.image()[1].src(), L"img1-copy.jpg");
+  EXPECT_EQ(assets.image()[0].width(), 0u);
+  EXPECT_EQ(assets.image()[0].height(), 240u);
+  ASSERT_EQ(assets.font().size(), 2u);
+  EXPECT_FALSE(assets.font()[0].unicodeFamily().present());
+  EXPECT_EQ(assets.font()[1].unicodeFamily().get(), L"Noto Sans CJK");
+  ASSERT_EQ(assets.flash().size(), 1u);
+  EXPECT_DOUBLE_EQ(assets.flash()[0].width(), 550.5);
+
+  // Slides come back by the element of the substitution group, in document order.
+  ASSERT_TRUE(v6->questions().present());
+  const auto& slides = v6->questions()->question();
+  ASSERT_EQ(slides.size(), 2u);
+  for (const auto& slide : slides) EXPECT_NE(dynamic_cast<const quizxml::CT_blankSlide*>(&slide), nullptr);
+  EXPECT_EQ(slides[1].id().get(), L"slide2");
+
+  const auto v5 = quizxml::ParseQuiz(Fixture("quiz-v5.xml"));
+  EXPECT_EQ(v5->type(), L"survey");
+  ASSERT_TRUE(v5->settings()->skin().present());
+  EXPECT_FALSE(v5->settings()->skin_v6().present());
+  EXPECT_EQ(v5->settings()->skin()->skinModuleId(), L"green1");
+  EXPECT_EQ(v5->settings()->skin()->display()->timeLimit()->type(), quizxml::CT_timeDisplaySettings_type::elapsedTime);
+  EXPECT_TRUE(v5->settings()->skin()->resultPage()->allowEmailResults().get());
+}
+
+// Defaulted attributes are written back explicitly, and repeated choices and
+// "all" groups are written in schema order.
+TEST(QuizDocument, WritesDefaultsAndSchemaOrder)
+{
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"empty quiz", Quiz(""), Written("")},
+      {"quiz type kept as written", Quiz("", "type=\"Survey\""), Written("", "title=\"\" type=\"Survey\"")},
+      {"video format", Quiz("<settings><quiz><video/></quiz></settings>"),
+       Written("<settings><quiz><video format=\"EMBEDDED_SWF_VIDEO\"/></quiz></settings>")},
+      {"e-mail details",
+       Quiz("<settings><quiz><emailResults enabled=\"true\" email=\"a@b.c\"/></quiz></settings>"),
+       Written("<settings><quiz><emailResults enabled=\"true\" email=\"a@b.c\" sendDetails=\"true\"/></quiz></settings>")},
+      {"skin ids", Quiz("<settings><skin_v6/></settings>"),
+       Written("<settings><skin_v6 skinId=\"\" skinModuleId=\"\"/></settings>")},
+      {"question marks",
+       Quiz("<settings><skin><feedback enabled=\"true\"><questionMark/></feedback></skin></settings>"),
+       Written("<settings><skin skinId=\"\" skinModuleId=\"\"><feedback enabled=\"true\">"
+            "<questionMark showAwardedPoints=\"true\" showIcon=\"true\"/></feedback></skin></settings>")},
+      {"image size", Quiz("<assets><image id=\"i\" src=\"i.png\"/></assets>"),
+       Written("<assets><image id=\"i\" src=\"i.png\" width=\"0\" height=\"0\"/></assets>")},
+      {"all group in schema order",
+       Quiz("<settings><quiz><attemptsCount>2</attemptsCount><maxQuestionsCount>5</maxQuestionsCount>"
+            "<showAllQuestions>1</showAllQuestions></quiz></settings>"),
+       Written("<settings><quiz><showAllQuestions>true</showAllQuestions><maxQuestionsCount>5</maxQuestionsCount>"
+            "<attemptsCount>2</attemptsCount></quiz></settings>")},
+      {"display of version 6 in schema order",
+       Quiz("<settings><skin_v6><display><questionList visible=\"false\"><displayPoints>true</displayPoints>"
+            "</questionList><cumulativeScore visible=\"true\"/></display></skin_v6></settings>"),
+       Written("<settings><skin_v6 skinId=\"\" skinModuleId=\"\"><display><cumulativeScore visible=\"true\"/>"
+            "<questionList visible=\"false\"><displayPoints>true</displayPoints></questionList></display>"
+            "</skin_v6></settings>")},
+      {"texts grouped by kind",
+       Quiz("<settings><quiz><texts><staticText fontId=\"f\">one</staticText><messageText fontId=\"f\" messageId=\"m\"/>"
+            "<staticText fontId=\"f\">two</staticText></texts></quiz></settings>"),
+       Written("<settings><quiz><texts><messageText fontId=\"f\" messageId=\"m\"/><staticText fontId=\"f\">one</staticText>"
+            "<staticText fontId=\"f\">two</staticText></texts></quiz></settings>")},
+      {"assets grouped by kind",
+       Quiz("<assets><sound id=\"s1\" src=\"1.mp3\"/><image id=\"i\" src=\"i.png\" width=\"1\" height=\"2\"/>"
+            "<sound id=\"s2\" src=\"2.mp3\"/></assets>"),
+       Written("<assets><image id=\"i\" src=\"i.png\" width=\"1\" height=\"2\"/><sound id=\"s1\" src=\"1.mp3\"/>"
+            "<sound id=\"s2\" src=\"2.mp3\"/></assets>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string written;
+    ASSERT_NO_THROW(written = quizxml::SerializeQuiz(*quizxml::ParseQuiz(c.input)));
+    EXPECT_EQ(XmlTreeDifference(c.written, written), "");
+  }
+}
+
+TEST(QuizDocument, WritesQuizNamespaceAsDefaultWithSchemaLocation)
+{
+  const std::string written = quizxml::SerializeQuiz(quizxml::quiz());
+  EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u) << written;
+  EXPECT_NE(written.find("<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\""), std::string::npos) << written;
+  EXPECT_NE(written.find("xsi:schemaLocation=\"http://www.torvane.com/lumbrel/quiz/1 quiz.xsd\""), std::string::npos)
+      << written;
+}
+
+// With validation on, every schema violation fails in the parser already.
+TEST(QuizDocument, RejectsInvalidDocuments)
+{
+  struct Case {
+    const char* what;
+    std::string document;
+    Thrown expected;
+  };
+  const std::string properties =
+      "<?xml version=\"1.0\"?><quizProperties xmlns=\"http://www.torvane.com/lumbrel/props\"/>";
+  const Case cases[] = {
+      {"unit outside its enumeration", Quiz("<settings><quiz><passingScore value=\"8\" unit=\"points\"/></quiz></settings>"),
+       Thrown::parsing},
+      {"submit type in the wrong case", Quiz("<settings><quiz><submitType>AllAtOnce</submitType></quiz></settings>"),
+       Thrown::parsing},
+      {"video format in lower case", Quiz("<settings><quiz><video format=\"external_flv_video\"/></quiz></settings>"),
+       Thrown::parsing},
+      {"maximal score 0",
+       Quiz("<settings><quiz><normalizeScore enabled=\"true\" maximalScore=\"0\"/></quiz></settings>"), Thrown::parsing},
+      {"maximal score 1000000",
+       Quiz("<settings><quiz><normalizeScore enabled=\"true\" maximalScore=\"1000000\"/></quiz></settings>"),
+       Thrown::parsing},
+      {"hue above 360",
+       Quiz("<settings><skin_v6><colors><primaryColor><hslTransform hue=\"400\" saturation=\"1\" lightness=\"1\"/>"
+            "</primaryColor></colors></skin_v6></settings>"),
+       Thrown::parsing},
+      {"missing required attribute", Quiz("<settings><quiz><timeLimit enabled=\"true\"/></quiz></settings>"),
+       Thrown::parsing},
+      {"action without url", Quiz("<settings><quiz><quizFailedAction type=\"closeWindow\"/></quiz></settings>"),
+       Thrown::parsing},
+      {"missing required element", Quiz("<settings><skin><colors/></skin></settings>"), Thrown::parsing},
+      {"empty asset id", Quiz("<assets><sound id=\"\" src=\"a.mp3\"/></assets>"), Thrown::parsing},
+      {"flash without height", Quiz("<assets><flash id=\"f\" src=\"f.swf\" width=\"1\"/></assets>"), Thrown::parsing},
+      {"both skin forms", Quiz("<settings><skin/><skin_v6/></settings>"), Thrown::parsing},
+      {"extension before its base",
+       Quiz("<settings><skin_v6><resultPagePassed><resultUserScore visible=\"true\"/><enableReview>true</enableReview>"
+            "</resultPagePassed></skin_v6></settings>"),
+       Thrown::parsing},
+      {"wrong namespace", "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/2\"/>", Thrown::parsing},
+      {"no namespace", "<quiz/>", Thrown::parsing},
+      {"unknown element", Quiz("<settings/><bogus/>"), Thrown::parsing},
+      {"DOCTYPE", "<?xml version=\"1.0\"?><!DOCTYPE quiz [<!ENTITY t \"x\">]>" + QuizElement("", "title=\"&t;\""),
+       Thrown::parsing},
+      {"not well-formed", Quiz("<settings>"), Thrown::parsing},
+      {"valid properties document", properties, Thrown::unexpected_element},
+      {"valid slide as document element",
+       "<blankSlide xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"><direction>d</direction>"
+       "<description>x</description></blankSlide>",
+       Thrown::unexpected_element},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(Name(Classify([&] { quizxml::ParseQuiz(c.document); })), Name(c.expected)) << c.what;
+  }
+}
+
+TEST(QuizDocument, ParseFailureTellsWhere)
+{
+  try {
+    quizxml::ParseQuiz("<?xml version=\"1.0\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\">\n<bogus/></quiz>");
+    FAIL() << "an unknown element was accepted";
+  } catch (const xml_schema::parsing& e) {
+    ASSERT_FALSE(e.diagnostics().empty());
+    EXPECT_EQ(e.diagnostics().front().line(), 3u);
+    EXPECT_FALSE(e.diagnostics().front().message().empty());
+  }
+}
+
+// Without validation the binding's own checks are what stops a bad document.
+TEST(QuizDocument, BindingChecksDocumentsParsedWithoutValidation)
+{
+  struct Case {
+    const char* what;
+    std::string document;
+    Thrown expected;
+  };
+  const char* const xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+  const Case cases[] = {
+      {"missing required attribute", Quiz("<settings><quiz><timeLimit enabled=\"true\"/></quiz></settings>"),
+       Thrown::expected_attribute},
+      {"action without url", Quiz("<settings><quiz><quizFailedAction type=\"closeWindow\"/></quiz></settings>"),
+       Thrown::expected_attribute},
+      {"font without family", Quiz("<assets><font id=\"f\" name=\"n\" bold=\"true\" italic=\"false\"/></assets>"),
+       Thrown::expected_attribute},
+      {"unit outside its enumeration", Quiz("<settings><quiz><passingScore value=\"8\" unit=\"points\"/></quiz></settings>"),
+       Thrown::unexpected_enumerator},
+      {"video format in lower case", Quiz("<settings><quiz><video format=\"external_flv_video\"/></quiz></settings>"),
+       Thrown::unexpected_enumerator},
+      {"flash without height", Quiz("<assets><flash id=\"f\" src=\"f.swf\" width=\"1\"/></assets>"),
+       Thrown::expected_attribute},
+      {"timer type outside its enumeration",
+       Quiz("<settings><skin><display><timeLimit visible=\"true\" type=\"time\"/></display></skin></settings>"),
+       Thrown::unexpected_enumerator},
+      {"colors without primary colour", Quiz("<settings><skin><colors/></skin></settings>"), Thrown::expected_element},
+      {"message holding an element", Quiz("<settings><environment><messages><message id=\"m\"><b/></message>"
+                                          "</messages></environment></settings>"),
+       Thrown::expected_text_content},
+      {"xsi:type not registered",
+       Quiz("<settings><skin_v6><resultPageNeutral xsi:type=\"CT_nothing\"/></skin_v6></settings>", xsi),
+       Thrown::no_type_info},
+      {"xsi:type outside the hierarchy",
+       Quiz("<settings><skin_v6><resultPageNeutral xsi:type=\"CT_hsl\" hue=\"1\" saturation=\"1\" lightness=\"1\"/>"
+            "</skin_v6></settings>",
+            xsi),
+       Thrown::not_derived},
+      {"xsi:type with undeclared prefix",
+       Quiz("<settings><skin_v6><resultPageNeutral xsi:type=\"q:CT_resultSettings\"/></skin_v6></settings>", xsi),
+       Thrown::no_prefix_mapping},
+      {"another root", "<blankSlide xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"/>", Thrown::unexpected_element},
+      {"DOCTYPE", "<!DOCTYPE quiz>" + QuizElement(""), Thrown::parsing},
+      // Ranges and lengths are the schema's business, not the binding's.
+      {"maximal score 0", Quiz("<settings><quiz><normalizeScore enabled=\"true\" maximalScore=\"0\"/></quiz></settings>"),
+       Thrown::nothing},
+      {"hue above 360",
+       Quiz("<settings><skin_v6><colors><primaryColor><hslTransform hue=\"400\" saturation=\"1\" lightness=\"1\"/>"
+            "</primaryColor></colors></skin_v6></settings>"),
+       Thrown::nothing},
+      {"empty asset id", Quiz("<assets><sound id=\"\" src=\"a.mp3\"/></assets>"), Thrown::nothing},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(Name(Classify([&] { quizxml::ParseQuiz(c.document, xml_schema::flags::dont_validate); })),
+                 Name(c.expected))
+        << c.what;
+  }
+}
+
+TEST(QuizDocument, KeepDomKeepsItsOwnCopyOfTheDocument)
+{
+  const auto parsed = quizxml::ParseQuiz(Quiz("<settings version=\"7\"/>"), xml_schema::flags::keep_dom);
+  // The parser's document is gone by now; the tree holds a copy of its own.
+  const xercesc::DOMNode* node = parsed->settings()->_node();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(kmtutils::FromUtf16(node->getLocalName()), L"settings");
+  EXPECT_EQ(kmtutils::FromUtf16(node->getOwnerDocument()->getDocumentElement()->getLocalName()), L"quiz");
+}
+
+TEST(QuizDocument, UnvalidatedParseKeepsFirstOfRepeatedElementsAndReadsBooleans)
+{
+  const auto parsed = quizxml::ParseQuiz(
+      Quiz("<settings version=\"first\"><quiz><showAllQuestions>1</showAllQuestions>"
+           "<randomizeQuestions>TRUE</randomizeQuestions><allowBlankAnswers>yes</allowBlankAnswers></quiz></settings>"
+           "<settings version=\"second\"/>"),
+      xml_schema::flags::dont_validate);
+  ASSERT_TRUE(parsed->settings().present());
+  EXPECT_EQ(parsed->settings()->version().get(), L"first");
+  const quizxml::CT_quizSettings& quiz = parsed->settings()->quiz().get();
+  EXPECT_TRUE(quiz.showAllQuestions().get());
+  EXPECT_FALSE(quiz.randomizeQuestions().get());
+  EXPECT_FALSE(quiz.allowBlankAnswers().get());
+}
+
+// The binding's type registrations run from static initialisers that nothing
+// names; an xsi:type round trip fails if the linker dropped them.
+TEST(QuizDocument, XsiTypeBuildsAndWritesTheDerivedType)
+{
+  const std::string document = Quiz(
+      "<settings><skin_v6><resultPageNeutral xsi:type=\"CT_resultSettings\"><enableReview>true</enableReview>"
+      "<resultUserScore visible=\"true\"/></resultPageNeutral></skin_v6></settings>",
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
+  const auto parsed = quizxml::ParseQuiz(document);
+  const auto* derived =
+      dynamic_cast<const quizxml::CT_resultSettings*>(&parsed->settings()->skin_v6()->resultPageNeutral().get());
+  ASSERT_NE(derived, nullptr);
+  ASSERT_TRUE(derived->resultUserScore().present());
+  EXPECT_TRUE(derived->resultUserScore()->visible());
+
+  const std::string written = quizxml::SerializeQuiz(*parsed);
+  EXPECT_NE(written.find("xsi:type=\"CT_resultSettings\""), std::string::npos) << written;
+  EXPECT_EQ(XmlTreeDifference(Written("<settings><skin_v6 skinId=\"\" skinModuleId=\"\"><resultPageNeutral "
+                                      "xsi:type=\"CT_resultSettings\"><enableReview>true</enableReview>"
+                                      "<resultUserScore visible=\"true\"/></resultPageNeutral></skin_v6></settings>"),
+                              written),
+            "");
+}
+
+// A listening socket on the loopback that records whether anyone connected.
+class CLoopbackListener {
+public:
+  CLoopbackListener()
+  {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(socket_, 4) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      if (socket_ >= 0) ::close(socket_);
+      throw std::runtime_error("cannot listen on the loopback");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~CLoopbackListener() { ::close(socket_); }
+  CLoopbackListener(const CLoopbackListener&) = delete;
+  CLoopbackListener& operator=(const CLoopbackListener&) = delete;
+  int port() const { return port_; }
+  // A connection attempt waits in the backlog until accepted, so it shows as readable.
+  bool Contacted() const
+  {
+    pollfd waiting{socket_, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
+  }
+
+private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+TEST(QuizDocument, OwnSchemaLocationNeverChoosesTheGrammar)
+{
+  testsupport::ScratchFolder folder;
+  // Schemas that would accept what the embedded one refuses: in the quiz
+  // namespace a quiz with any content, and a quiz in a namespace of their own.
+  const auto lax = [](const std::string& ns) {
+    return "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"" + ns +
+           "\" elementFormDefault=\"qualified\"><xs:element name=\"quiz\"><xs:complexType><xs:sequence>"
+           "<xs:any processContents=\"skip\" minOccurs=\"0\" maxOccurs=\"unbounded\"/></xs:sequence>"
+           "<xs:anyAttribute processContents=\"skip\"/></xs:complexType></xs:element></xs:schema>";
+  };
+  const std::string evilNs = "urn:tessaly-test:evil";
+  const std::string quizPath = folder.write("evil.xsd", lax(kQuizNs)).string();
+  const std::string evilPath = folder.write("own.xsd", lax(evilNs)).string();
+  CLoopbackListener listener;
+  const std::string url = "http://127.0.0.1:" + std::to_string(listener.port());
+
+  const std::string xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" ";
+  struct Case {
+    std::string document;
+    Thrown expected;
+  };
+  std::vector<Case> cases;
+  for (const std::string& location : {quizPath, std::string("evil.xsd"), "file://" + quizPath,
+                                      std::string("http://127.0.0.1:9/evil.xsd"), url + "/evil.xsd"}) {
+    const std::string attributes = xsi + "xsi:schemaLocation=\"" + kQuizNs + " " + location + "\"";
+    cases.push_back({Quiz("<settings/>", attributes), Thrown::nothing});
+    cases.push_back({Quiz("<evil/>", attributes + " evil=\"1\""), Thrown::parsing});
+  }
+  for (const std::string& location : {evilPath, "file://" + evilPath, url + "/own.xsd"}) {
+    cases.push_back({"<quiz xmlns=\"" + evilNs + "\" " + xsi + "xsi:schemaLocation=\"" + evilNs + " " + location + "\"/>",
+                     Thrown::parsing});
+    cases.push_back({"<quiz xmlns=\"" + kQuizNs + "\" " + xsi + "xsi:noNamespaceSchemaLocation=\"" + location + "\">"
+                     "<settings/></quiz>",
+                     Thrown::nothing});
+  }
+  for (const Case& c : cases) {
+    EXPECT_STREQ(Name(Classify([&] { quizxml::ParseQuiz(c.document); })), Name(c.expected)) << c.document;
+  }
+  EXPECT_FALSE(listener.Contacted());
+  // Nothing was written beside the schemas the documents named.
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::filesystem::path>{"evil.xsd", "own.xsd"}));
+}
+
+TEST(QuizDocument, ThreadsShareTheEmbeddedGrammars)
+{
+  const std::string document = Fixture("quiz-v6.xml");
+  const std::string expected = quizxml::SerializeQuiz(*quizxml::ParseQuiz(document));
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (std::string& result : results)
+    threads.emplace_back([&document, &result] {
+      try {
+        result = quizxml::SerializeQuiz(*quizxml::ParseQuiz(document));
+      } catch (const std::exception& e) {
+        result = e.what();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& result : results) EXPECT_EQ(result, expected);
+}
+
+}  // namespace
