@@ -5,22 +5,15 @@
 #include <map>
 #include <utility>
 
+#include "kmtutils/text.h"
+
 namespace kmtutils {
 
 std::wstring ReplaceAllOccurrences(const std::wstring& text, const std::wstring& pattern,
                                    const std::wstring& replacement)
 {
-  if (pattern.empty()) return text;
-  std::wstring result;
-  result.reserve(text.size());
-  std::size_t position = 0;
-  for (std::size_t match = text.find(pattern); match != std::wstring::npos; match = text.find(pattern, position)) {
-    result.append(text, position, match - position);
-    result += replacement;
-    position = match + pattern.size();
-  }
-  result.append(text, position, std::wstring::npos);
-  return result;
+  // The same scan as ReplaceAll; both names are in use.
+  return ReplaceAll(text, pattern, replacement);
 }
 
 std::wstring& ReplacePlaceholders(std::wstring& text, const PlaceholderMap& placeholders)

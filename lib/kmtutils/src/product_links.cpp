@@ -26,10 +26,4 @@ std::wstring AppendProductUidParameter(const std::wstring& url)
                             kEditionCode);
 }
 
-std::wstring GetProductTypeName(int product_type)
-{
-  // The maker's other seven products are not part of this program.
-  return product_type == kEditionProductType ? L"Free Examora" : L"";
-}
-
 }  // namespace kmtutils

@@ -2,19 +2,15 @@
 
 namespace kmtutils {
 
-namespace {
-
-const wchar_t kMakerKey[] = L"Software\\Torvane\\";
-
-// The display names of the products whose keys this program reads; the maker's other
-// products are not part of it and get no name.
-std::wstring DisplayName(int product_type) { return product_type == kEditionProductType ? L"Free Examora" : L""; }
-
-}  // namespace
+std::wstring GetProductTypeName(int product_type)
+{
+  // The maker's other products are not part of this program and get no name.
+  return product_type == kEditionProductType ? L"Free Examora" : L"";
+}
 
 std::wstring GetProductRegistryKey(int product_type, const std::wstring& version)
 {
-  return kMakerKey + DisplayName(product_type) + L" " + version;
+  return L"Software\\Torvane\\" + GetProductTypeName(product_type) + L" " + version;
 }
 
 }  // namespace kmtutils

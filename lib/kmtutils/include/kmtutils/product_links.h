@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kmtutils/product_registry.h"
 #include "kmtutils/resources.h"
 
 namespace kmtutils {
@@ -16,8 +17,5 @@ std::wstring AppendUidParameter(const std::wstring& url, HMODULE module, const s
                                 const std::wstring& edition_code);
 // The same for this program and edition.
 std::wstring AppendProductUidParameter(const std::wstring& url);
-
-// The display name of a product type; empty for the types this program does not know.
-std::wstring GetProductTypeName(int product_type);
 
 }  // namespace kmtutils

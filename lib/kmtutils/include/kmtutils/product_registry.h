@@ -8,6 +8,9 @@ namespace kmtutils {
 // The product type of the edition this program is.
 constexpr int kEditionProductType = 3;
 
+// The display name of a product type; empty for the types this program does not know.
+std::wstring GetProductTypeName(int product_type);
+
 // "Software\Torvane\" + the product's display name + " " + version, relative to a root key;
 // "Software\Torvane\Free Examora 6" for this edition and version "6".
 std::wstring GetProductRegistryKey(int product_type, const std::wstring& version);
