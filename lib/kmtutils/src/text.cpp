@@ -38,9 +38,11 @@ constexpr std::size_t kMaxFixedLength = 199;
 std::wstring FormatFixed(double value, unsigned precision)
 {
   std::array<char, kMaxFixedLength> buffer{};
-  if (precision > kMaxFixedLength) return {};
+  // Any finite value needs more room than there is past this precision, while "inf" and
+  // "nan" fit whatever it is; the clamp only keeps the cast to int in range.
+  const int digits = static_cast<int>(std::min<unsigned>(precision, kMaxFixedLength + 1));
   const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::fixed, static_cast<int>(precision));
+                                       std::chars_format::fixed, digits);
   if (ec != std::errc()) return {};
   // to_chars writes "." whatever LC_NUMERIC says.
   return Widen(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));

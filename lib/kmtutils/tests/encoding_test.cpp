@@ -95,6 +95,25 @@ TEST(Encoding, FailedConversionsAndUnmappableCharacters)
   for (const auto& c : encoding) EXPECT_EQ(WStringToMultiByte(c.text, c.code_page), c.bytes) << c.code_page;
 }
 
+// Texts longer than the converter's output buffer, with a bad unit past the first refill.
+TEST(Encoding, LongTextsConvertAcrossBufferRefills)
+{
+  const std::wstring wide_head(3000, L'\u00E9'), wide_tail(2000, L'\u00FC');
+  const std::string head_1252(3000, '\xE9'), tail_1252(2000, '\xFC');
+  EXPECT_EQ(MultiByteToWString(head_1252 + "\x81" + tail_1252, 1252), wide_head + L"\uFFFD" + wide_tail);
+  EXPECT_EQ(WStringToMultiByte(wide_head + L"\u65E5" + wide_tail, 1252), head_1252 + "?" + tail_1252);
+
+  // Double-byte: U+65E5 is 93 FA in code page 932.
+  std::wstring japanese;
+  std::string bytes_932;
+  for (int i = 0; i < 3000; ++i) {
+    japanese += L'\u65E5';
+    bytes_932 += "\x93\xFA";
+  }
+  EXPECT_EQ(WStringToMultiByte(japanese + L"\u20AC" + japanese, 932), bytes_932 + "?" + bytes_932);
+  EXPECT_EQ(MultiByteToWString(bytes_932 + "\xFF" + bytes_932, 932), japanese + L"\uFFFD" + japanese);
+}
+
 TEST(Encoding, Utf8ToWStringDropsOneLeadingByteOrderMark)
 {
   EXPECT_EQ(Utf8ToWString("\xEF\xBB\xBF" "a"), L"a");

@@ -48,6 +48,7 @@ TEST(Placeholders, ReplacePlaceholdersFillsEveryFieldInOnePass)
       {"value holds an earlier key", {{L"{A}", L"1"}, {L"{B}", L"{A}"}}, L"{B}", L"{A}"},
       {"value holds its own key", {{L"{A}", L"{A}{A}"}}, L"{A}", L"{A}{A}"},
       {"value completes a key", {{L"{A}", L"{"}, {L"{B}", L"x"}}, L"{A}B}", L"{B}"},
+      {"empty value joins no key", {{L"{A}", L""}, {L"{B}", L"x"}}, L"{{A}B}", L"{B}"},
       // Overlapping occurrences in the original text: the key that sorts first wins.
       {"earlier key wins", {{L"ab", L"1"}, {L"bc", L"2"}}, L"abc", L"1c"},
       {"earlier key wins further right", {{L"bc", L"2"}, {L"cd", L"3"}}, L"abcd", L"a2d"},

@@ -206,6 +206,10 @@ void CheckNumbersToFixedText()
       {1, 197, false, L"1." + std::wstring(197, L'0')},  // 199 characters, the most there is room for
       {1, 198, false, L""},
       {1e300, 2, false, L""},
+      {1, 4294967295u, false, L""},
+      // Infinity is written as such at any precision: its text always fits.
+      {kInf, 250, false, L"inf"},
+      {-kInf, 4294967295u, true, L"-inf"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DoubleToWString(c.value, c.precision, c.trim), c.text)
