@@ -6,8 +6,12 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -296,12 +300,18 @@ TEST(Slides, XsiTypeChoosesTheDerivedClassAndIsWrittenBack)
 
 TEST(Slides, XsiTypeMisuseRaisesTheBindingErrors)
 {
-  const std::string unknown = QuizWith("<question xsi:type='CT_noSuchSlide'><direction>t</direction></question>");
-  try {
-    ParseQuiz(unknown, xml_schema::flags::dont_validate);
-    ADD_FAILURE() << "unregistered type accepted";
-  } catch (const xml_schema::no_type_info& e) {
-    EXPECT_EQ(e.type_name(), L"CT_noSuchSlide");
+  // The element classes of anonymous types have no type name that xsi:type could give.
+  const std::pair<const char*, const wchar_t*> unregistered[] = {
+      {"CT_noSuchSlide", L"CT_noSuchSlide"}, {"trueFalseQuestion", L"trueFalseQuestion"}};
+  for (const auto& [name, wideName] : unregistered) {
+    const std::string unknown =
+        QuizWith(std::string("<question xsi:type='") + name + "'><direction>t</direction></question>");
+    try {
+      ParseQuiz(unknown, xml_schema::flags::dont_validate);
+      ADD_FAILURE() << "unregistered type accepted: " << name;
+    } catch (const xml_schema::no_type_info& e) {
+      EXPECT_EQ(e.type_name(), wideName);
+    }
   }
 
   // A registered type outside the slide hierarchy.
@@ -370,6 +380,170 @@ TEST(Slides, ElementNameFollowsTheClassOfObjectsMadeInCode)
   elementQuestions.question().push_back(CT_fillInTheBlankSurveyQuestion(CT_textRange(L"survey runs"), surveyDetails));
   document.questions(elementQuestions);
   EXPECT_NO_THROW(ParseQuiz(SerializeQuiz(document)));
+}
+
+TEST(Slides, DocumentsAtTheLimitsOfTheRulesAreValidAndRoundTrip)
+{
+  // Each slide is valid as it stands and is written back as the same tree: the schema must
+  // not be stricter than the rules, and the binding must not drop an empty element.
+  std::string tenAnswers;
+  for (char c = 'a'; c < 'a' + 10; ++c)
+    tenAnswers += std::string("<answer>") + c + "</answer>";
+  struct Case {
+    const char* name;
+    std::string slide;
+  };
+  const Case cases[] = {
+      {"multiple choice with ten answers",
+       "<multipleChoiceQuestion enableBranching='false'><direction/><answers correctAnswerIndex='9'>" + tenAnswers +
+           "</answers></multipleChoiceQuestion>"},
+      {"true/false index beyond its answers",
+       "<trueFalseQuestion enableBranching='false'><direction/><answers correctAnswerIndex='2'>"
+       "<answer>T</answer><answer>F</answer></answers></trueFalseQuestion>"},
+      {"fill in the blanks with text runs only",
+       "<fillInTheBlankQuestionEx enableBranching='false'><direction/><details><text value='a'/><text value='b'/>"
+       "</details></fillInTheBlankQuestionEx>"},
+      {"fill in the blanks with no run",
+       "<fillInTheBlankQuestionEx enableBranching='false'><direction/><details/></fillInTheBlankQuestionEx>"},
+      {"multiple choice text without width or shuffle",
+       "<multipleChoiceTextQuestion enableBranching='false'><direction/><details>"
+       "<blank2 correctAnswerIndex='0'><answer>a</answer><answer>b</answer></blank2></details></multipleChoiceTextQuestion>"},
+      {"word bank without extra words and without a word",
+       "<wordBankQuestion enableBranching='false'><direction/><details><wbStaticText value='s'/></details></wordBankQuestion>"},
+      {"word bank with empty extra words",
+       "<wordBankQuestion enableBranching='false'><direction/><details/><extraWords/></wordBankQuestion>"},
+      {"numeric with one condition",
+       "<numericQuestion enableBranching='false'><direction/><answers><notEqual value='0'/></answers></numericQuestion>"},
+      {"hotspot with one area",
+       "<hotspotQuestion enableBranching='false'><direction/><hotAreas imageId='none' imageWidth='0.5'>"
+       "<rectangle x='-1' y='0' width='2' height='3'/></hotAreas></hotspotQuestion>"},
+      {"likert with one statement and two labels",
+       "<likertScaleQuestion enableBranching='false'><direction/><statements><statement>s</statement></statements>"
+       "<scaleLabels showNumbersOnScale='false'><label>a</label><label>b</label></scaleLabels></likertScaleQuestion>"},
+      {"ranking with three answers",
+       "<rankingQuestion enableBranching='false'><direction/><answers><answer>a</answer><answer>b</answer>"
+       "<answer>c</answer></answers></rankingQuestion>"},
+      {"which word without a blank",
+       "<whichWordQuestion enableBranching='false'><direction/><details><wwStaticText value='s'/></details>"
+       "<words><word>w</word></words></whichWordQuestion>"},
+      {"survey fill in with text runs only",
+       "<fillInTheBlankSurveyQuestion enableBranching='false'><direction/><details><fbsText value='s'/></details>"
+       "</fillInTheBlankSurveyQuestion>"},
+      {"survey multiple choice text with no run",
+       "<multipleChoiceTextSurveyQuestion enableBranching='false'><direction/><details/></multipleChoiceTextSurveyQuestion>"},
+      {"short answer with direction only", "<shortAnswerQuestion enableBranching='false'><direction/></shortAnswerQuestion>"},
+      {"numeric survey with direction only",
+       "<numericSurveyQuestion enableBranching='false'><direction>n</direction></numericSurveyQuestion>"},
+      {"blank slide without feedback",
+       "<blankSlide enableBranching='false'><direction/><description/></blankSlide>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<quiz> document;
+    ASSERT_NO_THROW(document = ParseQuiz(QuizWith(c.slide)));
+    EXPECT_EQ(XmlTreeDifference(WrittenQuizWith(c.slide), SerializeQuiz(*document)), "");
+  }
+}
+
+TEST(Slides, MemberConstructorsTakeTheRequiredItemsInSchemaOrder)
+{
+  // Built from the required-member constructors only; the written document shows which
+  // argument landed in which item, and must be valid as it stands.
+  CT_matchingItems premises;
+  premises.item().push_back(CT_matchingItem(CT_text(L"France"), L"p1"));
+  premises.item().push_back(CT_matchingItem(CT_text(L"Spain"), L"p2"));
+  CT_matchingItems responses;
+  responses.item().push_back(CT_matchingItem(CT_text(L"Paris"), L"r1"));
+  responses.item().push_back(CT_matchingItem(CT_text(L"Madrid"), L"r2"));
+  CT_matches matches;
+  matches.match().push_back(CT_match(L"p1", L"r1"));
+  matches.match().push_back(CT_match(L"p2", L"r2"));
+
+  CT_multipleResponseAnswers responseAnswers;
+  responseAnswers.answer().push_back(CT_multipleResponseAnswer(L"2", true));
+  responseAnswers.answer().push_back(CT_multipleResponseAnswer(L"4", false));
+
+  CT_hotspotAnswers areas(L"img1", 640.0);
+  areas.hotArea().push_back(CT_hotAreaOval(1.0, 2.0, 3.0, 4.0));
+  areas.hotArea().push_back(CT_hotAreaFreeform(5.0, 6.0, 7.0, 8.0, L"0,0 7,8"));
+
+  CT_numericQuestion::answers_type conditions;
+  conditions.numericAnswer().push_back(CT_numericAnswerBetween(1.0, 2.0));
+  conditions.numericAnswer().push_back(CT_numericAnswerLessThan(-3.0));
+
+  CT_likertScaleStatements statements;
+  statements.statement().push_back(CT_likertScaleAnswer(L"Clear"));
+  CT_likertScaleLabels labels(true);
+  labels.label().push_back(CT_likertScaleAnswer(L"No"));
+  labels.label().push_back(CT_likertScaleAnswer(L"Yes"));
+
+  CT_multipleChoiceTextDetails choiceRuns;
+  choiceRuns.multipleChoiceTextDetailsItem().push_back(CT_multipleChoiceTextDetailsText(L"Pick "));
+  CT_multipleChoiceTextDetailsBlank choiceBlank(1u);
+  choiceBlank.answer().push_back(CT_textAnswer(L"a"));
+  choiceBlank.answer().push_back(CT_textAnswer(L"b"));
+  choiceRuns.multipleChoiceTextDetailsItem().push_back(choiceBlank);
+
+  CT_wordBankDetails wordRuns;
+  wordRuns.wbDetailsItem().push_back(CT_wordBankStaticText(L"A "));
+  wordRuns.wbDetailsItem().push_back(CT_wordBankWord(L"fox"));
+
+  CT_whichWordDetails whichRuns;
+  whichRuns.wwDetailsItem().push_back(CT_whichWordBlank());
+  CT_whichWordWords words;
+  words.word().push_back(L"cat");
+
+  CT_pickOneAnswers pickAnswers;
+  pickAnswers.answer().push_back(CT_pickOneAnswer(L"Tea"));
+  pickAnswers.answer().push_back(CT_pickOneAnswer(L"Coffee"));
+
+  CT_questions questions;
+  auto& list = questions.question();
+  list.push_back(CT_blankSlide(CT_textRange(L"Title"), CT_textRange(L"Body")));
+  list.push_back(CT_matchingQuestion(CT_textRange(L"Match"), premises, responses, matches));
+  list.push_back(CT_multipleResponseQuestion(CT_textRange(L"Primes"), responseAnswers));
+  list.push_back(CT_hotspotQuestion(CT_textRange(L"Click"), areas));
+  list.push_back(CT_numericQuestion(CT_textRange(L"Number"), conditions));
+  list.push_back(CT_likertScaleQuestion(CT_textRange(L"Rate"), statements, labels));
+  list.push_back(CT_multipleChoiceTextQuestion(CT_textRange(L"Choose"), choiceRuns));
+  list.push_back(CT_wordBankQuestion(CT_textRange(L"Drag"), wordRuns));
+  list.push_back(CT_whichWordQuestion(CT_textRange(L"Which"), whichRuns, words));
+  list.push_back(CT_pickOneQuestion(CT_textRange(L"Drink"), pickAnswers));
+  quiz document;
+  document.questions(questions);
+
+  const std::string written = SerializeQuiz(document);
+  EXPECT_EQ(XmlTreeDifference(
+                WrittenQuizWith(
+                    "<blankSlide enableBranching='false'><direction>Title</direction><description>Body</description></blankSlide>"
+                    "<matchingQuestion enableBranching='false'><direction>Match</direction>"
+                    "<premises><item id='p1'><text>France</text></item><item id='p2'><text>Spain</text></item></premises>"
+                    "<responses><item id='r1'><text>Paris</text></item><item id='r2'><text>Madrid</text></item></responses>"
+                    "<matches><match premiseId='p1' responseId='r1'/><match premiseId='p2' responseId='r2'/></matches>"
+                    "</matchingQuestion>"
+                    "<multipleResponseQuestion enableBranching='false'><direction>Primes</direction><answers>"
+                    "<answer correct='true'>2</answer><answer correct='false'>4</answer></answers></multipleResponseQuestion>"
+                    "<hotspotQuestion enableBranching='false'><direction>Click</direction><hotAreas imageId='img1' imageWidth='640'>"
+                    "<oval x='1' y='2' width='3' height='4'/><freeform x='5' y='6' width='7' height='8' points='0,0 7,8'/>"
+                    "</hotAreas></hotspotQuestion>"
+                    "<numericQuestion enableBranching='false'><direction>Number</direction><answers>"
+                    "<between leftHandOperand='1' rightHandOperand='2'/><lessThan value='-3'/></answers></numericQuestion>"
+                    "<likertScaleQuestion enableBranching='false'><direction>Rate</direction>"
+                    "<statements><statement>Clear</statement></statements>"
+                    "<scaleLabels showNumbersOnScale='true'><label>No</label><label>Yes</label></scaleLabels>"
+                    "</likertScaleQuestion>"
+                    "<multipleChoiceTextQuestion enableBranching='false'><direction>Choose</direction><details>"
+                    "<text2 value='Pick '/><blank2 correctAnswerIndex='1'><answer>a</answer><answer>b</answer></blank2>"
+                    "</details></multipleChoiceTextQuestion>"
+                    "<wordBankQuestion enableBranching='false'><direction>Drag</direction><details>"
+                    "<wbStaticText value='A '/><wbWord value='fox'/></details></wordBankQuestion>"
+                    "<whichWordQuestion enableBranching='false'><direction>Which</direction><details><wwBlank/></details>"
+                    "<words><word>cat</word></words></whichWordQuestion>"
+                    "<pickOneQuestion enableBranching='false'><direction>Drink</direction><answers>"
+                    "<answer typeIn='false'>Tea</answer><answer typeIn='false'>Coffee</answer></answers></pickOneQuestion>"),
+                written),
+            "");
+  EXPECT_NO_THROW(ParseQuiz(written));
 }
 
 TEST(Slides, DocumentsBreakingCountAndOrderRulesFailValidation)
