@@ -1,5 +1,6 @@
 #include "xmldoc/xml_document.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -153,13 +154,19 @@ public:
 
   std::wstring Serialize(bool withDeclaration) const
   {
-    const std::wstring text = WriteXml(root.get(), withDeclaration);
+    // Content is already clean; names and namespace URIs are written as they are. Unpaired
+    // surrogates in them go, as they would after a failed first verification, and a pair
+    // held as two units becomes the character it stands for.
+    const std::wstring text = JoinSurrogatePairs(RemoveUnpairedSurrogates(WriteXml(root.get(), withDeclaration)));
     if (text.empty())
       return text;
-    // The text must read back: names are written as they are, and a CDATA section cannot
-    // hold "]]>". A declaration alone is no document either.
+    // The text must read back as it stands: a value beyond Unicode would be encoded as
+    // U+FFFD and so verify a text other than the one returned. A name that is no XML name,
+    // a CDATA section holding "]]>" and a declaration alone do not parse either.
+    const bool beyondUnicode =
+        std::any_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<char32_t>(c) > 0x10FFFF; });
     xerces_platform::CSecureDomParser parser;
-    if (!parser.Parse(kmtutils::WStringToUtf8(text), u"UTF-8"))
+    if (beyondUnicode || !parser.Parse(kmtutils::WStringToUtf8(text), u"UTF-8"))
       throw CXmlException(L"Failed to reformat xml");
     return text;
   }

@@ -201,22 +201,32 @@ private:
 
 }  // namespace
 
+std::wstring JoinSurrogatePairs(const std::wstring& text)
+{
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<char32_t>(text[i]);
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(static_cast<char32_t>(text[i + 1]))) {
+      const auto low = static_cast<char32_t>(text[++i]);
+      out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::wstring RemoveXmlForbiddenChars(const std::wstring& text)
 {
-  const std::wstring controlsRemoved = kmtutils::RemoveInvalidXmlChars(text);
+  const std::wstring joined = JoinSurrogatePairs(kmtutils::RemoveInvalidXmlChars(text));
   std::wstring out;
-  out.reserve(controlsRemoved.size());
-  for (std::size_t i = 0; i < controlsRemoved.size(); ++i) {
-    const auto c = static_cast<char32_t>(controlsRemoved[i]);
-    if (IsHighSurrogate(c) && i + 1 < controlsRemoved.size() &&
-        IsLowSurrogate(static_cast<char32_t>(controlsRemoved[i + 1]))) {
-      const auto low = static_cast<char32_t>(controlsRemoved[++i]);
-      out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-      continue;
-    }
+  out.reserve(joined.size());
+  for (wchar_t unit : joined) {
+    const auto c = static_cast<char32_t>(unit);
     if (IsHighSurrogate(c) || IsLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
       continue;
-    out += static_cast<wchar_t>(c);
+    out += unit;
   }
   return out;
 }

@@ -21,4 +21,8 @@ std::wstring WriteXml(const CXmlNode* root, bool withDeclaration);
 // the one character it stands for.
 std::wstring RemoveXmlForbiddenChars(const std::wstring& text);
 
+// Each high surrogate directly followed by a low one becomes the one character the pair
+// stands for; every other unit stays as it is.
+std::wstring JoinSurrogatePairs(const std::wstring& text);
+
 }  // namespace xmldoc

@@ -316,9 +316,13 @@ TEST(XmlDocumentFile, FailuresToReadOrWriteAreReported)
   testsupport::ScratchFolder folder;
   folder.write("broken.xml", "<a>");
   folder.write("good.xml", "<a/>");
+  folder.write("empty.xml", "");
+  folder.write("bad-utf8.xml", "<a>\xFF\xC3</a>");
   auto document = CXmlDocument::Create(false);
   EXPECT_FALSE(document->Load(folder.wpath() + L"/missing.xml"));
   EXPECT_FALSE(document->Load(folder.wpath() + L"/broken.xml"));
+  EXPECT_FALSE(document->Load(folder.wpath() + L"/empty.xml"));
+  EXPECT_FALSE(document->Load(folder.wpath() + L"/bad-utf8.xml"));
   EXPECT_FALSE(document->Load(folder.wpath()));
   EXPECT_FALSE(document->Load(L""));
   EXPECT_FALSE(document->HasRootNode());

@@ -35,6 +35,8 @@ TEST(XmlSerialization, LoadedDocumentsWriteTheirGoldenFormAndReadBackEqual)
        L"<a/>"},
       {"attributes keep document order", L"<a z=\"1\" b=\"2\" m=\"3\"><c y=\"4\" x=\"5\"/></a>", false,
        L"<a z=\"1\" b=\"2\" m=\"3\">\n<c y=\"4\" x=\"5\"/>\n</a>"},
+      {"empty root keeps its attribute order after a comment", L"<!--c--><r z=\"1\" b=\"2\"/>", false,
+       L"<r z=\"1\" b=\"2\"/>"},
       {"escaping in text and attributes", L"<a t=\"&lt;&amp;&quot;'&gt;\">x &lt; y &amp;&amp; z &gt; w 'q' \"d\"</a>",
        false, L"<a t=\"&lt;&amp;&quot;'&gt;\">x &lt; y &amp;&amp; z &gt; w 'q' \"d\"</a>"},
       {"white space in attributes as references", L"<a t=\"1&#9;2&#10;3&#13;4\"/>", false,
@@ -216,6 +218,46 @@ TEST(XmlSerialization, ForbiddenCharactersAreRemovedBeforeWriting)
     std::wstring value;
     EXPECT_TRUE(back->GetAttributes()->GetAttribute(L"v", value));
     EXPECT_EQ(value, c.written);
+  }
+}
+
+// Names and namespace URIs are written as they are, except that unpaired surrogates go and a
+// pair held as two units becomes its character; what remains must be text XML can carry.
+TEST(XmlSerialization, NamesAndNamespacesLoseOnlyUnpairedSurrogates)
+{
+  const wchar_t high = static_cast<wchar_t>(0xD83D);
+  const wchar_t low = static_cast<wchar_t>(0xDE00);
+  const wchar_t beyond = static_cast<wchar_t>(0x110000);
+  struct Case {
+    const char* what;
+    std::wstring name;
+    std::wstring uri;
+    std::wstring written;  // empty: "Failed to reformat xml"
+  };
+  const Case cases[] = {
+      {"lone high surrogate in the name", std::wstring(L"a") + high + L"b", L"", L"<ab/>"},
+      {"lone low surrogate in the name", std::wstring(L"a") + low + L"b", L"", L"<ab/>"},
+      {"pair in the name", std::wstring(L"a") + high + low, L"", L"<a\U0001F600/>"},
+      {"lone surrogate in the namespace", L"a", std::wstring(L"urn:") + high + L"x", L"<a xmlns=\"urn:x\"/>"},
+      {"value beyond Unicode in the name", std::wstring(L"a") + beyond, L"", L""},
+      {"value beyond Unicode in the namespace", L"a", std::wstring(L"urn:") + beyond, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto document = CXmlDocument::Create(false);
+    document->CreateRootNode(c.name)->SetNamespaceUri(c.uri);
+    if (c.written.empty()) {
+      try {
+        document->GetXml(false);
+        ADD_FAILURE() << "no CXmlException";
+      } catch (const CXmlException& e) {
+        EXPECT_EQ(e.GetMessage(), L"Failed to reformat xml");
+      }
+      continue;
+    }
+    const std::wstring written = document->GetXml(false);
+    EXPECT_EQ(written, c.written);
+    EXPECT_TRUE(Loaded(written)->HasRootNode());
   }
 }
 

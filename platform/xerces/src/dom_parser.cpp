@@ -93,10 +93,13 @@ public:
                     const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                     const bool isRoot) override
   {
+    // The new element is appended to the open parent. Taken from there, it is found whether
+    // or not the base class has already closed an empty element again.
+    DOMNode* parent = fCurrentParent;
     XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
-    if (!recordOrder || count == 0)
+    if (!recordOrder || count == 0 || !parent)
       return;
-    auto* element = dynamic_cast<DOMElement*>(getCurrentNode());
+    auto* element = dynamic_cast<DOMElement*>(parent->getLastChild());
     if (!element)
       return;
     std::vector<const DOMAttr*>& order = attributeOrder[element];

@@ -28,8 +28,9 @@ public:
   // Throws "Root node doesn't exist" when there is none.
   boost::shared_ptr<CXmlNode> GetRootNode() const;
 
-  // False, tree unchanged, when the text (up to its first NUL) is not well-formed or holds a
-  // DOCTYPE. Throws CXmlException when the parsed document cannot become the tree.
+  // False, tree unchanged, when the text (up to its first NUL) is not well-formed. Throws
+  // CXmlException, tree unchanged, for a DOCTYPE (no DTD or entity is ever read) and when the
+  // parsed document cannot become the tree.
   bool LoadXml(const std::wstring& text);
   // As LoadXml from a local file; false for a missing or unreadable file and for URLs.
   bool Load(const std::wstring& path);
