@@ -7,16 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include <libzip/zip_time.h>
-#include <win32/constants.h>
 
 #include "kmtutils/encoding.h"
+#include "kmtutils/error.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
 #include "kmtutils/text.h"
 #include "kmtutils/unicode.h"
+#include "posix_file.h"
 
 namespace kmtutils {
 
@@ -110,13 +112,15 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary)
 // Adds one file as an entry; false when it cannot be read or written.
 bool AddEntry(zipFile zip, const std::wstring& file, const std::string& name, int level)
 {
+  // Checked before opening: opening a pipe for reading would wait for a writer.
+  const auto native = posix::NativePath(file);
+  struct stat info {};
+  if (!native || ::stat(native->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   CFileHandle input;
   std::uint64_t size = 0;
   if (!input.Open(file.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL) ||
       !input.GetSize(size))
     return false;
-  struct stat info {};
-  if (::stat(EncodeUtf8(file).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
 
   zip_fileinfo stamp{};
   libzip::GetZipFileTime(stamp, file.c_str());
@@ -193,17 +197,31 @@ bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring
   };
   if (PrepareFolder(GetFolderPath(archive)).empty()) return fail(archive);
 
-  // Entry names are checked before anything is written.
+  // Entry names are checked before anything is written. Both paths are folded first, so
+  // "." and ".." never reach an entry name and the file read is the one that was checked.
+  const auto full_path = [](const std::wstring& path) -> std::wstring {
+    try {
+      return path.empty() ? std::wstring() : GetFullPath(path);
+    } catch (const error&) {
+      return {};
+    }
+  };
+  const std::wstring base = full_path(base_folder);
+  std::vector<std::wstring> sources;
   std::vector<std::string> names;
   for (const auto& file : files) {
-    const std::wstring relative = ReplaceAll(MakeRelativePath(file, base_folder), L"\\", L"/");
-    if (base_folder.empty() || !IsPathInside(file, base_folder) || relative.empty() || relative == L"." ||
-        relative.front() == L'/' || relative.starts_with(L"../"))
+    const std::wstring source = full_path(file);
+    if (base.empty() || source.empty() || !IsPathInside(source, base)) return fail(file);
+    const std::wstring relative = MakeRelativePath(source, base);
+    if (relative.empty() || relative.front() == L'/' || relative == L".." || relative.starts_with(L"../"))
       return fail(file);
+    sources.push_back(source);
     names.push_back(EncodeUtf8(relative));
   }
 
-  const std::string target = EncodeUtf8(archive);
+  const auto native_target = posix::NativePath(archive);
+  if (!native_target) return fail(archive);
+  const std::string& target = *native_target;
   std::string temporary;
   FdStream stream;
   stream.fd = CreateTemporaryBeside(target, temporary);
@@ -218,7 +236,7 @@ bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring
   zipFile zip = zipOpen2_64(temporary.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
   if (!zip) return discard(archive);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!AddEntry(zip, files[i], names[i], level)) {
+    if (!AddEntry(zip, sources[i], names[i], level)) {
       zipClose(zip, nullptr);
       // A failed write of the archive is the archive's fault, not the input's.
       return discard(stream.failed ? archive : files[i]);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "kmtutils/error.h"
 #include "kmtutils/text.h"
@@ -86,20 +87,31 @@ bool FoldParts(const std::vector<std::wstring>& input, std::vector<std::wstring>
 
 std::wstring Widen(const std::string& native) { return DecodeUtf8(native); }
 
-bool IsFolder(const std::string& native)
+bool IsFolder(const char* native)
 {
   struct stat info {};
-  return ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return ::stat(native, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Each text before a separator, then the whole path: parents first. A loop over one
+// converted path rather than recursion, so a path of very many parts costs neither stack
+// nor copies.
 bool CreateFolderWithMode(const std::wstring& path, mode_t mode)
 {
   if (path.empty()) return true;
-  if (!CreateFolderWithMode(GetFolderPath(path), mode)) return false;
-  const auto native = posix::NativePath(path);
+  auto native = posix::NativePath(path);
   if (!native) return false;
-  if (::mkdir(native->c_str(), mode) == 0) return true;
-  return errno == EEXIST && IsFolder(*native);
+  std::string& folder = *native;
+  for (std::size_t pos = 0;; ++pos) {
+    pos = folder.find('/', pos);
+    if (pos != 0) {
+      if (pos != std::string::npos) folder[pos] = '\0';  // c_str() ends here for the moment
+      const bool made = ::mkdir(folder.c_str(), mode) == 0 || (errno == EEXIST && IsFolder(folder.c_str()));
+      if (pos != std::string::npos) folder[pos] = '/';
+      if (!made) return false;
+    }
+    if (pos == std::string::npos) return true;
+  }
 }
 
 std::string HomeFolder()
@@ -148,6 +160,26 @@ std::string TrimFinalSlashes(std::string path)
   return path;
 }
 
+// The folder a recursive delete may empty, named so that its last component is the folder
+// itself: "link/" or "link/." would make the system follow a link that O_NOFOLLOW only
+// refuses as the last component. Nothing for the root, "." or "..".
+std::optional<std::string> FolderToEmpty(const std::wstring& path)
+{
+  auto native = posix::NativePath(path);
+  if (!native) return std::nullopt;
+  *native = TrimFinalSlashes(*native);
+  const auto slash = native->find_last_of('/');
+  const std::string last = slash == std::string::npos ? *native : native->substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") return std::nullopt;
+  return native;
+}
+
+// O_NOFOLLOW: a link in place of the folder is not a way into another tree.
+int OpenFolderNoFollow(const std::string& native)
+{
+  return ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // `skip` is the top target folder: a target inside the source is not copied into itself.
 void CopyFolderNative(const std::string& source, const std::string& target, bool recursive, const struct stat& skip)
 {
@@ -168,7 +200,7 @@ void CopyFolderNative(const std::string& source, const std::string& target, bool
     if (::lstat(from.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       if (!recursive || (info.st_dev == skip.st_dev && info.st_ino == skip.st_ino)) continue;
-      if (::mkdir(to.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(to)))
+      if (::mkdir(to.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(to.c_str())))
         ThrowError(L"Can not create folder - " + Widen(to));
       CopyFolderNative(from, to, true, skip);
       continue;
@@ -271,6 +303,8 @@ std::wstring MakeRelativePath(const std::wstring& target, const std::wstring& ba
   if (StartsWithSeparator(target) != StartsWithSeparator(base)) return target;
   const auto target_parts = SplitPath(target);
   const auto base_parts = SplitPath(base);
+  // Without a root to share, two relative paths are only related when they are the same.
+  if (!StartsWithSeparator(target)) return target_parts == base_parts ? std::wstring() : target;
   // Compared exactly: the file system tells case apart.
   std::size_t common = 0;
   while (common < target_parts.size() && common < base_parts.size() &&
@@ -379,7 +413,7 @@ bool GetShortPathA(const std::wstring& path, std::string& out)
 bool DirectoryExists(const std::wstring& path)
 {
   const auto native = posix::NativePath(path);
-  return native && IsFolder(*native);
+  return native && IsFolder(native->c_str());
 }
 
 bool CreateFolder(const std::wstring& path) { return CreateFolderWithMode(path, 0777); }
@@ -394,11 +428,9 @@ std::wstring PrepareFolder(const std::wstring& path)
 
 void DeleteFolder(const std::wstring& path, bool recursive)
 {
-  if (path.empty()) return;
-  const auto native = posix::NativePath(path);
+  const auto native = FolderToEmpty(path);
   if (!native) return;
-  // O_NOFOLLOW: a link in place of the folder is not a way into another tree.
-  const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = OpenFolderNoFollow(*native);
   if (fd < 0) return;
   posix::RemoveEntries(fd, recursive);
   ::close(fd);
@@ -407,9 +439,9 @@ void DeleteFolder(const std::wstring& path, bool recursive)
 
 void ClearFolder(const std::wstring& path)
 {
-  const auto native = posix::NativePath(path);
-  if (!native || native->empty()) return;
-  const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const auto native = FolderToEmpty(path);
+  if (!native) return;
+  const int fd = OpenFolderNoFollow(*native);
   if (fd < 0) return;
   posix::RemoveEntries(fd, true);
   ::close(fd);
@@ -418,7 +450,7 @@ void ClearFolder(const std::wstring& path)
 void CopyFolder(const std::wstring& source, const std::wstring& target, bool recursive)
 {
   const auto source_native = posix::NativePath(source);
-  if (!source_native || !IsFolder(*source_native)) ThrowError(L"Can not read folder - " + source);
+  if (!source_native || !IsFolder(source_native->c_str())) ThrowError(L"Can not read folder - " + source);
   if (!DirectoryExists(target) && PrepareFolder(target).empty()) ThrowError(L"Can not create folder - " + target);
   const std::string target_native = TrimFinalSlashes(*posix::NativePath(target));
   struct stat target_info {};
@@ -459,7 +491,7 @@ std::wstring CreateUniqueFolder(const std::wstring& base, const std::wstring& pr
     const std::wstring candidate =
         folder + prefix + (attempt == 0 ? std::wstring() : IntToWString(static_cast<std::int32_t>(number))) + suffix;
     // Names must stay below the base: a prefix such as "../x" is refused.
-    if (!IsPathInside(candidate, folder) || SplitPath(candidate).size() <= SplitPath(folder).size()) {
+    if (!IsPathInside(candidate, folder) || IsPathInside(folder, candidate)) {
       if (attempt == 0 && prefix.empty() && suffix.empty()) continue;
       return {};
     }

@@ -60,9 +60,12 @@ bool ReadAll(int fd, void* buffer, std::size_t count)
 
 bool CreateNewFolder(const std::wstring& path, mode_t mode)
 {
-  const auto native = NativePath(path);
+  // "a/b/" names the folder b: its parent is "a", not "a/b" itself.
+  std::wstring folder = path;
+  while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\')) folder.pop_back();
+  const auto native = NativePath(folder);
   if (!native || native->empty()) return false;
-  if (!CreateFolder(GetFolderPath(path))) return false;
+  if (!CreateFolder(GetFolderPath(folder))) return false;
   return ::mkdir(native->c_str(), mode) == 0;
 }
 

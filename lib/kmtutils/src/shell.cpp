@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -70,10 +72,18 @@ bool ShellOpen(const std::wstring& target, const void* /*owner*/)
   if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
   // The opener may stay until the program it starts ends, so it is reaped in the background
   // rather than waited for, as the shell returns at once too.
-  std::thread([pid] {
+  const auto reap = [pid] {
     int status = 0;
-    ::waitpid(pid, &status, 0);
-  }).detach();
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  };
+  try {
+    std::thread(reap).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: wait here instead, so the opener neither becomes a zombie nor
+    // turns a started opener into an exception.
+    reap();
+  }
   return true;
 }
 

@@ -9,6 +9,18 @@
 #include "posix_file.h"
 
 namespace kmtutils {
+namespace {
+
+// The path against the current folder; empty for a relative path when the current folder
+// is gone, which would otherwise resolve below the root.
+std::wstring ResolveAgainstCurrentFolder(const std::wstring& path)
+{
+  const std::wstring current = GetCurrentFolder();
+  if (current.empty() && path.find_first_of(L"\\/") != 0) return {};
+  return MakeAbsolutePath(path, current);
+}
+
+}  // namespace
 
 temporary_folder::~temporary_folder()
 {
@@ -28,11 +40,11 @@ void temporary_folder::CreateFolderAt(const std::wstring& path, bool adopt)
 {
   if (path.empty()) throw std::invalid_argument("path is empty");
   if (!path_.empty()) throw std::logic_error("folder has been already created");
-  const std::wstring resolved = RemoveTrailingSlash(MakeAbsolutePath(path, GetCurrentFolder()));
+  const std::wstring resolved = RemoveTrailingSlash(ResolveAgainstCurrentFolder(path));
   // A new folder is made by one mkdir, which fails when the name exists: a folder planted
   // by someone else is never taken over by accident.
   const bool made = !resolved.empty() && (adopt ? CreateFolder(resolved) : posix::CreateNewFolder(resolved, 0700));
-  if (!made) ThrowError(L"cannot create temporary folder \"" + resolved + L"\"");
+  if (!made) ThrowError(L"cannot create temporary folder \"" + (resolved.empty() ? path : resolved) + L"\"");
   path_ = resolved;
 }
 
@@ -40,15 +52,16 @@ void temporary_folder::CreateUnique(const std::wstring& base_path, const std::ws
                                     const std::wstring& suffix, std::uint32_t tries)
 {
   if (base_path.empty()) throw std::invalid_argument("basePath is empty");
-  const std::wstring base = AddTrailingSlash(MakeAbsolutePath(base_path, GetCurrentFolder()));
+  const std::wstring resolved = ResolveAgainstCurrentFolder(base_path);
+  if (resolved.empty()) ThrowError(L"failed to create temporary folder");
+  const std::wstring base = AddTrailingSlash(resolved);
 
   bool numbered = prefix.empty() && suffix.empty();
   std::uint32_t number = numbered ? GetTickCount() : 0;
   const std::uint64_t attempts = static_cast<std::uint64_t>(tries) + 2;
   for (std::uint64_t attempt = 0; attempt < attempts; ++attempt) {
     const std::wstring candidate = base + prefix + (numbered ? ToWString(number) : std::wstring()) + suffix;
-    if (!IsPathInside(candidate, base) || RemoveTrailingSlash(MakeAbsolutePath(candidate, base)) ==
-                                              RemoveTrailingSlash(MakeAbsolutePath(base, base)))
+    if (!IsPathInside(candidate, base) || IsPathInside(base, candidate))
       throw std::invalid_argument("prefix and suffix must name a folder below basePath");
     try {
       Create(candidate);

@@ -1,9 +1,11 @@
 #include "kmtutils/archive.h"
 
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -176,6 +178,68 @@ TEST(ZipArchive, RefusesMembersWhoseDataDoesNotMatch)
   EXPECT_EQ(out, text);
 }
 
+// The entry names of an archive, in order.
+std::vector<std::string> EntryNames(const fs::path& archive)
+{
+  std::vector<std::string> names;
+  unzFile zip = unzOpen64(archive.string().c_str());
+  if (!zip) return names;
+  for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+    char name[1024];
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    names.emplace_back(name);
+  }
+  unzClose(zip);
+  return names;
+}
+
+// "." and ".." in the given paths are folded before the entry name is formed.
+TEST(ZipArchive, NamesEntriesByFoldedPaths)
+{
+  testsupport::ScratchFolder folder;
+  const auto base = folder.path() / "in";
+  folder.write("in/a.txt", "a");
+  folder.write("in/sub/b.txt", "b");
+  struct Case {
+    const char* name;
+    fs::path file, base;
+    std::string entry;
+  };
+  const Case cases[] = {
+      {"dot and dot-dot inside", base / "." / "sub" / ".." / "a.txt", base, "a.txt"},
+      {"out and back in", base / ".." / "in" / "sub" / "b.txt", base, "sub/b.txt"},
+      {"doubled separators", fs::path(base.string() + "//sub///b.txt"), base, "sub/b.txt"},
+      {"base with dots and final separator", base / "sub" / "b.txt", fs::path(base.string() + "/sub/../."), "sub/b.txt"},
+      {"backslashes", fs::path(base.string() + "\\sub\\b.txt"), base, "sub/b.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto archive = folder.path() / "folded.zip";
+    std::wstring failed;
+    ASSERT_TRUE(CreateZipArchive({W(c.file)}, W(c.base), W(archive), 6, &failed)) << kmtutils::EncodeUtf8(failed);
+    EXPECT_EQ(EntryNames(archive), std::vector<std::string>{c.entry});
+  }
+}
+
+// A member whose size is above the cap is not read even though its data is intact.
+TEST(ZipArchive, RefusesMembersAboveTheSizeCap)
+{
+  testsupport::ScratchFolder folder;
+  const auto small = folder.write("in/small.txt", "small");
+  const auto big = folder.write("in/big.bin", "");
+  // Sparse, so the test costs no disk space; zeros deflate to little.
+  fs::resize_file(big, kmtutils::kMaxZipMemberSize + 1);
+  const auto archive = folder.path() / "big.zip";
+  ASSERT_TRUE(CreateZipArchive({W(small), W(big)}, W(folder.path() / "in"), W(archive), 1));
+
+  std::string out = "stale";
+  EXPECT_FALSE(ReadFileFromZip(W(archive), L"big.bin", out));
+  EXPECT_EQ(out, "");
+  EXPECT_TRUE(ReadFileFromZip(W(archive), L"small.txt", out));
+  EXPECT_EQ(out, "small");
+}
+
 TEST(ZipArchive, FailsOnFilesItMustNotOrCannotArchive)
 {
   testsupport::ScratchFolder folder;
@@ -184,6 +248,7 @@ TEST(ZipArchive, FailsOnFilesItMustNotOrCannotArchive)
   const auto outside = folder.write("secret.txt", "secret");
   fs::create_directories(base / "a folder");
   fs::create_symlink(folder.path() / "nowhere", base / "dangling.txt");
+  ASSERT_EQ(::mkfifo((base / "pipe").c_str(), 0600), 0);
   const auto archive = folder.path() / "out.zip";
   folder.write("out.zip", "previous archive");
 
@@ -198,6 +263,8 @@ TEST(ZipArchive, FailsOnFilesItMustNotOrCannotArchive)
       {"a folder", base / "a folder"},
       {"a dangling link", base / "dangling.txt"},
       {"missing", base / "missing.txt"},
+      // Opening a pipe would wait for a writer that never comes.
+      {"a pipe", base / "pipe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,6 @@
 #include "kmtutils/paths.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,40 +10,14 @@
 
 #include "kmtutils/error.h"
 #include "kmtutils/tick_count.h"
+#include "testsupport/environment_guard.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::EnvironmentGuard;
 using testsupport::ScratchFolder;
-
-// Sets or removes environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-  ~EnvGuard()
-  {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  }
-  void Set(const std::string& name, const std::optional<std::string>& value)
-  {
-    if (!saved_.count(name)) {
-      const char* old = getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-
-private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 std::wstring W(const fs::path& path) { return path.wstring(); }
 
@@ -157,7 +130,10 @@ TEST(PathText, MakeRelativePath)
       {L"/a/b", L"", L"/a/b"},
       {L"rel/x", L"/a", L"rel/x"},
       {L"/a/x", L"rel", L"/a/x"},
-      {L"rel/x/y", L"rel", L"x/y"},
+      // Two relative paths share no root: only the same path is related to itself.
+      {L"rel/x/y", L"rel", L"rel/x/y"},
+      {L"rel\\x", L"rel/x/", L""},
+      {L"../x", L"rel", L"../x"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(kmtutils::MakeRelativePath(c.target, c.base), c.result) << c.target << L" against " << c.base;
@@ -207,6 +183,16 @@ TEST(Folders, CreateFolderMakesParentsAndAcceptsExisting)
   EXPECT_FALSE(kmtutils::CreateFolder(scratch.wpath() + std::wstring(L"/x\0y", 4)));
 }
 
+TEST(Folders, CreateFolderOfVeryManyPartsFailsWithoutExhaustingTheStack)
+{
+  ScratchFolder scratch;
+  scratch.write("file", "x");
+  std::wstring deep = scratch.wpath() + L"/file";
+  for (int i = 0; i < 200000; ++i) deep += L"/a";
+  EXPECT_FALSE(kmtutils::CreateFolder(deep));  // a file stands where the first folder goes
+  EXPECT_EQ(ScratchFolder::read(scratch.path() / "file"), "x");
+}
+
 TEST(Folders, PrepareFolderWantsAnAbsolutePath)
 {
   ScratchFolder scratch;
@@ -254,8 +240,33 @@ TEST(Folders, DeleteAndClearRemoveLinksWithoutFollowingThem)
   kmtutils::DeleteFolder(scratch.wpath() + L"/alias", true);
   kmtutils::ClearFolder(scratch.wpath() + L"/alias");
 
+  // Nor is it when the name ends in a separator or ".", which would make the system
+  // follow the link before the last component is looked at.
+  for (const wchar_t* name : {L"/alias/", L"/alias\\", L"/alias/.", L"/alias//"}) {
+    kmtutils::DeleteFolder(scratch.wpath() + name, true);
+    kmtutils::ClearFolder(scratch.wpath() + name);
+    EXPECT_TRUE(fs::is_symlink(scratch.path() / "alias")) << name;
+  }
+
   EXPECT_EQ(ScratchFolder::read(outside), "keep");
   EXPECT_TRUE(fs::exists(scratch.path() / "outside" / "sub" / "keep2.txt"));
+}
+
+TEST(Folders, DeleteAndClearRefuseDotNames)
+{
+  ScratchFolder scratch;
+  const auto kept = scratch.write("top/sub/kept.txt", "kept");
+  for (const wchar_t* name : {L"/top/sub/.", L"/top/sub/./", L"/top/sub/..", L"/top/sub/../"}) {
+    kmtutils::DeleteFolder(scratch.wpath() + name, true);
+    kmtutils::ClearFolder(scratch.wpath() + name);
+    EXPECT_EQ(ScratchFolder::read(kept), "kept") << name;
+  }
+  // The same folder by its own name, with a final separator, goes as asked.
+  kmtutils::ClearFolder(scratch.wpath() + L"/top/sub/");
+  EXPECT_TRUE(fs::is_directory(scratch.path() / "top" / "sub"));
+  EXPECT_TRUE(fs::is_empty(scratch.path() / "top" / "sub"));
+  kmtutils::DeleteFolder(scratch.wpath() + L"/top\\", true);
+  EXPECT_FALSE(fs::exists(scratch.path() / "top"));
 }
 
 TEST(Folders, DeleteFolderHasNoLengthLimit)
@@ -349,23 +360,25 @@ TEST(UniqueNames, CreateUniqueFolderTriesTheBareNameFirstAndNeverTakesAnExisting
   EXPECT_EQ(kmtutils::CreateUniqueFolder(base, L"", L""), base + L"/41");
   EXPECT_EQ(kmtutils::CreateUniqueFolder(base, L"Torvane\\Scorm", L""), base + L"/Torvane\\Scorm");
   EXPECT_TRUE(fs::is_directory(scratch.path() / "Torvane" / "Scorm"));
+  EXPECT_EQ(kmtutils::CreateUniqueFolder(base, L"slash", L"/"), base + L"/slash");  // the separator names no parent
   EXPECT_EQ(ScratchFolder::read(scratch.path() / "a41" / "mine.txt"), "planted");
   EXPECT_TRUE(fs::is_empty(scratch.path() / "a42"));
 
   EXPECT_EQ(kmtutils::CreateUniqueFolder(base + L"/sub", L"../../x", L""), L"");
+  // A prefix that folds back onto the base names no new folder, and makes none on the way.
+  EXPECT_EQ(kmtutils::CreateUniqueFolder(base + L"/sub", L"made/..", L""), L"");
+  EXPECT_FALSE(fs::exists(scratch.path() / "sub" / "made"));
   scratch.write("file", "x");
   EXPECT_EQ(kmtutils::CreateUniqueFolder(base + L"/file/below", L"a", L""), L"");
 
-  EnvGuard env;
-  env.Set("TMPDIR", scratch.path().string());
+  const EnvironmentGuard tmpdir("TMPDIR", scratch.path().c_str());
   EXPECT_EQ(kmtutils::CreateUniqueFolder(L"", L"tvo", L""), kmtutils::GetTempFolder() + L"tvo");
 }
 
 TEST(UniqueNames, FileNamesCountUpFromTheMaskedTickCount)
 {
   ScratchFolder scratch;
-  EnvGuard env;
-  env.Set("TMPDIR", scratch.path().string());
+  const EnvironmentGuard tmpdir("TMPDIR", scratch.path().c_str());
   const std::wstring folder = scratch.wpath() + L"/names";
   scratch.write("names/p7.tmp", "");
   fs::create_symlink(scratch.path() / "nowhere", scratch.path() / "names" / "p8.tmp");  // a dangling link counts
@@ -398,10 +411,10 @@ TEST(UniqueNames, FileNamesCountUpFromTheMaskedTickCount)
 TEST(SystemFolders, TempFolderIsPrivateToTheUser)
 {
   ScratchFolder scratch;
-  EnvGuard env;
+  std::optional<EnvironmentGuard> tmpdir;
   const std::string uid = std::to_string(getuid());
 
-  env.Set("TMPDIR", scratch.path().string() + "/");
+  tmpdir.emplace("TMPDIR", (scratch.path().string() + "/").c_str());
   const std::wstring temp = kmtutils::GetTempFolder();
   EXPECT_EQ(temp, W(scratch.path() / ("tessaly-" + uid)) + L"/");
   struct stat info {};
@@ -411,13 +424,13 @@ TEST(SystemFolders, TempFolderIsPrivateToTheUser)
 
   // Someone else's plant in a shared folder is refused.
   ScratchFolder shared;
-  env.Set("TMPDIR", shared.path().string());
+  tmpdir.emplace("TMPDIR", shared.path().c_str());
   fs::create_directory(shared.path() / ("tessaly-" + uid));
   fs::permissions(shared.path() / ("tessaly-" + uid), fs::perms::all);
   EXPECT_EQ(kmtutils::GetTempFolder(), L"");
 
   ScratchFolder linked;
-  env.Set("TMPDIR", linked.path().string());
+  tmpdir.emplace("TMPDIR", linked.path().c_str());
   fs::create_directory(linked.path() / "elsewhere");
   fs::permissions(linked.path() / "elsewhere", fs::perms::owner_all, fs::perm_options::replace);
   fs::create_directory_symlink(linked.path() / "elsewhere", linked.path() / ("tessaly-" + uid));
@@ -429,20 +442,18 @@ TEST(SystemFolders, TempFolderIsPrivateToTheUser)
 TEST(SystemFolders, SpecialFoldersFollowTheXdgLayout)
 {
   ScratchFolder scratch;
-  EnvGuard env;
-  const std::string home = (scratch.path() / "home").string();
-  env.Set("HOME", home);
-  env.Set("XDG_DATA_HOME", std::nullopt);
-  env.Set("XDG_CONFIG_HOME", std::nullopt);
+  const EnvironmentGuard home("HOME", (scratch.path() / "home").c_str());
+  std::optional<EnvironmentGuard> data_home(std::in_place, "XDG_DATA_HOME", nullptr);
+  std::optional<EnvironmentGuard> config_home(std::in_place, "XDG_CONFIG_HOME", nullptr);
 
   EXPECT_EQ(kmtutils::GetSpecialFolder(kmtutils::CSIDL_PERSONAL, false), W(scratch.path() / "home" / "Documents"));
   EXPECT_FALSE(fs::exists(scratch.path() / "home" / "Documents"));
   EXPECT_EQ(kmtutils::GetAppDataFolder(), W(scratch.path() / "home" / ".local" / "share"));
   EXPECT_TRUE(fs::is_directory(scratch.path() / "home" / ".local" / "share"));
 
-  env.Set("XDG_DATA_HOME", (scratch.path() / "data").string() + "/");
+  data_home.emplace("XDG_DATA_HOME", ((scratch.path() / "data").string() + "/").c_str());
   EXPECT_EQ(kmtutils::GetAppDataFolder(), W(scratch.path() / "data"));
-  env.Set("XDG_DATA_HOME", "relative/ignored");
+  data_home.emplace("XDG_DATA_HOME", "relative/ignored");
   EXPECT_EQ(kmtutils::GetAppDataFolder(), W(scratch.path() / "home" / ".local" / "share"));
 
   scratch.write("home/.config/user-dirs.dirs",
@@ -450,7 +461,7 @@ TEST(SystemFolders, SpecialFoldersFollowTheXdgLayout)
   EXPECT_EQ(kmtutils::GetSpecialFolder(kmtutils::CSIDL_PERSONAL), W(scratch.path() / "home" / "My Docs"));
   EXPECT_TRUE(fs::is_directory(scratch.path() / "home" / "My Docs"));
 
-  env.Set("XDG_CONFIG_HOME", (scratch.path() / "config").string());
+  config_home.emplace("XDG_CONFIG_HOME", (scratch.path() / "config").c_str());
   scratch.write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + (scratch.path() / "abs").string() + "\"\n");
   EXPECT_EQ(kmtutils::GetSpecialFolder(kmtutils::CSIDL_PERSONAL, false), W(scratch.path() / "abs"));
 

@@ -129,6 +129,25 @@ TEST(ShellOpen, RefusesEverythingElse)
   EXPECT_EQ(calls[0], std::vector<std::string>{kmtutils::EncodeUtf8(base + L"/file.txt")});
 }
 
+// Without a chosen opener the desktop's "xdg-open" is found along PATH.
+TEST(ShellOpen, UsesTheDesktopOpenerByDefault)
+{
+  RecordingOpener opener;
+  const auto bin = opener.folder().path() / "bin";
+  fs::copy_file(bin / "opener", bin / "xdg-open");
+  const std::string path = bin.string() + ":/usr/bin:/bin";
+  testsupport::EnvironmentGuard search("PATH", path.c_str());
+  for (const char* chosen : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(chosen ? "empty choice" : "no choice");
+    testsupport::EnvironmentGuard unset(kOpenerVariable, chosen);
+    ASSERT_TRUE(ShellOpen(L"https://example.org/"));
+    const auto calls = opener.Calls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::vector<std::string>{"https://example.org/"});
+    opener.Forget();
+  }
+}
+
 TEST(ShellOpen, MissingOpenerIsAFailure)
 {
   testsupport::ScratchFolder folder;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -129,6 +130,10 @@ TEST(SwfContent, ReadsMovieFilesAndRefusesMissingOrEmptyOnes)
   EXPECT_FALSE(swf_content::CreateFromFile((folder.path() / "missing.swf").wstring()));
   EXPECT_FALSE(swf_content::CreateFromFile(folder.wpath()));
   EXPECT_FALSE(swf_content(folder.wpath() + L"/missing.swf").IsValid());
+  // A pipe is no movie file; reading it would wait for a writer that never comes.
+  const auto pipe = folder.path() / "pipe.swf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(swf_content::CreateFromFile(pipe.wstring()));
 }
 
 TEST(SwfContent, RefusesBrokenMovies)

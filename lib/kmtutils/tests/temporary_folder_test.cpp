@@ -181,4 +181,37 @@ TEST(TemporaryFolder, RelativePathsResolveAgainstTheCurrentFolder)
   EXPECT_FALSE(fs::exists(scratch.path() / "base" / "w"));
 }
 
+TEST(TemporaryFolder, RelativePathsNeedACurrentFolder)
+{
+  ScratchFolder scratch;
+  struct RestoreCurrentFolder {
+    fs::path previous = fs::current_path();
+    ~RestoreCurrentFolder() { fs::current_path(previous); }
+  } restore;
+  fs::create_directory(scratch.path() / "gone");
+  fs::current_path(scratch.path() / "gone");
+  fs::remove(scratch.path() / "gone");
+
+  // Without a current folder a relative name must not land below the root.
+  const std::wstring name = L"tessaly-no-current-folder";
+  temporary_folder folder;
+  try {
+    folder.Create(name);
+    ADD_FAILURE() << "no error";
+  } catch (const kmtutils::error& e) {
+    EXPECT_EQ(e.message(), L"cannot create temporary folder \"" + name + L"\"");
+  }
+  try {
+    folder.CreateUnique(name, L"p", L"", 10000);
+    ADD_FAILURE() << "no error";
+  } catch (const kmtutils::error& e) {
+    EXPECT_EQ(e.message(), L"failed to create temporary folder");
+  }
+  EXPECT_EQ(folder.GetPath(), L"");
+  const fs::path wrong = fs::path("/") / name;
+  EXPECT_FALSE(fs::exists(wrong));
+  std::error_code ignored;
+  if (fs::exists(wrong)) fs::remove_all(wrong, ignored);
+}
+
 }  // namespace

@@ -1,13 +1,12 @@
 #include "libzip/zip_time.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
-#include <string>
 
+#include "testsupport/environment_guard.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -15,24 +14,14 @@ namespace {
 // Pins the local time zone for one test so that fields can be compared with fixed values.
 class TimeZoneGuard {
 public:
-  explicit TimeZoneGuard(const char* zone)
-  {
-    if (const char* old = getenv("TZ")) previous_ = old, had_ = true;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZoneGuard()
-  {
-    if (had_)
-      setenv("TZ", previous_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  explicit TimeZoneGuard(const char* zone) : zone_("TZ", zone) { tzset(); }
 
 private:
-  std::string previous_;
-  bool had_ = false;
+  struct Reread {
+    ~Reread() { tzset(); }
+  };
+  Reread reread_;  // destroyed after zone_, so it reads the restored TZ
+  testsupport::EnvironmentGuard zone_;
 };
 
 zip_fileinfo Stamped(const wchar_t* path)

@@ -32,8 +32,9 @@ std::wstring MakeValidFileName(const std::wstring& text);
 // The path resolved against the base folder, "." and ".." folded, joined with "/". A path
 // that starts with a separator is absolute and keeps nothing of the base.
 std::wstring MakeAbsolutePath(const std::wstring& path, const std::wstring& base);
-// The target relative to the base folder ("../" for each base part left). The target comes
-// back unchanged when one of them is absolute and the other is not, or the base is empty.
+// The target relative to the base folder ("../" for each base part left), parts compared
+// exactly. The target comes back unchanged when the base is empty, when one of them is
+// absolute and the other is not, and when two relative paths differ (they share no root).
 std::wstring MakeRelativePath(const std::wstring& target, const std::wstring& base);
 // Removes the empty strings, keeping the order of the rest.
 void RemoveEmptyStrings(std::vector<std::wstring>& parts);
@@ -76,7 +77,8 @@ bool CreateFolder(const std::wstring& path);
 // path is relative or cannot be made.
 std::wstring PrepareFolder(const std::wstring& path);
 // Deletes the folder's files (and, with `recursive`, its sub-folders), then the folder.
-// Symbolic links are removed, never followed. Failures are ignored.
+// Symbolic links are removed, never followed, also when the path itself names a link (with
+// or without a final separator). The root, "." and ".." are left alone. Failures are ignored.
 void DeleteFolder(const std::wstring& path, bool recursive);
 // Deletes everything inside the folder and keeps the folder.
 void ClearFolder(const std::wstring& path);

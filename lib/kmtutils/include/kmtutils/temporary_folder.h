@@ -14,8 +14,10 @@ public:
   temporary_folder(const temporary_folder&) = delete;
   temporary_folder& operator=(const temporary_folder&) = delete;
 
-  // Makes a new folder at the path (missing parents too) and owns it. A folder that already
-  // exists is not taken: kmtutils::error "cannot create temporary folder \"<path>\"".
+  // Makes a new folder at the path (missing parents too; a relative path is resolved against
+  // the current folder) and owns it. A folder that already exists is not taken, and without a
+  // current folder a relative path is refused: kmtutils::error
+  // "cannot create temporary folder \"<path>\"".
   // std::invalid_argument "path is empty"; std::logic_error "folder has been already created".
   void Create(const std::wstring& path);
   // As Create, but an existing folder is taken over together with its contents.
