@@ -1,5 +1,10 @@
 #include "document_parsing.h"
 
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <sstream>
+
 #include "grammar_pool.h"
 #include "kmtutils/unicode.h"
 
@@ -20,6 +25,31 @@ xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema:
     throw xml_schema::parsing(diagnostics);
   }
   return document;
+}
+
+namespace {
+
+xml_schema::serialization WriteFailure(const std::wstring& systemId, const XMLCh* message)
+{
+  xml_schema::diagnostics diagnostics;
+  diagnostics.push_back(xml_schema::error(xml_schema::severity::error, systemId, 0, 0,
+                                          message ? kmtutils::FromUtf16(message) : std::wstring()));
+  return xml_schema::serialization(diagnostics);
+}
+
+}  // namespace
+
+std::string WriteDocument(const std::function<void(std::ostream&)>& write, const std::wstring& systemId)
+{
+  std::ostringstream out;
+  try {
+    write(out);
+  } catch (const xercesc::DOMException& e) {
+    throw WriteFailure(systemId, e.getMessage());
+  } catch (const xercesc::XMLException& e) {
+    throw WriteFailure(systemId, e.getMessage());
+  }
+  return out.str();
 }
 
 }  // namespace quizxml

@@ -1,6 +1,9 @@
 #pragma once
-// The secure, schema-validating front end shared by the quiz and properties documents.
+// The secure, schema-validating front end and the writer shared by the quiz and
+// properties documents.
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "quizxml/xml_schema.h"
@@ -12,6 +15,12 @@ namespace quizxml {
 // embedded grammars unless f holds dont_validate. systemId names the document
 // in the diagnostics. Throws xml_schema::parsing on any error.
 xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema::flags f, const std::wstring& systemId);
+
+// Runs a generated stream serialiser and returns what it wrote. The DOM
+// writer's own exceptions (a character that XML cannot hold, for one) would
+// escape the binding as non-standard exceptions: they become
+// xml_schema::serialization, with systemId naming the document.
+std::string WriteDocument(const std::function<void(std::ostream&)>& write, const std::wstring& systemId);
 
 // The flags the generated root functions get: Xerces is initialised once per
 // process by its owner, never by the binding.

@@ -1,7 +1,5 @@
 #include "quizxml/properties_document.h"
 
-#include <sstream>
-
 #include "document_parsing.h"
 
 namespace propsxml {
@@ -17,9 +15,9 @@ std::string SerializeQuizProperties(const quizProperties& document, xml_schema::
   xml_schema::namespace_infomap map;
   map[L""].name = kPropertiesNamespace;
   map[L""].schema = kPropertiesSchemaFile;
-  std::ostringstream out;
-  quizProperties_(out, document, map, L"UTF-8", quizxml::BindingFlags(f));
-  return out.str();
+  return quizxml::WriteDocument(
+      [&](std::ostream& out) { quizProperties_(out, document, map, L"UTF-8", quizxml::BindingFlags(f)); },
+      L"properties.xml");
 }
 
 }  // namespace propsxml

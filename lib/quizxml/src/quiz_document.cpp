@@ -1,7 +1,5 @@
 #include "quizxml/quiz_document.h"
 
-#include <sstream>
-
 #include "document_parsing.h"
 
 namespace quizxml {
@@ -17,9 +15,8 @@ std::string SerializeQuiz(const quiz& document, xml_schema::flags f)
   xml_schema::namespace_infomap map;
   map[L""].name = kQuizNamespace;
   map[L""].schema = kQuizSchemaFile;
-  std::ostringstream out;
-  quiz_(out, document, map, L"UTF-8", BindingFlags(f));
-  return out.str();
+  return WriteDocument([&](std::ostream& out) { quiz_(out, document, map, L"UTF-8", BindingFlags(f)); },
+                       L"quiz.xml");
 }
 
 }  // namespace quizxml

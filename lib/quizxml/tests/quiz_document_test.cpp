@@ -1,4 +1,5 @@
 #include "quizxml/quiz_document.h"
+#include "quizxml/properties_document.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,12 +11,14 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "kmtutils/unicode.h"
+#include "testsupport/locale_guard.h"
 #include "testsupport/scratch_folder.h"
 #include "xml_tree.h"
 
@@ -226,6 +229,15 @@ TEST(QuizDocument, WritesDefaultsAndSchemaOrder)
             "<staticText fontId=\"f\">two</staticText></texts></quiz></settings>"),
        Written("<settings><quiz><texts><messageText fontId=\"f\" messageId=\"m\"/><staticText fontId=\"f\">one</staticText>"
             "<staticText fontId=\"f\">two</staticText></texts></quiz></settings>")},
+      {"numbers and booleans with surrounding whitespace",
+       Quiz("<settings><quiz><showAllQuestions> true </showAllQuestions><maxQuestionsCount>\n 5 </maxQuestionsCount>"
+            "<passingScore value=\" 8\" unit=\"percent\"/></quiz><skin_v6><colors><primaryColor>"
+            "<hslTransform hue=\" 1.5 \" saturation=\"2\" lightness=\"3 \"/></primaryColor></colors></skin_v6>"
+            "</settings>"),
+       Written("<settings><quiz><showAllQuestions>true</showAllQuestions><maxQuestionsCount>5</maxQuestionsCount>"
+               "<passingScore value=\"8\" unit=\"percent\"/></quiz><skin_v6 skinId=\"\" skinModuleId=\"\"><colors>"
+               "<primaryColor><hslTransform hue=\"1.5\" saturation=\"2\" lightness=\"3\"/></primaryColor></colors>"
+               "</skin_v6></settings>")},
       {"assets grouped by kind",
        Quiz("<assets><sound id=\"s1\" src=\"1.mp3\"/><image id=\"i\" src=\"i.png\" width=\"1\" height=\"2\"/>"
             "<sound id=\"s2\" src=\"2.mp3\"/></assets>"),
@@ -240,6 +252,75 @@ TEST(QuizDocument, WritesDefaultsAndSchemaOrder)
   }
 }
 
+// The publishing core builds records from their required members and sets the
+// rest afterwards: defaults must be in place and the result must validate.
+TEST(QuizDocument, RecordsBuiltFromRequiredMembersWriteAValidQuiz)
+{
+  using namespace quizxml;
+  quiz document;
+  document.title(L"Built");
+
+  CT_quizSettings quizSettings;
+  quizSettings.passingScore(CT_passingScoreSettings(80, CT_passingScoreSettings_unit::percent));
+  quizSettings.sendResults(CT_sendResultsSettings(L"https://r.example.org/", true));
+  quizSettings.emailResults(CT_emailSettings(true, L"t@example.org"));
+  quizSettings.quizPassedAction(CT_actionSettings(CT_actionSettings_type::navigateToUrl, L"https://example.org/"));
+  quizSettings.video(CT_videoSettings());
+  quizSettings.normalizeScore(CT_normalizeScoreSettings(false, 100));
+  CT_skinSettings skin;
+  // Doubles are written in general notation with 15 significant digits.
+  skin.colors(CT_colorSettingsCollection(CT_colorSettings(CT_hsl(1.0 / 3, 100, 1e-7))));
+  CT_settings settings;
+  settings.quiz(quizSettings);
+  settings.skin_v6(skin);
+  document.settings(settings);
+
+  CT_assets assets;
+  CT_imageAsset image(L"img", L"img.png");
+  EXPECT_EQ(image.width(), 0u);
+  image.height(240);
+  assets.image().push_back(image);
+  assets.sound().push_back(CT_soundAsset(L"snd", L"snd.mp3"));
+  assets.flash().push_back(CT_flashAsset(L"swf", L"m.swf", 550.5, 400));
+  CT_fontAsset font(L"fnt", L"Arial Bold", true, false, L"Arial");
+  EXPECT_FALSE(font.unicodeFamily().present());
+  assets.font().push_back(font);
+  document.assets(assets);
+
+  const std::string written = quizxml::SerializeQuiz(document);
+  EXPECT_EQ(XmlTreeDifference(
+                Written("<settings><quiz><passingScore value=\"80\" unit=\"percent\"/>"
+                        "<sendResults url=\"https://r.example.org/\" enabled=\"true\"/>"
+                        "<emailResults enabled=\"true\" email=\"t@example.org\" sendDetails=\"true\"/>"
+                        "<quizPassedAction type=\"navigateToUrl\" url=\"https://example.org/\"/>"
+                        "<video format=\"EMBEDDED_SWF_VIDEO\"/><normalizeScore enabled=\"false\" maximalScore=\"100\"/>"
+                        "</quiz><skin_v6 skinId=\"\" skinModuleId=\"\"><colors><primaryColor>"
+                        "<hslTransform hue=\"0.333333333333333\" saturation=\"100\" lightness=\"1e-07\"/>"
+                        "</primaryColor></colors></skin_v6></settings>"
+                        "<assets><image id=\"img\" src=\"img.png\" width=\"0\" height=\"240\"/>"
+                        "<sound id=\"snd\" src=\"snd.mp3\"/>"
+                        "<font id=\"fnt\" name=\"Arial Bold\" bold=\"true\" italic=\"false\" family=\"Arial\"/>"
+                        "<flash id=\"swf\" src=\"m.swf\" width=\"550.5\" height=\"400\"/></assets>",
+                        "title=\"Built\" type=\"graded\""),
+                written),
+            "");
+  EXPECT_NO_THROW(quizxml::ParseQuiz(written)) << written;
+}
+
+// The UI toolkit switches the numeric locale; numbers in documents must not follow it.
+TEST(QuizDocument, NumbersIgnoreTheNumericLocale)
+{
+  testsupport::LocaleGuard guard(LC_NUMERIC, TESSALY_COMMA_LOCALES);
+  ASSERT_TRUE(guard.active());
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const std::string original = Fixture("quiz-v6.xml");
+  const auto parsed = quizxml::ParseQuiz(original);
+  EXPECT_DOUBLE_EQ(parsed->assets()->flash()[0].width(), 550.5);
+  EXPECT_DOUBLE_EQ(parsed->settings()->skin_v6()->colors()->primaryColor().hslTransform().hue(), 212.5);
+  EXPECT_EQ(parsed->settings()->quiz()->normalizeScore()->maximalScore(), 999999u);
+  EXPECT_EQ(quizxml::SerializeQuiz(*parsed), Fixture("quiz-v6.golden.xml"));
+}
+
 TEST(QuizDocument, WritesQuizNamespaceAsDefaultWithSchemaLocation)
 {
   const std::string written = quizxml::SerializeQuiz(quizxml::quiz());
@@ -247,6 +328,68 @@ TEST(QuizDocument, WritesQuizNamespaceAsDefaultWithSchemaLocation)
   EXPECT_NE(written.find("<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\""), std::string::npos) << written;
   EXPECT_NE(written.find("xsi:schemaLocation=\"http://www.torvane.com/lumbrel/quiz/1 quiz.xsd\""), std::string::npos)
       << written;
+}
+
+// Text that XML cannot hold must fail as the runtime's serialization error, not
+// as a writer exception that callers cannot catch as the runtime's kind.
+TEST(QuizDocument, UnwritableCharactersFailAsSerializationErrors)
+{
+  struct Case {
+    const char* what;
+    std::wstring text;
+    bool writable;
+  };
+  const Case cases[] = {
+      {"control character", L"a\u0001b", false},
+      {"escape", L"a\x1B[0m", false},
+      {"non-character U+FFFF", L"a\uFFFFb", false},
+      {"lone surrogate", std::wstring(1, static_cast<wchar_t>(0xD800)), false},
+      {"beyond U+10FFFF", std::wstring(1, static_cast<wchar_t>(0x110000)), false},
+      {"last plane", L"a\U0010FFFDb", true},
+      {"tab and line feed", L"a\tb\nc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quizxml::quiz inTitle;
+    inTitle.title(c.text);
+    quizxml::CT_environmentSettings environment;
+    environment.messages(quizxml::CT_messages());
+    environment.messages()->message().push_back(quizxml::CT_message(c.text, L"m"));
+    quizxml::CT_settings settings;
+    settings.environment(environment);
+    quizxml::quiz inMessage;
+    inMessage.settings(settings);
+    propsxml::quizProperties properties;
+    properties.previewSrc(c.text);
+
+    // Each writer with the way its text reads back.
+    const std::vector<std::pair<std::function<std::string()>, std::function<std::wstring(const std::string&)>>> writers = {
+        {[&] { return quizxml::SerializeQuiz(inTitle); },
+         [](const std::string& written) { return std::wstring(quizxml::ParseQuiz(written)->title()); }},
+        {[&] { return quizxml::SerializeQuiz(inMessage); },
+         [](const std::string& written) {
+           return std::wstring(quizxml::ParseQuiz(written)->settings()->environment()->messages()->message().at(0));
+         }},
+        {[&] { return propsxml::SerializeQuizProperties(properties); },
+         [](const std::string& written) { return propsxml::ParseQuizProperties(written)->previewSrc().get(); }},
+    };
+    for (const auto& [write, readBack] : writers) {
+      if (c.writable) {
+        std::string written;
+        ASSERT_NO_THROW(written = write());
+        EXPECT_EQ(readBack(written), c.text) << written;
+        continue;
+      }
+      try {
+        write();
+        ADD_FAILURE() << "written without complaint";
+      } catch (const xml_schema::serialization& e) {
+        EXPECT_FALSE(e.diagnostics().empty());
+      } catch (...) {
+        ADD_FAILURE() << "not the runtime's serialization error";
+      }
+    }
+  }
 }
 
 // With validation on, every schema violation fails in the parser already.
@@ -306,13 +449,31 @@ TEST(QuizDocument, RejectsInvalidDocuments)
 
 TEST(QuizDocument, ParseFailureTellsWhere)
 {
-  try {
-    quizxml::ParseQuiz("<?xml version=\"1.0\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\">\n<bogus/></quiz>");
-    FAIL() << "an unknown element was accepted";
-  } catch (const xml_schema::parsing& e) {
-    ASSERT_FALSE(e.diagnostics().empty());
-    EXPECT_EQ(e.diagnostics().front().line(), 3u);
-    EXPECT_FALSE(e.diagnostics().front().message().empty());
+  struct Case {
+    const char* what;
+    std::string document;
+    unsigned long line;
+  };
+  const std::string head = "<?xml version=\"1.0\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\">\n";
+  const Case cases[] = {
+      {"unknown element", head + "<bogus/></quiz>", 3},
+      {"mismatched end tag", head + "<settings>\n</quiz>", 4},
+      {"repeated attribute", head + "<settings version=\"1\" version=\"2\"/></quiz>", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      quizxml::ParseQuiz(c.document);
+      ADD_FAILURE() << "the document was accepted";
+    } catch (const xml_schema::parsing& e) {
+      ASSERT_FALSE(e.diagnostics().empty());
+      const xml_schema::error& first = e.diagnostics().front();
+      EXPECT_EQ(first.line(), c.line);
+      EXPECT_GT(first.column(), 0u);
+      EXPECT_EQ(first.id(), L"quiz.xml");
+      EXPECT_EQ(first.severity(), xml_schema::severity::error);
+      EXPECT_FALSE(first.message().empty());
+    }
   }
 }
 
@@ -397,6 +558,21 @@ TEST(QuizDocument, UnvalidatedParseKeepsFirstOfRepeatedElementsAndReadsBooleans)
   EXPECT_TRUE(quiz.showAllQuestions().get());
   EXPECT_FALSE(quiz.randomizeQuestions().get());
   EXPECT_FALSE(quiz.allowBlankAnswers().get());
+}
+
+// The class does not enforce the skin choice; only validation does.
+TEST(QuizDocument, UnvalidatedParseKeepsBothSkinForms)
+{
+  const std::string both = Quiz("<settings><skin skinId=\"a\"/><skin_v6 skinId=\"b\"/></settings>");
+  const auto parsed = quizxml::ParseQuiz(both, xml_schema::flags::dont_validate);
+  ASSERT_TRUE(parsed->settings()->skin().present());
+  ASSERT_TRUE(parsed->settings()->skin_v6().present());
+  EXPECT_EQ(parsed->settings()->skin()->skinId(), L"a");
+  EXPECT_EQ(parsed->settings()->skin_v6()->skinId(), L"b");
+  EXPECT_EQ(XmlTreeDifference(Written("<settings><skin skinId=\"a\" skinModuleId=\"\"/>"
+                                      "<skin_v6 skinId=\"b\" skinModuleId=\"\"/></settings>"),
+                              quizxml::SerializeQuiz(*parsed)),
+            "");
 }
 
 // The binding's type registrations run from static initialisers that nothing

@@ -22,7 +22,8 @@ inline constexpr unsigned int kPropertiesSchemaResourceId = 38067;
 std::unique_ptr<quizProperties> ParseQuizProperties(const std::string& bytes, xml_schema::flags f = 0);
 
 // Writes the properties as UTF-8 text with the properties namespace as default
-// namespace and xsi:schemaLocation naming "properties.xsd".
+// namespace and xsi:schemaLocation naming "properties.xsd". Throws
+// xml_schema::serialization for text that XML cannot hold.
 std::string SerializeQuizProperties(const quizProperties& document, xml_schema::flags f = 0);
 
 }  // namespace propsxml

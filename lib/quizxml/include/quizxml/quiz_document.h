@@ -29,7 +29,8 @@ std::unique_ptr<quiz> ParseQuiz(const std::string& bytes, xml_schema::flags f = 
 
 // Writes the quiz as UTF-8 text: pretty-printed, with an XML declaration, the
 // quiz namespace as default namespace and xsi:schemaLocation naming "quiz.xsd".
-// Throws xml_schema::serialization, or the binding's exceptions for a tree
+// Throws xml_schema::serialization (also for text that XML cannot hold, such
+// as control characters), or the binding's exceptions for a tree
 // holding unregistered types.
 std::string SerializeQuiz(const quiz& document, xml_schema::flags f = 0);
 
