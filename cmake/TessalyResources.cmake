@@ -133,6 +133,13 @@ function(tessaly_add_version_record target)
     if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)?(\\.[0-9]+)?(\\.[0-9]+)?$")
       message(FATAL_ERROR "tessaly_add_version_record(${target}): '${version}' is no version")
     endif()
+    # Each number is one 16-bit half of a version word; a larger one would read as no version.
+    string(REPLACE "." ";" numbers "${version}")
+    foreach(number IN LISTS numbers)
+      if(number GREATER 65535)
+        message(FATAL_ERROR "tessaly_add_version_record(${target}): '${version}' has a number above 65535")
+      endif()
+    endforeach()
   endforeach()
   # The record is text framed by SOH bytes, so that CModuleVersion can also find it in a file.
   string(ASCII 1 soh)

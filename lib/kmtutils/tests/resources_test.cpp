@@ -12,7 +12,7 @@ using kmtutils::GetProgramModule;
 using kmtutils::LoadResourceData;
 using kmtutils::RT_RCDATA;
 
-// The test binary embeds (see tests/resources.cmake):
+// The test binary embeds (see lib/kmtutils/CMakeLists.txt):
 //   RCDATA 900 in 1033 "English bytes" and in 1031 "Deutsche Bytes"; RCDATA 901 empty;
 //   RCDATA 903 the bytes 0..255; PNG 902 only in 1031; RCDATA 904 through a static library.
 std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }

@@ -174,8 +174,9 @@ bool CHive::Open(bool create)
 
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  bool writable = rc == SQLITE_OK;
-  if (!writable) {
+  // SQLite quietly opens a file it may not write read-only, so ask what it got.
+  bool writable = rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 0;
+  if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
     db = nullptr;
     rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -193,10 +194,19 @@ bool CHive::Open(bool create)
   for (int attempt = 0;; ++attempt) {
     try {
       if (writable_) {
-        // WAL lets readers go on while one process writes; NORMAL syncing keeps the file
-        // consistent through crashes and loses at most the last writes on a power cut.
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
+        if (is_user_hive_) {
+          // WAL lets readers go on while one process writes; NORMAL syncing keeps the file
+          // consistent through crashes and loses at most the last writes on a power cut.
+          Exec("PRAGMA journal_mode=WAL");
+          Exec("PRAGMA synchronous=NORMAL");
+        } else {
+          // The machine hive is read by users who may not write beside it, and a WAL
+          // database cannot be read without its shared-memory file; a rollback journal
+          // needs nothing beside the file for reading. It is written seldom (installation,
+          // server registration), so the slower fully synced commits cost little.
+          Exec("PRAGMA journal_mode=TRUNCATE");
+          Exec("PRAGMA synchronous=FULL");
+        }
         Exec("BEGIN IMMEDIATE");
         try {
           Exec(kSchema);

@@ -77,15 +77,26 @@ TEST_F(ProcessesTest, AValueWrittenByOneProcessIsReadByAnother)
   EXPECT_EQ(ReadDword(key, L"FromChild"), 9u);
 }
 
-TEST_F(ProcessesTest, ConcurrentWritersLoseNothing)
+// The user hive keeps a write-ahead log, the machine hive a rollback journal; both must
+// serialise writers of several processes. The machine hive syncs every commit fully, so it
+// gets fewer values.
+struct WritersCase {
+  RootKey root;
+  int values_each;
+};
+
+class ConcurrentWriters : public ProcessesTest, public ::testing::WithParamInterface<WritersCase> {};
+
+TEST_P(ConcurrentWriters, LoseNothing)
 {
+  const HKEY root = PredefinedKey(GetParam().root);
   constexpr int kWriters = 2;
-  constexpr int kValuesEach = 1000;
+  const int kValuesEach = GetParam().values_each;
   std::vector<pid_t> children;
   for (int writer = 0; writer < kWriters; ++writer) {
-    children.push_back(Spawn([writer] {
+    children.push_back(Spawn([writer, root, kValuesEach] {
       HKEY key;
-      if (CreateKey(HKEY_CURRENT_USER, L"Software\\Shared", KEY_READ | KEY_WRITE, key) != 0) return false;
+      if (CreateKey(root, L"Software\\Shared", KEY_READ | KEY_WRITE, key) != 0) return false;
       for (int i = 0; i < kValuesEach; ++i) {
         const std::wstring name = L"w" + std::to_wstring(writer) + L"-" + std::to_wstring(i);
         if (SetDword(key, name.c_str(), static_cast<DWORD>(i)) != 0) return false;
@@ -96,7 +107,7 @@ TEST_F(ProcessesTest, ConcurrentWritersLoseNothing)
   ASSERT_TRUE(Join(children, std::chrono::seconds(120)));
 
   HKEY key;
-  ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, L"Software\\Shared", KEY_READ, key), 0);
+  ASSERT_EQ(OpenKey(root, L"Software\\Shared", KEY_READ, key), 0);
   int found = 0;
   for (int writer = 0; writer < kWriters; ++writer) {
     for (int i = 0; i < kValuesEach; ++i) {
@@ -106,11 +117,15 @@ TEST_F(ProcessesTest, ConcurrentWritersLoseNothing)
   EXPECT_EQ(found, kWriters * kValuesEach);
   // Both created the same key; exactly one exists.
   HKEY software;
-  ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, L"Software", KEY_READ, software), 0);
+  ASSERT_EQ(OpenKey(root, L"Software", KEY_READ, software), 0);
   std::wstring name;
   EXPECT_EQ(EnumKey(software, 0, 256, name), 0);
   EXPECT_EQ(EnumKey(software, 1, 256, name), win32::ERROR_NO_MORE_ITEMS);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hives, ConcurrentWriters,
+                         ::testing::Values(WritersCase{RootKey::CurrentUser, 1000},
+                                           WritersCase{RootKey::LocalMachine, 100}));
 
 TEST_F(ProcessesTest, ThreadsShareAHiveWhileOneHoldsATransaction)
 {

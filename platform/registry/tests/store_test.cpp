@@ -1,6 +1,8 @@
 #include "registry_store/store.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,44 @@ TEST(StoreFiles, AHiveThatCannotBeWrittenReadsAsEmpty)
     EXPECT_EQ(CreateKey(HKEY_LOCAL_MACHINE, L"Software", KEY_WRITE, key), w::ERROR_ACCESS_DENIED);
   }
   chmod(locked.c_str(), 0700);
+}
+
+TEST(StoreFiles, AnInstalledHiveThatCannotBeWrittenIsStillRead)
+{
+  testsupport::ScratchFolder scratch;
+  const auto folder = scratch.path() / "etc";
+  const auto hive = folder / "registry.db";
+  EnvironmentGuard machine("TESSALY_MACHINE_HIVE", hive.c_str());
+  {
+    HKEY key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, L"Software\\Torvane", KEY_WRITE, key), 0);
+    ASSERT_EQ(SetDword(key, L"DebugMode", 1), 0);
+  }  // the last handle closes the hive, as when the installer ends
+
+  // As installed: everyone may read, nobody may write.
+  ASSERT_EQ(chmod(hive.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
+
+  // An ordinary user reads it, in a child process so that root can drop its rights.
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    HKEY key;
+    if (OpenKey(HKEY_LOCAL_MACHINE, L"software\\torvane", KEY_READ | KEY_WRITE, key) != 0) _exit(3);
+    DWORD type = 0;
+    std::vector<unsigned char> data;
+    if (GetValue(key, L"DebugMode", type, data) != 0 || data != std::vector<unsigned char>{1, 0, 0, 0}) _exit(4);
+    if (SetDword(key, L"DebugMode", 0) != w::ERROR_ACCESS_DENIED) _exit(5);
+    HKEY created;
+    if (CreateKey(HKEY_LOCAL_MACHINE, L"Software\\Other", KEY_WRITE, created) != w::ERROR_ACCESS_DENIED) _exit(6);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child failed at step " << WEXITSTATUS(status);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& n
 // ERROR_INVALID_PARAMETER, so an empty name can never wipe the parent itself.
 LONG DeleteTree(const HKEY& parent, const std::wstring& subkey);
 
-// Typed writers and readers over SetValue and GetValue, for code below the registry key class.
+// Typed writers over SetValue, laid out as Win32 lays them out, for code below the registry key class.
 LONG SetString(const HKEY& key, const wchar_t* name, const std::wstring& text, DWORD type = win32::REG_SZ);
 LONG SetDword(const HKEY& key, const wchar_t* name, DWORD value);
 LONG SetBinary(const HKEY& key, const wchar_t* name, const std::vector<unsigned char>& bytes);
