@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <cerrno>
 #include <chrono>
 #include <map>
 #include <random>
 #include <thread>
+
+#include "kmtutils/unicode.h"
 
 namespace registry_store::detail {
 
@@ -377,51 +377,12 @@ UChar32 Scalar(wchar_t c)
 
 }  // namespace
 
-std::string ToUtf8(std::wstring_view text)
-{
-  std::string out;
-  out.reserve(text.size());
-  for (const wchar_t c : text) {
-    uint8_t buffer[U8_MAX_LENGTH];
-    int32_t length = 0;
-    U8_APPEND_UNSAFE(buffer, length, Scalar(c));
-    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
-  }
-  return out;
-}
-
-std::wstring FromUtf8(std::string_view bytes)
-{
-  std::wstring out;
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto length = static_cast<int32_t>(bytes.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U8_NEXT(data, i, length, c);
-    out.push_back(static_cast<wchar_t>(c < 0 ? 0xFFFD : c));
-  }
-  return out;
-}
-
 std::string FoldName(std::wstring_view name)
 {
   std::wstring folded;
   folded.reserve(name.size());
   for (const wchar_t c : name) folded.push_back(static_cast<wchar_t>(u_foldCase(Scalar(c), U_FOLD_CASE_DEFAULT)));
-  return ToUtf8(folded);
-}
-
-std::u16string ToUtf16Units(std::wstring_view text)
-{
-  std::u16string out;
-  out.reserve(text.size());
-  for (const wchar_t c : text) {
-    UChar buffer[U16_MAX_LENGTH];
-    int32_t length = 0;
-    U16_APPEND_UNSAFE(buffer, length, Scalar(c));
-    out.append(reinterpret_cast<const char16_t*>(buffer), static_cast<std::size_t>(length));
-  }
-  return out;
+  return kmtutils::EncodeUtf8(folded);
 }
 
 }  // namespace registry_store::detail

@@ -84,8 +84,5 @@ std::shared_ptr<CHive> GetHive(const std::string& path, bool is_user_hive);
 
 // Simple case folding of a name, as UTF-8: the form names are looked up by.
 std::string FoldName(std::wstring_view name);
-std::string ToUtf8(std::wstring_view text);
-std::wstring FromUtf8(std::string_view bytes);
-std::u16string ToUtf16Units(std::wstring_view text);
 
 }  // namespace registry_store::detail

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "hive.h"
+#include "kmtutils/unicode.h"
 
 #ifndef TESSALY_INSTALL_PREFIX
 #define TESSALY_INSTALL_PREFIX "/usr/local"
@@ -17,7 +18,7 @@ namespace registry_store {
 using detail::CHive;
 using detail::CStatement;
 using detail::FoldName;
-using detail::ToUtf8;
+using kmtutils::EncodeUtf8;
 
 struct KeyData {
   bool predefined = false;
@@ -111,7 +112,7 @@ LONG Walk(sqlite3* db, const Target& target, const std::vector<std::wstring>& se
   return win32::ERROR_SUCCESS;
 }
 
-std::string ValueName(const wchar_t* name) { return name ? ToUtf8(name) : std::string(); }
+std::string ValueName(const wchar_t* name) { return name ? EncodeUtf8(name) : std::string(); }
 std::string FoldedValueName(const wchar_t* name) { return name ? FoldName(name) : std::string(); }
 
 HKEY MakeKey(const Target& target, std::int64_t id, REGSAM access)
@@ -171,7 +172,7 @@ LONG CreateKey(const HKEY& parent, const std::wstring& path, REGSAM access, HKEY
   auto segments = target.prefix;
   for (auto& segment : SplitPath(path)) segments.push_back(std::move(segment));
   for (const auto& segment : segments) {
-    if (detail::ToUtf16Units(segment).size() > kMaxKeyNameLength) return win32::ERROR_INVALID_PARAMETER;
+    if (kmtutils::ToUtf16(segment).size() > kMaxKeyNameLength) return win32::ERROR_INVALID_PARAMETER;
   }
   std::int64_t id = kHiveRoot;
   bool made = false;
@@ -186,7 +187,7 @@ LONG CreateKey(const HKEY& parent, const std::wstring& path, REGSAM access, HKEY
         continue;
       }
       CStatement insert(db, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
-      insert.Bind(1, id).Bind(2, ToUtf8(segment)).Bind(3, FoldName(segment)).Step();
+      insert.Bind(1, id).Bind(2, EncodeUtf8(segment)).Bind(3, FoldName(segment)).Step();
       id = sqlite3_last_insert_rowid(db);
       made = true;
     }
@@ -284,9 +285,9 @@ LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& n
     return static_cast<LONG>(win32::ERROR_SUCCESS);
   });
   if (rc != win32::ERROR_SUCCESS) return rc;
-  std::wstring text = detail::FromUtf8(found);
+  std::wstring text = kmtutils::DecodeUtf8(found);
   // The caller's buffer counts UTF-16 code units and the terminating zero.
-  if (detail::ToUtf16Units(text).size() + 1 > capacity) return win32::ERROR_MORE_DATA;
+  if (kmtutils::ToUtf16(text).size() + 1 > capacity) return win32::ERROR_MORE_DATA;
   name = std::move(text);
   return win32::ERROR_SUCCESS;
 }
@@ -331,7 +332,7 @@ std::vector<unsigned char> Utf16Bytes(const std::u16string& units)
 
 LONG SetString(const HKEY& key, const wchar_t* name, const std::wstring& text, DWORD type)
 {
-  std::u16string units = detail::ToUtf16Units(text);
+  std::u16string units = kmtutils::ToUtf16(text);
   units.push_back(u'\0');
   const auto bytes = Utf16Bytes(units);
   return SetValue(key, name, type, bytes.data(), static_cast<DWORD>(bytes.size()));
@@ -353,7 +354,7 @@ LONG SetMultiString(const HKEY& key, const wchar_t* name, const std::vector<std:
 {
   std::u16string units;
   for (const auto& text : texts) {
-    units += detail::ToUtf16Units(text);
+    units += kmtutils::ToUtf16(text);
     units.push_back(u'\0');
   }
   units.push_back(u'\0');
