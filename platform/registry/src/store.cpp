@@ -139,7 +139,7 @@ std::string UserHivePath()
 {
   if (auto path = Environment("TESSALY_USER_HIVE"); !path.empty()) return path;
   std::string config = Environment("XDG_CONFIG_HOME");
-  // The base folder specification ignores relative values.
+  // XDG folders given as relative paths are ignored, as the XDG rules say.
   if (config.empty() || config.front() != '/') {
     const std::string home = HomeFolder();
     if (home.empty()) return {};
