@@ -137,8 +137,9 @@ bool ReplacingFile::Open(const std::string& target, mode_t mode)
       if (!real || ::stat(real.get(), &info) != 0) return false;
       resolved = real.get();
     }
-    // Devices, pipes and folders are never replaced by a regular file.
-    if (!S_ISREG(info.st_mode)) return false;
+    // Devices, pipes and folders are never replaced by a regular file, and a file the user
+    // may not write is not replaced either (the folder's write right alone would allow it).
+    if (!S_ISREG(info.st_mode) || ::access(resolved.c_str(), W_OK) != 0) return false;
     exists = true;
   }
 

@@ -33,8 +33,8 @@ public:
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // False when the target is a folder or another non-regular file, a dangling link, or
-  // the temporary file cannot be made. `mode` applies when the target does not exist yet;
+  // False when the target is a folder or another non-regular file, a file the user may not
+  // write, a dangling link, or the temporary file cannot be made. `mode` applies when the target does not exist yet;
   // an existing target's permissions are kept.
   bool Open(const std::string& target, mode_t mode = 0666);
   bool Write(const void* buffer, std::size_t count);

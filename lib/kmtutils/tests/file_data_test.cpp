@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kmtutils/error.h"
+#include "testsupport/ordinary_user.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -224,6 +225,30 @@ TEST(OutputFile, AFailedWriteKeepsThePreviousFile)
     EXPECT_FALSE(kmtutils::WriteFile(target.wstring(), big));
   }
   EXPECT_EQ(ScratchFolder::read(target), "previous");
+}
+
+// Replacing goes through the folder, which alone would let a read-only file be swapped out.
+TEST(WholeFiles, AFileTheUserMayNotWriteIsNotReplaced)
+{
+  ScratchFolder folder;
+  const auto shared = folder.path() / "shared";
+  fs::create_directory(shared);
+  const auto target = folder.write("shared/locked.txt", "old");
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(shared, fs::perms::all);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::wstring path = target.wstring();
+
+  const int failed = testsupport::RunAsOrdinaryUser([&] {
+    if (kmtutils::WriteFile(path, "new")) return 1;
+    if (kmtutils::WriteFileData(path, Bytes("new"))) return 2;
+    kmtutils::COutputFile output;
+    if (output.Create(path)) return 3;
+    return 0;
+  });
+  EXPECT_EQ(failed, 0) << "call " << failed << " replaced the read-only file";
+  EXPECT_EQ(ScratchFolder::read(target), "old");
+  EXPECT_EQ(Others(shared, {"locked.txt"}), std::vector<std::string>{});
 }
 
 TEST(OutputFile, ASecondCreateDropsTheFirstUncommittedFile)

@@ -1,7 +1,6 @@
 #include "registry_store/store.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "testsupport/environment_guard.h"
+#include "testsupport/ordinary_user.h"
 #include "testsupport/scratch_hives.h"
 
 namespace {
@@ -303,25 +303,19 @@ TEST(StoreFiles, AnInstalledHiveThatCannotBeWrittenIsStillRead)
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
   ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
 
-  // An ordinary user reads it, in a child process so that root can drop its rights.
-  const pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+  // An ordinary user reads it; as root the check runs with dropped rights.
+  const int step = testsupport::RunAsOrdinaryUser([] {
     HKEY key;
-    if (OpenKey(HKEY_LOCAL_MACHINE, L"software\\torvane", KEY_READ | KEY_WRITE, key) != 0) _exit(3);
+    if (OpenKey(HKEY_LOCAL_MACHINE, L"software\\torvane", KEY_READ | KEY_WRITE, key) != 0) return 3;
     DWORD type = 0;
     std::vector<unsigned char> data;
-    if (GetValue(key, L"DebugMode", type, data) != 0 || data != std::vector<unsigned char>{1, 0, 0, 0}) _exit(4);
-    if (SetDword(key, L"DebugMode", 0) != w::ERROR_ACCESS_DENIED) _exit(5);
+    if (GetValue(key, L"DebugMode", type, data) != 0 || data != std::vector<unsigned char>{1, 0, 0, 0}) return 4;
+    if (SetDword(key, L"DebugMode", 0) != w::ERROR_ACCESS_DENIED) return 5;
     HKEY created;
-    if (CreateKey(HKEY_LOCAL_MACHINE, L"Software\\Other", KEY_WRITE, created) != w::ERROR_ACCESS_DENIED) _exit(6);
-    _exit(0);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child failed at step " << WEXITSTATUS(status);
+    if (CreateKey(HKEY_LOCAL_MACHINE, L"Software\\Other", KEY_WRITE, created) != w::ERROR_ACCESS_DENIED) return 6;
+    return 0;
+  });
+  EXPECT_EQ(step, 0) << "the child failed at step " << step;
 }
 
 }  // namespace
