@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -88,7 +89,12 @@ TEST(WholeFiles, FailuresAreReported)
   EXPECT_EQ(ScratchFolder::read(scratch.path() / "old.txt"), "old");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
-  for (const std::wstring& path : {root + L"/missing.txt", root + L"/folder"}) {
+  // A named pipe without a writer would block an ordinary open for good.
+  ASSERT_EQ(mkfifo((scratch.path() / "pipe").c_str(), 0600), 0);
+  kmtutils::CFileHandle pipe;
+  EXPECT_FALSE(pipe.Open((root + L"/pipe").c_str(), kmtutils::GENERIC_READ, 0, kmtutils::OPEN_EXISTING, 0));
+
+  for (const std::wstring& path : {root + L"/missing.txt", root + L"/folder", root + L"/pipe"}) {
     try {
       kmtutils::LoadFileData(path);
       ADD_FAILURE() << "no error for " << path;
