@@ -22,7 +22,15 @@ bool IsBlank(const std::string& text)
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-std::string Name(const DOMElement& element) { return "{" + Utf8(element.getNamespaceURI()) + "}" + Utf8(element.getLocalName()); }
+std::string Name(const DOMElement& element)
+{
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "{" + std::string.
+  std::string name = "{";
+  name += Utf8(element.getNamespaceURI());
+  name += '}';
+  name += Utf8(element.getLocalName());
+  return name;
+}
 
 std::vector<std::tuple<std::string, std::string, std::string>> Attributes(const DOMElement& element)
 {
