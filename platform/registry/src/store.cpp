@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "hive.h"
@@ -124,6 +125,20 @@ HKEY MakeKey(const Target& target, std::int64_t id, REGSAM access)
   return key;
 }
 
+// Resolves the key, checks the access right an operation needs and runs `work` on the key's
+// row inside one hive transaction.
+LONG OnKey(const HKEY& key, REGSAM needed, bool write, const std::function<LONG(sqlite3*, std::int64_t)>& work)
+{
+  Target target;
+  if (const LONG rc = Resolve(key, target); rc != win32::ERROR_SUCCESS) return rc;
+  if (!(target.access & needed)) return win32::ERROR_ACCESS_DENIED;
+  return target.hive->Run(write, [&](sqlite3* db) {
+    std::int64_t id = kHiveRoot;
+    if (const LONG rc = Walk(db, target, {}, id); rc != win32::ERROR_SUCCESS) return rc;
+    return work(db, id);
+  });
+}
+
 }  // namespace
 
 HKEY PredefinedKey(RootKey root)
@@ -202,12 +217,7 @@ LONG CreateKey(const HKEY& parent, const std::wstring& path, REGSAM access, HKEY
 
 LONG GetValue(const HKEY& key, const wchar_t* name, DWORD& type, std::vector<unsigned char>& data)
 {
-  Target target;
-  if (const LONG rc = Resolve(key, target); rc != win32::ERROR_SUCCESS) return rc;
-  if (!(target.access & KEY_QUERY_VALUE)) return win32::ERROR_ACCESS_DENIED;
-  return target.hive->Run(false, [&](sqlite3* db) {
-    std::int64_t id = kHiveRoot;
-    if (const LONG rc = Walk(db, target, {}, id); rc != win32::ERROR_SUCCESS) return rc;
+  return OnKey(key, KEY_QUERY_VALUE, false, [&](sqlite3* db, std::int64_t id) {
     CStatement select(db, "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2");
     if (!select.Bind(1, id).Bind(2, FoldedValueName(name)).Step()) return static_cast<LONG>(win32::ERROR_FILE_NOT_FOUND);
     type = static_cast<DWORD>(select.Int(0));
@@ -238,12 +248,7 @@ LONG QueryValue(const HKEY& key, const wchar_t* name, DWORD* type, unsigned char
 LONG SetValue(const HKEY& key, const wchar_t* name, DWORD type, const unsigned char* data, DWORD size)
 {
   if (size && !data) return win32::ERROR_INVALID_PARAMETER;
-  Target target;
-  if (const LONG rc = Resolve(key, target); rc != win32::ERROR_SUCCESS) return rc;
-  if (!(target.access & KEY_SET_VALUE)) return win32::ERROR_ACCESS_DENIED;
-  return target.hive->Run(true, [&](sqlite3* db) {
-    std::int64_t id = kHiveRoot;
-    if (const LONG rc = Walk(db, target, {}, id); rc != win32::ERROR_SUCCESS) return rc;
+  return OnKey(key, KEY_SET_VALUE, true, [&](sqlite3* db, std::int64_t id) {
     // A rewrite keeps the name's first spelling, as the Win32 registry does.
     CStatement upsert(db,
                       "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
@@ -256,12 +261,7 @@ LONG SetValue(const HKEY& key, const wchar_t* name, DWORD type, const unsigned c
 
 LONG DeleteValue(const HKEY& key, const wchar_t* name)
 {
-  Target target;
-  if (const LONG rc = Resolve(key, target); rc != win32::ERROR_SUCCESS) return rc;
-  if (!(target.access & KEY_SET_VALUE)) return win32::ERROR_ACCESS_DENIED;
-  return target.hive->Run(true, [&](sqlite3* db) {
-    std::int64_t id = kHiveRoot;
-    if (const LONG rc = Walk(db, target, {}, id); rc != win32::ERROR_SUCCESS) return rc;
+  return OnKey(key, KEY_SET_VALUE, true, [&](sqlite3* db, std::int64_t id) {
     CStatement remove(db, "DELETE FROM vals WHERE key = ?1 AND folded = ?2");
     remove.Bind(1, id).Bind(2, FoldedValueName(name)).Step();
     return static_cast<LONG>(sqlite3_changes(db) > 0 ? win32::ERROR_SUCCESS : win32::ERROR_FILE_NOT_FOUND);
@@ -270,13 +270,8 @@ LONG DeleteValue(const HKEY& key, const wchar_t* name)
 
 LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name)
 {
-  Target target;
-  if (const LONG rc = Resolve(key, target); rc != win32::ERROR_SUCCESS) return rc;
-  if (!(target.access & KEY_ENUMERATE_SUB_KEYS)) return win32::ERROR_ACCESS_DENIED;
   std::string found;
-  const LONG rc = target.hive->Run(false, [&](sqlite3* db) {
-    std::int64_t id = kHiveRoot;
-    if (const LONG walked = Walk(db, target, {}, id); walked != win32::ERROR_SUCCESS) return walked;
+  const LONG rc = OnKey(key, KEY_ENUMERATE_SUB_KEYS, false, [&](sqlite3* db, std::int64_t id) {
     CStatement select(db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, name LIMIT 1 OFFSET ?2");
     if (!select.Bind(1, id).Bind(2, static_cast<std::int64_t>(index)).Step()) {
       return static_cast<LONG>(win32::ERROR_NO_MORE_ITEMS);
