@@ -1,0 +1,54 @@
+#include "testsupport/run_program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace testsupport {
+
+int RunProgram(const std::vector<std::string>& argv, std::string* output)
+{
+  if (argv.empty()) return -1;
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp;
+  for (auto& arg : args) argp.push_back(arg.data());
+  argp.push_back(nullptr);
+  std::string path = "PATH=/usr/bin:/bin";
+  char* envp[] = {path.data(), nullptr};
+
+  int pipe_fds[2] = {-1, -1};
+  if (output && pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output)
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp);
+  posix_spawn_file_actions_destroy(&actions);
+  if (output) {
+    close(pipe_fds[1]);
+    if (spawned == 0) {
+      char chunk[4096];
+      for (;;) {
+        const ssize_t n = read(pipe_fds[0], chunk, sizeof(chunk));
+        if (n > 0) {
+          output->append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+          break;
+        }
+      }
+    }
+    close(pipe_fds[0]);
+  }
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace testsupport
