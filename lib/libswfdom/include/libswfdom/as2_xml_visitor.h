@@ -1,0 +1,71 @@
+#pragma once
+// Writes a movie as the AS2 engine's XML movie description, in one streaming pass.
+
+#include <memory>
+
+#include "libswfdom/swf_dom_visitor.h"
+
+namespace fastxml {
+class IXmlDocument;
+}
+
+namespace libswfdom {
+
+class CFastSwfDomToXmlVisitorAS2 : public CSwfDomVisitor {
+public:
+  // The document must outlive the writer. Writes nothing yet.
+  explicit CFastSwfDomToXmlVisitorAS2(fastxml::IXmlDocument& document);
+  ~CFastSwfDomToXmlVisitorAS2() override;
+  CFastSwfDomToXmlVisitorAS2(const CFastSwfDomToXmlVisitorAS2&) = delete;
+  CFastSwfDomToXmlVisitorAS2& operator=(const CFastSwfDomToXmlVisitorAS2&) = delete;
+
+  // The entry point: writes the whole description, once per writer. Every other operation is
+  // reached from inside it and throws fastxml::CXmlException when called with no element open.
+  void VisitMovie(CMovieObject& movie) override;
+
+  void VisitObjectMaskInstance(CObjectMaskInstance& instance) override;
+  void VisitVisibleInstance(CVisibleInstance& instance) override;
+  void VisitActionScript3(CActionScript3& action) override;
+  void VisitActionScript2(CActionScript2& action) override;
+  void VisitGetUrlAction(CGetUrlAction& action) override;
+  void VisitStopAction(CStopAction& action) override;
+  void VisitFontExportCommand(CFontExportCommand& command) override;
+  void VisitExportCommand(CExportCommand& command) override;
+  void VisitReserved() override;
+  void VisitHideObjectMaskCommand(CHideObjectMaskCommand& command) override;
+  void VisitReplaceObjectMaskCommand(CReplaceObjectMaskCommand& command) override;
+  void VisitModifyObjectMaskCommand(CModifyObjectMaskCommand& command) override;
+  void VisitShowObjectMaskCommand(CShowObjectMaskCommand& command) override;
+  void VisitReplaceCommand(CReplaceCommand& command) override;
+  void VisitModifyCommand(CModifyCommand& command) override;
+  void VisitShowCommand(CShowCommand& command) override;
+  void VisitHideCommand(CHideCommand& command) override;
+  void VisitActionsCommand(CActionsCommand& command) override;
+  void VisitLayer(CLayerObject& layer) override;
+  void VisitLineStyle(CLineStyle& style) override;
+  void VisitSolidFillStyle(CSolidFillStyle& style) override;
+  void VisitBitmap(CBitmapPrimitive& bitmap) override;
+  void VisitMask(CMaskPrimitive& mask) override;
+  void VisitSquare(CSquarePrimitive& square) override;
+  void VisitSprite(CSpritePrimitive& sprite) override;
+  void VisitShape(CShapePrimitive& shape) override;
+  void VisitSound(CSoundObject& sound) override;
+  void VisitArc(CArcPrimitive& arc) override;
+  void VisitRectangle(CRectanglePrimitive& rectangle) override;
+  void VisitOval(COvalPrimitive& oval) override;
+  void VisitImage(CImagePrimitive& image) override;
+  void VisitText(CTextPrimitive& text) override;
+  void VisitFont(CFontObject& font) override;
+  void VisitPoint(CPointPrimitive& point) override;
+  void VisitPolygon(CPolygonPrimitive& polygon) override;
+  void VisitCircle(CCirclePrimitive& circle) override;
+  void VisitLayers(CLayersCollection& layers) override;
+  void VisitObjects(CObjectsCollection& objects) override;
+  void VisitStyles(CStylesCollection& styles) override;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace libswfdom
