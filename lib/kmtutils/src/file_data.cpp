@@ -151,11 +151,12 @@ bool CFileHandle::Write(const void* buffer, std::size_t count)
   return fd_ >= 0 && posix::WriteAll(fd_, buffer, count);
 }
 
-void CFileHandle::Close()
+bool CFileHandle::Close()
 {
-  if (fd_ < 0) return;
-  ::close(fd_);
+  if (fd_ < 0) return true;
+  const int fd = fd_;
   fd_ = -1;
+  return ::close(fd) == 0;
 }
 
 bool CFileHandle::GetSize(std::uint64_t& size) const

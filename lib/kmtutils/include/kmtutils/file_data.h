@@ -59,7 +59,9 @@ public:
   // Exactly `count` bytes, or false.
   bool Read(void* buffer, std::size_t count);
   bool Write(const void* buffer, std::size_t count);
-  void Close();
+  // False when the system reports an error on closing (a write that failed late); closed
+  // either way.
+  bool Close();
 
   bool IsOpen() const { return fd_ >= 0; }
   // The size of the open file; false when none is open.
