@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "kmtutils/unicode.h"
-#include "xml_characters.h"
+#include "kmtutils/text.h"
 
 namespace fastxml {
 
@@ -76,7 +76,7 @@ std::wstring CXmlDocumentImpl::EscapeText(const std::wstring& text)
 {
   std::wstring out;
   out.reserve(text.size());
-  for (const wchar_t c : RemoveForbiddenXmlChars(text)) {
+  for (const wchar_t c : kmtutils::RemoveXmlForbiddenChars(text)) {
     switch (c) {
     case L'"': out += L"&quot;"; break;
     case L'&': out += L"&amp;"; break;

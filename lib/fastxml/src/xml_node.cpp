@@ -3,7 +3,6 @@
 #include "fastxml/xml_document.h"
 #include "fastxml/xml_exception.h"
 #include "kmtutils/text.h"
-#include "xml_characters.h"
 
 namespace fastxml {
 
@@ -168,7 +167,7 @@ CXmlCDataSection::CXmlCDataSection(const std::wstring& text, CXmlNodeElement& pa
   WriteIndentation();
   document_.WriteText("<![CDATA[");
   // "]]>" would end the section: the "]]" stays in this one and ">" opens the next.
-  document_.WriteWideString(kmtutils::ReplaceAll(RemoveForbiddenXmlChars(text), L"]]>", L"]]]]><![CDATA[>"));
+  document_.WriteWideString(kmtutils::ReplaceAll(kmtutils::RemoveXmlForbiddenChars(text), L"]]>", L"]]]]><![CDATA[>"));
   document_.WriteText("]]>");
   closed_ = true;
 }

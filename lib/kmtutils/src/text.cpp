@@ -357,6 +357,18 @@ std::wstring RemoveInvalidXmlChars(const std::wstring& text)
   return result;
 }
 
+std::wstring RemoveXmlForbiddenChars(const std::wstring& text)
+{
+  std::wstring result;
+  result.reserve(text.size());
+  for (wchar_t unit : JoinSurrogatePairs(RemoveInvalidXmlChars(text))) {
+    const auto c = static_cast<std::uint32_t>(unit);
+    if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) continue;
+    result += unit;
+  }
+  return result;
+}
+
 std::wstring ToUnicodeEscapes(const std::wstring& text)
 {
   // The escapes name UTF-16 code units: a non-BMP character gives its surrogate pair.

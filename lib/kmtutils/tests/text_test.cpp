@@ -333,6 +333,17 @@ TEST(Text, RemoveInvalidXmlCharsKeepsTabAndLineBreaksOnly)
   EXPECT_EQ(RemoveInvalidXmlChars(L"a\fb\vc"), L"abc");
 }
 
+TEST(Text, RemoveXmlForbiddenCharsKeepsOnlyWhatXmlCarries)
+{
+  std::wstring text = L"a\x01\tb\uFFFE\uFFFFc\U0001F600";
+  text += static_cast<wchar_t>(0xD83D);  // a pair held as two units
+  text += static_cast<wchar_t>(0xDE00);
+  text += static_cast<wchar_t>(0xDC00);  // a lone half
+  text += static_cast<wchar_t>(0x110000);  // beyond Unicode
+  text += L"\r\n\uFFFD";
+  EXPECT_EQ(RemoveXmlForbiddenChars(text), L"a\tbc\U0001F600\U0001F600\r\n\uFFFD");
+}
+
 TEST(Text, ToUnicodeEscapesWritesUtf16Units)
 {
   EXPECT_EQ(ToUnicodeEscapes(L"AB"), L"00410042");

@@ -45,6 +45,20 @@ TEST(Unicode, LoneSurrogatesAreReplaced)
   EXPECT_EQ(EncodeUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Unicode, JoinsSurrogatePairsHeldAsTwoUnits)
+{
+  const auto units = [](std::initializer_list<unsigned> values) {
+    std::wstring text;
+    for (unsigned v : values) text += static_cast<wchar_t>(v);
+    return text;
+  };
+  EXPECT_EQ(kmtutils::JoinSurrogatePairs(units({'a', 0xD83D, 0xDE00, 'b'})), L"a\U0001F600b");
+  // Lone or reversed halves stay as they are; whole characters are untouched.
+  EXPECT_EQ(kmtutils::JoinSurrogatePairs(units({0xDE00, 0xD83D})), units({0xDE00, 0xD83D}));
+  EXPECT_EQ(kmtutils::JoinSurrogatePairs(units({0xD83D, 'x', 0xD800})), units({0xD83D, 'x', 0xD800}));
+  EXPECT_EQ(kmtutils::JoinSurrogatePairs(L"\U0001F600\u00E9"), L"\U0001F600\u00E9");
+}
+
 TEST(Unicode, OrdersByUtf16CodeUnits)
 {
   // U+1F600 is D83D DE00 in UTF-16 and so sorts before U+FFFD, unlike by code point.

@@ -141,6 +141,24 @@ std::wstring FromUtf16(std::u16string_view units)
   return out;
 }
 
+std::wstring JoinSurrogatePairs(std::wstring_view text)
+{
+  const auto high = [](char32_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<char32_t>(text[i]);
+    if (high(c) && i + 1 < text.size() && low(static_cast<char32_t>(text[i + 1]))) {
+      const auto second = static_cast<char32_t>(text[++i]);
+      out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (second - 0xDC00));
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 int CompareUtf16(std::wstring_view a, std::wstring_view b)
 {
   // Code points order like UTF-16 units except that non-BMP characters (surrogates

@@ -157,7 +157,7 @@ public:
     // Content is already clean; names and namespace URIs are written as they are. Unpaired
     // surrogates in them go, as they would after a failed first verification, and a pair
     // held as two units becomes the character it stands for.
-    const std::wstring text = JoinSurrogatePairs(RemoveUnpairedSurrogates(WriteXml(root.get(), withDeclaration)));
+    const std::wstring text = kmtutils::JoinSurrogatePairs(RemoveUnpairedSurrogates(WriteXml(root.get(), withDeclaration)));
     if (text.empty())
       return text;
     // The text must read back as it stands: a value beyond Unicode would be encoded as

@@ -15,9 +15,6 @@ namespace {
 const std::wstring kXmlPrefix = L"xml";
 const std::wstring kXmlNamespace = L"http://www.w3.org/XML/1998/namespace";
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 std::wstring PrefixOf(const std::wstring& qualifiedName)
 {
   const auto colon = qualifiedName.find(L':');
@@ -174,12 +171,12 @@ private:
           declared[attributePrefix] = entry.namespaceUri;
         }
       }
-      tag += L" " + entry.name + L"=\"" + EscapeAttribute(RemoveXmlForbiddenChars(entry.value)) + L"\"";
+      tag += L" " + entry.name + L"=\"" + EscapeAttribute(kmtutils::RemoveXmlForbiddenChars(entry.value)) + L"\"";
     }
     for (const auto& binding : declared)
       scope[binding.first] = binding.second;
 
-    const std::wstring text = RemoveXmlForbiddenChars(node.GetText());
+    const std::wstring text = kmtutils::RemoveXmlForbiddenChars(node.GetText());
     const auto cdata = node.GetCDataSection();
     if (text.empty() && node.GetChildCount() == 0 && !cdata) {
       Markup(tag + L"/>");
@@ -191,7 +188,7 @@ private:
     for (unsigned i = 0; i < node.GetChildCount(); ++i)
       Node(*node.GetChild(i), scope, depth + 1);
     if (cdata)
-      Markup(L"<![CDATA[" + RemoveXmlForbiddenChars(cdata->GetText()) + L"]]>");
+      Markup(L"<![CDATA[" + kmtutils::RemoveXmlForbiddenChars(cdata->GetText()) + L"]]>");
     Markup(L"</" + name + L">");
   }
 
@@ -200,36 +197,6 @@ private:
 };
 
 }  // namespace
-
-std::wstring JoinSurrogatePairs(const std::wstring& text)
-{
-  std::wstring out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<char32_t>(text[i]);
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(static_cast<char32_t>(text[i + 1]))) {
-      const auto low = static_cast<char32_t>(text[++i]);
-      out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-std::wstring RemoveXmlForbiddenChars(const std::wstring& text)
-{
-  const std::wstring joined = JoinSurrogatePairs(kmtutils::RemoveInvalidXmlChars(text));
-  std::wstring out;
-  out.reserve(joined.size());
-  for (wchar_t unit : joined) {
-    const auto c = static_cast<char32_t>(unit);
-    if (IsHighSurrogate(c) || IsLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
-      continue;
-    out += unit;
-  }
-  return out;
-}
 
 std::wstring WriteXml(const CXmlNode* root, bool withDeclaration) { return CWriter().Write(root, withDeclaration); }
 

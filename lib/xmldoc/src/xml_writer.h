@@ -16,13 +16,4 @@ constexpr unsigned kMaxDepth = 256;
 // that the result parses. Throws CXmlException "Elements nested too deeply" past kMaxDepth.
 std::wstring WriteXml(const CXmlNode* root, bool withDeclaration);
 
-// The text without the characters XML 1.0 cannot carry: the C0 controls other than tab, LF
-// and CR, U+FFFE, U+FFFF and unpaired surrogates. A surrogate pair held as two units becomes
-// the one character it stands for.
-std::wstring RemoveXmlForbiddenChars(const std::wstring& text);
-
-// Each high surrogate directly followed by a low one becomes the one character the pair
-// stands for; every other unit stays as it is.
-std::wstring JoinSurrogatePairs(const std::wstring& text);
-
 }  // namespace xmldoc

@@ -51,6 +51,9 @@ std::wstring UnescapeXml(const std::wstring& text);
 
 // Drops the control characters XML 1.0 forbids (all below U+0020 except tab, LF and CR).
 std::wstring RemoveInvalidXmlChars(const std::wstring& text);
+// Everything XML 1.0 cannot carry: those controls, U+FFFE, U+FFFF, values beyond Unicode and
+// unpaired surrogates. A surrogate pair held as two units becomes its one character first.
+std::wstring RemoveXmlForbiddenChars(const std::wstring& text);
 
 // Each UTF-16 code unit as four upper-case hexadecimal digits ("AB" gives "00410042").
 std::wstring ToUnicodeEscapes(const std::wstring& text);

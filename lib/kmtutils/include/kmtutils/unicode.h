@@ -24,6 +24,10 @@ std::u16string ToUtf16(std::wstring_view text);
 // Code points of UTF-16 code units; an unpaired surrogate becomes U+FFFD.
 std::wstring FromUtf16(std::u16string_view units);
 
+// Each high surrogate directly followed by a low one (a pair from UTF-16 text, held as two
+// units) becomes the one character it stands for; every other unit stays as it is.
+std::wstring JoinSurrogatePairs(std::wstring_view text);
+
 // Ordinal comparison by UTF-16 code units (-1, 0, 1). Differs from comparing code points
 // only for non-BMP characters against U+E000..U+FFFF.
 int CompareUtf16(std::wstring_view a, std::wstring_view b);
