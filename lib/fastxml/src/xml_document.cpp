@@ -74,22 +74,7 @@ void CXmlDocumentImpl::WriteInt(int value) { WriteString(FormatInt(value)); }
 
 std::wstring CXmlDocumentImpl::EscapeText(const std::wstring& text)
 {
-  std::wstring out;
-  out.reserve(text.size());
-  for (const wchar_t c : kmtutils::RemoveXmlForbiddenChars(text)) {
-    switch (c) {
-    case L'"': out += L"&quot;"; break;
-    case L'&': out += L"&amp;"; break;
-    case L'<': out += L"&lt;"; break;
-    case L'>': out += L"&gt;"; break;
-    // A parser turns literal tabs and line breaks in attribute values into spaces.
-    case L'\t': out += L"&#9;"; break;
-    case L'\r': out += L"&#13;"; break;
-    case L'\n': out += L"&#10;"; break;
-    default: out += c;
-    }
-  }
-  return out;
+  return kmtutils::EscapeXmlAttribute(kmtutils::RemoveXmlForbiddenChars(text));
 }
 
 }  // namespace fastxml

@@ -357,6 +357,25 @@ std::wstring RemoveInvalidXmlChars(const std::wstring& text)
   return result;
 }
 
+std::wstring EscapeXmlAttribute(const std::wstring& value)
+{
+  std::wstring out;
+  out.reserve(value.size());
+  for (wchar_t c : value) {
+    switch (c) {
+    case L'&': out += L"&amp;"; break;
+    case L'<': out += L"&lt;"; break;
+    case L'>': out += L"&gt;"; break;
+    case L'"': out += L"&quot;"; break;
+    case L'\t': out += L"&#9;"; break;
+    case L'\n': out += L"&#10;"; break;
+    case L'\r': out += L"&#13;"; break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
 std::wstring RemoveXmlForbiddenChars(const std::wstring& text)
 {
   std::wstring result;

@@ -333,6 +333,13 @@ TEST(Text, RemoveInvalidXmlCharsKeepsTabAndLineBreaksOnly)
   EXPECT_EQ(RemoveInvalidXmlChars(L"a\fb\vc"), L"abc");
 }
 
+TEST(Text, EscapeXmlAttributeKeepsWhiteSpaceAsReferences)
+{
+  EXPECT_EQ(EscapeXmlAttribute(L"a \"b\" & 'c' <d>"), L"a &quot;b&quot; &amp; 'c' &lt;d&gt;");
+  EXPECT_EQ(EscapeXmlAttribute(L"\t\r\n"), L"&#9;&#13;&#10;");
+  EXPECT_EQ(EscapeXmlAttribute(L"&amp;\U0001F600"), L"&amp;amp;\U0001F600");
+}
+
 TEST(Text, RemoveXmlForbiddenCharsKeepsOnlyWhatXmlCarries)
 {
   std::wstring text = L"a\x01\tb\uFFFE\uFFFFc\U0001F600";

@@ -52,26 +52,6 @@ std::wstring EscapeText(const std::wstring& text)
   return out;
 }
 
-// Attribute values: tab, LF and CR go as references, or reading would turn them into spaces.
-std::wstring EscapeAttribute(const std::wstring& value)
-{
-  std::wstring out;
-  out.reserve(value.size());
-  for (wchar_t c : value) {
-    switch (c) {
-    case L'&': out += L"&amp;"; break;
-    case L'<': out += L"&lt;"; break;
-    case L'>': out += L"&gt;"; break;
-    case L'"': out += L"&quot;"; break;
-    case L'\t': out += L"&#9;"; break;
-    case L'\n': out += L"&#10;"; break;
-    case L'\r': out += L"&#13;"; break;
-    default: out += c;
-    }
-  }
-  return out;
-}
-
 // Namespace bindings in scope: prefix (empty for the default namespace) to URI.
 using CScope = std::map<std::wstring, std::wstring>;
 
@@ -115,7 +95,7 @@ private:
 
   static std::wstring Declaration(const std::wstring& prefix, const std::wstring& uri)
   {
-    return L" " + (prefix.empty() ? std::wstring(L"xmlns") : L"xmlns:" + prefix) + L"=\"" + EscapeAttribute(uri) +
+    return L" " + (prefix.empty() ? std::wstring(L"xmlns") : L"xmlns:" + prefix) + L"=\"" + kmtutils::EscapeXmlAttribute(uri) +
            L"\"";
   }
 
@@ -171,7 +151,7 @@ private:
           declared[attributePrefix] = entry.namespaceUri;
         }
       }
-      tag += L" " + entry.name + L"=\"" + EscapeAttribute(kmtutils::RemoveXmlForbiddenChars(entry.value)) + L"\"";
+      tag += L" " + entry.name + L"=\"" + kmtutils::EscapeXmlAttribute(kmtutils::RemoveXmlForbiddenChars(entry.value)) + L"\"";
     }
     for (const auto& binding : declared)
       scope[binding.first] = binding.second;

@@ -48,6 +48,9 @@ std::string ReplaceAllA(const std::string& text, const std::string& pattern, con
 // The five predefined entities only; numeric references are left alone.
 std::wstring EscapeXml(const std::wstring& text);
 std::wstring UnescapeXml(const std::wstring& text);
+// For a value in double quotes: "&", "<", ">" and '"' as entities, tab, LF and CR as character
+// references (a parser would turn them into spaces); the apostrophe stays as it is.
+std::wstring EscapeXmlAttribute(const std::wstring& value);
 
 // Drops the control characters XML 1.0 forbids (all below U+0020 except tab, LF and CR).
 std::wstring RemoveInvalidXmlChars(const std::wstring& text);
