@@ -96,6 +96,17 @@ void WriteStyledIds(CXmlNodeElement& element, const CStyledPrimitive& primitive)
   if (!primitive.GetLineStyle().empty()) element.SetAttributeString(L"lineStyle", primitive.GetLineStyle());
 }
 
+void WriteBox(CXmlNodeElement& parent, const wchar_t* name, const CBoxPrimitive& box)
+{
+  CXmlNodeElement element(name, parent);
+  WriteStyledIds(element, box);
+  element.SetAttributeString(L"x", Twips(box.GetX()));
+  element.SetAttributeString(L"y", Twips(box.GetY()));
+  element.SetAttributeString(L"width", Twips(box.GetWidth()));
+  element.SetAttributeString(L"height", Twips(box.GetHeight()));
+  element.Close();
+}
+
 void WriteTransform(CXmlNodeElement& element, const CTransformCommandBase& command)
 {
   const TransformMatrix& m = command.GetMatrix();
@@ -314,25 +325,13 @@ void CFastSwfDomToXmlVisitorAS2::VisitFont(CFontObject& font)
 void CFastSwfDomToXmlVisitorAS2::VisitRectangle(CRectanglePrimitive& rectangle)
 {
   if (rectangle.GetExportType() == kAs3Only) return;
-  CXmlNodeElement element(L"rectangle", impl_->Top());
-  WriteStyledIds(element, rectangle);
-  element.SetAttributeString(L"x", Twips(rectangle.GetX()));
-  element.SetAttributeString(L"y", Twips(rectangle.GetY()));
-  element.SetAttributeString(L"width", Twips(rectangle.GetWidth()));
-  element.SetAttributeString(L"height", Twips(rectangle.GetHeight()));
-  element.Close();
+  WriteBox(impl_->Top(), L"rectangle", rectangle);
 }
 
 void CFastSwfDomToXmlVisitorAS2::VisitOval(COvalPrimitive& oval)
 {
   if (oval.GetExportType() == kAs3Only) return;
-  CXmlNodeElement element(L"oval", impl_->Top());
-  WriteStyledIds(element, oval);
-  element.SetAttributeString(L"x", Twips(oval.GetX()));
-  element.SetAttributeString(L"y", Twips(oval.GetY()));
-  element.SetAttributeString(L"width", Twips(oval.GetWidth()));
-  element.SetAttributeString(L"height", Twips(oval.GetHeight()));
-  element.Close();
+  WriteBox(impl_->Top(), L"oval", oval);
 }
 
 void CFastSwfDomToXmlVisitorAS2::VisitSquare(CSquarePrimitive& square)

@@ -81,27 +81,19 @@ void CFontObject::SetStyle(bool bold, bool italic)
   hasStyle_ = true;
 }
 
-CRectanglePrimitive::CRectanglePrimitive(CMovieObject* movie, float x, float y, float width, float height)
-    : CStyledPrimitive(movie, movie->GetMovieMaster()->NextRectangleId()), x_(x), y_(y), width_(width), height_(height)
-{
-}
-
 boost::shared_ptr<CRectanglePrimitive> CRectanglePrimitive::Create(CMovieObject* movie, float x, float y, float width,
                                                                    float height)
 {
-  return boost::shared_ptr<CRectanglePrimitive>(new CRectanglePrimitive(movie, x, y, width, height));
+  return boost::shared_ptr<CRectanglePrimitive>(
+      new CRectanglePrimitive(movie, movie->GetMovieMaster()->NextRectangleId(), x, y, width, height));
 }
 
 void CRectanglePrimitive::Accept(CSwfDomVisitor& visitor) { visitor.VisitRectangle(*this); }
 
-COvalPrimitive::COvalPrimitive(CMovieObject* movie, float x, float y, float width, float height)
-    : CStyledPrimitive(movie, movie->GetMovieMaster()->NextOvalId()), x_(x), y_(y), width_(width), height_(height)
-{
-}
-
 boost::shared_ptr<COvalPrimitive> COvalPrimitive::Create(CMovieObject* movie, float x, float y, float width, float height)
 {
-  return boost::shared_ptr<COvalPrimitive>(new COvalPrimitive(movie, x, y, width, height));
+  return boost::shared_ptr<COvalPrimitive>(
+      new COvalPrimitive(movie, movie->GetMovieMaster()->NextOvalId(), x, y, width, height));
 }
 
 void COvalPrimitive::Accept(CSwfDomVisitor& visitor) { visitor.VisitOval(*this); }

@@ -214,34 +214,40 @@ private:
   std::vector<std::wstring> substituteFonts_;
 };
 
-class CRectanglePrimitive : public CStyledPrimitive {
+// The position and size that rectangles and ovals share.
+class CBoxPrimitive : public CStyledPrimitive {
+public:
+  float GetX() const { return x_; }
+  float GetY() const { return y_; }
+  float GetWidth() const { return width_; }
+  float GetHeight() const { return height_; }
+
+protected:
+  CBoxPrimitive(CMovieObject* movie, const std::wstring& id, float x, float y, float width, float height)
+      : CStyledPrimitive(movie, id), x_(x), y_(y), width_(width), height_(height)
+  {
+  }
+
+private:
+  float x_, y_, width_, height_;
+};
+
+class CRectanglePrimitive : public CBoxPrimitive {
 public:
   static boost::shared_ptr<CRectanglePrimitive> Create(CMovieObject* movie, float x, float y, float width, float height);
   void Accept(CSwfDomVisitor& visitor) override;
 
-  float GetX() const { return x_; }
-  float GetY() const { return y_; }
-  float GetWidth() const { return width_; }
-  float GetHeight() const { return height_; }
-
 private:
-  CRectanglePrimitive(CMovieObject* movie, float x, float y, float width, float height);
-  float x_, y_, width_, height_;
+  using CBoxPrimitive::CBoxPrimitive;
 };
 
-class COvalPrimitive : public CStyledPrimitive {
+class COvalPrimitive : public CBoxPrimitive {
 public:
   static boost::shared_ptr<COvalPrimitive> Create(CMovieObject* movie, float x, float y, float width, float height);
   void Accept(CSwfDomVisitor& visitor) override;
 
-  float GetX() const { return x_; }
-  float GetY() const { return y_; }
-  float GetWidth() const { return width_; }
-  float GetHeight() const { return height_; }
-
 private:
-  COvalPrimitive(CMovieObject* movie, float x, float y, float width, float height);
-  float x_, y_, width_, height_;
+  using CBoxPrimitive::CBoxPrimitive;
 };
 
 // A corner of a polygon; a control point is a quadratic Bezier control point.
