@@ -2,6 +2,7 @@
 // golden file holds it, and accepted by an independent XML parser.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "libswfdom/timeline.h"
 #include "libswfdom/unique_value.h"
 #include "libswfdom/visitor_primitives.h"
+#include "testsupport/locale_guard.h"
 #include "testsupport/run_program.h"
 
 namespace {
@@ -170,6 +172,15 @@ TEST(As2Golden, MovieMatchesTheGoldenDescription)
   const std::string xml = libswfdom_test::WriteAs2(*movie, folder);
   EXPECT_EQ(xml, testsupport::ScratchFolder::read(kGolden));
   EXPECT_EQ(testsupport::RunProgram({"/usr/bin/xmllint", "--noout", (folder.path() / "movie.xml").string()}), 0);
+}
+
+TEST(As2Golden, DescriptionDoesNotDependOnTheLocale)
+{
+  ScopedUniqueValues values(0xabc0);
+  const auto movie = BuildMovie();
+  testsupport::LocaleGuard comma(LC_NUMERIC, TESSALY_COMMA_LOCALES);
+  ASSERT_TRUE(comma.active());
+  EXPECT_EQ(libswfdom_test::WriteAs2(*movie), testsupport::ScratchFolder::read(kGolden));
 }
 
 }  // namespace
