@@ -132,7 +132,7 @@ void CXmlNodeElementNonEmpty::SetAttributeDouble(const wchar_t* name, double val
 
 void CXmlNodeElementNonEmpty::SetAttributeInt(const wchar_t* name, int value)
 {
-  pending_.emplace_back(name, kmtutils::IntToWString(value));
+  pending_.emplace_back(name, Widen(CXmlDocumentImpl::FormatInt(value)));
 }
 
 void CXmlNodeElementNonEmpty::SetAttributeString(const wchar_t* name, const std::wstring& value)

@@ -185,22 +185,23 @@ TEST(SwfMovieModel, SizeChecksLeaveTheModelAsItWas)
   struct Case {
     float width, height;
     const char* text;
+    const wchar_t* nextId;  // the failed image used up its number
   };
   const Case cases[] = {
-      {-1, -1, "CBitmapPrimitive::CBitmapPrimitive - negative width is not allowed"},
-      {5, -0.5f, "CBitmapPrimitive::CBitmapPrimitive - negative height is not allowed"},
+      {-1, -1, "CBitmapPrimitive::CBitmapPrimitive - negative width is not allowed", L"img1"},
+      {5, -0.5f, "CBitmapPrimitive::CBitmapPrimitive - negative height is not allowed", L"img3"},
   };
   for (const auto& c : cases) {
+    const std::size_t count = objects->GetCount();
     try {
       objects->CreateImage(0, 0, c.width, c.height, L"bad.png");
       ADD_FAILURE() << c.text;
     } catch (const std::logic_error& e) {
       EXPECT_STREQ(e.what(), c.text);
     }
+    EXPECT_EQ(objects->GetCount(), count);
+    EXPECT_EQ(objects->CreateImage(0, 0, 0, 0, L"empty.png")->GetId(), c.nextId);
   }
-  EXPECT_EQ(objects->GetCount(), 0u);
-  // The failed images used up their numbers.
-  EXPECT_EQ(objects->CreateImage(0, 0, 0, 0, L"empty.png")->GetId(), L"img2");
 
   const auto sprite = objects->CreateSprite();
   try {
