@@ -44,14 +44,15 @@ bool CImageResampler::Resample(const std::wstring& destination, const std::wstri
       width = picture.width();
       height = picture.height();
     }
-    const auto interpolation = width == picture.width() && height == picture.height()
-                                   ? image::Interpolation::NearestNeighbor
-                                   : image::Interpolation::HighQualityBicubic;
-    const image::Bitmap resized = image::Resample(picture, width, height, interpolation);
+    // At the source's own size nearest-neighbour sampling is the picture itself, so the
+    // decoded bitmap is encoded as it is.
+    const bool same_size = width == picture.width() && height == picture.height();
+    image::Bitmap resized;
+    if (!same_size) resized = image::Resample(picture, width, height, image::Interpolation::HighQualityBicubic);
 
     image::CLSID encoder;
     if (GetEncoderClsid(kmtutils::GetExtension(destination), &encoder) < 0) return false;
-    return kmtutils::WriteFileData(destination, image::EncodeWith(encoder, resized, quality));
+    return kmtutils::WriteFileData(destination, image::EncodeWith(encoder, same_size ? picture : resized, quality));
   } catch (const image::image_error&) {
   } catch (const std::bad_alloc&) {
   }

@@ -1,8 +1,38 @@
 #include "image/bitmap.h"
 
+#include <sys/mman.h>
+
+#include <new>
 #include <string>
 
 namespace image {
+
+namespace detail {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}
+
+void* AllocateLarge(std::size_t bytes)
+{
+  // Over-allocate by one huge page so the block can start on a huge-page boundary.
+  const std::size_t mapped = bytes + kHugePage;
+  void* area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(area);
+  const auto aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  // The unused head and tail go back at once; only [aligned, aligned + bytes) stays mapped.
+  if (aligned > start) ::munmap(area, aligned - start);
+  const auto end = start + mapped;
+  const auto used_end = (aligned + bytes + 4095) & ~std::uintptr_t{4095};
+  if (end > used_end) ::munmap(reinterpret_cast<void*>(used_end), end - used_end);
+  ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLarge(void* block, std::size_t bytes) noexcept { ::munmap(block, bytes); }
+
+}  // namespace detail
 
 void CheckSize(int width, int height, const Limits& limits)
 {
@@ -21,6 +51,16 @@ Bitmap::Bitmap(int width, int height, const Limits& limits)
   pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
   width_ = width;
   height_ = height;
+}
+
+Bitmap Bitmap::Uninitialized(int width, int height, const Limits& limits)
+{
+  CheckSize(width, height, limits);
+  Bitmap bitmap;
+  bitmap.pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  bitmap.width_ = width;
+  bitmap.height_ = height;
+  return bitmap;
 }
 
 std::uint32_t Bitmap::GetPixel(int x, int y) const

@@ -73,7 +73,7 @@ void SetMessage(JpegContext& context, const char* message)
 bool AllocateBitmap(JpegContext& context, JDIMENSION width, JDIMENSION height)
 {
   try {
-    context.bitmap = Bitmap(static_cast<int>(width), static_cast<int>(height), context.limits);
+    context.bitmap = Bitmap::Uninitialized(static_cast<int>(width), static_cast<int>(height), context.limits);
     return true;
   } catch (const image_error& e) {
     SetMessage(context, e.what());

@@ -80,7 +80,7 @@ bool SizeAllowed(PngContext& context, png_uint_32 width, png_uint_32 height)
 bool AllocateRows(PngContext& context, int width, int height)
 {
   try {
-    context.bitmap = Bitmap(width, height, context.limits);
+    context.bitmap = Bitmap::Uninitialized(width, height, context.limits);
     context.rows.resize(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) context.rows[static_cast<std::size_t>(y)] = context.bitmap.row(y);
     return true;

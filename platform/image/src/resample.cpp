@@ -100,7 +100,7 @@ unsigned char ToByte(float value)
 
 Bitmap Bicubic(const Bitmap& source, int width, int height, const Limits& limits)
 {
-  Bitmap target(width, height, limits);
+  Bitmap target = Bitmap::Uninitialized(width, height, limits);
   const Contributions columns = Prepare(source.width(), width);
   const Contributions rows = Prepare(source.height(), height);
 
@@ -156,7 +156,7 @@ Bitmap Bicubic(const Bitmap& source, int width, int height, const Limits& limits
 
 Bitmap Nearest(const Bitmap& source, int width, int height, const Limits& limits)
 {
-  Bitmap target(width, height, limits);
+  Bitmap target = Bitmap::Uninitialized(width, height, limits);
   if (width == source.width() && height == source.height()) {
     std::memcpy(target.data(), source.data(), source.stride() * static_cast<std::size_t>(source.height()));
     return target;

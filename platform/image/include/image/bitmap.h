@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace image {
@@ -26,11 +29,61 @@ struct Limits {
 // Throws image_error unless 1 <= width, height <= max_side and width * height <= max_pixels.
 void CheckSize(int width, int height, const Limits& limits = {});
 
+namespace detail {
+
+// Large blocks come straight from the system, asking for huge pages: a photograph's bitmap
+// is written once from start to end, and with 4 KiB pages the page faults of that first
+// write cost more than decoding the photograph.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* block, std::size_t bytes) noexcept;
+constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+
+// Leaves new elements uninitialised, so that a bitmap about to be overwritten whole is not
+// cleared first.
+template <typename T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <typename U>
+  PixelAllocator(const PixelAllocator<U>&) noexcept
+  {
+  }
+  T* allocate(std::size_t n)
+  {
+    if (n * sizeof(T) >= kLargeBlock) return static_cast<T*>(AllocateLarge(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept
+  {
+    if (n * sizeof(T) >= kLargeBlock) return FreeLarge(p, n * sizeof(T));
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <typename U>
+  void construct(U* p) noexcept
+  {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args)
+  {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const PixelAllocator<U>&) const noexcept
+  {
+    return true;
+  }
+};
+
+}  // namespace detail
+
 class Bitmap {
 public:
   Bitmap() = default;
   // A transparent black bitmap; the size is checked first (CheckSize).
   Bitmap(int width, int height, const Limits& limits = {});
+  // A bitmap whose pixels the caller overwrites, all of them, before anyone reads them.
+  static Bitmap Uninitialized(int width, int height, const Limits& limits = {});
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -51,7 +104,7 @@ public:
 private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<unsigned char> pixels_;
+  std::vector<unsigned char, detail::PixelAllocator<unsigned char>> pixels_;
 };
 
 }  // namespace image
