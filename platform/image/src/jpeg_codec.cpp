@@ -67,20 +67,7 @@ struct JpegContext {
 
 void SetMessage(JpegContext& context, const char* message)
 {
-  std::strncpy(context.error.message, message, sizeof context.error.message - 1);
-}
-
-bool AllocateBitmap(JpegContext& context, JDIMENSION width, JDIMENSION height)
-{
-  try {
-    context.bitmap = Bitmap::Uninitialized(static_cast<int>(width), static_cast<int>(height), context.limits);
-    return true;
-  } catch (const image_error& e) {
-    SetMessage(context, e.what());
-  } catch (const std::bad_alloc&) {
-    SetMessage(context, "out of memory");
-  }
-  return false;
+  detail::CopyMessage(context.error.message, message);
 }
 
 // CMYK rows arrive four bytes a pixel in the bitmap's own rows and are turned into RGBA in
@@ -136,7 +123,10 @@ bool ReadJpeg(JpegContext& context, jpeg_decompress_struct& info)
     return false;
   }
   // The header's size is checked before libjpeg allocates its buffers for it.
-  if (!AllocateBitmap(context, info.image_width, info.image_height)) {
+  if (!detail::CatchInto(context.error.message, [&] {
+        context.bitmap = Bitmap::Uninitialized(static_cast<int>(info.image_width),
+                                               static_cast<int>(info.image_height), context.limits);
+      })) {
     jpeg_destroy_decompress(&info);
     return false;
   }

@@ -30,7 +30,7 @@ struct PngContext {
 
 void SetMessage(PngContext& context, const char* message)
 {
-  std::strncpy(context.message, message ? message : "unknown error", sizeof context.message - 1);
+  detail::CopyMessage(context.message, message ? message : "unknown error");
 }
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message)
@@ -63,35 +63,6 @@ void WriteData(png_structp png, png_bytep source, png_size_t length)
 
 void FlushData(png_structp) {}
 
-bool SizeAllowed(PngContext& context, png_uint_32 width, png_uint_32 height)
-{
-  try {
-    // libpng's own limit keeps both below 2^31.
-    CheckSize(static_cast<int>(width), static_cast<int>(height), context.limits);
-    return true;
-  } catch (const image_error& e) {
-    SetMessage(context, e.what());
-  }
-  return false;
-}
-
-// Allocates the bitmap and its row pointers; false with the message set when the size is
-// outside the limits or memory runs out.
-bool AllocateRows(PngContext& context, int width, int height)
-{
-  try {
-    context.bitmap = Bitmap::Uninitialized(width, height, context.limits);
-    context.rows.resize(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) context.rows[static_cast<std::size_t>(y)] = context.bitmap.row(y);
-    return true;
-  } catch (const image_error& e) {
-    SetMessage(context, e.what());
-  } catch (const std::bad_alloc&) {
-    SetMessage(context, "out of memory");
-  }
-  return false;
-}
-
 bool ReadPng(PngContext& context)
 {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
@@ -115,7 +86,10 @@ bool ReadPng(PngContext& context)
   // libpng has allocated nothing for the rows yet: the size is checked here, before it does.
   const auto width = png_get_image_width(png, info);
   const auto height = png_get_image_height(png, info);
-  if (!SizeAllowed(context, width, height)) {
+  // libpng's own limit keeps both below 2^31.
+  if (!detail::CatchInto(context.message, [&] {
+        CheckSize(static_cast<int>(width), static_cast<int>(height), context.limits);
+      })) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -128,7 +102,11 @@ bool ReadPng(PngContext& context)
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected row layout");
 
-  if (!AllocateRows(context, static_cast<int>(width), static_cast<int>(height))) {
+  if (!detail::CatchInto(context.message, [&] {
+        context.bitmap = Bitmap::Uninitialized(static_cast<int>(width), static_cast<int>(height), context.limits);
+        context.rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) context.rows[y] = context.bitmap.row(static_cast<int>(y));
+      })) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
