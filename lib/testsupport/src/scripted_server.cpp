@@ -1,0 +1,295 @@
+#include "testsupport/scripted_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <strings.h>
+
+namespace testsupport {
+namespace {
+
+// One accepted connection, plain or TLS, with blocking reads and a buffer for the head.
+class Stream {
+public:
+  Stream(int socket, SSL* ssl) : socket_(socket), ssl_(ssl) {}
+  ~Stream()
+  {
+    if (ssl_) SSL_free(ssl_);
+  }
+
+  bool ReadSome()
+  {
+    char chunk[16384];
+    const long n = ssl_ ? SSL_read(ssl_, chunk, sizeof(chunk)) : ::recv(socket_, chunk, sizeof(chunk), 0);
+    if (n <= 0) return false;
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  bool ReadLine(std::string& line)
+  {
+    for (;;) {
+      const auto end = buffer_.find("\r\n");
+      if (end != std::string::npos) {
+        line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 2);
+        return true;
+      }
+      if (buffer_.size() > 65536 || !ReadSome()) return false;
+    }
+  }
+
+  // Takes `size` bytes, keeping them only when asked to.
+  bool ReadBody(std::uint64_t size, std::string* keep, std::uint64_t& received)
+  {
+    received = 0;
+    while (received < size) {
+      if (buffer_.empty() && !ReadSome()) return false;
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size - received, buffer_.size()));
+      if (keep) keep->append(buffer_, 0, n);
+      buffer_.erase(0, n);
+      received += n;
+    }
+    return true;
+  }
+
+  bool Write(const std::string& bytes)
+  {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const long n = ssl_ ? SSL_write(ssl_, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+                          : ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+private:
+  int socket_;
+  SSL* ssl_;
+  std::string buffer_;
+};
+
+std::string Reason(int status)
+{
+  switch (status) {
+    case 200: return "OK";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+  }
+}
+
+}  // namespace
+
+std::string RecordedRequest::Header(const std::string& name) const
+{
+  for (const auto& [key, value] : headers)
+    if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
+  return {};
+}
+
+ScriptedServer::ScriptedServer(Mode mode, ServerIdentity identity) : mode_(mode)
+{
+  if (mode_ == Mode::kTls) {
+    const TestCertificates& certificates = TestCertificates::Get();
+    tls_ = SSL_CTX_new(TLS_server_method());
+    if (!tls_ || SSL_CTX_use_certificate(tls_, certificates.certificate(identity)) != 1 ||
+        SSL_CTX_use_PrivateKey(tls_, certificates.key(identity)) != 1)
+      throw std::runtime_error("scripted server: TLS set-up");
+  }
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0 || ::pipe(wake_) != 0) throw std::runtime_error("scripted server: socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener_, 16) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("scripted server: listen");
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread(&ScriptedServer::AcceptLoop, this);
+}
+
+ScriptedServer::~ScriptedServer()
+{
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    released_ = true;
+    for (int socket : open_sockets_) ::shutdown(socket, SHUT_RDWR);
+  }
+  changed_.notify_all();
+  const char byte = 0;
+  (void)!::write(wake_[1], &byte, 1);
+  acceptor_.join();
+  for (std::thread& worker : workers_) worker.join();
+  ::close(listener_);
+  ::close(wake_[0]);
+  ::close(wake_[1]);
+  SSL_CTX_free(tls_);
+}
+
+std::string ScriptedServer::Url(const std::string& path) const
+{
+  return (mode_ == Mode::kTls ? "https://" : "http://") + HostPort() + path;
+}
+
+std::string ScriptedServer::HostPort() const
+{
+  return "127.0.0.1:" + std::to_string(port_);
+}
+
+void ScriptedServer::Queue(ScriptedAnswer answer)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.push_back(std::move(answer));
+}
+
+void ScriptedServer::SetFallback(ScriptedAnswer answer)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  fallback_ = std::move(answer);
+}
+
+void ScriptedServer::KeepBodies(bool keep)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  keep_bodies_ = keep;
+}
+
+void ScriptedServer::ReleaseStalls()
+{
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_all();
+}
+
+std::vector<RecordedRequest> ScriptedServer::Requests() const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+int ScriptedServer::Connections() const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  return connections_;
+}
+
+bool ScriptedServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+}
+
+ScriptedAnswer ScriptedServer::NextAnswer()
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (queue_.empty()) return fallback_;
+  ScriptedAnswer answer = std::move(queue_.front());
+  queue_.pop_front();
+  return answer;
+}
+
+void ScriptedServer::AcceptLoop()
+{
+  for (;;) {
+    pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) return;
+    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0) continue;
+    // A client that goes quiet cannot hold a server thread for ever.
+    timeval limit{20, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) {
+      ::close(socket);
+      return;
+    }
+    open_sockets_.push_back(socket);
+    workers_.emplace_back(&ScriptedServer::Serve, this, socket, ++connections_);
+  }
+}
+
+void ScriptedServer::Serve(int socket, int number)
+{
+  SSL* ssl = nullptr;
+  bool ok = true;
+  if (tls_) {
+    ssl = SSL_new(tls_);
+    SSL_set_fd(ssl, socket);
+    ok = SSL_accept(ssl) == 1;
+    ERR_clear_error();
+  }
+  {
+    Stream stream(socket, ssl);
+    while (ok) {
+      RecordedRequest request;
+      request.connection = number;
+      std::string line;
+      if (!stream.ReadLine(line)) break;
+      const auto first = line.find(' ');
+      const auto second = line.find(' ', first + 1);
+      if (first == std::string::npos || second == std::string::npos) break;
+      request.method = line.substr(0, first);
+      request.target = line.substr(first + 1, second - first - 1);
+      std::uint64_t length = 0;
+      while ((ok = stream.ReadLine(line)) && !line.empty()) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        request.headers.emplace_back(line.substr(0, colon), value);
+        if (strcasecmp(request.headers.back().first.c_str(), "Content-Length") == 0) length = std::stoull(value);
+      }
+      if (!ok) break;
+      bool keep = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keep = keep_bodies_;
+      }
+      if (!stream.ReadBody(length, keep ? &request.body : nullptr, request.body_size)) break;
+      const ScriptedAnswer answer = NextAnswer();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+      }
+      changed_.notify_all();
+      if (answer.kind == ScriptedAnswer::Kind::kStall) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return released_; });
+        break;
+      }
+      std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
+      head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+      for (const std::string& header : answer.headers) head += header + "\r\n";
+      head += "\r\n";
+      if (answer.kind == ScriptedAnswer::Kind::kCloseMidBody) {
+        stream.Write(head + answer.body.substr(0, answer.cut_after));
+        break;
+      }
+      if (!stream.Write(head + answer.body)) break;
+      // A refused tunnel ends the conversation, as a proxy would.
+      if (request.method == "CONNECT") break;
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  open_sockets_.erase(std::remove(open_sockets_.begin(), open_sockets_.end(), socket), open_sockets_.end());
+  ::close(socket);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,152 @@
+#pragma once
+// The one HTTP, HTTPS and FTP seam of the program, over libcurl. A transfer is driven step by
+// step the way a blocking socket API is (begin, write the body in pieces, end, read the answer
+// in pieces) so that callers stream both directions without holding either whole in memory.
+//
+// Every transfer names the schemes it allows; redirects are followed only when asked for, only
+// to https, and never carry credentials to another host. Certificates are checked against the
+// system store plus one extra CA file that only test fixtures set. Proxies come from the
+// environment (http_proxy, https_proxy, no_proxy).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace internet {
+
+enum Scheme : unsigned { kHttp = 1, kHttps = 2, kFtp = 4 };
+
+struct CError {
+  int code = 0;           // the curl code
+  std::string text;       // libcurl's text for it
+  std::string ftp_reply;  // the FTP server's last reply line, when there was one
+  // "<code>: <text>", and " (<reply>)" when an FTP server replied.
+  std::string ToString() const;
+};
+
+// "<code>: <libcurl's text>" for a code libcurl knows, else the number alone.
+std::string ErrorText(int code);
+
+// Fails with CURLE_UNSUPPORTED_PROTOCOL unless the URL's scheme is one of `allowed`.
+bool CheckScheme(const std::string& url, unsigned allowed, CError& error);
+
+// Adds a CA file to the system store for every later transfer; empty removes it. Only test
+// fixtures call this.
+void SetExtraCaFile(const std::string& path);
+
+struct CSessionSettings {
+  std::string agent;
+  long connect_timeout_seconds = 30;
+  // A transfer that moves no byte for this long fails.
+  long stall_timeout_seconds = 60;
+};
+
+class CSession {
+public:
+  explicit CSession(CSessionSettings settings);
+  const CSessionSettings& settings() const { return settings_; }
+
+private:
+  CSessionSettings settings_;
+};
+
+// Transfers through one connection object reuse its open connections (one per host).
+// One transfer at a time.
+class CConnection {
+public:
+  explicit CConnection(std::shared_ptr<CSession> session);
+  ~CConnection();
+  CConnection(const CConnection&) = delete;
+  CConnection& operator=(const CConnection&) = delete;
+
+  const CSession& session() const { return *session_; }
+  void* multi() const { return multi_; }
+
+private:
+  std::shared_ptr<CSession> session_;
+  void* multi_ = nullptr;
+};
+
+struct CTransferSpec {
+  std::string url;
+  unsigned allowed_schemes = kHttps;
+  bool post = false;
+  // Extra request header lines, "Name: value".
+  std::vector<std::string> headers;
+  // The body size of a post (sent as Content-Length).
+  std::uint64_t body_size = 0;
+  bool follow_redirects = false;
+};
+
+class CTransfer {
+public:
+  explicit CTransfer(std::shared_ptr<CConnection> connection);
+  ~CTransfer();
+  CTransfer(const CTransfer&) = delete;
+  CTransfer& operator=(const CTransfer&) = delete;
+
+  // Connects and sends the request head. With a body to send it returns once the server is
+  // ready for it; without one, once the answer's head has arrived.
+  // A transfer is begun once.
+  bool Begin(CTransferSpec spec, CError& error);
+  // Hands the bytes over to the connection; `written` is what went out.
+  bool Write(const void* data, std::size_t size, std::size_t& written, CError& error);
+  // Ends the body and waits for the answer's head.
+  bool End(CError& error);
+  // At most `capacity` bytes of the answer; `received` is 0 at its end.
+  bool Read(void* buffer, std::size_t capacity, std::size_t& received, CError& error);
+
+  long GetStatus() const;
+  std::optional<std::uint64_t> GetContentLength() const;
+
+  // From any thread: the transfer fails at its next step, and a blocked step returns promptly.
+  void Abort();
+
+private:
+  struct Callbacks;
+  friend struct Callbacks;
+  template <class Condition> bool Pump(Condition until, CError& error);
+  bool Fail(int code, const std::string& text, CError& error);
+  void Resume();
+
+  std::shared_ptr<CConnection> connection_;
+  CTransferSpec spec_;
+  void* easy_ = nullptr;
+  void* header_list_ = nullptr;
+  bool added_ = false;
+  std::atomic<bool> aborted_{false};
+  char error_buffer_[256] = {};
+  std::string ca_file_;
+
+  // Body bytes waiting to be taken by libcurl.
+  const char* pending_ = nullptr;
+  std::size_t pending_size_ = 0;
+  bool body_ended_ = false;
+  bool body_wanted_ = false;
+  bool send_paused_ = false;
+
+  std::string answer_;
+  std::size_t answer_offset_ = 0;
+  bool receive_paused_ = false;
+  bool head_complete_ = false;
+  std::string last_header_line_;
+
+  bool done_ = false;
+  int result_ = 0;
+  bool failed_ = false;
+  CError failure_;
+};
+
+}  // namespace internet
+
+namespace internet {
+
+// The host (without port) and the percent-decoded path and query of a URL with one of the
+// allowed schemes; false for anything else.
+bool SplitUrl(const std::string& url, unsigned allowed_schemes, std::string& host, std::string& path);
+
+}  // namespace internet
