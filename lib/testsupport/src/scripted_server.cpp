@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -101,6 +102,9 @@ std::string RecordedRequest::Header(const std::string& name) const
 
 ScriptedServer::ScriptedServer(Mode mode, ServerIdentity identity) : mode_(mode)
 {
+  // OpenSSL writes to the socket without MSG_NOSIGNAL (a TLS 1.3 ticket after a client has
+  // hung up, say); that must fail the write, not kill the test.
+  ::signal(SIGPIPE, SIG_IGN);
   if (mode_ == Mode::kTls) {
     const TestCertificates& certificates = TestCertificates::Get();
     tls_ = SSL_CTX_new(TLS_server_method());
