@@ -4,6 +4,7 @@
 #include <testsupport/environment_guard.h>
 #include <testsupport/scripted_server.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -180,14 +181,15 @@ TEST_F(Transfer, AbortEndsAStalledTransferPromptly)
   server.SetFallback({ScriptedAnswer::Kind::kStall, 200, "", {}, 0});
   auto connection = Connect();
   CTransfer transfer(connection);
+  std::atomic<std::chrono::steady_clock::time_point> aborted_at{};
   std::thread aborter([&] {
     ASSERT_TRUE(server.WaitForRequests(1));
+    aborted_at = std::chrono::steady_clock::now();
     transfer.Abort();
   });
-  const auto start = std::chrono::steady_clock::now();
   CError error;
   EXPECT_FALSE(transfer.Begin({server.Url("/"), kHttps, false, {}, 0, false}, error));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - aborted_at.load(), std::chrono::seconds(3));
   EXPECT_EQ(error.code, 42) << error.ToString();
   aborter.join();
 }
