@@ -54,7 +54,7 @@ CRequest::CRequest(std::shared_ptr<CConnection> connection, const std::wstring& 
     : connection_(std::move(connection)), url_(WideToUtf8(L"https://" + connection_->host() + path)), post_(post)
 {
   try {
-    transfer_ = std::make_unique<internet::CTransfer>(connection_->handle());
+    transfer_ = internet::CreateTransfer(connection_->handle());
   } catch (const std::exception& error) {
     throw COnlineException(3, Utf8ToWide(error.what()));
   }
@@ -135,7 +135,7 @@ CInternetFile::CInternetFile(std::shared_ptr<CSession> session, const std::wstri
   internet::CError failure;
   try {
     connection_ = std::make_shared<internet::CConnection>(session_->handle());
-    transfer_ = std::make_unique<internet::CTransfer>(connection_);
+    transfer_ = internet::CreateTransfer(connection_);
   } catch (const std::exception& error) {
     throw COnlineException(2, Utf8ToWide(error.what()));
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <internet/fake_internet.h>
 #include <internet/transfer.h>
 #include <kmtutils/tick_count.h>
 #include <libpxonline/http.h>
@@ -357,6 +358,77 @@ TEST_F(Http, ProxyFromTheEnvironmentSeesOnlyAConnect)
   EXPECT_EQ(proxy.Requests()[0].method, "CONNECT");
   EXPECT_EQ(proxy.Requests()[0].target, "example.test:443");
   EXPECT_EQ(proxy.Requests()[0].body, "");
+}
+
+TEST_F(Http, EachTransportStepFailsAtItsOwnStage)
+{
+  using Step = internet::FakeAnswer::Step;
+  struct Case {
+    Step step;
+    int stage;
+    bool body_sent;
+  };
+  const Case cases[] = {{Step::kBegin, 4, false}, {Step::kWrite, 7, false}, {Step::kEnd, 4, true}, {Step::kRead, 6, true}};
+  for (const Case& c : cases) {
+    listener_.Reset();
+    internet::CFakeInternet fake;
+    fake.SetFallback({200, "fine", c.step, 35, "handshake went wrong"});
+    auto http = CreateHttp(&listener_, L"agent");
+    http->Post(Request("https://service.example.test/rest", {std::make_shared<CStringDataItem>("a=1")}));
+    ASSERT_TRUE(listener_.WaitOutcome());
+    const Call outcome = listener_.Outcome();
+    EXPECT_EQ(outcome.kind, Call::kFailed);
+    EXPECT_EQ(outcome.stage, c.stage);
+    EXPECT_EQ(outcome.text, L"35: handshake went wrong");
+    const auto exchanges = fake.Exchanges();
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges[0].spec.url, "https://service.example.test/rest");
+    EXPECT_EQ(exchanges[0].body, c.body_sent ? "a=1" : "");
+  }
+}
+
+TEST_F(Http, WrappersSendAWholeRequestAndDownloadAFile)
+{
+  ScriptedServer server(ScriptedServer::Mode::kTls);
+  server.Queue({ScriptedAnswer::Kind::kRespond, 200, "signed", {}, 0});
+  server.Queue({ScriptedAnswer::Kind::kRespond, 200, std::string(3000, 'd'), {}, 0});
+  server.Queue({ScriptedAnswer::Kind::kRespond, 302, "", {"Location: http://127.0.0.1:1/x"}, 0});
+  auto session = std::make_shared<CSession>(L"agent");
+  auto connection = std::make_shared<CConnection>(session, Wide(server.HostPort()));
+  CRequest request(connection, L"/old?x=1", true);
+  std::wstring error;
+  ASSERT_TRUE(request.Send(GetFormContentType(), {'k', '=', 'v'}, error)) << std::string(error.begin(), error.end());
+  std::uint32_t status = 0;
+  ASSERT_TRUE(request.GetStatusCode(status));
+  EXPECT_EQ(status, 200u);
+  char buffer[64];
+  std::uint32_t count = sizeof(buffer);
+  ASSERT_TRUE(request.Read(buffer, count, error));
+  EXPECT_EQ(std::string(buffer, count), "signed");
+  ASSERT_TRUE(server.WaitForRequests(1));
+  EXPECT_EQ(server.Requests()[0].body, "k=v");
+  EXPECT_EQ(server.Requests()[0].target, "/old?x=1");
+
+  CInternetFile file(session, Wide(server.Url("/file")));
+  std::uint64_t length = 0;
+  ASSERT_TRUE(file.GetContentLength(length));
+  EXPECT_EQ(length, 3000u);
+  std::string content;
+  do {
+    count = sizeof(buffer);
+    ASSERT_TRUE(file.Read(buffer, count, error));
+    content.append(buffer, count);
+  } while (count > 0);
+  EXPECT_EQ(content, std::string(3000, 'd'));
+
+  // A redirect to plain http is not followed: opening fails at stage 2.
+  try {
+    CInternetFile redirected(session, Wide(server.Url("/moved")));
+    ADD_FAILURE() << "a redirect to http was followed";
+  } catch (const COnlineException& failure) {
+    EXPECT_EQ(failure.GetStage(), 2);
+    EXPECT_EQ(failure.GetText().substr(0, 3), L"1: ");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <strings.h>
 
 namespace internet {
 namespace {
@@ -143,13 +144,21 @@ struct CTransfer::Callbacks {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
       self->head_complete_ = false;
+      self->redirected_ = false;
     } else if (line.empty()) {
       long status = 0;
       curl_easy_getinfo(static_cast<CURL*>(self->easy_), CURLINFO_RESPONSE_CODE, &status);
-      // An interim answer (100 Continue) is followed by the real one.
-      if (status >= 200 || status == 0) self->head_complete_ = true;
+      // An interim answer (100 Continue) is followed by the real one, and so is a redirect
+      // that libcurl is about to follow (or refuse).
+      const bool interim = (status > 0 && status < 200) || self->redirected_;
+      if (!interim) self->head_complete_ = true;
     } else {
       self->last_header_line_ = line;
+      if (self->spec_.follow_redirects && strncasecmp(line.c_str(), "Location:", 9) == 0) {
+        long status = 0;
+        curl_easy_getinfo(static_cast<CURL*>(self->easy_), CURLINFO_RESPONSE_CODE, &status);
+        self->redirected_ = status >= 300 && status < 400;
+      }
     }
     return size * count;
   }
@@ -373,6 +382,38 @@ bool SplitUrl(const std::string& url, unsigned allowed_schemes, std::string& hos
   curl_free(query_part);
   curl_url_cleanup(parts);
   return ok;
+}
+
+}  // namespace internet
+
+namespace internet {
+namespace {
+
+std::mutex g_factory_mutex;
+TransferFactory g_factory;
+
+}  // namespace
+
+std::unique_ptr<ITransfer> CreateTransfer(std::shared_ptr<CConnection> connection)
+{
+  {
+    std::lock_guard<std::mutex> lock(g_factory_mutex);
+    if (g_factory) return g_factory();
+  }
+  return std::make_unique<CTransfer>(std::move(connection));
+}
+
+ScopedTransferFactory::ScopedTransferFactory(TransferFactory factory)
+{
+  std::lock_guard<std::mutex> lock(g_factory_mutex);
+  previous_ = std::move(g_factory);
+  g_factory = std::move(factory);
+}
+
+ScopedTransferFactory::~ScopedTransferFactory()
+{
+  std::lock_guard<std::mutex> lock(g_factory_mutex);
+  g_factory = std::move(previous_);
 }
 
 }  // namespace internet

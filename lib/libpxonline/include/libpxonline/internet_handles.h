@@ -11,7 +11,7 @@
 namespace internet {
 class CSession;
 class CConnection;
-class CTransfer;
+class ITransfer;
 }  // namespace internet
 
 namespace libpxonline {
@@ -81,7 +81,7 @@ private:
   std::shared_ptr<CConnection> connection_;
   std::string url_;
   bool post_;
-  std::unique_ptr<internet::CTransfer> transfer_;
+  std::unique_ptr<internet::ITransfer> transfer_;
 };
 
 // A request whose body is written in pieces between Begin and End.
@@ -113,7 +113,7 @@ public:
 private:
   std::shared_ptr<CSession> session_;
   std::shared_ptr<internet::CConnection> connection_;
-  std::unique_ptr<internet::CTransfer> transfer_;
+  std::unique_ptr<internet::ITransfer> transfer_;
 };
 
 }  // namespace libpxonline

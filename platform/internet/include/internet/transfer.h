@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,29 +83,39 @@ struct CTransferSpec {
   bool follow_redirects = false;
 };
 
-class CTransfer {
+// One request and its answer, driven in steps.
+class ITransfer {
+public:
+  virtual ~ITransfer() = default;
+  // Connects and sends the request head. With a body to send it returns once the server is
+  // ready for it; without one, once the answer's head has arrived. A transfer is begun once.
+  virtual bool Begin(CTransferSpec spec, CError& error) = 0;
+  // Hands the bytes over to the connection; `written` is what went out.
+  virtual bool Write(const void* data, std::size_t size, std::size_t& written, CError& error) = 0;
+  // Ends the body and waits for the answer's head.
+  virtual bool End(CError& error) = 0;
+  // At most `capacity` bytes of the answer; `received` is 0 at its end.
+  virtual bool Read(void* buffer, std::size_t capacity, std::size_t& received, CError& error) = 0;
+  virtual long GetStatus() const = 0;
+  virtual std::optional<std::uint64_t> GetContentLength() const = 0;
+  // From any thread: the transfer fails at its next step, and a blocked step returns promptly.
+  virtual void Abort() = 0;
+};
+
+class CTransfer : public ITransfer {
 public:
   explicit CTransfer(std::shared_ptr<CConnection> connection);
-  ~CTransfer();
+  ~CTransfer() override;
   CTransfer(const CTransfer&) = delete;
   CTransfer& operator=(const CTransfer&) = delete;
 
-  // Connects and sends the request head. With a body to send it returns once the server is
-  // ready for it; without one, once the answer's head has arrived.
-  // A transfer is begun once.
-  bool Begin(CTransferSpec spec, CError& error);
-  // Hands the bytes over to the connection; `written` is what went out.
-  bool Write(const void* data, std::size_t size, std::size_t& written, CError& error);
-  // Ends the body and waits for the answer's head.
-  bool End(CError& error);
-  // At most `capacity` bytes of the answer; `received` is 0 at its end.
-  bool Read(void* buffer, std::size_t capacity, std::size_t& received, CError& error);
-
-  long GetStatus() const;
-  std::optional<std::uint64_t> GetContentLength() const;
-
-  // From any thread: the transfer fails at its next step, and a blocked step returns promptly.
-  void Abort();
+  bool Begin(CTransferSpec spec, CError& error) override;
+  bool Write(const void* data, std::size_t size, std::size_t& written, CError& error) override;
+  bool End(CError& error) override;
+  bool Read(void* buffer, std::size_t capacity, std::size_t& received, CError& error) override;
+  long GetStatus() const override;
+  std::optional<std::uint64_t> GetContentLength() const override;
+  void Abort() override;
 
 private:
   struct Callbacks;
@@ -133,6 +144,7 @@ private:
   std::size_t answer_offset_ = 0;
   bool receive_paused_ = false;
   bool head_complete_ = false;
+  bool redirected_ = false;
   std::string last_header_line_;
 
   bool done_ = false;
@@ -148,5 +160,26 @@ namespace internet {
 // The host (without port) and the percent-decoded path and query of a URL with one of the
 // allowed schemes; false for anything else.
 bool SplitUrl(const std::string& url, unsigned allowed_schemes, std::string& host, std::string& path);
+
+}  // namespace internet
+
+namespace internet {
+
+// A CTransfer over the connection, or what the installed factory makes (tests).
+std::unique_ptr<ITransfer> CreateTransfer(std::shared_ptr<CConnection> connection);
+
+using TransferFactory = std::function<std::unique_ptr<ITransfer>()>;
+
+// Replaces how transfers are made for its own lifetime and puts the previous way back after.
+class ScopedTransferFactory {
+public:
+  explicit ScopedTransferFactory(TransferFactory factory);
+  ~ScopedTransferFactory();
+  ScopedTransferFactory(const ScopedTransferFactory&) = delete;
+  ScopedTransferFactory& operator=(const ScopedTransferFactory&) = delete;
+
+private:
+  TransferFactory previous_;
+};
 
 }  // namespace internet
