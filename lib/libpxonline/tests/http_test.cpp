@@ -223,9 +223,9 @@ TEST_F(Http, FailuresReportTheirStage)
     ScriptedServer server(c.mode, c.identity);
     server.SetFallback(c.answer);
     auto http = CreateHttp(&listener_, L"agent");
-    std::vector<std::shared_ptr<IDataItem>> items = {std::make_shared<CStringDataItem>("head")};
-    items.push_back(std::make_shared<CFileDataItem>(c.missing_file ? folder_.wpath() + L"/absent.zip" : file.wstring()));
-    http->Post(Request(c.url.empty() ? server.Url("/") : c.url, items));
+    const std::wstring upload = c.missing_file ? folder_.wpath() + L"/absent.zip" : file.wstring();
+    http->Post(Request(c.url.empty() ? server.Url("/") : c.url,
+                       {std::make_shared<CStringDataItem>("head"), std::make_shared<CFileDataItem>(upload)}));
     ASSERT_TRUE(listener_.WaitOutcome()) << c.name;
     const Call outcome = listener_.Outcome();
     EXPECT_EQ(outcome.kind, Call::kFailed) << c.name;
