@@ -28,6 +28,16 @@ std::wstring Text(const internet::CError& error)
   return Utf8ToWide(error.ToString());
 }
 
+bool ReadAnswer(internet::ITransfer& transfer, void* buffer, std::uint32_t& count, std::wstring& error)
+{
+  std::size_t received = 0;
+  internet::CError failure;
+  const bool ok = transfer.Read(buffer, count, received, failure);
+  count = static_cast<std::uint32_t>(received);
+  if (!ok) error = Text(failure);
+  return ok;
+}
+
 }  // namespace
 
 CSession::CSession(const std::wstring& agent)
@@ -102,12 +112,7 @@ bool CRequest::End(std::wstring& error)
 
 bool CRequest::Read(void* buffer, std::uint32_t& count, std::wstring& error)
 {
-  std::size_t received = 0;
-  internet::CError failure;
-  const bool ok = transfer_->Read(buffer, count, received, failure);
-  count = static_cast<std::uint32_t>(received);
-  if (!ok) error = Text(failure);
-  return ok;
+  return ReadAnswer(*transfer_, buffer, count, error);
 }
 
 bool CRequest::Send(const std::wstring& header, const std::vector<char>& body, std::wstring& error)
@@ -156,12 +161,7 @@ bool CInternetFile::Terminate()
 
 bool CInternetFile::Read(void* buffer, std::uint32_t& count, std::wstring& error)
 {
-  std::size_t received = 0;
-  internet::CError failure;
-  const bool ok = transfer_->Read(buffer, count, received, failure);
-  count = static_cast<std::uint32_t>(received);
-  if (!ok) error = Text(failure);
-  return ok;
+  return ReadAnswer(*transfer_, buffer, count, error);
 }
 
 bool CInternetFile::GetContentLength(std::uint64_t& length) const
