@@ -2,8 +2,46 @@
 
 #include <chrono>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace libpxonline {
+namespace {
+
+// Threads whose manager was destroyed on the thread itself. Each is joined once it has ended,
+// by the next adoption or when the process ends, so none is left running unjoined.
+template <class Shared>
+class COrphanThreads {
+public:
+  ~COrphanThreads()
+  {
+    for (auto& orphan : orphans_) orphan.first.join();
+  }
+  void Adopt(std::thread thread, std::shared_ptr<Shared> shared)
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = orphans_.begin(); it != orphans_.end();) {
+      bool finished = false;
+      {
+        std::lock_guard<std::mutex> state(it->second->mutex);
+        finished = it->second->finished;
+      }
+      if (finished) {
+        it->first.join();
+        it = orphans_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    orphans_.emplace_back(std::move(thread), std::move(shared));
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::thread, std::shared_ptr<Shared>>> orphans_;
+};
+
+}  // namespace
 
 CEvent::CEvent(const std::wstring& name) : name_(name) {}
 
@@ -70,7 +108,7 @@ void CThreadManager::Stop()
   shared_->start->Set();
   if (IsWorkerThread()) {
     // The running job is this call's caller; the thread leaves its loop once the job returns.
-    thread_.detach();
+    Adopt(std::move(thread_), shared_);
     return;
   }
   shared_->done->Wait(kInfinite);
@@ -108,7 +146,17 @@ void CThreadManager::ThreadProc(std::shared_ptr<Shared> shared)
     if (function) function(argument);
     shared->start->Wait(kInfinite);
   }
+  {
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->finished = true;
+  }
   shared->done->Set();
+}
+
+void CThreadManager::Adopt(std::thread thread, std::shared_ptr<Shared> shared)
+{
+  static COrphanThreads<Shared> orphans;
+  orphans.Adopt(std::move(thread), std::move(shared));
 }
 
 std::shared_ptr<CThreadManager> GetThreadManager(const CThreadManager::EventFactory& make_event)

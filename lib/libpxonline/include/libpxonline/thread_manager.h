@@ -51,7 +51,8 @@ public:
   explicit CThreadManager(const EventFactory& make_event = CreateNamedEvent);
   // Stops the thread without running the stored job again and waits for a running job to
   // return. Run on the worker itself (a job that destroys its owner), it cannot wait for
-  // itself: the thread then ends as soon as the running job returns.
+  // itself: the thread then ends as soon as the running job returns, and is joined later
+  // (at the latest when the process ends).
   virtual ~CThreadManager();
   CThreadManager(const CThreadManager&) = delete;
   CThreadManager& operator=(const CThreadManager&) = delete;
@@ -70,10 +71,13 @@ private:
     JobFunction function = nullptr;
     void* argument = nullptr;
     bool stop = false;
+    bool finished = false;
     std::shared_ptr<CEvent> start;
     std::shared_ptr<CEvent> done;
   };
   static void ThreadProc(std::shared_ptr<Shared> shared);
+  // Keeps a thread that could not join itself until it can be joined.
+  static void Adopt(std::thread thread, std::shared_ptr<Shared> shared);
   void Stop();
 
   std::shared_ptr<Shared> shared_;
