@@ -165,6 +165,51 @@ TEST_F(Http, ProgressAndAnswerArriveOnTheWorkerInOrder)
   EXPECT_EQ(request.Header("User-Agent"), "Tessaly/6.0");
 }
 
+TEST_F(Http, BodiesGoOutInChunksOfAtMost1024BytesPerItem)
+{
+  struct Case {
+    std::vector<std::size_t> items;
+    std::vector<std::size_t> sent_after_each_chunk;
+  };
+  const Case cases[] = {
+      {{1024}, {1024}},
+      {{1025}, {1024, 1025}},
+      {{}, {}},
+      {{0}, {}},
+      {{3, 1024}, {3, 1027}},
+      {{2048, 1}, {1024, 2048, 2049}},
+  };
+  for (const Case& c : cases) {
+    listener_.Reset();
+    internet::CFakeInternet fake;
+    fake.SetFallback({200, "", internet::FakeAnswer::Step::kNone, 0, ""});
+    std::vector<std::shared_ptr<IDataItem>> items;
+    std::string whole;
+    std::size_t total = 0;
+    for (std::size_t size : c.items) {
+      const std::vector<char> bytes = Bytes(size + whole.size());
+      const std::vector<char> part(bytes.end() - static_cast<std::ptrdiff_t>(size), bytes.end());
+      items.push_back(std::make_shared<CVectorDataItem>(part));
+      whole.append(part.begin(), part.end());
+      total += size;
+    }
+    auto http = CreateHttp(&listener_, L"agent");
+    http->Post(Request("https://service.example.test/", items));
+    ASSERT_TRUE(listener_.WaitOutcome());
+    std::vector<float> fractions;
+    for (const Call& call : listener_.Calls())
+      if (call.kind == Call::kSend) fractions.push_back(call.fraction);
+    std::vector<float> expected = {0.0f};
+    for (std::size_t sent : c.sent_after_each_chunk)
+      expected.push_back(static_cast<float>(static_cast<double>(sent) / static_cast<double>(total)));
+    EXPECT_EQ(fractions, expected) << c.items.size() << " items, " << total << " bytes";
+    ASSERT_EQ(fake.Exchanges().size(), 1u);
+    EXPECT_EQ(fake.Exchanges()[0].body, whole);
+    EXPECT_EQ(fake.Exchanges()[0].spec.body_size, total);
+    EXPECT_EQ(listener_.Outcome().kind, Call::kResponse);
+  }
+}
+
 TEST_F(Http, StatusAndAnswerPassThroughAndTheConnectionIsReused)
 {
   struct Case {
