@@ -4,7 +4,7 @@
 // time, CPU time and peak memory with their ratios. An empty quiz shows what start-up alone costs.
 //
 //   bench_quizxml_parse [--repetitions N] [--keep]
-//   bench_quizxml_parse --parse FILE      (the timed child: one ParseQuiz of FILE)
+//   bench_quizxml_parse --parse FILE [N]  (the timed child: ParseQuiz of FILE, N times)
 //   bench_quizxml_parse --measure CMD...  (the launcher that times one child)
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,24 +46,60 @@ std::string ReadFile(const std::string& path)
   std::ifstream in(path, std::ios::binary);
   if (!in)
     throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
+  // One buffer of the file's size, as a caller holding the bytes has.
+  in.seekg(0, std::ios::end);
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot read " + path);
+  return bytes;
 }
 
-// The child: what opening a quiz costs a fresh process, start-up included.
-int ParseOnce(const char* path)
+template <typename T>
+T Median(std::vector<T> values)
+{
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The child: what opening a quiz costs a fresh process, start-up included. With `calls`
+// above one it opens the quiz that often and prints each call's milliseconds: the first
+// call also loads the grammars, later ones show the parse alone.
+int ParseOnce(const char* path, int calls)
 {
   xerces_platform::CInitializer xerces;
   const std::string bytes = ReadFile(path);
   try {
-    const std::unique_ptr<quizxml::quiz> quiz = quizxml::ParseQuiz(bytes);
-    std::printf("%zu slides\n", quiz->questions() ? quiz->questions()->question().size() : 0);
+    for (int i = 0; i < calls; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::unique_ptr<quizxml::quiz> quiz = quizxml::ParseQuiz(bytes);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (calls > 1)
+        std::printf("%.3f\n", ms);
+      else
+        std::printf("%zu slides\n", quiz->questions() ? quiz->questions()->question().size() : 0);
+    }
     return 0;
   } catch (const xml_schema::exception& e) {
     std::wcerr << path << L": " << e << std::endl;
     return 2;
   }
+}
+
+// The first and the median later call of ParseQuiz within one process.
+std::pair<double, double> InProcessCalls(const std::string& self, const std::string& path)
+{
+  const std::string command = self + " --parse '" + path + "' 7";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out)
+    throw std::runtime_error("cannot run " + command);
+  std::vector<double> calls;
+  for (double ms; std::fscanf(out, "%lf", &ms) == 1;)
+    calls.push_back(ms);
+  if (pclose(out) != 0 || calls.size() < 2)
+    throw std::runtime_error(command + " failed");
+  return {calls.front(), Median(std::vector<double>(calls.begin() + 1, calls.end()))};
 }
 
 // The top-level elements between `begin` and `end` of text, each with the text before it.
@@ -209,14 +245,6 @@ CRun Run(const std::string& self, const std::vector<std::string>& argv, bool sho
   return run;
 }
 
-template <typename T>
-T Median(std::vector<T> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 struct CMedians {
   double wall = 0;
   double cpu = 0;
@@ -303,8 +331,14 @@ int Bench(int repetitions, bool keep)
   }
   const double startup = files[0].parseQuiz.wall;
   const double small = files[1].parseQuiz.wall;
-  std::printf("\nParseQuiz on %s: %.1f ms, of which start-up (the empty quiz) %.1f ms: parsing is %.0f%%.\n",
+  std::printf("\nParseQuiz on %s: %.1f ms a process, of which process start-up (the empty quiz) %.1f ms:"
+              " parsing is %.0f%%.\n",
               files[1].label.c_str(), small * 1e3, startup * 1e3, 100.0 * (small - startup) / small);
+  std::printf("Within one process (first call loads the grammars; median of six later calls):\n");
+  for (const CQuizFile& f : files) {
+    const auto [first, later] = InProcessCalls(self, f.path);
+    std::printf("  %-13s first call %7.1f ms, later calls %7.1f ms\n", f.label.c_str(), first, later);
+  }
 
   if (keep)
     std::printf("Files kept in %s\n", folder.c_str());
@@ -318,8 +352,8 @@ int Bench(int repetitions, bool keep)
 int main(int argc, char** argv)
 {
   try {
-    if (argc == 3 && std::strcmp(argv[1], "--parse") == 0)
-      return ParseOnce(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--parse") == 0)
+      return ParseOnce(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
     if (argc > 2 && std::strcmp(argv[1], "--measure") == 0)
       return Measure(argv + 2);
     int repetitions = kDefaultRepetitions;

@@ -10,10 +10,13 @@
 
 namespace quizxml {
 
-xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema::flags f, const std::wstring& systemId)
+xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema::flags f, const std::wstring& systemId,
+                                           const std::function<void(xerces_platform::CSecureDomParser&)>& configure)
 {
   const bool validate = (f & xml_schema::flags::dont_validate) == 0;
   xerces_platform::CSecureDomParser parser(validate ? &EmbeddedGrammarPool() : nullptr, validate);
+  if (configure)
+    configure(parser);
   xerces_platform::DomDocumentPtr document = parser.Parse(bytes);
   if (!document) {
     const xerces_platform::CParseError& error = parser.Error();

@@ -14,7 +14,9 @@ namespace quizxml {
 // Parses bytes into a DOM with the secure parser; validates against the
 // embedded grammars unless f holds dont_validate. systemId names the document
 // in the diagnostics. Throws xml_schema::parsing on any error.
-xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema::flags f, const std::wstring& systemId);
+// `configure`, when given, sets up the parser before the parse.
+xerces_platform::DomDocumentPtr ParseToDom(const std::string& bytes, xml_schema::flags f, const std::wstring& systemId,
+                                           const std::function<void(xerces_platform::CSecureDomParser&)>& configure = {});
 
 // Runs a generated stream serialiser and returns what it wrote. The DOM
 // writer's own exceptions (a character that XML cannot hold, for one) would

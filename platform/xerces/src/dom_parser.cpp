@@ -1,6 +1,11 @@
 #include "xerces_platform/dom_parser.h"
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/dom/impl/DOMAttrMapImpl.hpp>
+#include <xercesc/dom/impl/DOMAttrNSImpl.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/dom/impl/DOMElementNSImpl.hpp>
+#include <xercesc/dom/impl/DOMTextImpl.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
@@ -12,8 +17,11 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <exception>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace xerces_platform {
 
@@ -31,6 +39,22 @@ std::u16string Decimal(std::uint64_t value)
     value /= 10;
   } while (value != 0);
   return digits;
+}
+
+// Releases an element taken out of its document so that its nodes serve the rest of the
+// parse. Xerces' release of a namespace element frees its children but not the attributes
+// of the elements below it, so those are given back first.
+void ReleaseElement(DOMElement* element)
+{
+  for (DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling())
+    ReleaseElement(child);
+  auto* attributes = static_cast<DOMAttrMapImpl*>(element->getAttributes());
+  if (!attributes)
+    return;
+  // As the element's own release does: no default attribute comes back in place of one removed.
+  attributes->hasDefaults(false);
+  for (XMLSize_t count; (count = attributes->getLength()) != 0;)
+    attributes->removeNamedItemAt(count - 1)->release();
 }
 
 // Thrown from the error hook to end a parse at its first error.
@@ -96,6 +120,7 @@ public:
     // The new element is appended to the open parent. Taken from there, it is found whether
     // or not the base class has already closed an empty element again.
     DOMNode* parent = fCurrentParent;
+    ++depth;
     XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
     if (!recordOrder || count == 0 || !parent)
       return;
@@ -110,8 +135,71 @@ public:
     }
   }
 
+  // The base class takes fresh memory for every node. Taken by kind instead, a node reuses
+  // one of its kind that was released during the parse (see HandOverElements).
+  DOMElement* createElementNS(const XMLCh* namespaceURI, const XMLCh* prefix, const XMLCh* localName,
+                              const XMLCh* qName) override
+  {
+    return new (fDocument, DOMMemoryManager::ELEMENT_NS_OBJECT)
+        DOMElementNSImpl(fDocument, namespaceURI, prefix, localName, qName);
+  }
+
+  DOMAttr* createAttrNS(const XMLCh* namespaceURI, const XMLCh* prefix, const XMLCh* localName,
+                        const XMLCh* qName) override
+  {
+    return new (fDocument, DOMMemoryManager::ATTR_NS_OBJECT)
+        DOMAttrNSImpl(fDocument, namespaceURI, prefix, localName, qName);
+  }
+
+  DOMText* createText(const XMLCh* text, XMLSize_t length) override
+  {
+    return new (fDocument, DOMMemoryManager::TEXT_OBJECT) DOMTextImpl(fDocument, text, length);
+  }
+
+  // The base class closes an empty element from within startElement, so this sees every end.
+  void endElement(const XMLElementDecl& decl, const unsigned int urlId, const bool isRoot,
+                  const XMLCh* const prefix) override
+  {
+    --depth;
+    XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+    if (!handOver || depth != handOverDepth || handlerFailure || fCurrentParent == keptParent || !fCurrentNode ||
+        fCurrentNode->getNodeType() != DOMNode::ELEMENT_NODE || fCurrentNode->getParentNode() != fCurrentParent)
+      return;
+    auto* element = static_cast<DOMElement*>(fCurrentNode);
+    bool taken = false;
+    try {
+      taken = handOver(*element);
+    } catch (...) {
+      handlerFailure = std::current_exception();
+    }
+    if (!taken) {
+      // Its later siblings stay too, so that the parent keeps their order.
+      keptParent = fCurrentParent;
+      return;
+    }
+    fCurrentParent->removeChild(element);
+    ReleaseElement(element);
+    element->release();
+    // Text that follows starts a node of its own instead of joining the released element.
+    fCurrentNode = fCurrentParent;
+  }
+
+  void Reset()
+  {
+    first = CParseError();
+    attributeOrder.clear();
+    depth = 0;
+    keptParent = nullptr;
+    handlerFailure = nullptr;
+  }
+
   CParseError first;
   bool recordOrder = false;
+  std::size_t depth = 0;
+  std::size_t handOverDepth = 0;
+  std::function<bool(const DOMElement&)> handOver;
+  const DOMNode* keptParent = nullptr;
+  std::exception_ptr handlerFailure;
   std::unordered_map<const DOMElement*, std::vector<const DOMAttr*>> attributeOrder;
 };
 
@@ -174,6 +262,14 @@ const CParseError& CSecureDomParser::Error() const { return state_->parser.first
 
 void CSecureDomParser::RecordAttributeOrder(bool record) { state_->parser.recordOrder = record; }
 
+void CSecureDomParser::HandOverElements(std::size_t depth, std::function<bool(const xercesc::DOMElement&)> handler)
+{
+  state_->parser.handOverDepth = depth;
+  state_->parser.handOver = std::move(handler);
+}
+
+void CSecureDomParser::DropIgnorableWhitespace(bool drop) { state_->parser.setIncludeIgnorableWhitespace(!drop); }
+
 const std::vector<const xercesc::DOMAttr*>* CSecureDomParser::AttributesInDocumentOrder(
     const xercesc::DOMElement& element) const
 {
@@ -185,8 +281,9 @@ const std::vector<const xercesc::DOMAttr*>* CSecureDomParser::AttributesInDocume
 DomDocumentPtr CSecureDomParser::Parse(std::string_view bytes, const char16_t* encoding)
 {
   CParser& parser = state_->parser;
-  parser.first = CParseError();
-  parser.attributeOrder.clear();
+  if (parser.recordOrder && parser.handOver)
+    throw std::logic_error("attribute order is not recorded for elements handed over");
+  parser.Reset();
 
   MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "memory", false);
   if (encoding)
@@ -209,7 +306,11 @@ DomDocumentPtr CSecureDomParser::Parse(std::string_view bytes, const char16_t* e
     parser.Note(u"The document could not be parsed");
     document.reset();
     parser.attributeOrder.clear();
+  } else if (parser.handlerFailure) {
+    document.reset();
+    std::rethrow_exception(std::exchange(parser.handlerFailure, nullptr));
   }
+  parser.handlerFailure = nullptr;
   return document;
 }
 

@@ -5,7 +5,9 @@
 // declarations, no entity-expansion bombs), no entity or schema is ever fetched from a file
 // or the network, and schemas come only from a grammar pool the caller filled from memory.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +62,20 @@ public:
   DomDocumentPtr Parse(std::string_view bytes, const char16_t* encoding = nullptr);
 
   const CParseError& Error() const;
+
+  // Long documents without a DOM of their whole length: from the next Parse on, each element
+  // at `depth` (the document element is depth 0) goes to `handler` the moment its end tag
+  // has been read. When the handler returns true the element is taken out of the document
+  // and its nodes are reused for the rest of the parse; when it returns false it stays, and
+  // so do its later siblings, so that their parent keeps them in order. A handler's
+  // exception ends the handing over; Parse rethrows it once the text has been read, unless
+  // the text fails to parse, which Error() then reports as usual. Not combined with
+  // RecordAttributeOrder. A null handler ends the handing over.
+  void HandOverElements(std::size_t depth, std::function<bool(const xercesc::DOMElement&)> handler);
+
+  // Whitespace between elements of element-only content, as the validating parser sees it,
+  // is left out of the document (it is kept by default).
+  void DropIgnorableWhitespace(bool drop);
 
   // The DOM keeps an element's attributes sorted by name. With this set, Parse also notes
   // the order in which they stood in the text, for AttributesInDocumentOrder.
