@@ -459,6 +459,11 @@ TEST(QuizDocument, ParseFailureTellsWhere)
       {"unknown element", head + "<bogus/></quiz>", 3},
       {"mismatched end tag", head + "<settings>\n</quiz>", 4},
       {"repeated attribute", head + "<settings version=\"1\" version=\"2\"/></quiz>", 3},
+      // Slides are built while the parser reads on; a later invalid one still fails the whole.
+      {"invalid slide after valid ones",
+       head + "<questions><blankSlide><direction>t</direction><description>d</description></blankSlide>\n"
+              "<blankSlide><description>d</description></blankSlide></questions></quiz>",
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,11 +1,17 @@
 #include "quizxml/quiz_document.h"
 
+#include "kmtutils/resources.h"
+#include "kmtutils/unicode.h"
+#include "xerces_platform/dom_parser.h"
 #include "xml_tree.h"
+
+#include <xercesc/dom/DOM.hpp>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -101,6 +107,90 @@ TEST(Slides, EveryKindReadsIntoItsClassAndRoundTripsToTheSameTree)
   // A copy is deep and keeps every dynamic type.
   const quiz copy(*document);
   EXPECT_EQ(SerializeQuiz(copy), written);
+}
+
+// Every member element of a substitution group in the embedded schema whose type is named,
+// with that type.
+std::map<std::string, std::string> NamedMemberTypes()
+{
+  xerces_platform::CSecureDomParser parser;
+  const auto schema = parser.Parse(kmtutils::LoadRcdataString(kQuizSchemaResourceId));
+  std::map<std::string, std::string> members;
+  if (!schema)
+    return members;
+  for (const xercesc::DOMElement* item = schema->getDocumentElement()->getFirstElementChild(); item;
+       item = item->getNextElementSibling()) {
+    if (item->hasAttribute(u"substitutionGroup") && item->hasAttribute(u"type"))
+      members[kmtutils::EncodeUtf8(kmtutils::FromUtf16(item->getAttribute(u"name")))] =
+          kmtutils::EncodeUtf8(kmtutils::FromUtf16(item->getAttribute(u"type")));
+  }
+  return members;
+}
+
+// The text with xsi:type naming its own type on every start tag of the element.
+std::string WithXsiType(std::string text, const std::string& element, const std::string& type, int& added)
+{
+  const std::string tag = "<" + element;
+  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+    const char next = text[at + tag.size()];
+    if (next != ' ' && next != '\n' && next != '>' && next != '/')
+      continue;
+    text.insert(at + tag.size(), " xsi:type=\"" + type + "\"");
+    ++added;
+  }
+  return text;
+}
+
+TEST(Slides, XsiTypeOnEveryGroupMemberKeepsTheClassOfTheElement)
+{
+  const std::string original = ReadFixture("slides-all-kinds.xml");
+  const std::map<std::string, std::string> members = NamedMemberTypes();
+  // The question group has 24 members; only the true/false element has an anonymous type.
+  ASSERT_GE(members.size(), 23u);
+  std::string typed = original;
+  int added = 0;
+  for (const auto& [element, type] : members) {
+    const int before = added;
+    typed = WithXsiType(typed, element, type, added);
+    if (type.find("Question") != std::string::npos || element == "blankSlide") {
+      EXPECT_GT(added, before) << element << " is missing from the fixture";
+    }
+  }
+
+  const std::unique_ptr<quiz> plain = ParseQuiz(original);
+  const std::unique_ptr<quiz> withTypes = ParseQuiz(typed);
+  const auto& expected = Slides(*plain);
+  const auto& read = Slides(*withTypes);
+  ASSERT_EQ(read.size(), expected.size());
+  for (std::size_t i = 0; i < read.size(); ++i)
+    EXPECT_EQ(typeid(read[i]), typeid(expected[i])) << "slide " << i << " read as " << typeid(read[i]).name();
+  // Runs, conditions and areas keep their classes too: each is written under its element.
+  EXPECT_EQ(XmlTreeDifference(original, SerializeQuiz(*withTypes)), "");
+}
+
+TEST(Slides, SlidesBuiltDuringTheParseMatchAReadOfTheWholeDocument)
+{
+  // Many slides of every kind, so that the parser reuses the nodes of earlier slides.
+  const std::string fixture = ReadFixture("slides-all-kinds.xml");
+  const std::size_t open = fixture.find("<questions>") + std::string("<questions>").size();
+  const std::size_t close = fixture.find("</questions>");
+  std::string many = fixture.substr(0, close);
+  for (int copy = 0; copy < 5; ++copy)
+    many += fixture.substr(open, close - open);
+  many += fixture.substr(close);
+
+  for (const std::string* text : {&fixture, static_cast<const std::string*>(&many)}) {
+    const std::unique_ptr<quiz> streamed = ParseQuiz(*text);
+    // keep_dom reads the whole document into one DOM first.
+    const std::unique_ptr<quiz> whole = ParseQuiz(*text, xml_schema::flags::keep_dom);
+    const auto& slides = Slides(*streamed);
+    ASSERT_EQ(slides.size(), Slides(*whole).size());
+    for (const CT_basicSlide& slide : slides)
+      ASSERT_EQ(slide._container(), &streamed->questions().get());
+    const std::string written = SerializeQuiz(*streamed);
+    EXPECT_EQ(written, SerializeQuiz(*whole));
+    EXPECT_EQ(XmlTreeDifference(*text, written), "");
+  }
 }
 
 TEST(Slides, MembersHoldTheValuesOfTheDocument)

@@ -8,6 +8,10 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "kmtutils/unicode.h"
 #include "loopback_listener.h"
 #include "xerces_platform/dom_parser.h"
@@ -110,6 +114,102 @@ TEST_F(SecureDomParser, ForcedEncodingOverridesTheDeclaration)
   const auto forced = parser.Parse(latin1, u"UTF-8");
   ASSERT_NE(forced, nullptr);
   EXPECT_EQ(std::u16string(forced->getDocumentElement()->getTextContent()), u"\u00E9");
+}
+
+std::string SlideNumber(const xercesc::DOMElement& slide)
+{
+  return kmtutils::EncodeUtf8(kmtutils::FromUtf16(slide.getAttribute(u"n")));
+}
+
+// The numbers of the slides left in the document, in order.
+std::vector<std::string> SlidesLeft(const xercesc::DOMDocument& document)
+{
+  std::vector<std::string> left;
+  for (const xercesc::DOMElement* slide = document.getDocumentElement()->getFirstElementChild(); slide;
+       slide = slide->getNextElementSibling())
+    left.push_back(SlideNumber(*slide));
+  return left;
+}
+
+TEST_F(SecureDomParser, HandsOverElementsOfTheDepthInOrderAndTakesThemOut)
+{
+  CSecureDomParser parser(&pool_, true);
+  parser.DropIgnorableWhitespace(true);
+  std::vector<std::string> seen;
+  parser.HandOverElements(1, [&](const xercesc::DOMElement& slide) {
+    seen.push_back(SlideNumber(slide));
+    // The element is whole when it comes: its attributes and its place are there.
+    EXPECT_EQ(std::u16string(slide.getParentNode()->getLocalName()), u"quiz");
+    return true;
+  });
+  // Twice: the second parse starts afresh on a new document.
+  for (int round = 0; round < 2; ++round) {
+    seen.clear();
+    const auto document =
+        parser.Parse("<quiz xmlns=\"urn:t\">\n  <slide n=\"1\"/>\n  <slide n=\"2\"></slide>\n  <slide n=\"3\"/>\n</quiz>");
+    ASSERT_NE(document, nullptr) << kmtutils::EncodeUtf8(kmtutils::FromUtf16(parser.Error().ToString()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
+    // Neither the slides nor the whitespace between them stayed.
+    EXPECT_EQ(document->getDocumentElement()->getFirstChild(), nullptr);
+  }
+
+  // Without the handler the same parser keeps everything, whitespace included.
+  parser.HandOverElements(0, nullptr);
+  parser.DropIgnorableWhitespace(false);
+  const auto whole = parser.Parse("<quiz xmlns=\"urn:t\">\n  <slide n=\"1\"/>\n</quiz>");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(SlidesLeft(*whole), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(whole->getDocumentElement()->getFirstChild()->getNodeType(), xercesc::DOMNode::TEXT_NODE);
+}
+
+TEST_F(SecureDomParser, DeclinedElementStaysWithItsLaterSiblings)
+{
+  CSecureDomParser parser;
+  std::vector<std::string> seen;
+  parser.HandOverElements(1, [&](const xercesc::DOMElement& slide) {
+    seen.push_back(SlideNumber(slide));
+    return SlideNumber(slide) != "2";
+  });
+  const auto document = parser.Parse(
+      R"(<quiz xmlns="urn:t">a<slide n="1"><x n="9"/></slide>b<slide n="2"/>c<slide n="3"/></quiz>)");
+  ASSERT_NE(document, nullptr);
+  // The nested element is not of the depth; slide 3 is not offered once slide 2 stayed.
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(SlidesLeft(*document), (std::vector<std::string>{"2", "3"}));
+  // Text around a slide taken out is kept, and does not land in another node.
+  EXPECT_EQ(std::u16string(document->getDocumentElement()->getTextContent()), u"abc");
+}
+
+TEST_F(SecureDomParser, HandlerFailureIsRethrownOnlyWhenTheDocumentParses)
+{
+  CSecureDomParser parser(&pool_, true);
+  std::vector<std::string> seen;
+  parser.HandOverElements(1, [&](const xercesc::DOMElement& slide) -> bool {
+    seen.push_back(SlideNumber(slide));
+    if (SlideNumber(slide) == "2")
+      throw std::runtime_error("slide 2");
+    return true;
+  });
+  EXPECT_THROW(parser.Parse(R"(<quiz xmlns="urn:t"><slide n="1"/><slide n="2"/><slide n="3"/></quiz>)"),
+               std::runtime_error);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+
+  // An invalid document reports its own error, wherever the handler failed.
+  EXPECT_EQ(parser.Parse("<quiz xmlns=\"urn:t\"><slide n=\"1\"/><slide n=\"2\"/>\n<slide n=\"x\"/></quiz>"), nullptr);
+  EXPECT_EQ(parser.Error().line, 2u);
+
+  // The failure does not outlive its parse.
+  seen.clear();
+  EXPECT_NE(parser.Parse(R"(<quiz xmlns="urn:t"><slide n="1"/></quiz>)"), nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1"}));
+}
+
+TEST_F(SecureDomParser, AttributeOrderIsNotRecordedForElementsHandedOver)
+{
+  CSecureDomParser parser;
+  parser.RecordAttributeOrder(true);
+  parser.HandOverElements(1, [](const xercesc::DOMElement&) { return true; });
+  EXPECT_THROW(parser.Parse(R"(<quiz xmlns="urn:t"/>)"), std::logic_error);
 }
 
 }  // namespace
