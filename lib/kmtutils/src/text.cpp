@@ -419,4 +419,32 @@ std::wstring ToUpper(const std::wstring& text)
   return MapCase(text, [](UChar32 c) { return u_toupper(c); });
 }
 
+std::wstring EscapeScriptString(const std::wstring& text)
+{
+  std::wstring result;
+  result.reserve(text.size() * 4 / 3);
+  for (wchar_t c : text) {
+    const auto code = static_cast<std::uint32_t>(c);
+    switch (c) {
+      case L'\t': result += L"\\t"; continue;
+      case L'\n': result += L"\\n"; continue;
+      case L'\r': result += L"\\r"; continue;
+      case L'"': result += L"\\\""; continue;
+      case L'\\': result += L"\\\\"; continue;
+      default: break;
+    }
+    // Controls (C0, DEL, C1), the two separators that end a line in a script, and the halves
+    // of a surrogate pair that a caller cut apart. Each is one UTF-16 code unit.
+    const bool escaped = code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
+                         (code >= 0xD800 && code <= 0xDFFF);
+    if (!escaped) {
+      result += c;
+      continue;
+    }
+    result += L"\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) result += static_cast<wchar_t>(kUpperHex[(code >> shift) & 0x0F]);
+  }
+  return result;
+}
+
 }  // namespace kmtutils

@@ -389,3 +389,26 @@ TEST(Text, CaseMappingIsSimpleAndStopsAtZero)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextScriptStrings, EscapeForADoubleQuotedLiteral)
+{
+  struct Case {
+    std::wstring text;
+    std::wstring escaped;
+  };
+  const Case cases[] = {
+      {L"a\tb\"\\", L"a\\tb\\\"\\\\"},
+      {L"line\nfeed\rreturn", L"line\\nfeed\\rreturn"},
+      {L"it's \x00E9\x4E00\x1F600", L"it's \x00E9\x4E00\x1F600"},
+      {std::wstring(L"nul\0bell\a", 9), L"nul\\u0000bell\\u0007"},
+      {L"\v\x1F\x7F\x85\x9F\xA0", L"\\u000B\\u001F\\u007F\\u0085\\u009F\xA0"},
+      {L"a\x2028" L"b\x2029" L"c", L"a\\u2028b\\u2029c"},
+      {std::wstring(1, wchar_t(0xD83D)) + L"|" + std::wstring(1, wchar_t(0xDE00)), L"\\uD83D|\\uDE00"},
+      {L"", L""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kmtutils::EscapeScriptString(c.text), c.escaped) << testing::PrintToString(c.text);
+}
+
+}  // namespace

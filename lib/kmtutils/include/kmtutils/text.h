@@ -68,4 +68,10 @@ std::wstring ColorToHtml(win32::COLORREF color);
 std::wstring ToLower(const std::wstring& text);
 std::wstring ToUpper(const std::wstring& text);
 
+// Text for an ActionScript string literal between double quotes: tab, line feed and carriage
+// return as "\t", "\n", "\r", the double quote and the backslash behind a backslash, and
+// every other control character, U+2028, U+2029 and a lone surrogate half as "\uXXXX", so
+// that no text can end or break the literal.
+std::wstring EscapeScriptString(const std::wstring& text);
+
 }  // namespace kmtutils
