@@ -129,7 +129,8 @@ public:
     ParseInline(element, tag, paragraph, true, Style());
   }
 
-  // True when the node was a nested font, whose tags now follow `tag` in the paragraph.
+  // True when the node was, or below a "b", "i", "u" or "a" held, a nested font, whose tags now
+  // follow `tag` in the paragraph.
   bool ParseInline(const Node& node, IFontTag& tag, IParagraph& paragraph, bool top, Style style) const
   {
     if (node.type() == rapidxml::node_data || node.type() == rapidxml::node_cdata) {
@@ -161,14 +162,18 @@ public:
       return true;
     }
 
-    // Text after a nested font goes into a new tag with the outer font's attributes.
+    // Text after a nested font goes into a new tag with the outer font's attributes. A nested
+    // font inside a style element counts for the levels above too, so that the text after the
+    // style element does not land in a tag before the nested font's and change places with it.
     IFontTag* current = &tag;
     bool afterNestedFont = false;
+    bool heldNestedFont = false;
     for (const Node* child = node.first_node(); child; child = child->next_sibling()) {
       if (afterNestedFont) current = &paragraph.GetFontTags().AddFontTagCopy(tag);
       afterNestedFont = ParseInline(*child, *current, paragraph, false, style);
+      heldNestedFont = heldNestedFont || afterNestedFont;
     }
-    return false;
+    return !top && heldNestedFont;
   }
 
 private:
