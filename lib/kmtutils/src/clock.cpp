@@ -1,21 +1,16 @@
 #include "kmtutils/clock.h"
 
 #include <ctime>
-#include <mutex>
 #include <utility>
+
+#include "replaceable_source.h"
 
 namespace kmtutils {
 namespace {
 
-std::mutex& SourceMutex()
+detail::CReplaceableSource<WallClockSource>& Source()
 {
-  static std::mutex mutex;
-  return mutex;
-}
-
-WallClockSource& Source()
-{
-  static WallClockSource source;
+  static detail::CReplaceableSource<WallClockSource> source;
   return source;
 }
 
@@ -47,11 +42,7 @@ SystemTime Broken(std::chrono::system_clock::time_point when, bool local)
 
 std::chrono::system_clock::time_point GetWallClock()
 {
-  {
-    std::lock_guard lock(SourceMutex());
-    if (Source()) return Source()();
-  }
-  return std::chrono::system_clock::now();
+  return Source().Call([] { return std::chrono::system_clock::now(); });
 }
 
 SystemTime GetLocalTime() { return Broken(GetWallClock(), true); }
@@ -59,15 +50,10 @@ SystemTime GetLocalTime() { return Broken(GetWallClock(), true); }
 SystemTime GetSystemTime() { return Broken(GetWallClock(), false); }
 
 ScopedWallClockSource::ScopedWallClockSource(WallClockSource source)
+    : previous_(Source().Exchange(std::move(source)))
 {
-  std::lock_guard lock(SourceMutex());
-  previous_ = std::exchange(Source(), std::move(source));
 }
 
-ScopedWallClockSource::~ScopedWallClockSource()
-{
-  std::lock_guard lock(SourceMutex());
-  Source() = std::move(previous_);
-}
+ScopedWallClockSource::~ScopedWallClockSource() { Source().Exchange(std::move(previous_)); }
 
 }  // namespace kmtutils

@@ -1,21 +1,16 @@
 #include "kmtutils/tick_count.h"
 
 #include <chrono>
-#include <mutex>
 #include <utility>
+
+#include "replaceable_source.h"
 
 namespace kmtutils {
 namespace {
 
-std::mutex& SourceMutex()
+detail::CReplaceableSource<TickSource>& Source()
 {
-  static std::mutex mutex;
-  return mutex;
-}
-
-TickSource& Source()
-{
-  static TickSource source;
+  static detail::CReplaceableSource<TickSource> source;
   return source;
 }
 
@@ -23,24 +18,14 @@ TickSource& Source()
 
 std::uint32_t GetTickCount()
 {
-  {
-    std::lock_guard lock(SourceMutex());
-    if (Source()) return Source()();
-  }
-  const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+  return Source().Call([] {
+    const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+  });
 }
 
-ScopedTickSource::ScopedTickSource(TickSource source)
-{
-  std::lock_guard lock(SourceMutex());
-  previous_ = std::exchange(Source(), std::move(source));
-}
+ScopedTickSource::ScopedTickSource(TickSource source) : previous_(Source().Exchange(std::move(source))) {}
 
-ScopedTickSource::~ScopedTickSource()
-{
-  std::lock_guard lock(SourceMutex());
-  Source() = std::move(previous_);
-}
+ScopedTickSource::~ScopedTickSource() { Source().Exchange(std::move(previous_)); }
 
 }  // namespace kmtutils
