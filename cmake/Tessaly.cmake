@@ -46,6 +46,11 @@ function(tessaly_tests name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  # Window tests run over the desktop libraries, whose process-long allocations are no leaks
+  # of ours.
+  if("gui" IN_LIST ARG_LABELS)
+    list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/gui-leaks.supp:print_suppressions=0")
+  endif()
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 include(TessalyResources)

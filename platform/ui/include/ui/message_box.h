@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ui/installed.h"
 #include "ui/owner_window.h"
 
 namespace ui {
@@ -19,6 +20,7 @@ public:
 
 // Installs the process's box (not owned; null removes it) and returns the one it replaces.
 IMessageBox* SetMessageBox(IMessageBox* box);
+inline IMessageBox* Install(IMessageBox* box) { return SetMessageBox(box); }
 
 // Shows a box through the installed one. A process without one (no display) writes the
 // caption and text to standard error instead, so the message is not lost, and returns 0 as a

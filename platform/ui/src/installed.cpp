@@ -1,0 +1,32 @@
+#include <atomic>
+
+#include "ui/clipboard.h"
+#include "ui/file_dialogs.h"
+#include "ui/opener.h"
+#include "ui/text_metrics.h"
+#include "ui/timers.h"
+
+namespace ui {
+
+namespace {
+
+std::atomic<IClipboard*> clipboard{nullptr};
+std::atomic<IFileDialogs*> fileDialogs{nullptr};
+std::atomic<ITextMetrics*> textMetrics{nullptr};
+std::atomic<ITimers*> timers{nullptr};
+std::atomic<IOpener*> opener{nullptr};
+
+}  // namespace
+
+IClipboard* Install(IClipboard* service) { return clipboard.exchange(service); }
+IClipboard* GetClipboard() { return clipboard.load(); }
+IFileDialogs* Install(IFileDialogs* service) { return fileDialogs.exchange(service); }
+IFileDialogs* GetFileDialogs() { return fileDialogs.load(); }
+ITextMetrics* Install(ITextMetrics* service) { return textMetrics.exchange(service); }
+ITextMetrics* GetTextMetrics() { return textMetrics.load(); }
+ITimers* Install(ITimers* service) { return timers.exchange(service); }
+ITimers* GetTimers() { return timers.load(); }
+IOpener* Install(IOpener* service) { return opener.exchange(service); }
+IOpener* GetOpener() { return opener.load(); }
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ui/fake_clipboard.h"
+#include "ui/fake_file_dialogs.h"
+#include "ui/fake_timers.h"
+#include "ui/opener.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(FakeTimers, FireInTimeOrderRepeatUntilStoppedAndMayStopThemselves)
+{
+  ui::CFakeTimers timers;
+  std::vector<std::string> fired;
+  timers.StartTimer(30ms, false, [&] { fired.push_back("once@30"); });
+  ui::TimerId repeating = 0;
+  int ticks = 0;
+  repeating = timers.StartTimer(20ms, true, [&] {
+    fired.push_back("tick");
+    if (++ticks == 3)
+      timers.StopTimer(repeating);
+  });
+  timers.StartTimer(40ms, false, [&] { fired.push_back("once@40"); });
+
+  timers.Advance(19ms);
+  EXPECT_TRUE(fired.empty());
+  timers.Advance(100ms);
+  EXPECT_EQ(fired, (std::vector<std::string>{"tick", "once@30", "tick", "once@40", "tick"}));
+  EXPECT_EQ(timers.ActiveTimers(), 0u);
+}
+
+TEST(FakeTimers, StoppedTimerNeverFiresAndZeroIntervalRepeatIsRefused)
+{
+  ui::CFakeTimers timers;
+  int fired = 0;
+  const ui::TimerId id = timers.StartTimer(10ms, false, [&] { ++fired; });
+  timers.StopTimer(id);
+  timers.StopTimer(id);  // stopping twice is harmless
+  timers.Advance(1s);
+  EXPECT_EQ(fired, 0);
+  EXPECT_THROW(timers.StartTimer(0ms, true, [] {}), std::invalid_argument);
+}
+
+TEST(FakeTimers, PostedTasksRunInOrderIncludingThosePostedMeanwhileAndFromOtherThreads)
+{
+  ui::CFakeTimers timers;
+  std::vector<int> order;
+  std::thread worker([&] { timers.PostToUiThread([&] { order.push_back(1); }); });
+  worker.join();
+  timers.PostToUiThread([&] {
+    order.push_back(2);
+    timers.PostToUiThread([&] { order.push_back(3); });
+  });
+  EXPECT_TRUE(order.empty()) << "posting never runs a task at once";
+  EXPECT_EQ(timers.RunPosted(), 3);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(FakeClipboard, FormatsByNameOpenExclusivelyAndOfferTextAsAnsiToo)
+{
+  ui::CFakeClipboard clipboard;
+  const unsigned a = clipboard.RegisterFormat(L"Question");
+  EXPECT_GE(a, ui::kFirstRegisteredFormat);
+  EXPECT_EQ(clipboard.RegisterFormat(L"Question"), a);
+  EXPECT_NE(clipboard.RegisterFormat(L"Other"), a);
+  EXPECT_EQ(clipboard.RegisterFormat(L""), 0u);
+
+  EXPECT_FALSE(clipboard.SetData(a, {1})) << "closed clipboard";
+  ASSERT_TRUE(clipboard.Open(nullptr));
+  EXPECT_FALSE(clipboard.Open(nullptr)) << "already open";
+  EXPECT_TRUE(clipboard.SetData(ui::CF_UNICODETEXT, {'a', 0, 0, 0}));
+  clipboard.Close();
+  EXPECT_TRUE(clipboard.IsFormatAvailable(ui::CF_TEXT));
+  EXPECT_FALSE(clipboard.IsFormatAvailable(a));
+
+  clipboard.FailNextOpens(1);
+  EXPECT_FALSE(clipboard.Open(nullptr));
+  EXPECT_TRUE(clipboard.Open(nullptr));
+}
+
+TEST(FakeFileDialogs, RecordRequestsAndCancelOnceAnswersRunOut)
+{
+  ui::CFakeFileDialogs dialogs;
+  dialogs.QueueFiles(std::vector<std::wstring>{L"/a/b.quiz"});
+  dialogs.QueueFolder(L"/out");
+  ui::FileDialogRequest request;
+  request.title = L"Open";
+  EXPECT_EQ(dialogs.ShowFileDialog(request), (std::vector<std::wstring>{L"/a/b.quiz"}));
+  EXPECT_EQ(dialogs.ShowFileDialog(request), std::nullopt);
+  EXPECT_EQ(dialogs.BrowseForFolder({}), L"/out");
+  EXPECT_EQ(dialogs.BrowseForFolder({}), std::nullopt);
+  ASSERT_EQ(dialogs.FileRequests().size(), 2u);
+  EXPECT_EQ(dialogs.FileRequests()[0].title, L"Open");
+  EXPECT_EQ(dialogs.FolderRequests().size(), 2u);
+}
+
+TEST(InstalledSeams, ScopedInstallPutsTheEarlierOneBack)
+{
+  ui::CFakeOpener outer;
+  ui::CFakeOpener inner;
+  EXPECT_EQ(ui::GetOpener(), nullptr);
+  {
+    ui::CScopedInstall<ui::IOpener> a(outer);
+    {
+      ui::CScopedInstall<ui::IOpener> b(inner);
+      EXPECT_EQ(ui::GetOpener(), &inner);
+    }
+    EXPECT_EQ(ui::GetOpener(), &outer);
+  }
+  EXPECT_EQ(ui::GetOpener(), nullptr);
+}
+
+}  // namespace

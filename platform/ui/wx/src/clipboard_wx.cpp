@@ -1,0 +1,154 @@
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "kmtutils/unicode.h"
+#include "ui/wx_ui.h"
+#include "ui/wx_window.h"
+
+namespace ui {
+
+namespace {
+
+bool IsText(unsigned format) { return format == CF_TEXT || format == CF_UNICODETEXT; }
+
+// A text block: UTF-16 units up to the first zero, never beyond the block.
+std::wstring TextOfBlock(const std::vector<unsigned char>& block)
+{
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+    if (unit == 0)
+      break;
+    units.push_back(unit);
+  }
+  return kmtutils::FromUtf16(units);
+}
+
+std::vector<unsigned char> BlockOfText(const std::wstring& text)
+{
+  std::vector<unsigned char> block;
+  for (const char16_t unit : kmtutils::ToUtf16(text)) {
+    block.push_back(static_cast<unsigned char>(unit & 0xFF));
+    block.push_back(static_cast<unsigned char>(unit >> 8));
+  }
+  block.push_back(0);
+  block.push_back(0);
+  return block;
+}
+
+// Opens the toolkit's clipboard for one query unless the caller has it open already.
+class CQueryOpen {
+public:
+  explicit CQueryOpen(bool alreadyOpen) : opened_(!alreadyOpen && wxTheClipboard->Open()) {}
+  ~CQueryOpen()
+  {
+    if (opened_)
+      wxTheClipboard->Close();
+  }
+  CQueryOpen(const CQueryOpen&) = delete;
+  CQueryOpen& operator=(const CQueryOpen&) = delete;
+
+private:
+  bool opened_;
+};
+
+}  // namespace
+
+unsigned CWxClipboard::RegisterFormat(const std::wstring& name)
+{
+  if (name.empty())
+    return 0;
+  const auto [it, added] = formats_.emplace(name, kFirstRegisteredFormat + static_cast<unsigned>(formats_.size()));
+  return it->second;
+}
+
+bool CWxClipboard::IsFormatAvailable(unsigned format)
+{
+  CQueryOpen query(open_);
+  if (IsText(format))
+    return wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT)) || wxTheClipboard->IsSupported(wxDataFormat(wxDF_TEXT));
+  for (const auto& [name, id] : formats_) {
+    if (id == format)
+      return wxTheClipboard->IsSupported(wxDataFormat(ToWx(name)));
+  }
+  return false;
+}
+
+bool CWxClipboard::Open(HWND)
+{
+  if (open_ || !wxTheClipboard->Open())
+    return false;
+  open_ = true;
+  return true;
+}
+
+void CWxClipboard::Close()
+{
+  if (!open_)
+    return;
+  wxTheClipboard->Close();
+  open_ = false;
+}
+
+bool CWxClipboard::Empty()
+{
+  if (!open_)
+    return false;
+  offered_.clear();
+  wxTheClipboard->Clear();
+  return true;
+}
+
+bool CWxClipboard::SetData(unsigned format, const std::vector<unsigned char>& block)
+{
+  if (!open_ || format == 0)
+    return false;
+  // What another program put there since is not ours to offer again.
+  if (!offered_.empty() && !IsFormatAvailable(offered_.begin()->first))
+    offered_.clear();
+  offered_[IsText(format) ? CF_UNICODETEXT : format] = block;
+  return Publish();
+}
+
+bool CWxClipboard::Publish()
+{
+  auto composite = std::make_unique<wxDataObjectComposite>();
+  for (const auto& [format, block] : offered_) {
+    if (format == CF_UNICODETEXT) {
+      composite->Add(new wxTextDataObject(ToWx(TextOfBlock(block))));
+      continue;
+    }
+    for (const auto& [name, id] : formats_) {
+      if (id == format) {
+        auto* custom = new wxCustomDataObject(wxDataFormat(ToWx(name)));
+        custom->SetData(block.size(), block.data());
+        composite->Add(custom);
+      }
+    }
+  }
+  return wxTheClipboard->SetData(composite.release());
+}
+
+std::optional<std::vector<unsigned char>> CWxClipboard::GetData(unsigned format)
+{
+  if (!open_)
+    return std::nullopt;
+  if (IsText(format)) {
+    wxTextDataObject text;
+    if (!wxTheClipboard->GetData(text))
+      return std::nullopt;
+    return BlockOfText(FromWx(text.GetText()));
+  }
+  for (const auto& [name, id] : formats_) {
+    if (id != format)
+      continue;
+    wxCustomDataObject custom{wxDataFormat(ToWx(name))};
+    if (!wxTheClipboard->GetData(custom))
+      return std::nullopt;
+    const auto* bytes = static_cast<const unsigned char*>(custom.GetData());
+    return std::vector<unsigned char>(bytes, bytes + custom.GetSize());
+  }
+  return std::nullopt;
+}
+
+}  // namespace ui
