@@ -29,7 +29,16 @@ wxBitmap CreateGrayedPicture(const wxBitmap& picture)
 {
   if (!picture.IsOk())
     return wxNullBitmap;
-  return wxBitmap(picture.ConvertToImage().ConvertToDisabled());
+  // Greys between 0x88 and 0xFF by brightness, so a disabled picture reads as faded.
+  wxImage image = picture.ConvertToImage();
+  unsigned char* rgb = image.GetData();
+  const std::size_t pixels = static_cast<std::size_t>(image.GetWidth()) * image.GetHeight();
+  for (std::size_t i = 0; i < pixels; ++i, rgb += 3) {
+    const unsigned brightness = (299u * rgb[0] + 587u * rgb[1] + 114u * rgb[2]) / 1000u;
+    const auto grey = static_cast<unsigned char>(0x88 + brightness * (0xFF - 0x88) / 255u);
+    rgb[0] = rgb[1] = rgb[2] = grey;
+  }
+  return wxBitmap(image);
 }
 
 }  // namespace customcontrols
