@@ -19,7 +19,6 @@ using customcontrols::Rect;
 class CHeaderPanel {
 public:
   static constexpr int kLeftMargin = 10;
-  static constexpr int kLinkCommandId = 40000;
   static constexpr const wchar_t* kFontFace = L"Arial";
 
   void SetTextColor(COLORREF color) { textColor_ = customcontrols::ToArgb(color); }

@@ -76,7 +76,7 @@ void CHeaderPanelView::SetLinkButton(const std::wstring& url, const std::wstring
   const Point at = CHeaderPanel::ParsePoint(position);
   const wxSize size = normal.IsOk() ? normal.GetSize() : wxSize(1, 1);
   if (!linkButton_) {
-    linkButton_ = new customcontrols::CCustomButtonExView(this, CHeaderPanel::kLinkCommandId,
+    linkButton_ = new customcontrols::CCustomButtonExView(this, wxID_ANY,
                                                           std::make_shared<customcontrols::CCustomButtonEx>(),
                                                           wxPoint(at.x, at.y), size);
     linkButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { panel_.OnLinkClicked(ui::ToHwnd(this)); });

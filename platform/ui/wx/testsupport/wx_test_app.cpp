@@ -5,6 +5,8 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <gtest/gtest.h>
+
 namespace ui::testing {
 
 bool StartToolkit()
@@ -13,6 +15,11 @@ bool StartToolkit()
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
+    // A failed toolkit check fails the test instead of opening a dialog nobody answers.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+      ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit check failed in " << func.utf8_str() << ": " << cond.utf8_str()
+                                            << " " << msg.utf8_str();
+    });
     wxApp::SetInstance(new wxApp());
     return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
   }();
