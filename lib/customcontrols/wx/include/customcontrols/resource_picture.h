@@ -1,5 +1,6 @@
 #pragma once
-// Pictures of the controls come from PNG data embedded as RCDATA resources.
+// Pictures of the controls come from PNG data embedded as RCDATA resources, decoded by the
+// image layer (kmtutils_image) and handed to the toolkit as its bitmaps.
 
 #include <wx/bitmap.h>
 
