@@ -2,13 +2,7 @@
 
 namespace ui {
 
-unsigned CFakeClipboard::RegisterFormat(const std::wstring& name)
-{
-  if (name.empty())
-    return 0;
-  const auto [it, added] = formats_.emplace(name, kFirstRegisteredFormat + static_cast<unsigned>(formats_.size()));
-  return it->second;
-}
+unsigned CFakeClipboard::RegisterFormat(const std::wstring& name) { return formats_.Register(name); }
 
 bool CFakeClipboard::IsFormatAvailable(unsigned format)
 {

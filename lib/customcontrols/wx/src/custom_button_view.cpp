@@ -6,17 +6,9 @@
 #include <ui/wx_window.h>
 
 #include "customcontrols/resource_picture.h"
+#include "customcontrols/wx_colour.h"
 
 namespace customcontrols {
-
-namespace {
-
-wxColour FromColorref(COLORREF color)
-{
-  return wxColour(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-}  // namespace
 
 CCustomButtonView::CCustomButtonView(wxWindow* parent, wxWindowID id, std::shared_ptr<CCustomButton> rules,
                                      const wxPoint& pos, const wxSize& size)
@@ -261,7 +253,7 @@ void CCustomButtonExView::DrawButton(wxDC& dc)
   }
   if (!text.empty()) {
     if (ex_->GetTextColor() != CCustomButtonEx::kDefaultColor)
-      dc.SetTextForeground(FromColorref(ex_->GetTextColor()));
+      dc.SetTextForeground(ColourOfColorref(ex_->GetTextColor()));
     else
       dc.SetTextForeground(GetForegroundColour());
     // One line, centred vertically, cut at the right edge.

@@ -5,6 +5,8 @@
 
 #include <ui/wx_window.h>
 
+#include "customcontrols/wx_colour.h"
+
 namespace customcontrols {
 
 CHyperLinkView::CHyperLinkView(wxWindow* parent, wxWindowID id, const wxString& label, std::shared_ptr<CHyperLink> link,
@@ -42,7 +44,7 @@ void CHyperLinkView::Render(wxDC& dc)
   const wxFont font = GetFont();
   dc.SetFont(link_->IsUnderlined() ? font.Underlined() : font);
   const COLORREF color = link_->GetTextColor();
-  dc.SetTextForeground(wxColour(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  dc.SetTextForeground(ColourOfColorref(color));
   dc.DrawText(GetLabel(), 2, 2);
   if (link_->HasFocus())
     wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(GetClientSize()));

@@ -28,38 +28,15 @@ wxBitmap Solid(int w, int h, const wxColour& colour)
   return wxBitmap(image);
 }
 
-// Paints into an off-screen bitmap of the window's size and reads it back.
+using ui::testing::CountPixels;
+using ui::testing::PixelAt;
+
 wxImage Paint(wxWindow* window, const std::function<void(wxDC&)>& render)
 {
-  wxBitmap bitmap(window->GetClientSize(), 24);
-  {
-    wxMemoryDC dc(bitmap);
-    render(dc);
-  }
-  return bitmap.ConvertToImage();
+  return ui::testing::PaintOffscreen(window, render);
 }
 
-wxColour At(const wxImage& image, int x, int y)
-{
-  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
-
-int Count(const wxImage& image, const wxColour& colour)
-{
-  int n = 0;
-  for (int y = 0; y < image.GetHeight(); ++y)
-    for (int x = 0; x < image.GetWidth(); ++x)
-      n += At(image, x, y) == colour;
-  return n;
-}
-
-void Press(wxWindow* window, int keyCode, wxEventType type)
-{
-  wxKeyEvent key(type);
-  key.m_keyCode = keyCode;
-  key.SetEventObject(window);
-  window->ProcessWindowEvent(key);
-}
+void Press(wxWindow* window, int keyCode, wxEventType type) { ui::testing::SendKey(window, keyCode, type); }
 
 class ControlsGui : public ::testing::Test {
 protected:
@@ -89,17 +66,17 @@ TEST_F(ControlsGui, PictureButtonPaintsTheFaceOfItsState)
 
   // The picture is centred: columns 10 to 29, rows 5 to 14.
   wxImage image = render();
-  EXPECT_EQ(At(image, 10, 5), kRed);
-  EXPECT_EQ(At(image, 30, 15), *wxWHITE);
+  EXPECT_EQ(PixelAt(image, 10, 5), kRed);
+  EXPECT_EQ(PixelAt(image, 30, 15), *wxWHITE);
   rules->OnMouseMove(true, false);
-  EXPECT_EQ(At(render(), 20, 10), kGreen) << "hot";
+  EXPECT_EQ(PixelAt(render(), 20, 10), kGreen) << "hot";
   rules->OnLButtonDown(true);
   image = render();
-  EXPECT_EQ(At(image, 10, 5), *wxWHITE) << "pressed without a picture: the normal one shifted";
-  EXPECT_EQ(At(image, 30, 15), kRed);
+  EXPECT_EQ(PixelAt(image, 10, 5), *wxWHITE) << "pressed without a picture: the normal one shifted";
+  EXPECT_EQ(PixelAt(image, 30, 15), kRed);
   rules->OnCaptureChanged();
   button->Disable();
-  EXPECT_EQ(At(render(), 20, 10), grey);
+  EXPECT_EQ(PixelAt(render(), 20, 10), grey);
 }
 
 TEST_F(ControlsGui, SpaceBarClicksAndTextButtonDrawsItsTextColour)
@@ -114,7 +91,7 @@ TEST_F(ControlsGui, SpaceBarClicksAndTextButtonDrawsItsTextColour)
   frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 77; });
 
   const wxImage image = Paint(button, [&](wxDC& dc) { button->Render(dc); });
-  EXPECT_GT(Count(image, kRed), 20);
+  EXPECT_GT(CountPixels(image, kRed), 20);
 
   Press(button, WXK_SPACE, wxEVT_KEY_DOWN);
   EXPECT_EQ(clicks, 0);
@@ -131,9 +108,9 @@ TEST_F(ControlsGui, PicturesFromPngResourcesAndTheirGreyCopy)
   button->LoadImages(960, -1, -1);
   EXPECT_EQ(rules->GetPictureWidth(), 4);
   EXPECT_EQ(rules->GetPictureHeight(), 2);
-  EXPECT_EQ(At(Paint(button, [&](wxDC& dc) { button->Render(dc); }), 3, 2), kRed);
+  EXPECT_EQ(PixelAt(Paint(button, [&](wxDC& dc) { button->Render(dc); }), 3, 2), kRed);
   button->Disable();
-  const wxColour disabled = At(Paint(button, [&](wxDC& dc) { button->Render(dc); }), 3, 2);
+  const wxColour disabled = PixelAt(Paint(button, [&](wxDC& dc) { button->Render(dc); }), 3, 2);
   EXPECT_NE(disabled, kRed);
   EXPECT_EQ(disabled.Red(), disabled.Green()) << "a grey copy";
 }
@@ -151,14 +128,14 @@ TEST_F(ControlsGui, HyperLinkTurnsPurpleOnlyAfterASuccessfulActivation)
     auto render = [&] { return Paint(view, [&](wxDC& dc) { view->Render(dc); }); };
 
     wxImage image = render();
-    EXPECT_GT(Count(image, kBlue), 10);
-    EXPECT_EQ(Count(image, kPurple), 0);
+    EXPECT_GT(CountPixels(image, kBlue), 10);
+    EXPECT_EQ(CountPixels(image, kPurple), 0);
 
     Press(view, WXK_SPACE, wxEVT_KEY_UP);
     ASSERT_EQ(opener.Opened().size(), 1u);
     image = render();
-    EXPECT_EQ(Count(image, kPurple) > 10, opens);
-    EXPECT_EQ(Count(image, kBlue) == 0, opens);
+    EXPECT_EQ(CountPixels(image, kPurple) > 10, opens);
+    EXPECT_EQ(CountPixels(image, kBlue) == 0, opens);
     view->Destroy();
   }
 }
@@ -202,8 +179,8 @@ TEST_F(ControlsGui, PictureBoxKeepsItsPictureInTheTopLeftWhenResized)
   const wxImage canvas = box->GetCanvas().ConvertToImage();
   EXPECT_EQ(canvas.GetWidth(), box->GetClientSize().x);
   EXPECT_EQ(canvas.GetHeight(), box->GetClientSize().y);
-  EXPECT_EQ(At(canvas, 0, 0), kRed);
-  EXPECT_EQ(At(canvas, 9, 9), kRed);
+  EXPECT_EQ(PixelAt(canvas, 0, 0), kRed);
+  EXPECT_EQ(PixelAt(canvas, 9, 9), kRed);
 }
 
 }  // namespace

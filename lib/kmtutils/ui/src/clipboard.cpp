@@ -1,6 +1,5 @@
 #include "kmtutils/clipboard.h"
 
-#include "kmtutils/unicode.h"
 
 namespace kmtutils {
 
@@ -57,29 +56,10 @@ bool CClipboard::ReadText(unsigned format, std::wstring& text) const
   const std::optional<std::vector<unsigned char>> block = clipboard->GetData(format);
   if (!block)
     return false;
-  std::u16string units;
-  for (std::size_t i = 0; i + 1 < block->size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>((*block)[i] | ((*block)[i + 1] << 8));
-    if (unit == 0)
-      break;
-    units.push_back(unit);
-  }
-  text = FromUtf16(units);
+  text = ui::TextOfBlock(*block);
   return true;
 }
 
-std::vector<unsigned char> CClipboard::CreateTextGlobal(const std::wstring& text)
-{
-  std::vector<unsigned char> block;
-  const std::u16string units = ToUtf16(text);  // the block counts UTF-16 units
-  block.reserve((units.size() + 1) * 2);
-  for (const char16_t unit : units) {
-    block.push_back(static_cast<unsigned char>(unit & 0xFF));
-    block.push_back(static_cast<unsigned char>(unit >> 8));
-  }
-  block.push_back(0);
-  block.push_back(0);
-  return block;
-}
+std::vector<unsigned char> CClipboard::CreateTextGlobal(const std::wstring& text) { return ui::TextToBlock(text); }
 
 }  // namespace kmtutils

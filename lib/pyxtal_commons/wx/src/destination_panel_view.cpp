@@ -3,6 +3,7 @@
 #include <wx/dcbuffer.h>
 
 #include <customcontrols/resource_picture.h>
+#include <customcontrols/wx_colour.h>
 #include <ui/wx_window.h>
 
 namespace pyxtal_commons {
@@ -10,10 +11,6 @@ namespace pyxtal_commons {
 wxDEFINE_EVENT(wxEVT_DESTINATION_CHANGED, wxCommandEvent);
 
 namespace {
-
-wxColour FromArgb(ARGB color) { return wxColour((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, color >> 24); }
-
-wxColour FromColorref(COLORREF color) { return wxColour(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 wxRect ToWx(const Rect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -57,7 +54,7 @@ void CDestinationButtonView::DrawButton(wxDC& target)
   // marked, the neighbour picture across its top. The selected button would take the page's
   // themed surface; without themes it shows its selected picture.
   target.SetPen(*wxTRANSPARENT_PEN);
-  target.SetBrush(wxBrush(FromArgb(button_->GetBackgroundColor())));
+  target.SetBrush(wxBrush(customcontrols::ColourOfArgb(button_->GetBackgroundColor())));
   target.DrawRectangle(0, 0, client.x, client.y);
   if (!button_->IsSelected()) {
     CCustomButtonView::DrawButton(target);
@@ -77,13 +74,13 @@ void CDestinationButtonView::DrawButton(wxDC& target)
     wxFont font(wxFontInfo().FaceName(ui::ToWx(CDestinationButton::kFontFace)));
     font.SetPixelSize(wxSize(0, CDestinationButton::kTextPixels));
     target.SetFont(font);
-    target.SetTextForeground(FromArgb(button_->GetTextColor()));
+    target.SetTextForeground(customcontrols::ColourOfArgb(button_->GetTextColor()));
     const wxString text = ui::ToWx(button_->GetText());
     const Point at = button_->TextPosition(client.y, target.GetTextExtent(text).y);
     target.DrawText(text, at.x, at.y);
   }
   for (const CDestinationButton::Line& line : button_->FrameLines(client.x, client.y)) {
-    target.SetPen(wxPen(FromArgb(line.color), 1));
+    target.SetPen(wxPen(customcontrols::ColourOfArgb(line.color), 1));
     // The end point counts too, as the frame's corners must be covered.
     target.DrawLine(line.from.x, line.from.y, line.to.x, line.to.y);
     target.DrawPoint(line.to.x, line.to.y);
@@ -168,7 +165,7 @@ void CDestinationPanelView::Render(wxDC& dc)
   // A line down the right edge, from the last button to the bottom.
   const wxSize client = GetClientSize();
   const Rect& last = panel_.GetButtons().back()->GetRect();
-  dc.SetPen(wxPen(FromColorref(panel_.GetSecondFrameColor()), 1));
+  dc.SetPen(wxPen(customcontrols::ColourOfColorref(panel_.GetSecondFrameColor()), 1));
   dc.DrawLine(client.x - 1, client.y, client.x - 1, last.bottom);
 }
 

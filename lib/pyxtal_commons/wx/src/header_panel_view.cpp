@@ -4,15 +4,10 @@
 #include <wx/dcmemory.h>
 
 #include <customcontrols/resource_picture.h>
+#include <customcontrols/wx_colour.h>
 #include <ui/wx_window.h>
 
 namespace pyxtal_commons {
-
-namespace {
-
-wxColour FromArgb(ARGB color) { return wxColour((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, color >> 24); }
-
-}  // namespace
 
 CHeaderPanelView::CHeaderPanelView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : CPictureBox(parent, id, pos, size)
@@ -58,7 +53,7 @@ void CHeaderPanelView::Redraw()
     wxFont font(wxFontInfo().FaceName(ui::ToWx(CHeaderPanel::kFontFace)));
     font.SetPixelSize(wxSize(0, static_cast<int>(CHeaderPanel::FontSize(client.Height()))));
     dc.SetFont(font);
-    dc.SetTextForeground(FromArgb(panel_.GetTextColor()));
+    dc.SetTextForeground(customcontrols::ColourOfArgb(panel_.GetTextColor()));
     const wxString text = ui::ToWx(panel_.GetText());
     const wxSize extent = dc.GetTextExtent(text);
     const Point at = CHeaderPanel::TextPosition(client, extent.x, extent.y);

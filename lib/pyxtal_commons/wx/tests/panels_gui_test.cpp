@@ -19,19 +19,12 @@ using namespace pyxtal_commons;
 const wxColour kGreen(0, 255, 0);
 const wxColour kBlue(0, 0, 255);
 
-wxColour At(const wxImage& image, int x, int y)
-{
-  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using ui::testing::PixelAt;
 
 void Space(wxWindow* window)
 {
-  for (const wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
-    wxKeyEvent key(type);
-    key.m_keyCode = WXK_SPACE;
-    key.SetEventObject(window);
-    window->ProcessWindowEvent(key);
-  }
+  ui::testing::SendKey(window, WXK_SPACE, wxEVT_KEY_DOWN);
+  ui::testing::SendKey(window, WXK_SPACE, wxEVT_KEY_UP);
 }
 
 class PanelsGui : public ::testing::Test {
@@ -56,17 +49,17 @@ TEST_F(PanelsGui, HeaderPaintsBackgroundLeftPictureAndRightAlignedTextIntoItsPic
   const wxImage picture = header->GetCanvas().ConvertToImage();
   ASSERT_EQ(picture.GetWidth(), 300);
 
-  EXPECT_EQ(At(picture, 10, 36), kBlue) << "left picture at x = 10, centred";
-  EXPECT_EQ(At(picture, 17, 43), kBlue);
-  EXPECT_EQ(At(picture, 9, 36), kGreen) << "background around it";
-  EXPECT_EQ(At(picture, 299, 0), kGreen);
-  EXPECT_EQ(At(picture, 150, 79), kGreen);
+  EXPECT_EQ(PixelAt(picture, 10, 36), kBlue) << "left picture at x = 10, centred";
+  EXPECT_EQ(PixelAt(picture, 17, 43), kBlue);
+  EXPECT_EQ(PixelAt(picture, 9, 36), kGreen) << "background around it";
+  EXPECT_EQ(PixelAt(picture, 299, 0), kGreen);
+  EXPECT_EQ(PixelAt(picture, 150, 79), kGreen);
 
   int leftmost = 300;
   int rightmost = -1;
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 300; ++x)
-      if (At(picture, x, y) == *wxWHITE) {
+      if (PixelAt(picture, x, y) == *wxWHITE) {
         leftmost = std::min(leftmost, x);
         rightmost = std::max(rightmost, x);
       }
@@ -133,26 +126,21 @@ TEST_F(PanelsGui, DestinationButtonsPaintTheirPictureFrameAndSelectedSurface)
   panel->AddButton();
   auto paint = [&](int index) {
     CDestinationButtonView* view = panel->GetButtonView(index);
-    wxBitmap bitmap(view->GetClientSize(), 24);
-    {
-      wxMemoryDC dc(bitmap);
-      view->Render(dc);
-    }
-    return bitmap.ConvertToImage();
+    return ui::testing::PaintOffscreen(view, [&](wxDC& dc) { view->Render(dc); });
   };
   const wxImage selected = paint(0);
-  EXPECT_EQ(At(selected, 85, 30), wxColour(0xB4, 0xB4, 0xB4)) << "no themes: the background colour";
-  EXPECT_EQ(At(selected, 169, 30), wxColour(0xB4, 0xB4, 0xB4)) << "no right edge";
-  EXPECT_EQ(At(selected, 0, 30), *wxBLACK);
+  EXPECT_EQ(PixelAt(selected, 85, 30), wxColour(0xB4, 0xB4, 0xB4)) << "no themes: the background colour";
+  EXPECT_EQ(PixelAt(selected, 169, 30), wxColour(0xB4, 0xB4, 0xB4)) << "no right edge";
+  EXPECT_EQ(PixelAt(selected, 0, 30), *wxBLACK);
 
   const wxImage marked = paint(1);
-  EXPECT_EQ(At(marked, 75, 30), kGreen);
-  EXPECT_EQ(At(marked, 149, 30), *wxBLACK) << "right edge";
-  EXPECT_EQ(At(marked, 75, 0), *wxBLACK) << "marked: top edge in the second colour";
-  EXPECT_EQ(At(marked, 75, 59), *wxBLACK);
+  EXPECT_EQ(PixelAt(marked, 75, 30), kGreen);
+  EXPECT_EQ(PixelAt(marked, 149, 30), *wxBLACK) << "right edge";
+  EXPECT_EQ(PixelAt(marked, 75, 0), *wxBLACK) << "marked: top edge in the second colour";
+  EXPECT_EQ(PixelAt(marked, 75, 59), *wxBLACK);
 
   const wxImage plain = paint(2);
-  EXPECT_EQ(At(plain, 75, 0), *wxWHITE) << "top edge in the first colour";
+  EXPECT_EQ(PixelAt(plain, 75, 0), *wxWHITE) << "top edge in the first colour";
 }
 
 TEST_F(PanelsGui, PictureCanvasIsRemadeEmptyAtEachSizeChange)

@@ -2,6 +2,7 @@
 // The system clipboard as the system's code sees it: numbered formats, some registered by
 // name, each holding a block of bytes, opened by one window at a time.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,24 @@ public:
   // The format's block as it was put there; nothing when it is not held.
   virtual std::optional<std::vector<unsigned char>> GetData(unsigned format) = 0;
 };
+
+// Format numbers by name for the implementations: one name gives one number.
+class CFormatNames {
+public:
+  // 0 for an empty name.
+  unsigned Register(const std::wstring& name);
+  // The name of a registered number; empty for any other.
+  std::wstring NameOf(unsigned format) const;
+
+private:
+  std::map<std::wstring, unsigned> formats_;
+};
+
+// A text block: the text's UTF-16 units, little-endian, and a terminating zero.
+std::vector<unsigned char> TextToBlock(const std::wstring& text);
+// The text of a block up to its first zero unit, never beyond the block (a trailing odd byte
+// is no unit).
+std::wstring TextOfBlock(const std::vector<unsigned char>& block);
 
 IClipboard* Install(IClipboard* clipboard);
 // The installed clipboard, or null when the process has none (no display).

@@ -27,7 +27,7 @@ public:
   void Put(unsigned format, std::vector<unsigned char> block) { blocks_[format] = std::move(block); }
 
 private:
-  std::map<std::wstring, unsigned> formats_;
+  CFormatNames formats_;
   std::map<unsigned, std::vector<unsigned char>> blocks_;
   int failingOpens_ = 0;
   int openAttempts_ = 0;

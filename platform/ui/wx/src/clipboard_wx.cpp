@@ -1,7 +1,6 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
-#include "kmtutils/unicode.h"
 #include "ui/wx_ui.h"
 #include "ui/wx_window.h"
 
@@ -10,31 +9,6 @@ namespace ui {
 namespace {
 
 bool IsText(unsigned format) { return format == CF_TEXT || format == CF_UNICODETEXT; }
-
-// A text block: UTF-16 units up to the first zero, never beyond the block.
-std::wstring TextOfBlock(const std::vector<unsigned char>& block)
-{
-  std::u16string units;
-  for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
-    if (unit == 0)
-      break;
-    units.push_back(unit);
-  }
-  return kmtutils::FromUtf16(units);
-}
-
-std::vector<unsigned char> BlockOfText(const std::wstring& text)
-{
-  std::vector<unsigned char> block;
-  for (const char16_t unit : kmtutils::ToUtf16(text)) {
-    block.push_back(static_cast<unsigned char>(unit & 0xFF));
-    block.push_back(static_cast<unsigned char>(unit >> 8));
-  }
-  block.push_back(0);
-  block.push_back(0);
-  return block;
-}
 
 // Opens the toolkit's clipboard for one query unless the caller has it open already.
 class CQueryOpen {
@@ -54,24 +28,15 @@ private:
 
 }  // namespace
 
-unsigned CWxClipboard::RegisterFormat(const std::wstring& name)
-{
-  if (name.empty())
-    return 0;
-  const auto [it, added] = formats_.emplace(name, kFirstRegisteredFormat + static_cast<unsigned>(formats_.size()));
-  return it->second;
-}
+unsigned CWxClipboard::RegisterFormat(const std::wstring& name) { return formats_.Register(name); }
 
 bool CWxClipboard::IsFormatAvailable(unsigned format)
 {
   CQueryOpen query(open_);
   if (IsText(format))
     return wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT)) || wxTheClipboard->IsSupported(wxDataFormat(wxDF_TEXT));
-  for (const auto& [name, id] : formats_) {
-    if (id == format)
-      return wxTheClipboard->IsSupported(wxDataFormat(ToWx(name)));
-  }
-  return false;
+  const std::wstring name = formats_.NameOf(format);
+  return !name.empty() && wxTheClipboard->IsSupported(wxDataFormat(ToWx(name)));
 }
 
 bool CWxClipboard::Open(HWND)
@@ -118,13 +83,12 @@ bool CWxClipboard::Publish()
       composite->Add(new wxTextDataObject(ToWx(TextOfBlock(block))));
       continue;
     }
-    for (const auto& [name, id] : formats_) {
-      if (id == format) {
-        auto* custom = new wxCustomDataObject(wxDataFormat(ToWx(name)));
-        custom->SetData(block.size(), block.data());
-        composite->Add(custom);
-      }
-    }
+    const std::wstring name = formats_.NameOf(format);
+    if (name.empty())
+      continue;
+    auto* custom = new wxCustomDataObject(wxDataFormat(ToWx(name)));
+    custom->SetData(block.size(), block.data());
+    composite->Add(custom);
   }
   return wxTheClipboard->SetData(composite.release());
 }
@@ -137,18 +101,16 @@ std::optional<std::vector<unsigned char>> CWxClipboard::GetData(unsigned format)
     wxTextDataObject text;
     if (!wxTheClipboard->GetData(text))
       return std::nullopt;
-    return BlockOfText(FromWx(text.GetText()));
+    return TextToBlock(FromWx(text.GetText()));
   }
-  for (const auto& [name, id] : formats_) {
-    if (id != format)
-      continue;
-    wxCustomDataObject custom{wxDataFormat(ToWx(name))};
-    if (!wxTheClipboard->GetData(custom))
-      return std::nullopt;
-    const auto* bytes = static_cast<const unsigned char*>(custom.GetData());
-    return std::vector<unsigned char>(bytes, bytes + custom.GetSize());
-  }
-  return std::nullopt;
+  const std::wstring name = formats_.NameOf(format);
+  if (name.empty())
+    return std::nullopt;
+  wxCustomDataObject custom{wxDataFormat(ToWx(name))};
+  if (!wxTheClipboard->GetData(custom))
+    return std::nullopt;
+  const auto* bytes = static_cast<const unsigned char*>(custom.GetData());
+  return std::vector<unsigned char>(bytes, bytes + custom.GetSize());
 }
 
 }  // namespace ui

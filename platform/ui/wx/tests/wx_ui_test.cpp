@@ -93,6 +93,23 @@ TEST_F(WxUiTest, TimersFireOnTheEventLoopAndPostedTasksRunThere)
   EXPECT_EQ(ranOn, uiThread);
 }
 
+TEST_F(WxUiTest, TheLayerInstallsEverySeamForItsLifetime)
+{
+  {
+    ui::CWxUiLayer layer;
+    EXPECT_NE(ui::GetClipboard(), nullptr);
+    EXPECT_NE(ui::GetFileDialogs(), nullptr);
+    EXPECT_NE(ui::GetTextMetrics(), nullptr);
+    EXPECT_NE(ui::GetTimers(), nullptr);
+    EXPECT_NE(ui::Install(static_cast<ui::IMessageBox*>(nullptr)), nullptr);
+  }
+  EXPECT_EQ(ui::GetClipboard(), nullptr);
+  EXPECT_EQ(ui::GetFileDialogs(), nullptr);
+  EXPECT_EQ(ui::GetTextMetrics(), nullptr);
+  EXPECT_EQ(ui::GetTimers(), nullptr);
+  EXPECT_EQ(ui::Install(static_cast<ui::IMessageBox*>(nullptr)), nullptr);
+}
+
 TEST(WxMessageBoxStyle, ButtonsIconsAndDefaults)
 {
   using namespace win32;

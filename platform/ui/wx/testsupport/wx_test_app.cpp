@@ -1,6 +1,7 @@
 #include "wx_test_app.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/utils.h>
@@ -41,6 +42,39 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
       wxMilliSleep(2);
   }
   return true;
+}
+
+wxImage PaintOffscreen(wxWindow* window, const std::function<void(wxDC&)>& render)
+{
+  wxBitmap bitmap(window->GetClientSize(), 24);
+  {
+    wxMemoryDC dc(bitmap);
+    render(dc);
+  }
+  return bitmap.ConvertToImage();
+}
+
+wxColour PixelAt(const wxImage& image, int x, int y)
+{
+  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+int CountPixels(const wxImage& image, const wxColour& colour)
+{
+  int n = 0;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x)
+      n += PixelAt(image, x, y) == colour;
+  }
+  return n;
+}
+
+void SendKey(wxWindow* window, int keyCode, wxEventType type)
+{
+  wxKeyEvent key(type);
+  key.m_keyCode = keyCode;
+  key.SetEventObject(window);
+  window->ProcessWindowEvent(key);
 }
 
 }  // namespace ui::testing

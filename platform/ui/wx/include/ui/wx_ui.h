@@ -50,7 +50,7 @@ public:
 
 private:
   bool Publish();
-  std::map<std::wstring, unsigned> formats_;
+  CFormatNames formats_;
   std::map<unsigned, std::vector<unsigned char>> offered_;
   bool open_ = false;
 };
