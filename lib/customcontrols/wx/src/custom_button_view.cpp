@@ -231,12 +231,12 @@ void CCustomButtonExView::DrawButton(wxDC& dc)
     return;
 
   if (!regular_.IsOk()) {
-    const CCustomButtonEx::Font& spec = ex_->GetFont();
+    const CCustomButtonEx::Font& wanted = ex_->GetFont();
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (spec.size != -1)
-      font.SetPixelSize(wxSize(0, spec.size));
-    if (!spec.face.empty())
-      font.SetFaceName(ui::ToWx(spec.face));
+    if (wanted.size != -1)
+      font.SetPixelSize(wxSize(0, wanted.size));
+    if (!wanted.face.empty())
+      font.SetFaceName(ui::ToWx(wanted.face));
     regular_ = font;
     underlined_ = font.Underlined();
   }
