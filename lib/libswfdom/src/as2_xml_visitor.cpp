@@ -1,12 +1,8 @@
 #include "libswfdom/as2_xml_visitor.h"
 
 #include <cmath>
-#include <cstdint>
-#include <deque>
-#include <limits>
-#include <set>
 
-#include "fastxml/xml_exception.h"
+#include "description_common.h"
 #include "fastxml/xml_node.h"
 #include "kmtutils/text.h"
 #include "libswfdom/actions.h"
@@ -25,69 +21,16 @@ namespace libswfdom {
 using fastxml::CXmlCDataSection;
 using fastxml::CXmlNodeElement;
 
+using description::CStackHelper;
+using description::Flag;
+using description::Twips;
+
 namespace {
 
 constexpr int kAs3Only = 2;
 constexpr int kLargestFrameIndex = 65535;
-constexpr int kLargestImageSide = 2880;
-constexpr float kTransformTolerance = 0.00001f;
-
-// A value outside the int range (or NaN) would be undefined to convert; it is clamped instead.
-int ClampToInt(float value)
-{
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
-  if (value < -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
-}
-
-// Twentieths of a pixel, rounded half up in single precision: 12.5 gives "250tw".
-std::wstring Twips(float pixels)
-{
-  const float product = pixels * 20.0f;
-  const float sum = product + 0.5f;
-  return kmtutils::IntToWString(ClampToInt(std::floor(sum))) + L"tw";
-}
-
-// Whole pixels, halves up.
-int RoundPixels(float pixels) { return ClampToInt(std::floor(pixels + 0.5f)); }
 
 std::wstring Color(int colorref) { return kmtutils::ColorToHtml(static_cast<win32::COLORREF>(colorref)); }
-
-int Flag(bool value) { return value ? 1 : 0; }
-
-}  // namespace
-
-struct CFastSwfDomToXmlVisitorAS2::Impl {
-  explicit Impl(fastxml::IXmlDocument& document) : document(document) {}
-
-  // The innermost open container; there is none when an operation is called from outside.
-  CXmlNodeElement& Top() const
-  {
-    if (stack.empty()) throw fastxml::CXmlException();
-    return *stack.back();
-  }
-
-  fastxml::IXmlDocument& document;
-  std::deque<CXmlNodeElement*> stack;
-};
-
-namespace {
-
-// Keeps an element on the stack while its children are visited, and pops exactly it.
-template <typename Stack>
-class CPushed {
-public:
-  CPushed(Stack& stack, CXmlNodeElement& element) : stack_(stack) { stack_.push_back(&element); }
-  ~CPushed() { stack_.pop_back(); }
-  CPushed(const CPushed&) = delete;
-  CPushed& operator=(const CPushed&) = delete;
-
-private:
-  Stack& stack_;
-};
-
-using Pushed = CPushed<std::deque<CXmlNodeElement*>>;
 
 void WriteStyledIds(CXmlNodeElement& element, const CStyledPrimitive& primitive)
 {
@@ -109,25 +52,23 @@ void WriteBox(CXmlNodeElement& parent, const wchar_t* name, const CBoxPrimitive&
 
 void WriteTransform(CXmlNodeElement& element, const CTransformCommandBase& command)
 {
-  const TransformMatrix& m = command.GetMatrix();
-  if (std::fabs(m[kMoveX]) > kTransformTolerance) element.SetAttributeString(L"moveX", Twips(m[kMoveX]));
-  if (std::fabs(m[kMoveY]) > kTransformTolerance) element.SetAttributeString(L"moveY", Twips(m[kMoveY]));
-  if (std::fabs(m[kScaleX] - 1.0f) > kTransformTolerance) element.SetAttributeDouble(L"scaleX", m[kScaleX]);
-  if (std::fabs(m[kScaleY] - 1.0f) > kTransformTolerance) element.SetAttributeDouble(L"scaleY", m[kScaleY]);
-  if (std::fabs(m[kSkewX]) > kTransformTolerance) element.SetAttributeDouble(L"skewX", m[kSkewX]);
-  if (std::fabs(m[kSkewY]) > kTransformTolerance) element.SetAttributeDouble(L"skewY", m[kSkewY]);
-  const CColorTransform& c = command.GetColorTransform();
-  element.SetAttributeInt(L"shiftRed", c.addRed);
-  element.SetAttributeInt(L"shiftGreen", c.addGreen);
-  element.SetAttributeInt(L"shiftBlue", c.addBlue);
-  element.SetAttributeInt(L"shiftAlpha", c.addAlpha);
-  element.SetAttributeDouble(L"multRed", c.multRed);
-  element.SetAttributeDouble(L"multGreen", c.multGreen);
-  element.SetAttributeDouble(L"multBlue", c.multBlue);
-  element.SetAttributeDouble(L"multAlpha", c.multAlpha);
+  static const description::MatrixNames kMatrix = {{L"moveX", L"moveY", L"scaleX", L"scaleY", L"skewX", L"skewY"}};
+  static const description::ColorNames kColor = {
+      {L"shiftRed", L"shiftGreen", L"shiftBlue", L"shiftAlpha", L"multRed", L"multGreen", L"multBlue", L"multAlpha"}};
+  description::WriteMatrixAttributes(element, command.GetMatrix(), kMatrix);
+  description::WriteColorAttributes(element, command.GetColorTransform(), kColor);
 }
 
 }  // namespace
+
+struct CFastSwfDomToXmlVisitorAS2::Impl {
+  explicit Impl(fastxml::IXmlDocument& document) : document(document) {}
+
+  CXmlNodeElement& Top() const { return description::Top(stack); }
+
+  fastxml::IXmlDocument& document;
+  description::ElementStack stack;
+};
 
 CFastSwfDomToXmlVisitorAS2::CFastSwfDomToXmlVisitorAS2(fastxml::IXmlDocument& document) : impl_(new Impl(document)) {}
 
@@ -145,7 +86,7 @@ void CFastSwfDomToXmlVisitorAS2::VisitMovie(CMovieObject& movie)
   element.SetAttributeInt(L"useNetwork", Flag(movie.GetUseNetwork()));
   if (movie.GetSwfVersion() > 0) element.SetAttributeInt(L"SWFVersion", movie.GetSwfVersion());
   {
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     VisitStyles(*movie.GetStyles());
     VisitObjects(*movie.GetObjects());
     VisitLayers(*movie.GetLayers());
@@ -158,7 +99,7 @@ void CFastSwfDomToXmlVisitorAS2::VisitStyles(CStylesCollection& styles)
   if (styles.GetCount() == 0) return;
   CXmlNodeElement element(L"styles", impl_->Top());
   {
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     for (std::size_t i = 0; i < styles.GetCount(); ++i) styles.GetStyle(i)->Accept(*this);
   }
   element.Close();
@@ -169,7 +110,7 @@ void CFastSwfDomToXmlVisitorAS2::VisitObjects(CObjectsCollection& objects)
   if (objects.GetCount() == 0) return;
   CXmlNodeElement element(L"objects", impl_->Top());
   {
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     for (std::size_t i = 0; i < objects.GetCount(); ++i) objects.GetObject(i)->Accept(*this);
   }
   element.Close();
@@ -180,7 +121,7 @@ void CFastSwfDomToXmlVisitorAS2::VisitLayers(CLayersCollection& layers)
   if (layers.GetCount() == 0) return;
   CXmlNodeElement element(L"layers", impl_->Top());
   {
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     for (std::size_t i = 0; i < layers.GetCount(); ++i) VisitLayer(*layers.GetLayer(i));
   }
   element.Close();
@@ -189,22 +130,16 @@ void CFastSwfDomToXmlVisitorAS2::VisitLayers(CLayersCollection& layers)
 void CFastSwfDomToXmlVisitorAS2::VisitLayer(CLayerObject& layer)
 {
   if (!layer.HasCommands()) return;
-  // The frames that hold commands on any track, in signed order: walking only these keeps a
-  // negative or huge frame number from turning into billions of empty steps.
-  std::set<int> frames;
-  for (std::size_t i = 0; i < layer.GetFrameCount(); ++i)
-    for (int frame : layer.GetFrame(i)->GetCommandFrames()) frames.insert(frame);
-
   CXmlNodeElement element(L"layer", impl_->Top());
   {
-    Pushed pushedLayer(impl_->stack, element);
-    for (int n : frames) {
+    CStackHelper pushedLayer(impl_->stack, element);
+    for (int n : description::CommandFrames(layer)) {
       CXmlNodeElement frame(L"frame", element);
       frame.SetAttributeInt(L"index", n > kLargestFrameIndex ? kLargestFrameIndex : n);
       const std::wstring label = layer.GetFrameLabel(n);
       if (!label.empty()) frame.SetAttributeString(L"label", label);
       {
-        Pushed pushedFrame(impl_->stack, frame);
+        CStackHelper pushedFrame(impl_->stack, frame);
         for (std::size_t i = 0; i < layer.GetFrameCount(); ++i) {
           const auto track = layer.GetFrame(i);
           if (track->HasCommandsAt(n)) track->AcceptCommandsAt(*this, n);
@@ -245,13 +180,13 @@ void CFastSwfDomToXmlVisitorAS2::VisitSprite(CSpritePrimitive& sprite)
   if (!sprite.GetName().empty()) element.SetAttributeString(L"name", sprite.GetName());
   element.SetAttributeInt(L"lockroot", Flag(sprite.GetLockRoot()));
   if (!sprite.GetSourceFile().empty()) {
-    if (sprite.HasWidth()) element.SetAttributeInt(L"width", RoundPixels(sprite.GetWidth()));
-    if (sprite.HasHeight()) element.SetAttributeInt(L"height", RoundPixels(sprite.GetHeight()));
+    if (sprite.HasWidth()) element.SetAttributeInt(L"width", description::RoundPixels(sprite.GetWidth()));
+    if (sprite.HasHeight()) element.SetAttributeInt(L"height", description::RoundPixels(sprite.GetHeight()));
     element.SetAttributeString(L"src", sprite.GetSourceFile());
   } else {
     if (sprite.HasWidth()) element.SetAttributeString(L"width", Twips(sprite.GetWidth()));
     if (sprite.HasHeight()) element.SetAttributeString(L"height", Twips(sprite.GetHeight()));
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     VisitStyles(*sprite.GetStyles());
     VisitObjects(*sprite.GetObjects());
     VisitLayers(*sprite.GetLayers());
@@ -276,15 +211,13 @@ void CFastSwfDomToXmlVisitorAS2::VisitSound(CSoundObject& sound)
 void CFastSwfDomToXmlVisitorAS2::VisitImage(CImagePrimitive& image)
 {
   if (image.GetExportType() == kAs3Only) return;
-  int width = RoundPixels(image.GetWidth());
-  int height = RoundPixels(image.GetHeight());
-  if (width > kLargestImageSide || height > kLargestImageSide) width = height = 0;
+  const auto size = description::RoundImageSize(image.GetWidth(), image.GetHeight());
   CXmlNodeElement element(L"image", impl_->Top());
   element.SetAttributeString(L"id", image.GetId());
   element.SetAttributeString(L"x", Twips(image.GetX()));
   element.SetAttributeString(L"y", Twips(image.GetY()));
-  element.SetAttributeInt(L"width", width);
-  element.SetAttributeInt(L"height", height);
+  element.SetAttributeInt(L"width", size.width);
+  element.SetAttributeInt(L"height", size.height);
   element.SetAttributeInt(L"jpegQuality", image.GetJpegQuality());
   element.SetAttributeString(L"src", image.GetSourceFile());
   element.SetAttributeInt(L"smoothing", Flag(image.GetSmoothing()));
@@ -304,21 +237,8 @@ void CFastSwfDomToXmlVisitorAS2::VisitFont(CFontObject& font)
   if (font.GetFaceIndex() != 0) element.SetAttributeInt(L"faceIndex", font.GetFaceIndex());
   element.SetAttributeInt(L"kerning", Flag(font.GetKerning()));
   element.SetAttributeInt(L"autoFillChars", Flag(font.IsAutoFillChars()));
-  if (font.HasStyle()) {
-    const wchar_t* style = font.IsBold() ? (font.IsItalic() ? L"boldItalic" : L"bold")
-                                         : (font.IsItalic() ? L"italic" : L"regular");
-    element.SetAttributeText(L"style", style);
-  }
-  if (font.GetMissingCharactersMode() != 0 || !font.GetSubstituteFonts().empty()) {
-    CXmlNodeElement missing(L"missingCharactersSubstitution", element);
-    if (font.GetMissingCharactersMode() == 1) missing.SetAttributeText(L"actionOnFailure", L"embedNothing");
-    for (const auto& file : font.GetSubstituteFonts()) {
-      CXmlNodeElement substitute(L"substituteFont", missing);
-      substitute.SetAttributeString(L"src", file);
-      substitute.Close();
-    }
-    missing.Close();
-  }
+  if (font.HasStyle()) element.SetAttributeText(L"style", description::FontStyleText(font));
+  description::WriteMissingCharacters(element, font, L"src");
   element.Close();
 }
 
@@ -378,7 +298,7 @@ void CFastSwfDomToXmlVisitorAS2::VisitPolygon(CPolygonPrimitive& polygon)
   WriteStyledIds(element, polygon);
   if (!polygon.closed) element.SetAttributeText(L"closed", L"false");
   {
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     for (const auto& point : polygon.points) point->Accept(*this);
   }
   element.Close();
@@ -399,7 +319,7 @@ void CFastSwfDomToXmlVisitorAS2::VisitShape(CShapePrimitive& shape)
   CXmlNodeElement element(L"shape", impl_->Top());
   element.SetAttributeString(L"id", shape.GetId());
   {
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     for (const auto& primitive : shape.primitives) primitive->Accept(*this);
   }
   element.Close();
@@ -513,7 +433,7 @@ void CFastSwfDomToXmlVisitorAS2::VisitActionsCommand(CActionsCommand& command)
   if (command.GetCount() == 0) return;
   CXmlNodeElement element(L"actions", impl_->Top());
   {
-    Pushed pushed(impl_->stack, element);
+    CStackHelper pushed(impl_->stack, element);
     for (std::size_t i = 0; i < command.GetCount(); ++i) command.GetAction(i)->Accept(*this);
   }
   element.Close();
