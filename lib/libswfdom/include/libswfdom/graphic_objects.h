@@ -56,8 +56,8 @@ private:
   std::wstring lineStyle_;
 };
 
-// Where a definition would be imported from at run time; the system always embeds, so the
-// reference stays empty.
+// Where a definition would be imported from at run time. The system always embeds, so its
+// builders leave the reference empty; the writers still handle one.
 struct CRuntimeImport {
   std::wstring swfUrl;
   std::wstring className;
@@ -67,6 +67,7 @@ class CRuntimeExportablePrimitive {
 public:
   virtual ~CRuntimeExportablePrimitive() = default;
   boost::shared_ptr<CRuntimeImport> GetRuntimeImport() const { return runtimeImport_; }
+  void SetRuntimeImport(const boost::shared_ptr<CRuntimeImport>& reference) { runtimeImport_ = reference; }
 
 private:
   boost::shared_ptr<CRuntimeImport> runtimeImport_;

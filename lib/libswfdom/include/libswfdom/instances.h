@@ -35,13 +35,17 @@ private:
   int frame_;
 };
 
-// An instance of an object mask; the model makes none.
+// An instance of an object mask: the mask object `objectId` placed over the instance
+// `maskedInstanceId`. The model makes none.
 class CObjectMaskInstance : public IObjectInstance {
 public:
   CObjectMaskInstance(const std::wstring& instanceId, int exportType) : instanceId_(instanceId), exportType_(exportType) {}
   void Accept(CSwfDomVisitor& visitor) override;
   std::wstring GetInstanceId() const override { return instanceId_; }
   int GetExportType() const override { return exportType_; }
+
+  std::wstring objectId;
+  std::wstring maskedInstanceId;
 
 private:
   std::wstring instanceId_;

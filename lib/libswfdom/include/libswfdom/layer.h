@@ -23,6 +23,8 @@ public:
 
   // Records the placement of `command`'s object at `frame`; the command stays owned by its track.
   void AddInstance(CShowCommand* command, int frame);
+  // Records an instance of a kind the model does not make itself (object masks).
+  void AddInstance(const boost::shared_ptr<IObjectInstance>& instance) { instances_.push_back(instance); }
   std::size_t GetInstanceCount() const { return instances_.size(); }
   // Throws std::out_of_range ("instance index is out of range") for an index not below the count.
   boost::shared_ptr<IObjectInstance> GetInstance(std::size_t index) const;
@@ -62,6 +64,7 @@ public:
   // The track with the greatest last frame, the earliest on a tie; empty without tracks.
   boost::shared_ptr<CTimeLine> GetLongestTimeLine() const;
   const CObjectInstanceCollection& GetInstances() const { return *manager_; }
+  CObjectInstanceCollection& GetInstances() { return *manager_; }
 
   void Accept(CSwfDomVisitor& visitor);
 
