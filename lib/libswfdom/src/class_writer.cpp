@@ -1,11 +1,14 @@
 #include "libswfdom/class_writer.h"
 
+#include <algorithm>
+
 #include "kmtutils/encoding.h"
 #include "kmtutils/error.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
 #include "kmtutils/placeholders.h"
 #include "kmtutils/text.h"
+#include "kmtutils/unicode.h"
 
 namespace libswfdom {
 
@@ -40,7 +43,17 @@ void CClassWriter::Clear()
   interface_.clear();
 }
 
-void CClassWriter::AddImport(const std::wstring& name) { imports_.insert(name); }
+namespace {
+
+void InsertSorted(std::vector<std::wstring>& names, const std::wstring& name)
+{
+  const auto position = std::lower_bound(names.begin(), names.end(), name, kmtutils::Utf16Less());
+  if (position == names.end() || *position != name) names.insert(position, name);
+}
+
+}  // namespace
+
+void CClassWriter::AddImport(const std::wstring& name) { InsertSorted(imports_, name); }
 
 void CClassWriter::AddFrameCode(const std::wstring& code, std::uint32_t frame) { frameCode_[frame].push_back(code); }
 
@@ -72,8 +85,8 @@ std::wstring CClassWriter::BuildClass(const std::wstring& qualifiedName) const
   std::wstring text = Fill(kPackageTemplate, {{L"{PACKAGE}", package}});
 
   auto imports = imports_;
-  imports.insert(L"flash.display.*");
-  if (!interface_.empty()) imports.insert(interface_);
+  InsertSorted(imports, L"flash.display.*");
+  if (!interface_.empty()) InsertSorted(imports, interface_);
   for (const auto& import : imports) text += Fill(kImportTemplate, {{L"{PKG_CLASS_NAME}", import}});
 
   std::wstring functions;

@@ -125,6 +125,19 @@ TEST(ClassWriter, FieldsInsideCodeAndNamesAreWrittenAsTheyStand)
   EXPECT_NE(text.find(L"function frame1():void"), std::wstring::npos) << text;
 }
 
+TEST(ClassWriter, ImportsAreSortedByUtf16CodeUnits)
+{
+  CClassWriter writer(L"/unused");
+  writer.AddImport(L"\uFF41.*");
+  writer.AddImport(L"\U0001F600.*");
+  writer.AddImport(L"z.*");
+  writer.AddImport(L"\U0001F600.*");
+  const std::wstring text = writer.BuildClass(L"Main");
+  // A character beyond the BMP is a surrogate pair in UTF-16 and sorts before U+FF41.
+  EXPECT_NE(text.find(L"\timport flash.display.*;\n\timport z.*;\n\timport \U0001F600.*;\n\timport \uFF41.*;\n\n"),
+            std::wstring::npos);
+}
+
 TEST(ClassWriter, ReplacesAnEarlierClassFile)
 {
   ScratchFolder folder;

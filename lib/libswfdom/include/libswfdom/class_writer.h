@@ -6,11 +6,8 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
-
-#include "kmtutils/unicode.h"
 
 namespace libswfdom {
 
@@ -47,8 +44,8 @@ private:
   std::wstring AddMemberVariables() const;
 
   std::wstring classFolder_;
-  // Ordered by UTF-16 code units, the platform's ordinary string order.
-  std::set<std::wstring, kmtutils::Utf16Less> imports_;
+  // Sorted by UTF-16 code units (the platform's ordinary string order), without duplicates.
+  std::vector<std::wstring> imports_;
   std::vector<std::wstring> members_;
   std::map<std::uint32_t, std::vector<std::wstring>> frameCode_;
   std::wstring classCode_;
