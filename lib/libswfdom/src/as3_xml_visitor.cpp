@@ -53,7 +53,6 @@ const wchar_t kImagePositionTemplate[] = L"img.x = {X};\nimg.y = {Y};\n";
 // this branch yet. When it is, this body becomes `return kmtutils::EscapeScriptString(text);`.
 std::wstring ScriptLiteral(const std::wstring& text)
 {
-  static const wchar_t kHex[] = L"0123456789ABCDEF";
   std::wstring result;
   result.reserve(text.size() + text.size() / 3);
   for (const wchar_t c : text) {
@@ -65,9 +64,7 @@ std::wstring ScriptLiteral(const std::wstring& text)
       case L'\\': result += L"\\\\"; break;
       default:
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
-          const auto unit = static_cast<unsigned>(c);
-          result += L"\\u";
-          for (int shift = 12; shift >= 0; shift -= 4) result += kHex[(unit >> shift) & 0xF];
+          result += L"\\u" + kmtutils::ToUnicodeEscapes(std::wstring(1, c));
         } else {
           result += c;
         }
@@ -210,11 +207,28 @@ struct CFastSwfDomToXmlVisitorAS3::Impl {
     properties.Close();
   }
 
-  void WriteHiddenProperties(CXmlNodeElement& parent)
+  // `changeVisible` or `changeObjectMask` of an instance, with the command's properties.
+  void WriteChange(const wchar_t* name, const CTransformCommand& command, bool color, bool placed,
+                   const std::wstring& objectId)
   {
-    CXmlNodeElement properties(L"properties", parent);
+    CXmlNodeElement element(name, Top());
+    element.SetAttributeString(L"instanceId", command.GetInstanceId());
+    {
+      CStackHelper pushed(stack, element);
+      WriteProperties(command, color, placed, objectId, -1);
+    }
+    element.Close();
+  }
+
+  // A change that takes the instance off the display.
+  void WriteHide(const wchar_t* name, const std::wstring& instanceId)
+  {
+    CXmlNodeElement element(name, Top());
+    element.SetAttributeString(L"instanceId", instanceId);
+    CXmlNodeElement properties(L"properties", element);
     properties.SetAttributeInt(L"placedOnDisplay", 0);
     properties.Close();
+    element.Close();
   }
 
   void WriteExports(CXmlNodeElement& parent, const CTarnExports& exports)
@@ -258,6 +272,21 @@ struct CFastSwfDomToXmlVisitorAS3::Impl {
     }
     WriteExports(element, script.GetExports());
     element.Close();
+  }
+
+  // The definitions of a movie or sprite, when it has any.
+  void WriteResources(CSwfDomVisitor& self, CXmlNodeElement& parent, CStylesCollection& styles,
+                      CObjectsCollection& objects, const wchar_t* scope)
+  {
+    if (styles.GetCount() == 0 && objects.GetCount() == 0) return;
+    CXmlNodeElement resources(L"resources", parent);
+    if (scope) resources.SetAttributeText(L"scope", scope);
+    {
+      CStackHelper pushed(stack, resources);
+      self.VisitStyles(styles);
+      self.VisitObjects(objects);
+    }
+    resources.Close();
   }
 
   // The graphics wrapper of a primitive that stands on its own; its parts inside a container
@@ -352,16 +381,7 @@ void CFastSwfDomToXmlVisitorAS3::VisitMovie(CMovieObject& movie)
   element.SetAttributeInt(L"version", std::max(movie.GetSwfVersion(), kLowestVersion));
   {
     CStackHelper pushed(impl_->stack, element);
-    if (movie.GetStyles()->GetCount() > 0 || movie.GetObjects()->GetCount() > 0) {
-      CXmlNodeElement resources(L"resources", element);
-      resources.SetAttributeText(L"scope", L"global");
-      {
-        CStackHelper pushedResources(impl_->stack, resources);
-        VisitStyles(*movie.GetStyles());
-        VisitObjects(*movie.GetObjects());
-      }
-      resources.Close();
-    }
+    impl_->WriteResources(*this, element, *movie.GetStyles(), *movie.GetObjects(), L"global");
 
     impl_->classWriter.Clear();
     VisitLayers(*movie.GetLayers());
@@ -474,7 +494,9 @@ void CFastSwfDomToXmlVisitorAS3::VisitObjectMaskInstance(CObjectMaskInstance& in
   element.SetAttributeString(L"objectId", instance.objectId);
   element.SetAttributeString(L"id", instance.GetInstanceId());
   element.SetAttributeString(L"maskedInstance", instance.maskedInstanceId);
-  impl_->WriteHiddenProperties(element);
+  CXmlNodeElement properties(L"properties", element);
+  properties.SetAttributeInt(L"placedOnDisplay", 0);
+  properties.Close();
   element.Close();
 }
 
@@ -482,86 +504,45 @@ void CFastSwfDomToXmlVisitorAS3::VisitShowCommand(CShowCommand& command)
 {
   // In the first frame the stage's declaration already places the instance.
   if (command.GetExportType() == kAs2Only || impl_->frame == 0) return;
-  CXmlNodeElement element(L"changeVisible", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.GetInstanceId());
-  {
-    CStackHelper pushed(impl_->stack, element);
-    impl_->WriteProperties(command, true, true, std::wstring(), -1);
-  }
-  element.Close();
+  impl_->WriteChange(L"changeVisible", command, true, true, std::wstring());
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitModifyCommand(CModifyCommand& command)
 {
   if (command.GetExportType() == kAs2Only) return;
-  CXmlNodeElement element(L"changeVisible", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.GetInstanceId());
-  {
-    CStackHelper pushed(impl_->stack, element);
-    impl_->WriteProperties(command, true, false, std::wstring(), -1);
-  }
-  element.Close();
+  impl_->WriteChange(L"changeVisible", command, true, false, std::wstring());
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitReplaceCommand(CReplaceCommand& command)
 {
   if (command.GetExportType() == kAs2Only) return;
-  CXmlNodeElement element(L"changeVisible", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.GetInstanceId());
-  {
-    CStackHelper pushed(impl_->stack, element);
-    impl_->WriteProperties(command, true, false, command.GetObjectId(), -1);
-  }
-  element.Close();
+  impl_->WriteChange(L"changeVisible", command, true, false, command.GetObjectId());
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitHideCommand(CHideCommand& command)
 {
-  CXmlNodeElement element(L"changeVisible", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.GetInstanceId());
-  impl_->WriteHiddenProperties(element);
-  element.Close();
+  impl_->WriteHide(L"changeVisible", command.GetInstanceId());
 }
 
+// Masks take no colour.
 void CFastSwfDomToXmlVisitorAS3::VisitShowObjectMaskCommand(CShowObjectMaskCommand& command)
 {
-  CXmlNodeElement element(L"changeObjectMask", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.GetInstanceId());
-  {
-    CStackHelper pushed(impl_->stack, element);
-    impl_->WriteProperties(command, false, true, std::wstring(), -1);
-  }
-  element.Close();
+  impl_->WriteChange(L"changeObjectMask", command, false, true, std::wstring());
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitModifyObjectMaskCommand(CModifyObjectMaskCommand& command)
 {
-  CXmlNodeElement element(L"changeObjectMask", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.GetInstanceId());
-  {
-    CStackHelper pushed(impl_->stack, element);
-    impl_->WriteProperties(command, false, false, std::wstring(), -1);
-  }
-  element.Close();
+  impl_->WriteChange(L"changeObjectMask", command, false, false, std::wstring());
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitReplaceObjectMaskCommand(CReplaceObjectMaskCommand& command)
 {
-  CXmlNodeElement element(L"changeObjectMask", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.GetInstanceId());
-  {
-    CStackHelper pushed(impl_->stack, element);
-    impl_->WriteProperties(command, false, false, command.objectId, -1);
-  }
-  element.Close();
+  impl_->WriteChange(L"changeObjectMask", command, false, false, command.objectId);
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitHideObjectMaskCommand(CHideObjectMaskCommand& command)
 {
-  CXmlNodeElement element(L"changeObjectMask", impl_->Top());
-  element.SetAttributeString(L"instanceId", command.instanceId);
-  impl_->WriteHiddenProperties(element);
-  element.Close();
+  impl_->WriteHide(L"changeObjectMask", command.instanceId);
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitExportCommand(CExportCommand& command)
@@ -698,15 +679,7 @@ void CFastSwfDomToXmlVisitorAS3::VisitSprite(CSpritePrimitive& sprite)
       grid.SetAttributeInt(L"y", 0);
       grid.Close();
     }
-    if (sprite.GetStyles()->GetCount() > 0 || sprite.GetObjects()->GetCount() > 0) {
-      CXmlNodeElement resources(L"resources", element);
-      {
-        CStackHelper pushedResources(impl_->stack, resources);
-        VisitStyles(*sprite.GetStyles());
-        VisitObjects(*sprite.GetObjects());
-      }
-      resources.Close();
-    }
+    impl_->WriteResources(*this, element, *sprite.GetStyles(), *sprite.GetObjects(), nullptr);
     impl_->classWriter.Clear();
     VisitLayers(*sprite.GetLayers());
     impl_->WriteExports(element, impl_->script.GetExports());

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "as2_writer.h"
+#include "description_writers.h"
 #include "libswfdom/actions.h"
 #include "libswfdom/collections.h"
 #include "libswfdom/commands.h"
@@ -24,12 +24,6 @@ namespace {
 using namespace libswfdom;
 
 const std::filesystem::path kGolden = std::filesystem::path(TESSALY_TEST_DATA) / "as2_movie.xml";
-
-template <typename T>
-boost::shared_ptr<T> Make(CMovieObject& movie, const wchar_t* id)
-{
-  return boost::shared_ptr<T>(new T(&movie, id));
-}
 
 boost::shared_ptr<CMovieObject> BuildMovie()
 {
@@ -90,46 +84,7 @@ boost::shared_ptr<CMovieObject> BuildMovie()
   ellipse->SetLineStyle(line->GetId());
   objects->AddObject(ellipse);
 
-  const auto square = Make<CSquarePrimitive>(*movie, L"sq0");
-  square->x = 1;
-  square->y = 2;
-  square->size = 3;
-  square->SetFillStyle(fill->GetId());
-  objects->AddObject(square);
-  const auto circle = Make<CCirclePrimitive>(*movie, L"circ0");
-  circle->x = 5;
-  circle->y = 5;
-  circle->radius = 2.5f;
-  objects->AddObject(circle);
-  const auto arc = Make<CArcPrimitive>(*movie, L"arc0");
-  arc->radius = 10;
-  arc->secondRadius = 5;
-  arc->startAngle = 0;
-  arc->endAngle = 90.5f;
-  arc->closed = true;
-  objects->AddObject(arc);
-  const auto polygon = Make<CPolygonPrimitive>(*movie, L"poly0");
-  polygon->closed = false;
-  polygon->points = {CPointPrimitive::Create(0, 0, false), CPointPrimitive::Create(10, 5, true),
-                     CPointPrimitive::Create(20, 0, false)};
-  const auto shape = Make<CShapePrimitive>(*movie, L"shape0");
-  shape->primitives = {polygon, circle};
-  objects->AddObject(shape);
-  const auto mask = Make<CMaskPrimitive>(*movie, L"mask0");
-  mask->graphic = Make<CSquarePrimitive>(*movie, L"maskGraphic");
-  objects->AddObject(mask);
-  const auto text = Make<CTextPrimitive>(*movie, L"txt0");
-  text->x = 4;
-  text->y = 8;
-  text->width = 200.1f;
-  text->height = 30;
-  text->color = 0x102030;
-  text->fontId = font->GetId();
-  text->fontSize = 12;
-  text->htmlText = L"<p align=\"left\">Score: <b>100</b> ]]> done</p>";
-  text->multiline = true;
-  text->selectable = true;
-  objects->AddObject(text);
+  const auto primitives = libswfdom_test::AddVisitorOnlyPrimitives(*movie, fill->GetId(), font->GetId());
 
   const auto layers = movie->GetLayers();
   const auto main = layers->AddLayer()->AddFrame();
@@ -155,7 +110,7 @@ boost::shared_ptr<CMovieObject> BuildMovie()
   const auto masks = layers->AddLayer();
   const auto maskTrack = masks->AddFrame();
   maskTrack->AddCommand(1, boost::shared_ptr<CAnimationCommand>(
-                               new CShowObjectMaskCommand(L"m1", mask->GetId(), {1, 0, 0, 1, 5, 5})));
+                               new CShowObjectMaskCommand(L"m1", primitives.mask->GetId(), {1, 0, 0, 1, 5, 5})));
   maskTrack->AddCommand(2, boost::shared_ptr<CAnimationCommand>(new CReplaceObjectMaskCommand(L"m1", L"sq0", kIdentityMatrix)));
   maskTrack->AddCommand(2, boost::shared_ptr<CAnimationCommand>(new CModifyObjectMaskCommand(L"m1", {2, 0, 0, 2, 0, 0})));
   maskTrack->AddCommand(3, boost::shared_ptr<CAnimationCommand>(new CHideObjectMaskCommand(L"m1")));

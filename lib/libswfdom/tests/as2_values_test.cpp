@@ -8,7 +8,7 @@
 
 #include "fastxml/xml_exception.h"
 #include "fastxml/xml_node.h"
-#include "as2_writer.h"
+#include "description_writers.h"
 #include "libswfdom/actions.h"
 #include "libswfdom/collections.h"
 #include "libswfdom/commands.h"

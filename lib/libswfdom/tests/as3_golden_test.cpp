@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "as3_writer.h"
+#include "description_writers.h"
 #include "libswfdom/actions.h"
 #include "libswfdom/collections.h"
 #include "libswfdom/commands.h"
@@ -24,12 +24,6 @@ using namespace libswfdom;
 using testsupport::ScratchFolder;
 
 const std::filesystem::path kData = TESSALY_TEST_DATA;
-
-template <typename T>
-boost::shared_ptr<T> Make(CMovieObject& movie, const wchar_t* id)
-{
-  return boost::shared_ptr<T>(new T(&movie, id));
-}
 
 boost::shared_ptr<CMovieObject> BuildMovie(bool saveObjectsFirst)
 {
@@ -122,52 +116,19 @@ boost::shared_ptr<CMovieObject> BuildMovie(bool saveObjectsFirst)
   const boost::shared_ptr<CBitmapPrimitive> bitmap(new CBitmapPrimitive(movie.get(), 16, 16.5f, L"icons/tick.png"));
   objects->AddObject(bitmap);
 
-  const auto square = Make<CSquarePrimitive>(*movie, L"sq0");
-  square->x = 1;
-  square->y = 2;
-  square->size = 3;
-  square->SetFillStyle(fill->GetId());
-  objects->AddObject(square);
-  const auto circle = Make<CCirclePrimitive>(*movie, L"circ0");
-  circle->x = 5;
-  circle->y = 5;
-  circle->radius = 2.5f;
-  circle->SetLineStyle(line->GetId());
-  objects->AddObject(circle);
-  const auto arc = Make<CArcPrimitive>(*movie, L"arc0");
-  arc->x = 20;
-  arc->y = 20;
-  arc->radius = 10;
-  arc->secondRadius = 5;
-  arc->endAngle = 90.5f;
-  arc->closed = true;
-  arc->SetFillStyle(fill->GetId());
-  objects->AddObject(arc);
-  const auto polygon = Make<CPolygonPrimitive>(*movie, L"poly0");
-  polygon->points = {CPointPrimitive::Create(0, 0, false), CPointPrimitive::Create(10, 5, true),
-                     CPointPrimitive::Create(20, 0, false), CPointPrimitive::Create(20, 20, false)};
-  polygon->SetFillStyle(fill->GetId());
-  polygon->SetLineStyle(line->GetId());
-  objects->AddObject(polygon);
-  const auto shape = Make<CShapePrimitive>(*movie, L"shape0");
-  shape->primitives = {polygon, circle};
-  objects->AddObject(shape);
-  objects->AddObject(Make<CShapePrimitive>(*movie, L"emptyShape"));
-  const auto mask = Make<CMaskPrimitive>(*movie, L"mask0");
-  mask->graphic = Make<CSquarePrimitive>(*movie, L"maskGraphic");
-  objects->AddObject(mask);
-  const auto text = Make<CTextPrimitive>(*movie, L"txt0");
-  text->x = 4;
-  text->y = 8;
-  text->width = 200.1f;
-  text->height = 30;
-  text->color = 0x102030;
-  text->fontId = font->GetId();
-  text->htmlText = L"<p align=\"left\">Score: <b>100</b> ]]> done</p>";
-  text->multiline = true;
-  text->selectable = true;
-  objects->AddObject(text);
-  objects->AddObject(Make<CTextPrimitive>(*movie, L"noFont"));
+  const auto primitives = libswfdom_test::AddVisitorOnlyPrimitives(*movie, fill->GetId(), font->GetId());
+  primitives.circle->SetLineStyle(line->GetId());
+  primitives.arc->x = 20;
+  primitives.arc->y = 20;
+  primitives.arc->SetFillStyle(fill->GetId());
+  // The polygon also stands on its own, with its styles and a corner after the curve.
+  primitives.polygon->points.push_back(CPointPrimitive::Create(20, 20, false));
+  primitives.polygon->SetFillStyle(fill->GetId());
+  primitives.polygon->SetLineStyle(line->GetId());
+  objects->AddObject(primitives.polygon);
+  objects->AddObject(libswfdom_test::Make<CShapePrimitive>(*movie, L"emptyShape"));
+  primitives.text->fontSize = 0;  // the default size
+  objects->AddObject(libswfdom_test::Make<CTextPrimitive>(*movie, L"noFont"));
 
   const auto layers = movie->GetLayers();
   const auto main = layers->AddLayer()->AddFrame();
@@ -197,12 +158,12 @@ boost::shared_ptr<CMovieObject> BuildMovie(bool saveObjectsFirst)
 
   const auto second = layers->AddLayer();
   const auto top = second->AddFrame();
-  top->ShowObject(0, text->GetId(), kIdentityMatrix);
+  top->ShowObject(0, primitives.text->GetId(), kIdentityMatrix);
   const boost::shared_ptr<CObjectMaskInstance> maskInstance(new CObjectMaskInstance(L"m1", 0));
-  maskInstance->objectId = mask->GetId();
+  maskInstance->objectId = primitives.mask->GetId();
   maskInstance->maskedInstanceId = L"sprPreloader";
   second->GetInstances().AddInstance(maskInstance);
-  top->AddCommand(2, boost::shared_ptr<CAnimationCommand>(new CShowObjectMaskCommand(L"m1", mask->GetId(), {1, 0, 0, 1, 5, 5})));
+  top->AddCommand(2, boost::shared_ptr<CAnimationCommand>(new CShowObjectMaskCommand(L"m1", primitives.mask->GetId(), {1, 0, 0, 1, 5, 5})));
   top->AddCommand(3, boost::shared_ptr<CAnimationCommand>(new CReplaceObjectMaskCommand(L"m1", L"sq0", kIdentityMatrix)));
   top->AddCommand(3, boost::shared_ptr<CAnimationCommand>(new CModifyObjectMaskCommand(L"m1", {2, 0, 0, 2, 0, 0})));
   top->AddCommand(4, boost::shared_ptr<CAnimationCommand>(new CHideObjectMaskCommand(L"m1")));

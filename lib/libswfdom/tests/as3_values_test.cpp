@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "as3_writer.h"
+#include "description_writers.h"
 #include "fastxml/xml_exception.h"
 #include "kmtutils/error.h"
 #include "libswfdom/actions.h"
