@@ -2,6 +2,7 @@
 // golden files hold it, with its class files, and accepted by an independent XML parser.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "libswfdom/styles.h"
 #include "libswfdom/timeline.h"
 #include "libswfdom/visitor_primitives.h"
+#include "testsupport/locale_guard.h"
 #include "testsupport/run_program.h"
 
 namespace {
@@ -208,5 +210,15 @@ const GoldenMovie kGoldenMovies[] = {
 
 INSTANTIATE_TEST_SUITE_P(Movies, As3Golden, testing::ValuesIn(kGoldenMovies),
                          [](const testing::TestParamInfo<GoldenMovie>& info) { return std::string(info.param.name); });
+
+TEST(As3Golden, DescriptionAndClassesDoNotDependOnTheLocale)
+{
+  const auto movie = BuildMovie(false);
+  testsupport::LocaleGuard comma(LC_NUMERIC, TESSALY_COMMA_LOCALES);
+  ASSERT_TRUE(comma.active());
+  ScratchFolder folder;
+  EXPECT_EQ(libswfdom_test::WriteAs3(*movie, folder), ScratchFolder::read(kData / "as3_movie.xml"));
+  EXPECT_EQ(ClassFiles(folder.path()), ClassFiles(kData / "as3_movie_classes"));
+}
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The frame-script class files: their exact bytes, where they go, and what stops them.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -211,6 +214,58 @@ TEST(ClassWriter, AFolderInThePlaceOfTheFileIsLeftAlone)
   writer.AddFrameCode(L"stop();\n", 0);
   EXPECT_THROW(writer.WriteClass(L"a.b.Main"), kmtutils::error);
   EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "a/b/Main.as/inner"));
+}
+
+}  // namespace
+
+namespace {
+
+// Files of this process may grow to `bytes` at most; a longer write fails instead of raising a
+// signal.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes)
+  {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool active() const { return active_; }
+
+private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+  bool active_ = false;
+};
+
+TEST(ClassWriter, AFailedWriteLeavesTheEarlierFileAndNoPart)
+{
+  ScratchFolder folder;
+  folder.write("Root.as", "the earlier class");
+  CClassWriter writer(folder.wpath());
+  writer.AddFrameCode(L"stop();\n", 0);
+  const std::wstring expected = L"Error writing to file " + (folder.path() / "Root.as").wstring();
+  {
+    FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.active());
+    try {
+      writer.WriteClass(L"Root");
+      ADD_FAILURE() << "no error";
+    } catch (const kmtutils::error& e) {
+      EXPECT_EQ(e.message(), expected);
+    }
+  }
+  EXPECT_EQ(ScratchFolder::read(folder.path() / "Root.as"), "the earlier class");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 }  // namespace
