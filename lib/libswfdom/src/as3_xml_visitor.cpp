@@ -9,7 +9,6 @@
 #include "description_common.h"
 #include "fastxml/xml_node.h"
 #include "kmtutils/paths.h"
-#include "kmtutils/placeholders.h"
 #include "kmtutils/text.h"
 #include "libswfdom/actions.h"
 #include "libswfdom/class_writer.h"
@@ -28,6 +27,7 @@
 namespace libswfdom {
 
 using description::CStackHelper;
+using description::FillTemplate;
 using description::Flag;
 using description::Twips;
 using fastxml::CXmlCDataSection;
@@ -71,12 +71,6 @@ std::wstring ScriptLiteral(const std::wstring& text)
     }
   }
   return result;
-}
-
-std::wstring Fill(const wchar_t* pattern, const kmtutils::PlaceholderMap& values)
-{
-  std::wstring text = pattern;
-  return kmtutils::ReplacePlaceholders(text, values);
 }
 
 // "#rrggbb", with two more digits of alpha unless it is opaque.
@@ -264,7 +258,8 @@ struct CFastSwfDomToXmlVisitorAS3::Impl {
         CXmlNodeElement library(L"library", libraries);
         library.SetAttributeString(L"path", entry.path);
         static const wchar_t* const kEmbedTypes[] = {L"requiredAtCompileTime", L"all", L"none"};
-        if (entry.embedType >= 0 && entry.embedType <= 2) library.SetAttributeText(L"embedTypes", kEmbedTypes[entry.embedType]);
+        if (entry.embedType >= 0 && entry.embedType <= 2)
+          library.SetAttributeText(L"embedTypes", kEmbedTypes[entry.embedType]);
         library.SetAttributeInt(L"frameIndex", entry.frameIndex);
         library.Close();
       }
@@ -587,7 +582,8 @@ void CFastSwfDomToXmlVisitorAS3::VisitGetUrlAction(CGetUrlAction& action)
 {
   impl_->classWriter.AddImport(L"flash.net.*");
   impl_->classWriter.AddFrameCode(
-      Fill(kGetUrlTemplate, {{L"{URL}", ScriptLiteral(action.url)}, {L"{TARGET}", ScriptLiteral(action.target)}}),
+      FillTemplate(kGetUrlTemplate,
+                   {{L"{URL}", ScriptLiteral(action.url)}, {L"{TARGET}", ScriptLiteral(action.target)}}),
       static_cast<std::uint32_t>(impl_->frame));
 }
 
@@ -735,10 +731,12 @@ void CFastSwfDomToXmlVisitorAS3::VisitImage(CImagePrimitive& image)
     const auto sprite = CSpritePrimitive::Create(image.GetMovie());
     sprite->SetId(image.GetId());
     sprite->SetName(image.GetId());
-    std::wstring code = Fill(kImportedImageTemplate, {{L"{CLASS_NAME}", ScriptLiteral(reference->className)}});
+    std::wstring code =
+        FillTemplate(kImportedImageTemplate, {{L"{CLASS_NAME}", ScriptLiteral(reference->className)}});
     if (image.GetX() != 0 || image.GetY() != 0)
-      code += Fill(kImagePositionTemplate,
-                   {{L"{X}", kmtutils::FloatToWString(image.GetX(), 3)}, {L"{Y}", kmtutils::FloatToWString(image.GetY(), 3)}});
+      code += FillTemplate(kImagePositionTemplate,
+                   {{L"{X}", kmtutils::FloatToWString(image.GetX(), 3)},
+                    {L"{Y}", kmtutils::FloatToWString(image.GetY(), 3)}});
     sprite->GetLayers()->AddLayer()->AddFrame()->AddActions(0)->AddActionScript3(code);
     VisitSprite(*sprite);
     return;

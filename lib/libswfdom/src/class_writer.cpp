@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "description_common.h"
 #include "kmtutils/encoding.h"
 #include "kmtutils/error.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
-#include "kmtutils/placeholders.h"
 #include "kmtutils/text.h"
 #include "kmtutils/unicode.h"
 
 namespace libswfdom {
+
+using description::FillTemplate;
 
 namespace {
 
@@ -22,13 +24,6 @@ const wchar_t kClassTemplate[] =
     L"\n\tpublic {DYNAMIC}class {CLASS_NAME} extends {BASE_CLASS} {INTERFACE_IMPLEMENTATION}\n\t{\n{GLOBAL_AS}\n"
     L"\t\tpublic function {CLASS_NAME}()\n\t\t{\n{BASE_CLASS_CONSTRUCTOR_IF_NEED}"
     L"\t\t\t{FRAME_SCRIPT_COMMENT}addFrameScript({ADD_FRAME_PARAMS});\n\t\t\t{INITIALIZATION};\n\t\t}\n";
-
-// One pass over the template: code or names that hold "{...}" are written as they stand.
-std::wstring Fill(const wchar_t* pattern, const kmtutils::PlaceholderMap& values)
-{
-  std::wstring text = pattern;
-  return kmtutils::ReplacePlaceholders(text, values);
-}
 
 }  // namespace
 
@@ -82,12 +77,12 @@ std::wstring CClassWriter::BuildClass(const std::wstring& qualifiedName) const
   const std::wstring package = dot == std::wstring::npos ? std::wstring() : qualifiedName.substr(0, dot);
   const std::wstring className = dot == std::wstring::npos ? qualifiedName : qualifiedName.substr(dot + 1);
 
-  std::wstring text = Fill(kPackageTemplate, {{L"{PACKAGE}", package}});
+  std::wstring text = FillTemplate(kPackageTemplate, {{L"{PACKAGE}", package}});
 
   auto imports = imports_;
   InsertSorted(imports, L"flash.display.*");
   if (!interface_.empty()) InsertSorted(imports, interface_);
-  for (const auto& import : imports) text += Fill(kImportTemplate, {{L"{PKG_CLASS_NAME}", import}});
+  for (const auto& import : imports) text += FillTemplate(kImportTemplate, {{L"{PKG_CLASS_NAME}", import}});
 
   std::wstring functions;
   std::wstring frameParameters;
@@ -95,22 +90,23 @@ std::wstring CClassWriter::BuildClass(const std::wstring& qualifiedName) const
     const std::wstring name = L"frame" + kmtutils::ToWString(frame);
     std::wstring body;
     for (const auto& code : codes) body += code;
-    functions += Fill(kFunctionTemplate, {{L"{FUNC_BODY}", body}, {L"{FUNC_NAME}", name}});
+    functions += FillTemplate(kFunctionTemplate, {{L"{FUNC_BODY}", body}, {L"{FUNC_NAME}", name}});
     if (!frameParameters.empty()) frameParameters += L", ";
     frameParameters += kmtutils::ToWString(frame) + L", " + name;
   }
 
-  text += Fill(kClassTemplate, {
-                                   {L"{ADD_FRAME_PARAMS}", frameParameters},
-                                   {L"{BASE_CLASS_CONSTRUCTOR_IF_NEED}", L""},
-                                   {L"{BASE_CLASS}", L"MovieClip"},
-                                   {L"{CLASS_NAME}", className},
-                                   {L"{DYNAMIC}", L""},
-                                   {L"{FRAME_SCRIPT_COMMENT}", frameCode_.empty() ? L"//" : L""},
-                                   {L"{GLOBAL_AS}", AddMemberVariables() + classCode_},
-                                   {L"{INITIALIZATION}", L""},
-                                   {L"{INTERFACE_IMPLEMENTATION}", interface_.empty() ? L"" : L"implements " + interface_},
-                               });
+  const std::wstring implementation = interface_.empty() ? std::wstring() : L"implements " + interface_;
+  text += FillTemplate(kClassTemplate, {
+                                           {L"{ADD_FRAME_PARAMS}", frameParameters},
+                                           {L"{BASE_CLASS_CONSTRUCTOR_IF_NEED}", L""},
+                                           {L"{BASE_CLASS}", L"MovieClip"},
+                                           {L"{CLASS_NAME}", className},
+                                           {L"{DYNAMIC}", L""},
+                                           {L"{FRAME_SCRIPT_COMMENT}", frameCode_.empty() ? L"//" : L""},
+                                           {L"{GLOBAL_AS}", AddMemberVariables() + classCode_},
+                                           {L"{INITIALIZATION}", L""},
+                                           {L"{INTERFACE_IMPLEMENTATION}", implementation},
+                                       });
   text += functions;
   text += L"\t}\n";
   text += L"}\n";
@@ -131,7 +127,10 @@ std::wstring CClassWriter::GetClassFile(const std::wstring& qualifiedName) const
   return path;
 }
 
-void CClassWriter::WriteClass(const std::wstring& qualifiedName) const { WriteFile(qualifiedName, BuildClass(qualifiedName)); }
+void CClassWriter::WriteClass(const std::wstring& qualifiedName) const
+{
+  WriteFile(qualifiedName, BuildClass(qualifiedName));
+}
 
 void CClassWriter::WriteFile(const std::wstring& qualifiedName, const std::wstring& text) const
 {

@@ -45,6 +45,12 @@ CStackHelper::~CStackHelper()
   }
 }
 
+std::wstring FillTemplate(const wchar_t* pattern, const kmtutils::PlaceholderMap& values)
+{
+  std::wstring text = pattern;
+  return kmtutils::ReplacePlaceholders(text, values);
+}
+
 std::set<int> CommandFrames(const CLayerObject& layer)
 {
   std::set<int> frames;

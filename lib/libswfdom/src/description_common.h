@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fastxml/xml_node.h"
+#include "kmtutils/placeholders.h"
 #include "libswfdom/transform.h"
 
 namespace libswfdom {
@@ -36,6 +37,10 @@ private:
   ElementStack& stack_;
   std::shared_ptr<fastxml::CXmlNodeElement> owned_;
 };
+
+// A copy of the template with its fields filled in one pass: a value that holds "{...}" is
+// written as it stands, never filled in turn.
+std::wstring FillTemplate(const wchar_t* pattern, const kmtutils::PlaceholderMap& values);
 
 // The frames that hold commands on any track of the layer, in signed order. Walking only these
 // keeps a negative or huge frame number from turning into billions of empty steps.
