@@ -48,31 +48,6 @@ const wchar_t kImportedImageTemplate[] =
     L"addChild(img);\n";
 const wchar_t kImagePositionTemplate[] = L"img.x = {X};\nimg.y = {Y};\n";
 
-// Text placed between double quotes in generated ActionScript.
-// SWITCH: kmtutils::EscapeScriptString is the one escaping for script literals and is not on
-// this branch yet. When it is, this body becomes `return kmtutils::EscapeScriptString(text);`.
-std::wstring ScriptLiteral(const std::wstring& text)
-{
-  std::wstring result;
-  result.reserve(text.size() + text.size() / 3);
-  for (const wchar_t c : text) {
-    switch (c) {
-      case L'\t': result += L"\\t"; break;
-      case L'\n': result += L"\\n"; break;
-      case L'\r': result += L"\\r"; break;
-      case L'"': result += L"\\\""; break;
-      case L'\\': result += L"\\\\"; break;
-      default:
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
-          result += L"\\u" + kmtutils::ToUnicodeEscapes(std::wstring(1, c));
-        } else {
-          result += c;
-        }
-    }
-  }
-  return result;
-}
-
 // "#rrggbb", with two more digits of alpha unless it is opaque.
 std::wstring Color(int colorref, unsigned char alpha)
 {
@@ -580,11 +555,11 @@ void CFastSwfDomToXmlVisitorAS3::VisitStopAction(CStopAction&)
 
 void CFastSwfDomToXmlVisitorAS3::VisitGetUrlAction(CGetUrlAction& action)
 {
+  // Both values go inside string literals: escaped, neither can end its literal.
   impl_->classWriter.AddImport(L"flash.net.*");
-  impl_->classWriter.AddFrameCode(
-      FillTemplate(kGetUrlTemplate,
-                   {{L"{URL}", ScriptLiteral(action.url)}, {L"{TARGET}", ScriptLiteral(action.target)}}),
-      static_cast<std::uint32_t>(impl_->frame));
+  impl_->classWriter.AddFrameCode(FillTemplate(kGetUrlTemplate, {{L"{URL}", kmtutils::EscapeScriptString(action.url)},
+                                                                 {L"{TARGET}", kmtutils::EscapeScriptString(action.target)}}),
+                                  static_cast<std::uint32_t>(impl_->frame));
 }
 
 void CFastSwfDomToXmlVisitorAS3::VisitLineStyle(CLineStyle& style)
@@ -731,8 +706,8 @@ void CFastSwfDomToXmlVisitorAS3::VisitImage(CImagePrimitive& image)
     const auto sprite = CSpritePrimitive::Create(image.GetMovie());
     sprite->SetId(image.GetId());
     sprite->SetName(image.GetId());
-    std::wstring code =
-        FillTemplate(kImportedImageTemplate, {{L"{CLASS_NAME}", ScriptLiteral(reference->className)}});
+    std::wstring code = FillTemplate(kImportedImageTemplate,
+                                     {{L"{CLASS_NAME}", kmtutils::EscapeScriptString(reference->className)}});
     if (image.GetX() != 0 || image.GetY() != 0)
       code += FillTemplate(kImagePositionTemplate,
                    {{L"{X}", kmtutils::FloatToWString(image.GetX(), 3)},
