@@ -112,9 +112,8 @@ extern \"C\" bool @anchor@() { return registered; }
 ")
   set_source_files_properties(${output} PROPERTIES OBJECT_DEPENDS "${files}")
   target_sources(${target} PRIVATE ${output})
-  if(NOT target STREQUAL "kmtutils")
-    target_link_libraries(${target} PRIVATE kmtutils)
-  endif()
+  # kmtutils_files holds the table that the entries are registered in.
+  target_link_libraries(${target} PRIVATE kmtutils_files)
   get_target_property(kind ${target} TYPE)
   if(kind STREQUAL "STATIC_LIBRARY")
     target_link_options(${target} INTERFACE "LINKER:--undefined=${anchor}")

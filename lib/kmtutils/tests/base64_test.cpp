@@ -7,6 +7,30 @@
 namespace {
 
 using kmtutils::Base64Decode;
+using kmtutils::Base64EncodeA;
+
+TEST(Base64Encode, WrapsAfterEveryFullLine)
+{
+  const std::string line(76, 'A');
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foobar", "Zm9vYmFy"},
+      {"\xFB\xFF\xBF", "+/+/"},
+      {std::string("\0\xFF", 2), "AP8="},
+      {std::string(56, '\0'), std::string(72, 'A') + "AAA="},
+      {std::string(57, '\0'), line + "\r\n"},
+      {std::string(58, '\0'), line + "\r\n" + "AA=="},
+      {std::string(114, '\0'), line + "\r\n" + line + "\r\n"},
+      {std::string(116, '\0'), line + "\r\n" + line + "\r\n" + "AAA="},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Base64EncodeA(c.bytes), c.text) << c.bytes.size() << " bytes";
+}
 
 TEST(Base64Decode, DecodesPaddedText)
 {

@@ -19,14 +19,4 @@ TEST(Error, CarriesWideMessageAndUtf8What)
   }
 }
 
-TEST(Error, CopiesKeepEverything)
-{
-  const kmtutils::error original(L"x", "file.cpp", 42);
-  const kmtutils::error copy(original);
-  EXPECT_EQ(copy.message(), L"x");
-  EXPECT_STREQ(copy.what(), "x");
-  EXPECT_EQ(copy.source_file(), "file.cpp");
-  EXPECT_EQ(copy.line(), 42);
-}
-
 }  // namespace

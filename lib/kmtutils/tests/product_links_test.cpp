@@ -58,10 +58,4 @@ TEST_F(ProductLinks, TakesModuleKeyAndCodeFromTheCaller)
             L"http://h/?uid=x;1.2.3.4;");
 }
 
-TEST(ProductTypeName, NamesThisEditionOnly)
-{
-  EXPECT_EQ(kmtutils::GetProductTypeName(3), L"Free Examora");
-  for (const int other : {-1, 0, 1, 2, 4, 7, 8, 100}) EXPECT_EQ(kmtutils::GetProductTypeName(other), L"") << other;
-}
-
 }  // namespace

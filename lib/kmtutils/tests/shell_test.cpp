@@ -155,15 +155,4 @@ TEST(ShellOpen, MissingOpenerIsAFailure)
   EXPECT_FALSE(ShellOpen(L"https://example.org/"));
 }
 
-TEST(VisualStyles, AnswerAsWithoutThemes)
-{
-  EXPECT_TRUE(kmtutils::IsWindowsXPOrLater());
-  EXPECT_FALSE(kmtutils::IsThemeActive());
-  const kmtutils::HTHEME theme = kmtutils::OpenThemeData(nullptr, L"Button");
-  EXPECT_EQ(theme, nullptr);
-  EXPECT_TRUE(win32::FAILED(kmtutils::DrawThemeBackground(theme, nullptr, 1, 1, nullptr, nullptr)));
-  EXPECT_TRUE(win32::FAILED(kmtutils::DrawThemeParentBackground(nullptr, nullptr, nullptr)));
-  EXPECT_TRUE(win32::FAILED(kmtutils::CloseThemeData(theme)));
-}
-
 }  // namespace

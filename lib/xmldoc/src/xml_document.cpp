@@ -246,15 +246,15 @@ void CXmlDocument::Save(const std::wstring& path) const
 
 std::wstring RemoveUnpairedSurrogates(const std::wstring& text)
 {
-  const auto high = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-  const auto low = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  using kmtutils::IsHighSurrogate;
+  using kmtutils::IsLowSurrogate;
   std::wstring out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const wchar_t c = text[i];
-    if (high(c) && !(i + 1 < text.size() && low(text[i + 1])))
+    if (IsHighSurrogate(c) && !(i + 1 < text.size() && IsLowSurrogate(text[i + 1])))
       continue;
-    if (low(c) && !(!out.empty() && high(out.back())))
+    if (IsLowSurrogate(c) && !(!out.empty() && IsHighSurrogate(out.back())))
       continue;
     out += c;
   }

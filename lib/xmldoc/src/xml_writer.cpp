@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kmtutils/text.h"
+#include "kmtutils/unicode.h"
 #include "xmldoc/xml_exception.h"
 #include "xmldoc/xml_node.h"
 

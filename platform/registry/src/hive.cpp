@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unicode/uchar.h>
 
 #include <cerrno>
 #include <chrono>
@@ -367,22 +366,9 @@ std::shared_ptr<CHive> GetHive(const std::string& path, bool is_user_hive)
 
 // ---------------------------------------------------------------------------------------
 
-namespace {
-
-UChar32 Scalar(wchar_t c)
-{
-  const auto value = static_cast<std::uint32_t>(c);
-  return (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) ? 0xFFFD : static_cast<UChar32>(value);
-}
-
-}  // namespace
-
 std::string FoldName(std::wstring_view name)
 {
-  std::wstring folded;
-  folded.reserve(name.size());
-  for (const wchar_t c : name) folded.push_back(static_cast<wchar_t>(u_foldCase(Scalar(c), U_FOLD_CASE_DEFAULT)));
-  return kmtutils::EncodeUtf8(folded);
+  return kmtutils::EncodeUtf8(kmtutils::FoldCase(name));
 }
 
 }  // namespace registry_store::detail

@@ -1,13 +1,11 @@
 #include "registry_store/store.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <functional>
 #include <optional>
 
 #include "hive.h"
+#include "kmtutils/home_folder.h"
 #include "kmtutils/unicode.h"
 
 #ifndef TESSALY_INSTALL_PREFIX
@@ -37,14 +35,6 @@ std::string Environment(const char* name)
 {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
-}
-
-std::string HomeFolder()
-{
-  std::string home = Environment("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return {};
 }
 
 // Where a key operation lands: a hive, a key in it and the path still to walk from there.
@@ -153,14 +143,8 @@ HKEY PredefinedKey(RootKey root)
 std::string UserHivePath()
 {
   if (auto path = Environment("TESSALY_USER_HIVE"); !path.empty()) return path;
-  std::string config = Environment("XDG_CONFIG_HOME");
-  // XDG folders given as relative paths are ignored, as the XDG rules say.
-  if (config.empty() || config.front() != '/') {
-    const std::string home = HomeFolder();
-    if (home.empty()) return {};
-    config = home + "/.config";
-  }
-  return config + "/torvane/registry.db";
+  const std::string config = kmtutils::XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+  return config.empty() ? std::string() : config + "/torvane/registry.db";
 }
 
 std::string MachineHivePath()

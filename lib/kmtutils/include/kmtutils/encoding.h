@@ -1,5 +1,5 @@
 #pragma once
-// Wide text to and from byte text in a code page, URL encoding, splitting and Base64.
+// Wide text to and from byte text in a code page, URL encoding and splitting.
 // The code pages CP_ACP and CP_UTF8 are UTF-8 here; CP_OEMCP and 437 are CP437.
 
 #include <cstddef>
@@ -39,8 +39,5 @@ std::wstring AddUrlParameter(const std::wstring& url, const std::wstring& name, 
 std::size_t Split(const std::wstring& text, const std::wstring& separator, std::vector<std::wstring>& pieces);
 std::size_t SplitAny(const std::wstring& text, const std::wstring& separators, std::vector<std::wstring>& pieces);
 std::size_t SplitAnyA(const std::string& text, const std::string& separators, std::vector<std::string>& pieces);
-
-// Standard alphabet with "=" padding, CR LF after every full line of 76 characters.
-std::string Base64EncodeA(const std::string& bytes);
 
 }  // namespace kmtutils

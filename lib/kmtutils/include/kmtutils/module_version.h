@@ -1,6 +1,6 @@
 #pragma once
-// What the program is and what it runs on: the version record embedded at build time
-// (tessaly_add_version_record in CMake) and a one-line description of the system.
+// What the program is: the version record embedded at build time (tessaly_add_version_record
+// in CMake), read from the program's resources or from a file.
 
 #include <cstdint>
 #include <string>
@@ -40,23 +40,5 @@ private:
   std::wstring file_revision_;
   std::wstring product_revision_;
 };
-
-// "{OS_NAME} {OS_SERVICE_PACK} [Version: {OS_MAJOR_VERSION}.{OS_MINOR_VERSION}.{OS_BUILD_NUMBER}]"
-// for the running system: the distribution's name from os-release, no service pack, and
-// the kernel's version numbers.
-std::wstring GetOsDescription();
-
-namespace os_description {
-
-// The template filled with these values.
-std::wstring Format(const std::wstring& name, const std::wstring& service_pack, std::uint32_t major,
-                    std::uint32_t minor, std::uint32_t build);
-// PRETTY_NAME of an os-release text, else NAME, else "<Unrecognized OS version>".
-std::wstring NameFromOsRelease(const std::string& os_release);
-// The first three numbers of a kernel release such as "6.1.0-18-amd64"; missing ones are 0.
-void ParseKernelRelease(const std::string& release, std::uint32_t& major, std::uint32_t& minor,
-                        std::uint32_t& build);
-
-}  // namespace os_description
 
 }  // namespace kmtutils

@@ -1,5 +1,5 @@
 #pragma once
-// The registry path under which a product keeps its settings.
+// Product names, and the registry path under which a product keeps its settings.
 
 #include <string>
 
@@ -8,7 +8,8 @@ namespace kmtutils {
 // The product type of the edition this program is.
 constexpr int kEditionProductType = 3;
 
-// The display name of a product type; empty for the types this program does not know.
+// The display name of a product type: "Free Examora" for this edition, empty text for every
+// other type (the maker's other products are no part of this program).
 std::wstring GetProductTypeName(int product_type);
 
 // "Software\Torvane\" + the product's display name + " " + version, relative to a root key;

@@ -19,6 +19,10 @@ public:
 
   CXmlAttributeMap();
   virtual ~CXmlAttributeMap();
+  // A map belongs to its node (CXmlNode::GetAttributes shares it); a copy would share the
+  // entries with the node, so there are none.
+  CXmlAttributeMap(const CXmlAttributeMap&) = delete;
+  CXmlAttributeMap& operator=(const CXmlAttributeMap&) = delete;
 
   // The value of the first entry with that name, whatever its namespace; false and the value
   // untouched when there is none.

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <optional>
 
 #include "kmtutils/error.h"
+#include "kmtutils/home_folder.h"
 #include "kmtutils/text.h"
 #include "kmtutils/tick_count.h"
 #include "kmtutils/unicode.h"
@@ -114,27 +114,11 @@ bool CreateFolderWithMode(const std::wstring& path, mode_t mode)
   }
 }
 
-std::string HomeFolder()
-{
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return {};
-}
-
-// An XDG base folder from its variable when that holds an absolute path, else the default
-// below the home folder.
-std::string XdgFolder(const char* variable, const char* home_relative)
-{
-  if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
-  const std::string home = HomeFolder();
-  return home.empty() ? std::string() : home + "/" + home_relative;
-}
-
 // XDG_DOCUMENTS_DIR from user-dirs.dirs: a quoted absolute path or "$HOME/...".
 std::string DocumentsFolder()
 {
   const std::string home = HomeFolder();
-  const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+  const std::string config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
   if (!config.empty()) {
     std::ifstream dirs(config + "/user-dirs.dirs");
     std::string line;
@@ -341,7 +325,7 @@ std::wstring GetSpecialFolder(int csidl, bool create)
 {
   std::string folder;
   if (csidl == CSIDL_APPDATA)
-    folder = XdgFolder("XDG_DATA_HOME", ".local/share");
+    folder = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
   else if (csidl == CSIDL_PERSONAL)
     folder = DocumentsFolder();
   if (folder.empty()) return {};

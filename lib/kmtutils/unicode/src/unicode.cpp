@@ -6,14 +6,6 @@ namespace kmtutils {
 
 namespace {
 
-bool IsScalar(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
-
-char32_t ToScalar(wchar_t c)
-{
-  const auto value = static_cast<char32_t>(c);
-  return IsScalar(value) ? value : static_cast<char32_t>(kReplacementChar);
-}
-
 // Units of a UTF-16 pair, for a code point above U+FFFF.
 char16_t HighSurrogate(char32_t c) { return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)); }
 char16_t LowSurrogate(char32_t c) { return static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)); }
@@ -126,13 +118,10 @@ std::wstring FromUtf16(std::u16string_view units)
   out.reserve(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char16_t unit = units[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      const char32_t c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                         (static_cast<char32_t>(units[i + 1]) - 0xDC00);
-      out += static_cast<wchar_t>(c);
+    if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+      out += static_cast<wchar_t>(CombineSurrogates(unit, units[i + 1]));
       ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
       out += kReplacementChar;
     } else {
       out += static_cast<wchar_t>(unit);
@@ -143,15 +132,13 @@ std::wstring FromUtf16(std::u16string_view units)
 
 std::wstring JoinSurrogatePairs(std::wstring_view text)
 {
-  const auto high = [](char32_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-  const auto low = [](char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
   std::wstring out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<char32_t>(text[i]);
-    if (high(c) && i + 1 < text.size() && low(static_cast<char32_t>(text[i + 1]))) {
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(static_cast<char32_t>(text[i + 1]))) {
       const auto second = static_cast<char32_t>(text[++i]);
-      out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (second - 0xDC00));
+      out += static_cast<wchar_t>(CombineSurrogates(c, second));
     } else {
       out += text[i];
     }
@@ -165,7 +152,7 @@ int CompareUtf16(std::wstring_view a, std::wstring_view b)
   // D800..DFFF in UTF-16) sort before U+E000..U+FFFF; remap to compare without converting.
   const auto key = [](wchar_t wc) -> std::uint32_t {
     const auto c = static_cast<std::uint32_t>(ToScalar(wc));
-    if (c >= 0x10000) return 0xD800 + ((c - 0x10000) >> 10);  // its high surrogate
+    if (c >= 0x10000) return HighSurrogate(c);
     return c;
   };
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -16,63 +16,11 @@ namespace kmtutils {
 
 namespace {
 
-// Bytes 0x80..0xFF of code page 437; the lower half is ASCII.
-constexpr std::array<char16_t, 128> kCp437High = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
-};
-
 // What the platform writes for a character that a code page lacks.
 constexpr char kDefaultChar = '?';
 
 bool IsUtf8(unsigned code_page) { return code_page == win32::CP_ACP || code_page == win32::CP_UTF8; }
 bool IsCp437(unsigned code_page) { return code_page == win32::CP_OEMCP || code_page == win32::CP_437; }
-
-std::wstring DecodeCp437(const std::string& bytes)
-{
-  std::wstring text;
-  text.reserve(bytes.size());
-  for (char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    text += static_cast<wchar_t>(value < 0x80 ? value : kCp437High[value - 0x80]);
-  }
-  return text;
-}
-
-std::string EncodeCp437(const std::wstring& text)
-{
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (wchar_t c : text) {
-    if (c >= 0 && c < 0x80) {
-      bytes += static_cast<char>(c);
-      continue;
-    }
-    char byte = kDefaultChar;
-    for (std::size_t i = 0; i < kCp437High.size(); ++i) {
-      if (static_cast<wchar_t>(kCp437High[i]) == c) {
-        byte = static_cast<char>(0x80 + i);
-        break;
-      }
-    }
-    bytes += byte;
-  }
-  return bytes;
-}
 
 // The iconv name of a Windows code page: most are known to glibc as "CP<number>".
 std::string IconvName(unsigned code_page)
@@ -269,31 +217,6 @@ std::size_t SplitAny(const std::wstring& text, const std::wstring& separators, s
 std::size_t SplitAnyA(const std::string& text, const std::string& separators, std::vector<std::string>& pieces)
 {
   return SplitImpl(text, separators, true, pieces);
-}
-
-std::string Base64EncodeA(const std::string& bytes)
-{
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  constexpr std::size_t kGroupsPerLine = 19;  // 76 characters
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4 + bytes.size() / 57 * 2);
-  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
-  std::size_t i = 0;
-  std::size_t groups = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t bits = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-    for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(bits >> shift) & 0x3F];
-    if (++groups % kGroupsPerLine == 0) out += "\r\n";
-  }
-  const std::size_t left = bytes.size() - i;
-  if (left > 0) {
-    const std::uint32_t bits = at(i) << 16 | (left == 2 ? at(i + 1) << 8 : 0);
-    out += kAlphabet[(bits >> 18) & 0x3F];
-    out += kAlphabet[(bits >> 12) & 0x3F];
-    out += left == 2 ? kAlphabet[(bits >> 6) & 0x3F] : '=';
-    out += '=';
-  }
-  return out;
 }
 
 }  // namespace kmtutils

@@ -1,7 +1,5 @@
 #include "kmtutils/text.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -204,17 +202,9 @@ std::wstring MapCase(const std::wstring& text, Map map)
   result.reserve(text.size());
   for (wchar_t c : text) {
     if (c == L'\0') break;
-    result += static_cast<wchar_t>(map(static_cast<UChar32>(c)));
+    result += map(c);
   }
   return result;
-}
-
-std::u16string FoldCase(const std::wstring& text)
-{
-  std::wstring folded;
-  folded.reserve(text.size());
-  for (wchar_t c : text) folded += static_cast<wchar_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-  return ToUtf16(folded);
 }
 
 }  // namespace
@@ -302,7 +292,7 @@ std::int64_t ToInt64A(const std::string& text)
 
 int CompareNoCase(const std::wstring& a, const std::wstring& b)
 {
-  const std::u16string fa = FoldCase(a), fb = FoldCase(b);
+  const std::u16string fa = ToUtf16(FoldCase(a)), fb = ToUtf16(FoldCase(b));
   const int order = fa.compare(fb);
   if (order == 0) return 0;
   return order > 0 ? 1 : -1;
@@ -382,7 +372,7 @@ std::wstring RemoveXmlForbiddenChars(const std::wstring& text)
   result.reserve(text.size());
   for (wchar_t unit : JoinSurrogatePairs(RemoveInvalidXmlChars(text))) {
     const auto c = static_cast<std::uint32_t>(unit);
-    if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) continue;
+    if (IsHighSurrogate(c) || IsLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) continue;
     result += unit;
   }
   return result;
@@ -411,12 +401,12 @@ std::wstring ColorToHtml(win32::COLORREF color)
 
 std::wstring ToLower(const std::wstring& text)
 {
-  return MapCase(text, [](UChar32 c) { return u_tolower(c); });
+  return MapCase(text, [](wchar_t c) { return LowerCase(c); });
 }
 
 std::wstring ToUpper(const std::wstring& text)
 {
-  return MapCase(text, [](UChar32 c) { return u_toupper(c); });
+  return MapCase(text, [](wchar_t c) { return UpperCase(c); });
 }
 
 std::wstring EscapeScriptString(const std::wstring& text)
