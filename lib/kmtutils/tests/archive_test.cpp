@@ -7,12 +7,18 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "kmtutils/unicode.h"
+#include "testsupport/ordinary_user.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -283,6 +289,134 @@ TEST(ZipArchive, FailsOnFilesItMustNotOrCannotArchive)
   const auto unplaceable = folder.path() / "blocker" / "x.zip";
   EXPECT_FALSE(CreateZipArchive({W(ok_file)}, W(base), W(unplaceable), 9, &failed));
   EXPECT_EQ(failed, W(unplaceable));
+}
+
+// Hands the tree to the user id (when the tests run as root, RunAsOrdinaryUser runs as it).
+void OwnAllBy(const fs::path& folder, uid_t user)
+{
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::lchown(folder.c_str(), user, user), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    ASSERT_EQ(::lchown(entry.path().c_str(), user, user), 0) << entry.path();
+}
+
+// The archive is written like any other file of the user's: through the replacing file of
+// WriteFile, so what the user set on the old archive holds for the new one.
+TEST(ZipArchive, ReplacesAnArchiveAsWriteFileReplacesAFile)
+{
+  testsupport::ScratchFolder folder;
+  const auto input = folder.write("in/a.txt", "new contents");
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& archive)> prepare;  // the path handed over
+    bool written;
+    fs::perms mode;  // of the file holding the archive afterwards
+  };
+  const Case cases[] = {
+      {"a private archive keeps its mode",
+       [](const fs::path& archive) {
+         fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write);
+         return archive;
+       },
+       true, fs::perms::owner_read | fs::perms::owner_write},
+      {"a read-only archive is refused",
+       [](const fs::path& archive) {
+         fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read);
+         return archive;
+       },
+       false, fs::perms::owner_read | fs::perms::group_read},
+      {"a linked archive stays linked",
+       [](const fs::path& archive) {
+         fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         const auto link = archive.parent_path() / "link.zip";
+         fs::create_symlink(archive.filename(), link);
+         return link;
+       },
+       true, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto archive = folder.path() / ("out" + std::to_string(index++)) / "archive.zip";
+    folder.write(fs::relative(archive, folder.path()).string(), "previous archive");
+    const fs::path given = c.prepare(archive);
+    // As an ordinary user: root may write a read-only file.
+    OwnAllBy(folder.path(), 65534);
+    const int result = testsupport::RunAsOrdinaryUser([&] {
+      std::wstring failed;
+      if (CreateZipArchive({W(input)}, W(folder.path() / "in"), W(given), 6, &failed)) return 1;
+      return failed == W(given) ? 0 : 2;
+    });
+    EXPECT_EQ(result, c.written ? 1 : 0);
+    std::string out;
+    EXPECT_EQ(ReadFileFromZip(W(archive), L"a.txt", out), c.written);
+    EXPECT_EQ(out, c.written ? "new contents" : "");
+    if (!c.written) {
+      EXPECT_EQ(testsupport::ScratchFolder::read(archive), "previous archive");
+    }
+    EXPECT_EQ(fs::status(archive).permissions(), c.mode);
+    if (given != archive) {
+      EXPECT_TRUE(fs::is_symlink(given));
+    }
+    // Nothing but the archive (and the link) is left in its folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(archive.parent_path()), fs::directory_iterator()),
+              given != archive ? 2 : 1);
+  }
+}
+
+// Files that other threads create meanwhile get the process umask: writing an archive never
+// changes it, not even for a moment.
+TEST(ZipArchive, LeavesTheUmaskAlone)
+{
+  testsupport::ScratchFolder folder;
+  const auto input = folder.write("in/a.txt", "a");
+  const mode_t previous = ::umask(022);
+  std::atomic<bool> done{false};
+  std::vector<std::string> wrong;
+  std::thread creator([&] {
+    for (int i = 0; !done || i < 10; ++i) {
+      const auto file = folder.path() / ("made" + std::to_string(i));
+      const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      struct stat info {};
+      if (fd >= 0 && ::fstat(fd, &info) == 0 && (info.st_mode & 0777) != 0644) wrong.push_back(file.string());
+      if (fd >= 0) ::close(fd);
+      ::unlink(file.c_str());
+    }
+  });
+  for (int i = 0; i < 200; ++i)
+    ASSERT_TRUE(CreateZipArchive({W(input)}, W(folder.path() / "in"), W(folder.path() / "a.zip"), 1));
+  done = true;
+  creator.join();
+  EXPECT_EQ(::umask(previous), 022u);
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  // A new archive gets the mode the umask leaves.
+  EXPECT_EQ(fs::status(folder.path() / "a.zip").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// A named pipe would block the open until a writer comes; it fails at once instead.
+TEST(ZipArchive, ReadingANamedPipeFailsAtOnce)
+{
+  testsupport::ScratchFolder folder;
+  const auto pipe = folder.path() / "archive.zip";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto started = std::chrono::steady_clock::now();
+  std::string out = "stale";
+  EXPECT_FALSE(ReadFileFromZip(W(pipe), L"quiz.xml", out));
+  EXPECT_EQ(out, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
+// Two files whose names differ only by case would make one of them unreadable.
+TEST(ZipArchive, RefusesNamesThatDifferOnlyByCase)
+{
+  testsupport::ScratchFolder folder;
+  const auto first = folder.write("in/Readme.txt", "1");
+  const auto second = folder.write("in/README.TXT", "2");
+  std::wstring failed;
+  EXPECT_FALSE(CreateZipArchive({W(first), W(second)}, W(folder.path() / "in"), W(folder.path() / "a.zip"), 6, &failed));
+  EXPECT_EQ(failed, W(second));
+  EXPECT_FALSE(fs::exists(folder.path() / "a.zip"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -330,6 +331,39 @@ TEST(Folders, CopyFolderFailuresAreReported)
     }
   }
   EXPECT_FALSE(fs::exists(scratch.path() / "t1"));
+}
+
+// Named pipes fail at once, as the source and as an entry of it (also behind a link), where
+// opening one would wait for a writer that never comes.
+TEST(Folders, CopyFolderFailsAtOnceOnNamedPipes)
+{
+  ScratchFolder scratch;
+  const std::wstring root = scratch.wpath();
+  ASSERT_EQ(::mkfifo((scratch.path() / "pipe").c_str(), 0600), 0);
+  scratch.write("with-pipe/a.txt", "alpha");
+  ASSERT_EQ(::mkfifo((scratch.path() / "with-pipe" / "b-pipe").c_str(), 0600), 0);
+  scratch.write("with-link/a.txt", "alpha");
+  fs::create_symlink(scratch.path() / "pipe", scratch.path() / "with-link" / "b-link");
+  struct Case {
+    std::wstring source, message;
+  };
+  const Case cases[] = {
+      {root + L"/pipe", L"Can not read folder - " + root + L"/pipe"},
+      {root + L"/with-pipe", L"Can not copy file - b-pipe"},
+      {root + L"/with-link", L"Can not copy file - b-link"},
+  };
+  for (const auto& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      kmtutils::CopyFolder(c.source, root + L"/copy", true);
+      ADD_FAILURE() << "no error for " << c.source;
+    } catch (const kmtutils::error& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  }
+  // The regular file before the pipe was copied.
+  EXPECT_EQ(ScratchFolder::read(scratch.path() / "copy" / "a.txt"), "alpha");
 }
 
 TEST(Folders, HasNoFiles)

@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <filesystem>
 #include <string>
+
+#include "kmtutils/unicode.h"
 
 namespace libzip {
 
@@ -12,19 +13,11 @@ void GetZipFileTime(zip_fileinfo& info, const wchar_t* path)
 {
   std::time_t when = std::time(nullptr);
   if (path) {
-    // Wide text holds UTF-32 here; a char32_t path converts to UTF-8 whatever the locale.
-    const std::wstring wide(path);
-    const std::u32string text(wide.begin(), wide.end());
-    std::string native;
-    try {
-      native = std::filesystem::path(text).native();
-    } catch (const std::exception&) {
-      native.clear();  // not a valid name: no such file
-    }
+    std::string native = kmtutils::EncodeUtf8(path);
     for (char& c : native)
       if (c == '\\') c = '/';
     struct stat file {};
-    if (!native.empty() && ::stat(native.c_str(), &file) == 0) when = file.st_mtime;
+    if (::stat(native.c_str(), &file) == 0) when = file.st_mtime;
   }
   std::tm local {};
   localtime_r(&when, &local);

@@ -1,7 +1,7 @@
 #pragma once
-// Reading one member of a ZIP archive and writing an archive of files, over minizip.
-// Member names are written as UTF-8 with general-purpose bit 11 set; names read without
-// that bit are CP437.
+// Reading one member of a ZIP archive and writing an archive of files, over libzip: member
+// names are written as UTF-8 with general-purpose bit 11 set; names read without that bit
+// are CP437.
 
 #include <cstdint>
 #include <string>
@@ -13,17 +13,19 @@ namespace kmtutils {
 constexpr std::uint64_t kMaxZipMemberSize = 256ull * 1024 * 1024;
 
 // The bytes of the member whose name equals `member` ignoring case (simple case folding),
-// "\" and "/" counting alike. False, with `out` empty, when the archive cannot be read, has
-// no such member, the member is above kMaxZipMemberSize, or its data does not match its
-// declared size and checksum.
+// "\" and "/" counting alike. False, with `out` empty, when the archive is not a regular
+// file (a named pipe fails at once) or cannot be read, has no such member, the member is
+// above kMaxZipMemberSize, or its data does not match its declared size and checksum.
 bool ReadFileFromZip(const std::wstring& archive, const std::wstring& member, std::string& out);
 
 // Writes the files, in the given order, as deflated entries named by their paths relative
-// to the base folder (an empty file gives an empty entry). The archive is built in a
-// temporary file beside it and renamed over it only when complete, so a failure leaves an
-// earlier archive as it was. False when a file lies outside the base folder or cannot be
-// read, or the archive cannot be written; `failed_path`, when given, then receives the path
-// at fault (the input file, or the archive itself).
+// to the base folder (an empty file gives an empty entry). The archive is written like
+// WriteFile: into a temporary file beside it that replaces it only when complete, so a
+// failure leaves an earlier archive as it was; an existing archive keeps its mode, a link
+// keeps pointing at the replaced file, and an archive the user may not write is refused.
+// False when a file lies outside the base folder, is no regular file or cannot be read,
+// when two names differ only by case, or when the archive cannot be written; `failed_path`,
+// when given, then receives the path at fault (the input file, or the archive itself).
 bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring& base_folder,
                       const std::wstring& archive, int level, std::wstring* failed_path = nullptr);
 

@@ -77,15 +77,17 @@ bool CreateFolder(const std::wstring& path);
 // path is relative or cannot be made.
 std::wstring PrepareFolder(const std::wstring& path);
 // Deletes the folder's files (and, with `recursive`, its sub-folders), then the folder.
-// Symbolic links are removed, never followed, also when the path itself names a link (with
-// or without a final separator). The root, "." and ".." are left alone. Failures are ignored.
+// Symbolic links inside are removed, never followed. A path that itself names a link (with
+// or without a final separator) is left alone, link and linked folder both. The root, "."
+// and ".." are left alone too. Failures are ignored.
 void DeleteFolder(const std::wstring& path, bool recursive);
 // Deletes everything inside the folder and keeps the folder.
 void ClearFolder(const std::wstring& path);
 // Copies the files of the source into the target (made when missing), sub-folders too with
-// `recursive`. Throws kmtutils::error "Can not read folder - " + source when the source is
+// `recursive`. A link to a file is copied as that file; links to folders and dangling links
+// are skipped. Throws kmtutils::error "Can not read folder - " + source when the source is
 // not a readable folder, "Can not create folder - " + target, or "Can not copy file - " +
-// file name.
+// file name, also for an entry that is no regular file (a named pipe fails at once).
 void CopyFolder(const std::wstring& source, const std::wstring& target, bool recursive);
 // True when the folder holds nothing but folders, or cannot be read.
 bool HasNoFiles(const std::wstring& folder);

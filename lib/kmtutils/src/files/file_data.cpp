@@ -20,27 +20,13 @@ bool ReplaceFile(const std::wstring& path, const void* bytes, std::size_t count)
   return file.Open(*native) && file.Write(bytes, count) && file.Commit();
 }
 
-// Opens without waiting for a peer (a named pipe would block the open), then refuses
-// folders, pipes and sockets and switches back to blocking I/O. -1 on failure.
-int OpenWithoutWaiting(const std::string& native, int flags, mode_t mode, struct stat& info)
-{
-  const int fd = ::open(native.c_str(), flags | O_NONBLOCK, mode);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // A file opened for reading, or -1.
 int OpenForReading(const std::wstring& path, std::uint64_t& size)
 {
   const auto native = posix::NativePath(path);
   if (!native) return -1;
   struct stat info {};
-  const int fd = OpenWithoutWaiting(*native, O_RDONLY | O_CLOEXEC, 0, info);
+  const int fd = posix::OpenWithoutWaiting(*native, O_RDONLY | O_CLOEXEC, 0, info);
   if (fd < 0) return -1;
   size = static_cast<std::uint64_t>(info.st_size);
   return fd;
@@ -133,7 +119,7 @@ bool CFileHandle::Open(const wchar_t* path, std::uint32_t access, std::uint32_t 
   // Truncating needs write access, as on the original platform.
   if ((flags & O_TRUNC) && !write) return false;
   struct stat info {};
-  const int fd = OpenWithoutWaiting(*native, flags, 0666, info);
+  const int fd = posix::OpenWithoutWaiting(*native, flags, 0666, info);
   if (fd < 0) return false;
   fd_ = fd;
   return true;

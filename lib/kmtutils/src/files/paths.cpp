@@ -190,11 +190,12 @@ void CopyFolderNative(const std::string& source, const std::string& target, bool
       continue;
     }
     // A link is copied as the file it names; links to folders are not followed, so a
-    // link back up the tree cannot make the copy endless.
-    if (S_ISLNK(info.st_mode) && ::stat(from.c_str(), &info) != 0) continue;
-    if (!S_ISREG(info.st_mode)) continue;
+    // link back up the tree cannot make the copy endless. A dangling link is skipped.
+    if (S_ISLNK(info.st_mode) && (::stat(from.c_str(), &info) != 0 || S_ISDIR(info.st_mode))) continue;
 
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting and refused unless it is a regular file, like every reader: a
+    // pipe would wait for a writer that never comes.
+    const int in = posix::OpenRegularFile(from, info);
     posix::ReplacingFile out;
     bool ok = in >= 0 && out.Open(to);
     std::vector<unsigned char> chunk(64 * 1024);

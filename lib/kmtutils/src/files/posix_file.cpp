@@ -26,6 +26,28 @@ std::optional<std::string> NativePath(const std::wstring& path)
   return native;
 }
 
+int OpenWithoutWaiting(const std::string& native, int flags, mode_t mode, struct stat& info)
+{
+  const int fd = ::open(native.c_str(), flags | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int OpenRegularFile(const std::string& native, struct stat& info)
+{
+  const int fd = OpenWithoutWaiting(native, O_RDONLY | O_CLOEXEC, 0, info);
+  if (fd >= 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteAll(int fd, const void* buffer, std::size_t count)
 {
   const auto* bytes = static_cast<const unsigned char*>(buffer);

@@ -1,6 +1,7 @@
 #pragma once
 // POSIX helpers shared by the path, folder and file code of kmtutils. Internal only.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -12,6 +13,12 @@ namespace kmtutils::posix {
 // The bytes the system calls take: UTF-8, "\" read as "/". Nothing for a path with an
 // embedded zero, which would silently name a different file.
 std::optional<std::string> NativePath(const std::wstring& path);
+
+// Opens without waiting for a peer (a named pipe would block the open), then refuses
+// folders, pipes and sockets and switches back to blocking I/O. -1 on failure.
+int OpenWithoutWaiting(const std::string& native, int flags, mode_t mode, struct stat& info);
+// A regular file opened for reading as above; -1 for anything else.
+int OpenRegularFile(const std::string& native, struct stat& info);
 
 // Loop over partial transfers and EINTR; false on error or, for reads, on an early end.
 bool WriteAll(int fd, const void* buffer, std::size_t count);
@@ -37,6 +44,9 @@ public:
   // write, a dangling link, or the temporary file cannot be made. `mode` applies when the target does not exist yet;
   // an existing target's permissions are kept.
   bool Open(const std::string& target, mode_t mode = 0666);
+  // The temporary file, open for writing, for writers that need the descriptor itself
+  // (seeking back); -1 when none is open. Commit and Discard still own it.
+  int Descriptor() const { return fd_; }
   bool Write(const void* buffer, std::size_t count);
   bool SetMode(mode_t mode);
   bool Commit();

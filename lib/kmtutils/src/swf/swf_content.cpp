@@ -1,6 +1,5 @@
 #include "kmtutils/swf_content.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
-#include "posix_file.h"
 
 namespace kmtutils {
 
@@ -37,10 +35,8 @@ swf_content::swf_content(const std::vector<unsigned char>& data) : movie_(data)
 
 swf_content::swf_content(const std::wstring& path)
 {
-  // Only regular files: opening a pipe for reading would wait for a writer.
-  const auto native = posix::NativePath(path);
-  struct stat info {};
-  if (!native || ::stat(native->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // CFileHandle opens without waiting and refuses pipes, sockets and folders; a device has
+  // no size and is refused below.
   CFileHandle file;
   std::uint64_t size = 0;
   if (!file.Open(path.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL) ||
