@@ -27,31 +27,7 @@ function(tessaly_library name)
   tessaly_warnings(${name})
 endfunction()
 
-# tessaly_tests(<name> [DEPS <deps>...] [LABELS <labels>...])
-# The test binary <name>_tests from tests/*.cpp, registered test by test with CTest.
-# Tests find their fixtures through TESSALY_TEST_DATA (tests/data of the library).
-function(tessaly_tests name)
-  if(NOT TESSALY_TESTS)
-    return()
-  endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  add_executable(${name}_tests ${sources})
-  target_link_libraries(${name}_tests PRIVATE ${name} testsupport_main ${ARG_DEPS})
-  target_compile_definitions(${name}_tests PRIVATE
-    TESSALY_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  tessaly_warnings(${name}_tests)
-  # A hanging test fails after two minutes instead of holding up the whole run.
-  set(properties TIMEOUT 120)
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
-  # Window tests run over the desktop libraries, whose process-long allocations are no leaks
-  # of ours.
-  if("gui" IN_LIST ARG_LABELS)
-    list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/gui-leaks.supp:print_suppressions=0")
-  endif()
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
-endfunction()
+# tessaly_tests and tessaly_test_target live with the shared test helpers.
+include(${CMAKE_CURRENT_LIST_DIR}/../lib/testsupport/TessalyTests.cmake)
 include(TessalyResources)
 include(TessalyXsd)

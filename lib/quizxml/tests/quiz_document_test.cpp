@@ -1,10 +1,6 @@
 #include "quizxml/quiz_document.h"
 #include "quizxml/properties_document.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +15,8 @@
 
 #include "kmtutils/unicode.h"
 #include "testsupport/locale_guard.h"
+#include "testsupport/fixtures.h"
+#include "testsupport/loopback_listener.h"
 #include "testsupport/scratch_folder.h"
 #include "xml_tree.h"
 
@@ -28,10 +26,7 @@ using quizxml::testing::XmlTreeDifference;
 
 const std::string kQuizNs = "http://www.torvane.com/lumbrel/quiz/1";
 
-std::string Fixture(const std::string& name)
-{
-  return testsupport::ScratchFolder::read(std::filesystem::path(TESSALY_TEST_DATA) / name);
-}
+using testsupport::ReadFixture;
 
 // A quiz element with the given attributes and content in the quiz namespace.
 std::string QuizElement(const std::string& content, const std::string& attributes = "")
@@ -123,7 +118,7 @@ TEST(QuizDocument, FixturesOfBothSkinVersionsSurviveParseAndSerialise)
 {
   for (const char* name : {"quiz-v5.xml", "quiz-v6.xml"}) {
     SCOPED_TRACE(name);
-    const std::string original = Fixture(name);
+    const std::string original = ReadFixture(name);
     const auto parsed = quizxml::ParseQuiz(original);
     const std::string written = quizxml::SerializeQuiz(*parsed);
     EXPECT_EQ(XmlTreeDifference(original, written), "");
@@ -134,13 +129,13 @@ TEST(QuizDocument, FixturesOfBothSkinVersionsSurviveParseAndSerialise)
 
 TEST(QuizDocument, SerialisedFixtureMatchesGoldenText)
 {
-  const auto parsed = quizxml::ParseQuiz(Fixture("quiz-v6.xml"));
-  EXPECT_EQ(quizxml::SerializeQuiz(*parsed), Fixture("quiz-v6.golden.xml"));
+  const auto parsed = quizxml::ParseQuiz(ReadFixture("quiz-v6.xml"));
+  EXPECT_EQ(quizxml::SerializeQuiz(*parsed), ReadFixture("quiz-v6.golden.xml"));
 }
 
 TEST(QuizDocument, FixtureValuesReachTheObjects)
 {
-  const auto v6 = quizxml::ParseQuiz(Fixture("quiz-v6.xml"));
+  const auto v6 = quizxml::ParseQuiz(ReadFixture("quiz-v6.xml"));
   EXPECT_EQ(v6->title(), L"Capitals of Europe \u2013 \U0001D11E edition");
   ASSERT_TRUE(v6->settings().present());
   const quizxml::CT_settings& settings = v6->settings().get();
@@ -179,7 +174,7 @@ TEST(QuizDocument, FixtureValuesReachTheObjects)
   for (const auto& slide : slides) EXPECT_NE(dynamic_cast<const quizxml::CT_blankSlide*>(&slide), nullptr);
   EXPECT_EQ(slides[1].id().get(), L"slide2");
 
-  const auto v5 = quizxml::ParseQuiz(Fixture("quiz-v5.xml"));
+  const auto v5 = quizxml::ParseQuiz(ReadFixture("quiz-v5.xml"));
   EXPECT_EQ(v5->type(), L"survey");
   ASSERT_TRUE(v5->settings()->skin().present());
   EXPECT_FALSE(v5->settings()->skin_v6().present());
@@ -313,12 +308,12 @@ TEST(QuizDocument, NumbersIgnoreTheNumericLocale)
   testsupport::LocaleGuard guard(LC_NUMERIC, TESSALY_COMMA_LOCALES);
   ASSERT_TRUE(guard.active());
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-  const std::string original = Fixture("quiz-v6.xml");
+  const std::string original = ReadFixture("quiz-v6.xml");
   const auto parsed = quizxml::ParseQuiz(original);
   EXPECT_DOUBLE_EQ(parsed->assets()->flash()[0].width(), 550.5);
   EXPECT_DOUBLE_EQ(parsed->settings()->skin_v6()->colors()->primaryColor().hslTransform().hue(), 212.5);
   EXPECT_EQ(parsed->settings()->quiz()->normalizeScore()->maximalScore(), 999999u);
-  EXPECT_EQ(quizxml::SerializeQuiz(*parsed), Fixture("quiz-v6.golden.xml"));
+  EXPECT_EQ(quizxml::SerializeQuiz(*parsed), ReadFixture("quiz-v6.golden.xml"));
 }
 
 TEST(QuizDocument, WritesQuizNamespaceAsDefaultWithSchemaLocation)
@@ -604,39 +599,6 @@ TEST(QuizDocument, XsiTypeBuildsAndWritesTheDerivedType)
             "");
 }
 
-// A listening socket on the loopback that records whether anyone connected.
-class CLoopbackListener {
-public:
-  CLoopbackListener()
-  {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(socket_, 4) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      if (socket_ >= 0) ::close(socket_);
-      throw std::runtime_error("cannot listen on the loopback");
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~CLoopbackListener() { ::close(socket_); }
-  CLoopbackListener(const CLoopbackListener&) = delete;
-  CLoopbackListener& operator=(const CLoopbackListener&) = delete;
-  int port() const { return port_; }
-  // A connection attempt waits in the backlog until accepted, so it shows as readable.
-  bool Contacted() const
-  {
-    pollfd waiting{socket_, POLLIN, 0};
-    return ::poll(&waiting, 1, 0) > 0;
-  }
-
-private:
-  int socket_ = -1;
-  int port_ = 0;
-};
-
 TEST(QuizDocument, OwnSchemaLocationNeverChoosesTheGrammar)
 {
   testsupport::ScratchFolder folder;
@@ -651,7 +613,7 @@ TEST(QuizDocument, OwnSchemaLocationNeverChoosesTheGrammar)
   const std::string evilNs = "urn:tessaly-test:evil";
   const std::string quizPath = folder.write("evil.xsd", lax(kQuizNs)).string();
   const std::string evilPath = folder.write("own.xsd", lax(evilNs)).string();
-  CLoopbackListener listener;
+  testsupport::CLoopbackListener listener;
   const std::string url = "http://127.0.0.1:" + std::to_string(listener.port());
 
   const std::string xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" ";
@@ -676,7 +638,7 @@ TEST(QuizDocument, OwnSchemaLocationNeverChoosesTheGrammar)
   for (const Case& c : cases) {
     EXPECT_STREQ(Name(Classify([&] { quizxml::ParseQuiz(c.document); })), Name(c.expected)) << c.document;
   }
-  EXPECT_FALSE(listener.Contacted());
+  EXPECT_FALSE(listener.WasContacted());
   // Nothing was written beside the schemas the documents named.
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) files.push_back(entry.path().filename());
@@ -686,7 +648,7 @@ TEST(QuizDocument, OwnSchemaLocationNeverChoosesTheGrammar)
 
 TEST(QuizDocument, ThreadsShareTheEmbeddedGrammars)
 {
-  const std::string document = Fixture("quiz-v6.xml");
+  const std::string document = ReadFixture("quiz-v6.xml");
   const std::string expected = quizxml::SerializeQuiz(*quizxml::ParseQuiz(document));
   std::vector<std::string> results(4);
   std::vector<std::thread> threads;

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "testsupport/fixtures.h"
+
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -40,14 +40,7 @@ std::string WrittenQuizWith(const std::string& slides)
          "<questions>" + slides + "</questions></quiz>";
 }
 
-std::string ReadFixture(const std::string& name)
-{
-  std::ifstream in(std::string(TESSALY_TEST_DATA) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_FALSE(bytes.str().empty()) << name;
-  return bytes.str();
-}
+using testsupport::ReadFixture;
 
 const xsd::cxx::tree::sequence<CT_basicSlide>& Slides(const quiz& document)
 {

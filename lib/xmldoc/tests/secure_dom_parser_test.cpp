@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "kmtutils/unicode.h"
-#include "loopback_listener.h"
+#include "testsupport/loopback_listener.h"
 #include "xerces_platform/dom_parser.h"
 
 namespace {
 
 using xerces_platform::CSecureDomParser;
-using xmldoc_test::CLoopbackListener;
+using testsupport::CLoopbackListener;
 
 const char kSchema[] = R"(<?xml version="1.0"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t" xmlns="urn:t"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kmtutils/unicode.h"
-#include "loopback_listener.h"
+#include "testsupport/loopback_listener.h"
 #include "testsupport/scratch_folder.h"
 #include "xmldoc/xml_document.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 using xmldoc::CXmlDocument;
 using xmldoc::CXmlException;
-using xmldoc_test::CLoopbackListener;
+using testsupport::CLoopbackListener;
 
 // Documents that bring a DTD: refused loudly, with nothing read from files or the network.
 TEST(XmlSecurity, DocumentsWithADoctypeAreRefused)

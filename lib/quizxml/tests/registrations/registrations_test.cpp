@@ -11,7 +11,7 @@
 #include "kmtutils/resources.h"
 #include "kmtutils/unicode.h"
 #include "quizxml/quiz_document.h"
-#include "testsupport/scratch_folder.h"
+#include "testsupport/fixtures.h"
 #include "xerces_platform/dom_parser.h"
 #include "xml_tree.h"
 
@@ -20,10 +20,7 @@
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-  return testsupport::ScratchFolder::read(std::filesystem::path(TESSALY_TEST_DATA) / name);
-}
+using testsupport::ReadFixture;
 
 // The names of the global simple and complex types of the embedded quiz schema.
 std::vector<std::wstring> SchemaTypeNames()
@@ -59,7 +56,7 @@ TEST(QuizBindingRegistrations, EveryTypeOfTheFixturesIsRegistered)
 {
   for (const char* name : {"quiz-v5.xml", "quiz-v6.xml"}) {
     SCOPED_TRACE(name);
-    const std::string original = Fixture(name);
+    const std::string original = ReadFixture(name);
     EXPECT_EQ(quizxml::testing::XmlTreeDifference(original, quizxml::SerializeQuiz(*quizxml::ParseQuiz(original))), "");
   }
 }
