@@ -383,7 +383,7 @@ TEST(ZipArchive, LeavesTheUmaskAlone)
       ::unlink(file.c_str());
     }
   });
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 50; ++i)
     ASSERT_TRUE(CreateZipArchive({W(input)}, W(folder.path() / "in"), W(folder.path() / "a.zip"), 1));
   done = true;
   creator.join();

@@ -188,45 +188,56 @@ bool CHive::Open(bool create)
   db_ = db;
   pid_ = getpid();
   writable_ = writable;
+  has_schema_ = false;
+  // Settings of this connection only, which take no lock. A user hive keeps the WAL mode it
+  // was made with (CreateSchema), and NORMAL syncing keeps a WAL file consistent through
+  // crashes, losing at most the last writes on a power cut. The machine hive is read by
+  // users who may not write beside it, and a WAL database cannot be read without its
+  // shared-memory file; a rollback journal needs nothing beside the file for reading. It is
+  // written seldom (installation, server registration), so fully synced commits cost little.
+  try {
+    if (is_user_hive_) {
+      Exec("PRAGMA synchronous=NORMAL");
+    } else {
+      Exec("PRAGMA journal_mode=TRUNCATE");
+      Exec("PRAGMA synchronous=FULL");
+    }
+  } catch (const SqlError&) {
+    // A busy or read-only hive keeps the settings it has; reading it still works.
+  }
+  return true;
+}
 
+bool CHive::HasSchema()
+{
+  // A read: it waits for no writer of a WAL hive and takes no write lock.
+  CStatement check(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('keys','vals')");
+  return check.Step() && check.Int(0) == 2;
+}
+
+LONG CHive::CreateSchema()
+{
   const auto deadline = Clock::now() + kBusyDeadline;
   for (int attempt = 0;; ++attempt) {
     try {
-      if (writable_) {
-        if (is_user_hive_) {
-          // WAL lets readers go on while one process writes; NORMAL syncing keeps the file
-          // consistent through crashes and loses at most the last writes on a power cut.
-          Exec("PRAGMA journal_mode=WAL");
-          Exec("PRAGMA synchronous=NORMAL");
-        } else {
-          // The machine hive is read by users who may not write beside it, and a WAL
-          // database cannot be read without its shared-memory file; a rollback journal
-          // needs nothing beside the file for reading. It is written seldom (installation,
-          // server registration), so the slower fully synced commits cost little.
-          Exec("PRAGMA journal_mode=TRUNCATE");
-          Exec("PRAGMA synchronous=FULL");
-        }
-        Exec("BEGIN IMMEDIATE");
-        try {
-          Exec(kSchema);
-          Exec("COMMIT");
-        } catch (const SqlError&) {
-          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-          throw;
-        }
-      } else {
-        CStatement check(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('keys','vals')");
-        if (!check.Step() || check.Int(0) != 2) throw SqlError{SQLITE_NOTFOUND};
+      if (HasSchema()) return win32::ERROR_SUCCESS;
+      // WAL lets readers go on while one process writes; the mode stays with the file.
+      if (is_user_hive_) Exec("PRAGMA journal_mode=WAL");
+      Exec("BEGIN IMMEDIATE");
+      try {
+        Exec(kSchema);
+        Exec("COMMIT");
+      } catch (const SqlError&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
       }
-      return true;
+      return win32::ERROR_SUCCESS;
     } catch (const SqlError& e) {
       if (IsBusy(e.code) && Clock::now() < deadline) {
         Backoff(attempt);
         continue;
       }
-      sqlite3_close_v2(db_);
-      db_ = nullptr;
-      return false;
+      return MapError(e.code, true);
     }
   }
 }
@@ -243,6 +254,25 @@ CHive::Access CHive::Ensure(bool write)
     const bool exists = stat(path_.c_str(), &info) == 0;
     if (!exists && !write) return Access::Absent;
     if (!Open(!exists)) return Access::Absent;
+  }
+  if (!has_schema_) {
+    // The tables are made only in a file that has none yet, and only by a write: opening
+    // a hive to read it never takes the write lock, so it never waits for another
+    // process's transaction.
+    bool present = false;
+    const auto deadline = Clock::now() + kBusyDeadline;
+    for (int attempt = 0;; ++attempt) {
+      try {
+        present = HasSchema();
+        break;
+      } catch (const SqlError& e) {
+        // Only a rollback-journal hive in the middle of a commit is busy for a reader.
+        if (!IsBusy(e.code) || Clock::now() >= deadline) return Access::Absent;
+        Backoff(attempt);
+      }
+    }
+    if (!present && (!write || !writable_ || CreateSchema() != win32::ERROR_SUCCESS)) return Access::Absent;
+    has_schema_ = true;
   }
   return writable_ ? Access::ReadWrite : Access::ReadOnly;
 }
@@ -351,16 +381,13 @@ LONG CHive::EndExplicit(bool commit)
 
 std::shared_ptr<CHive> GetHive(const std::string& path, bool is_user_hive)
 {
-  // Hives stay open while a key handle or a transaction uses them.
+  // A hive stays open for the life of the process, so that reads through the root keys
+  // (which hold no hive) do not open the file and read its schema every time.
   static std::mutex cache_mutex;
-  static std::map<std::string, std::weak_ptr<CHive>> cache;
+  static auto* cache = new std::map<std::string, std::shared_ptr<CHive>>;
   std::lock_guard<std::mutex> guard(cache_mutex);
-  auto& entry = cache[path];
-  auto hive = entry.lock();
-  if (!hive) {
-    hive = std::make_shared<CHive>(path, is_user_hive);
-    entry = hive;
-  }
+  auto& hive = (*cache)[path];
+  if (!hive) hive = std::make_shared<CHive>(path, is_user_hive);
   return hive;
 }
 

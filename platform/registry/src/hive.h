@@ -66,9 +66,12 @@ public:
 private:
   enum class Access { Absent, ReadOnly, ReadWrite };
   // Opens the connection on first use, and again in a forked child, which must not use the
-  // parent's connection. For writes it creates the file and its folder when missing.
+  // parent's connection. For writes it creates the file and its folder when missing, and
+  // the tables when the file has none.
   Access Ensure(bool write);
   bool Open(bool create);
+  bool HasSchema();
+  LONG CreateSchema();
   void Exec(const char* sql);
 
   std::string path_;
@@ -77,6 +80,7 @@ private:
   sqlite3* db_ = nullptr;
   pid_t pid_ = 0;
   bool writable_ = false;
+  bool has_schema_ = false;
   bool in_explicit_ = false;
 };
 

@@ -21,6 +21,9 @@ namespace {
 
 using namespace registry_store;
 
+// Children that have not ended by then are killed, well before CTest's own two minutes.
+constexpr auto kJoinBound = std::chrono::seconds(30);
+
 class ProcessesTest : public ::testing::Test {
 protected:
   // Runs `work` in a forked child; its result (true for success) is the child's exit code.
@@ -73,7 +76,7 @@ TEST_F(ProcessesTest, AValueWrittenByOneProcessIsReadByAnother)
     // The child uses the handle it inherited; the store opens its own connection for it.
     return ReadDword(key, L"FromParent") == 7 && SetDword(key, L"FromChild", 9) == 0;
   });
-  ASSERT_TRUE(Join({child}, std::chrono::seconds(60)));
+  ASSERT_TRUE(Join({child}, kJoinBound));
   EXPECT_EQ(ReadDword(key, L"FromChild"), 9u);
 }
 
@@ -104,7 +107,7 @@ TEST_P(ConcurrentWriters, LoseNothing)
       return true;
     }));
   }
-  ASSERT_TRUE(Join(children, std::chrono::seconds(120)));
+  ASSERT_TRUE(Join(children, kJoinBound));
 
   HKEY key;
   ASSERT_EQ(OpenKey(root, L"Software\\Shared", KEY_READ, key), 0);
@@ -162,6 +165,77 @@ TEST_F(ProcessesTest, ThreadsShareAHiveWhileOneHoldsATransaction)
   }
   EXPECT_EQ(found, kThreads * kValuesEach);
   EXPECT_EQ(ReadDword(key, L"batch-b"), 2u);
+}
+
+// One process holds a transaction open on a hive while another, with a connection of its
+// own, opens the hive and reads: the read neither waits for the transaction nor sees it.
+class ReadDuringTransaction : public ProcessesTest, public ::testing::WithParamInterface<RootKey> {};
+
+TEST_P(ReadDuringTransaction, AFreshReaderReadsAtOnce)
+{
+  const HKEY root = PredefinedKey(GetParam());
+  {
+    HKEY key;
+    ASSERT_EQ(CreateKey(root, L"Software\\Torvane", KEY_READ | KEY_WRITE, key), 0);
+    ASSERT_EQ(SetDword(key, L"Committed", 7), 0);
+  }
+  int ready[2], finish[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(finish), 0);
+  const pid_t holder = Spawn([&] {
+    close(finish[1]);
+    HKEY key;
+    if (OpenKey(root, L"Software\\Torvane", KEY_READ | KEY_WRITE, key) != 0) return false;
+    CTransaction transaction(key);
+    if (transaction.Status() != 0 || SetDword(key, L"Pending", 1) != 0) return false;
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) return false;
+    // Holds the transaction until the reader is done (or the parent is gone), then drops it.
+    return read(finish[0], &byte, 1) >= 0;
+  });
+  close(ready[1]);
+  close(finish[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the holder did not start its transaction";
+
+  const pid_t reader = Spawn([&] {
+    const auto started = std::chrono::steady_clock::now();
+    HKEY key;
+    if (OpenKey(root, L"Software\\Torvane", KEY_READ, key) != 0) return false;
+    const bool values = ReadDword(key, L"Committed") == 7 && ReadDword(key, L"Pending") == 0xFFFFFFFF;
+    return values && std::chrono::steady_clock::now() - started < std::chrono::milliseconds(500);
+  });
+  const bool read_at_once = Join({reader}, kJoinBound);
+  close(finish[1]);
+  close(ready[0]);
+  EXPECT_TRUE(read_at_once);
+  ASSERT_TRUE(Join({holder}, kJoinBound));
+  HKEY key;
+  ASSERT_EQ(OpenKey(root, L"Software\\Torvane", KEY_READ, key), 0);
+  EXPECT_EQ(ReadDword(key, L"Pending"), 0xFFFFFFFFu);  // the holder never committed
+}
+
+INSTANTIATE_TEST_SUITE_P(Hives, ReadDuringTransaction, ::testing::Values(RootKey::CurrentUser, RootKey::LocalMachine));
+
+// Reads through a root key hold no key handle, yet the hive stays open between them: after
+// the file is moved away the open connection still answers, where reopening by name would
+// find nothing.
+TEST_F(ProcessesTest, ReadsWithoutAKeyHandleKeepTheHiveOpen)
+{
+  {
+    HKEY key;
+    ASSERT_EQ(CreateKey(HKEY_CURRENT_USER, L"Software\\Torvane", KEY_READ | KEY_WRITE, key), 0);
+    ASSERT_EQ(SetDword(key, L"Value", 5), 0);
+  }
+  const auto read = [] {
+    HKEY key;
+    return OpenKey(HKEY_CURRENT_USER, L"Software\\Torvane", KEY_READ, key) == 0 ? ReadDword(key, L"Value") : 0u;
+  };
+  ASSERT_EQ(read(), 5u);
+  const std::string hive = hives_.user_hive().string();
+  ASSERT_EQ(rename(hive.c_str(), (hive + ".moved").c_str()), 0);
+  EXPECT_EQ(read(), 5u);
+  EXPECT_EQ(read(), 5u);
 }
 
 }  // namespace

@@ -14,12 +14,11 @@ namespace {
 constexpr std::size_t kReadBufferUnits = 65536;
 constexpr std::size_t kFirstEnumBufferUnits = 4096;
 
-// Queries into a zero-filled buffer of `bytes` bytes; false when the value does not fit.
-bool Query(const HKEY& key, const wchar_t* name, std::size_t bytes, DWORD& type, std::vector<unsigned char>& buffer)
+// The value when it fits a read buffer of `bytes` bytes, as the key class sizes its
+// buffers; a larger value reads as missing. Only the value itself is allocated.
+bool Query(const HKEY& key, const wchar_t* name, std::size_t bytes, DWORD& type, std::vector<unsigned char>& data)
 {
-  buffer.assign(bytes, 0);
-  auto size = static_cast<DWORD>(bytes);
-  return registry_store::QueryValue(key, name, &type, buffer.data(), &size) == win32::ERROR_SUCCESS;
+  return registry_store::GetValue(key, name, type, data) == win32::ERROR_SUCCESS && data.size() <= bytes;
 }
 
 bool IsText(DWORD type)
@@ -40,8 +39,10 @@ std::wstring TextOf(const std::vector<unsigned char>& buffer)
   return FromUtf16(units);
 }
 
-DWORD DwordOf(const std::vector<unsigned char>& buffer)
+// A REG_DWORD shorter than four bytes reads with zeros after it, as from a zeroed buffer.
+DWORD DwordOf(std::vector<unsigned char> buffer)
 {
+  buffer.resize(std::max<std::size_t>(buffer.size(), 4), 0);
   return static_cast<DWORD>(buffer[0]) | static_cast<DWORD>(buffer[1]) << 8 | static_cast<DWORD>(buffer[2]) << 16 |
          static_cast<DWORD>(buffer[3]) << 24;
 }
