@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 #include "testsupport/scratch_folder.h"
 #include "tree_dump.h"
@@ -194,6 +195,11 @@ TEST(XmlDocument, NestingIsLimited)
     node = node->AddChild(L"a");
   EXPECT_EQ(MessageOf([&] { built->GetXml(false); }), L"Elements nested too deeply");
 }
+
+// A node's attribute map is the node's own: a copy would share its entries, so editing the
+// "copy" would edit the node. Copying does not compile; the map is reached through its node.
+static_assert(!std::is_copy_constructible_v<CXmlAttributeMap>);
+static_assert(!std::is_copy_assignable_v<CXmlAttributeMap>);
 
 TEST(XmlAttributeMap, IntegerValuesFollowTheNumberRule)
 {
