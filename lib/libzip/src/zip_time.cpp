@@ -19,7 +19,12 @@ void GetZipFileTime(zip_fileinfo& info, const wchar_t* path)
     struct stat file {};
     if (::stat(native.c_str(), &file) == 0) when = file.st_mtime;
   }
-  std::tm local {};
+  SetZipFileTime(info, when);
+}
+
+void SetZipFileTime(zip_fileinfo& info, std::time_t when)
+{
+  std::tm local{};
   localtime_r(&when, &local);
   info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
   info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);

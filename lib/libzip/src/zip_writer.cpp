@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "libzip/member_names.h"
+#include "libzip/zip_time.h"
 
 namespace libzip {
 
@@ -54,20 +55,6 @@ long ZCALLBACK OutputSeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int
 int ZCALLBACK OutputClose(voidpf /*opaque*/, voidpf /*stream*/) { return 0; }
 
 int ZCALLBACK OutputError(voidpf /*opaque*/, voidpf stream) { return static_cast<Stream*>(stream)->failed ? 1 : 0; }
-
-void Stamp(zip_fileinfo& info, std::time_t modified)
-{
-  const std::time_t when = modified != 0 ? modified : std::time(nullptr);
-  std::tm local{};
-  localtime_r(&when, &local);
-  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
-  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
-  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
-  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
-  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
-  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
-  info.dosDate = 0;
-}
 
 }  // namespace
 
@@ -145,7 +132,7 @@ bool CZipWriter::BeginEntry(std::wstring_view name, const CZipEntryOptions& opti
   // The lookup is case-insensitive: a second name with the same key could never be read.
   if (!keys_.insert(MemberLookupKey(name)).second) return Fail();
   zip_fileinfo info{};
-  Stamp(info, options.modified);
+  SetZipFileTime(info, options.modified != 0 ? options.modified : std::time(nullptr));
   info.external_fa = static_cast<uLong>(0100000u | (options.mode & 07777u)) << 16;
   const std::string stored = EncodeMemberName(name);
   if (zipOpenNewFileInZip4_64(state_->zip, stored.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
