@@ -4,9 +4,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +17,7 @@
 
 #include "kmtutils/unicode.h"
 #include "testsupport/ordinary_user.h"
+#include "testsupport/run_program.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -26,27 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using kmtutils::CreateZipArchive;
 using kmtutils::ReadFileFromZip;
-
-// Runs a program with an argv vector and the given environment; its exit code, or -1.
-int RunProgram(std::vector<std::string> args, std::vector<std::string> env = {})
-{
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  env.push_back("PATH=/usr/bin:/bin");
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // The path as wide text whatever the process locale (its bytes are UTF-8).
 std::wstring W(const fs::path& path) { return kmtutils::DecodeUtf8(path.string()); }
@@ -80,9 +58,10 @@ TEST(ZipArchive, WritesUtf8NamesThatUnzipAccepts)
   ASSERT_TRUE(CreateZipArchive(files, W(folder.path() / "in"), W(archive), 9, &failed));
   EXPECT_TRUE(failed.empty());
 
-  EXPECT_EQ(RunProgram({"unzip", "-t", "-q", archive.string()}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"unzip", "-t", "-q", archive.string()}), 0);
   const auto extracted = folder.path() / "extracted";
-  ASSERT_EQ(RunProgram({"unzip", "-q", archive.string(), "-d", extracted.string()}, {"LANG=C.UTF-8"}), 0);
+  // unzip writes the UTF-8 names as they are under a UTF-8 locale.
+  ASSERT_EQ(testsupport::RunProgram({"env", "LANG=C.UTF-8", "unzip", "-q", archive.string(), "-d", extracted.string()}), 0);
   for (const auto& m : kMembers) {
     SCOPED_TRACE(m.name);
     ASSERT_TRUE(fs::is_regular_file(extracted / m.name));
