@@ -382,11 +382,12 @@ LONG CHive::EndExplicit(bool commit)
 std::shared_ptr<CHive> GetHive(const std::string& path, bool is_user_hive)
 {
   // A hive stays open for the life of the process, so that reads through the root keys
-  // (which hold no hive) do not open the file and read its schema every time.
+  // (which hold no hive) do not open the file and read its schema every time. The
+  // connections close at exit, which lets SQLite fold a WAL file back into its hive.
   static std::mutex cache_mutex;
-  static auto* cache = new std::map<std::string, std::shared_ptr<CHive>>;
+  static std::map<std::string, std::shared_ptr<CHive>> cache;
   std::lock_guard<std::mutex> guard(cache_mutex);
-  auto& hive = (*cache)[path];
+  auto& hive = cache[path];
   if (!hive) hive = std::make_shared<CHive>(path, is_user_hive);
   return hive;
 }
