@@ -112,16 +112,7 @@ ScriptedServer::ScriptedServer(Mode mode, ServerIdentity identity) : mode_(mode)
         SSL_CTX_use_PrivateKey(tls_, certificates.key(identity)) != 1)
       throw std::runtime_error("scripted server: TLS set-up");
   }
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0 || ::pipe(wake_) != 0) throw std::runtime_error("scripted server: socket");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener_, 16) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("scripted server: listen");
-  port_ = ntohs(address.sin_port);
+  if (::pipe(wake_) != 0) throw std::runtime_error("scripted server: pipe");
   acceptor_ = std::thread(&ScriptedServer::AcceptLoop, this);
 }
 
@@ -138,7 +129,6 @@ ScriptedServer::~ScriptedServer()
   (void)!::write(wake_[1], &byte, 1);
   acceptor_.join();
   for (std::thread& worker : workers_) worker.join();
-  ::close(listener_);
   ::close(wake_[0]);
   ::close(wake_[1]);
   SSL_CTX_free(tls_);
@@ -151,7 +141,7 @@ std::string ScriptedServer::Url(const std::string& path) const
 
 std::string ScriptedServer::HostPort() const
 {
-  return "127.0.0.1:" + std::to_string(port_);
+  return "127.0.0.1:" + std::to_string(listener_.port());
 }
 
 void ScriptedServer::Queue(ScriptedAnswer answer)
@@ -211,10 +201,10 @@ ScriptedAnswer ScriptedServer::NextAnswer()
 void ScriptedServer::AcceptLoop()
 {
   for (;;) {
-    pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    pollfd fds[2] = {{listener_.fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents) return;
-    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int socket = listener_.Accept(0);
     if (socket < 0) continue;
     // A client that goes quiet cannot hold a server thread for ever.
     timeval limit{20, 0};

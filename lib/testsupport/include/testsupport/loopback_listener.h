@@ -17,6 +17,8 @@ public:
   CLoopbackListener& operator=(const CLoopbackListener&) = delete;
 
   std::uint16_t port() const { return port_; }
+  // The listening socket, for servers that wait on it beside other descriptors.
+  int fd() const { return fd_; }
   // "http://127.0.0.1:<port>" + path.
   std::string Url(std::string_view path) const;
   std::wstring Url(std::wstring_view path) const;

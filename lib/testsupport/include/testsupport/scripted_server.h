@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/loopback_listener.h"
 #include "testsupport/test_certificates.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -55,7 +56,7 @@ public:
   ScriptedServer(const ScriptedServer&) = delete;
   ScriptedServer& operator=(const ScriptedServer&) = delete;
 
-  unsigned short port() const { return port_; }
+  unsigned short port() const { return listener_.port(); }
   // "http://127.0.0.1:<port><path>" or https.
   std::string Url(const std::string& path) const;
   // "127.0.0.1:<port>"
@@ -81,9 +82,8 @@ private:
 
   Mode mode_;
   SSL_CTX* tls_ = nullptr;
-  int listener_ = -1;
+  CLoopbackListener listener_;
   int wake_[2] = {-1, -1};
-  unsigned short port_ = 0;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
