@@ -426,7 +426,7 @@ std::wstring EscapeScriptString(const std::wstring& text)
     // Controls (C0, DEL, C1), the two separators that end a line in a script, and the halves
     // of a surrogate pair that a caller cut apart. Each is one UTF-16 code unit.
     const bool escaped = code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
-                         (code >= 0xD800 && code <= 0xDFFF);
+                         IsHighSurrogate(code) || IsLowSurrogate(code);
     if (!escaped) {
       result += c;
       continue;
