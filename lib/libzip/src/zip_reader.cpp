@@ -67,6 +67,7 @@ struct CZipReader::CState {
   bool current = false;
   unz_file_info64 info{};
   std::wstring name;
+  std::wstring comment;
 };
 
 CZipReader::CZipReader(int fd) : state_(std::make_unique<CState>())
@@ -84,56 +85,108 @@ CZipReader::~CZipReader()
 
 bool CZipReader::IsOpen() const { return state_->zip != nullptr; }
 
-bool CZipReader::Find(const std::wstring& name)
+std::uint64_t CZipReader::EntryCount() const
+{
+  unz_global_info64 global{};
+  if (!state_->zip || unzGetGlobalInfo64(state_->zip, &global) != UNZ_OK) return 0;
+  return global.number_entry;
+}
+
+bool CZipReader::LoadCurrent(int moved)
 {
   state_->current = false;
-  if (!state_->zip) return false;
-  const std::wstring wanted = MemberLookupKey(name);
+  if (moved != UNZ_OK) return false;
   std::vector<char> stored(kMaxNameBytes + 1);
-  for (int at = unzGoToFirstFile(state_->zip); at == UNZ_OK; at = unzGoToNextFile(state_->zip)) {
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(state_->zip, &info, stored.data(), stored.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
-      return false;
-    const std::size_t length = std::min<std::size_t>(info.size_filename, kMaxNameBytes);
-    std::wstring decoded = DecodeMemberName(std::string_view(stored.data(), length), static_cast<std::uint32_t>(info.flag));
-    if (MemberLookupKey(decoded) == wanted) {
-      state_->info = info;
-      state_->name = std::move(decoded);
-      state_->current = true;
-      return true;
-    }
-  }
+  std::vector<char> comment(kMaxNameBytes + 1);
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(state_->zip, &info, stored.data(), stored.size(), nullptr, 0, comment.data(),
+                              comment.size()) != UNZ_OK)
+    return false;
+  const auto flags = static_cast<std::uint32_t>(info.flag);
+  state_->info = info;
+  state_->name = DecodeMemberName(
+      std::string_view(stored.data(), std::min<std::size_t>(info.size_filename, kMaxNameBytes)), flags);
+  state_->comment = DecodeMemberName(
+      std::string_view(comment.data(), std::min<std::size_t>(info.size_file_comment, kMaxNameBytes)), flags);
+  state_->current = true;
+  return true;
+}
+
+bool CZipReader::GoToFirst() { return state_->zip && LoadCurrent(unzGoToFirstFile(state_->zip)); }
+
+bool CZipReader::GoToNext() { return state_->zip && state_->current && LoadCurrent(unzGoToNextFile(state_->zip)); }
+
+bool CZipReader::Find(const std::wstring& name)
+{
+  const std::wstring wanted = MemberLookupKey(name);
+  for (bool more = GoToFirst(); more; more = GoToNext())
+    if (MemberLookupKey(state_->name) == wanted) return true;
+  state_->current = false;
   return false;
 }
 
 std::wstring CZipReader::CurrentName() const { return state_->current ? state_->name : std::wstring(); }
 
+bool CZipReader::CurrentInfo(UZ_FileInfo& out) const
+{
+  if (!state_->current) return false;
+  const unz_file_info64& info = state_->info;
+  out.fileName = state_->name;
+  out.comment = state_->comment;
+  out.versionMadeBy = static_cast<std::uint32_t>(info.version);
+  out.versionNeeded = static_cast<std::uint32_t>(info.version_needed);
+  out.flags = static_cast<std::uint32_t>(info.flag);
+  out.compressionMethod = static_cast<std::uint32_t>(info.compression_method);
+  out.dosDate = static_cast<std::uint32_t>(info.dosDate);
+  out.crc = static_cast<std::uint32_t>(info.crc);
+  out.compressedSize = info.compressed_size;
+  out.uncompressedSize = info.uncompressed_size;
+  out.internalAttributes = static_cast<std::uint32_t>(info.internal_fa);
+  out.externalAttributes = static_cast<std::uint32_t>(info.external_fa);
+  out.folder = (info.external_fa & 0x10) != 0 ||
+               (!state_->name.empty() && (state_->name.back() == L'/' || state_->name.back() == L'\\'));
+  return true;
+}
+
 bool CZipReader::ReadCurrent(std::string& out, std::uint64_t max_size)
 {
   out.clear();
+  const bool ok = ReadCurrent(
+      [&out](const char* data, std::size_t size) {
+        out.append(data, size);
+        return true;
+      },
+      max_size);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool CZipReader::ReadCurrent(const std::function<bool(const char*, std::size_t)>& sink, std::uint64_t max_size)
+{
   if (!state_->current) return false;
   const std::uint64_t declared = state_->info.uncompressed_size;
   if (declared > max_size || unzOpenCurrentFile(state_->zip) != UNZ_OK) return false;
   // The declared size is checked against what really inflates, so a lying header costs no
-  // more memory than the data holds; unzCloseCurrentFile checks the checksum once the whole
-  // member has been read.
+  // more than the data holds; unzCloseCurrentFile checks the checksum once the whole member
+  // has been read.
   bool ok = true;
-  char buffer[16 * 1024];
+  std::uint64_t total = 0;
+  std::vector<char> buffer(64 * 1024);
   for (;;) {
-    const int got = unzReadCurrentFile(state_->zip, buffer, sizeof buffer);
-    if (got < 0 || out.size() + static_cast<std::size_t>(got) > declared) {
+    const int got = unzReadCurrentFile(state_->zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+    if (got < 0 || total + static_cast<std::uint64_t>(got) > declared) {
       ok = false;
       break;
     }
     if (got == 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
+    total += static_cast<std::uint64_t>(got);
+    if (!sink(buffer.data(), static_cast<std::size_t>(got))) {
+      ok = false;
+      break;
+    }
   }
   const int closed = unzCloseCurrentFile(state_->zip);
-  if (!ok || closed != UNZ_OK || out.size() != declared || state_->source.failed) {
-    out.clear();
-    return false;
-  }
-  return true;
+  return ok && closed == UNZ_OK && total == declared && !state_->source.failed;
 }
 
 }  // namespace libzip

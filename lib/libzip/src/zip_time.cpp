@@ -1,24 +1,15 @@
 #include "libzip/zip_time.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
-#include <string>
 
-#include "kmtutils/unicode.h"
+#include "libzip/unzipper.h"
 
 namespace libzip {
 
 void GetZipFileTime(zip_fileinfo& info, const wchar_t* path)
 {
-  std::time_t when = std::time(nullptr);
-  if (path) {
-    std::string native = kmtutils::EncodeUtf8(path);
-    for (char& c : native)
-      if (c == '\\') c = '/';
-    struct stat file {};
-    if (::stat(native.c_str(), &file) == 0) when = file.st_mtime;
-  }
+  std::time_t when = 0;
+  if (!path || !GetFileLastWriteTime(path, when)) when = std::time(nullptr);
   SetZipFileTime(info, when);
 }
 

@@ -29,4 +29,22 @@ bool ReadFileFromZip(const std::wstring& archive, const std::wstring& member, st
 bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring& base_folder,
                       const std::wstring& archive, int level, std::wstring* failed_path = nullptr);
 
+// One member of WriteZipArchive: the contents of `file`, or `bytes` when no file is named.
+struct ZipArchiveMember {
+  std::wstring name;
+  std::wstring file;
+  std::string bytes;
+};
+
+// Which time a member carries: its file's last-write time (bytes get the current time), or
+// the moment it is added.
+enum class ZipMemberTime { kFileTime, kNow };
+
+// Writes the members in order, replacing the archive as CreateZipArchive does. False when a
+// name is unsafe or repeats an earlier one ignoring case, a file is no regular file or cannot
+// be read, or the archive cannot be written; `failed_path` then receives the file or name at
+// fault, or the archive itself.
+bool WriteZipArchive(const std::vector<ZipArchiveMember>& members, const std::wstring& archive, int level,
+                     ZipMemberTime time, std::wstring* failed_path = nullptr);
+
 }  // namespace kmtutils

@@ -22,7 +22,8 @@ namespace kmtutils {
 namespace {
 
 // Adds one file as an entry; false when it cannot be read or written.
-bool AddEntry(libzip::CZipWriter& zip, const std::wstring& file, const std::wstring& name, int level)
+bool AddEntry(libzip::CZipWriter& zip, const std::wstring& file, const std::wstring& name, int level,
+              ZipMemberTime time)
 {
   // Opened without waiting and refused unless it is a regular file: a pipe would wait for a
   // writer that never comes.
@@ -33,7 +34,7 @@ bool AddEntry(libzip::CZipWriter& zip, const std::wstring& file, const std::wstr
 
   libzip::CZipEntryOptions options;
   options.level = level;
-  options.modified = info.st_mtime;
+  options.modified = time == ZipMemberTime::kFileTime ? info.st_mtime : 0;
   options.large = static_cast<std::uint64_t>(info.st_size) >= 0xFFFFFFFFull;
   bool ok = zip.BeginEntry(name, options);
   std::vector<char> buffer(64 * 1024);
@@ -84,8 +85,7 @@ bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring
     }
   };
   const std::wstring base = full_path(base_folder);
-  std::vector<std::wstring> sources;
-  std::vector<std::wstring> names;
+  std::vector<ZipArchiveMember> members;
   std::set<std::wstring> keys;
   for (const auto& file : files) {
     const std::wstring source = full_path(file);
@@ -97,8 +97,29 @@ bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring
     // name other tools would unpack outside their folder, cannot be archived.
     if (!libzip::IsSafeMemberName(relative) || !keys.insert(libzip::MemberLookupKey(relative)).second)
       return fail(file);
-    sources.push_back(source);
-    names.push_back(relative);
+    members.push_back({relative, source, {}});
+  }
+  std::wstring failed;
+  if (WriteZipArchive(members, archive, level, ZipMemberTime::kFileTime, &failed)) return true;
+  // Report the caller's own spelling of a file at fault.
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (members[i].file == failed) return fail(files[i]);
+  return fail(failed);
+}
+
+bool WriteZipArchive(const std::vector<ZipArchiveMember>& members, const std::wstring& archive, int level,
+                     ZipMemberTime time, std::wstring* failed_path)
+{
+  const auto fail = [&](const std::wstring& path) {
+    if (failed_path) *failed_path = path;
+    return false;
+  };
+  const auto at_fault = [](const ZipArchiveMember& member) { return member.file.empty() ? member.name : member.file; };
+  // Names are checked before anything is written, so a bad one cannot cost the old archive.
+  std::set<std::wstring> keys;
+  for (const auto& member : members) {
+    if (!libzip::IsSafeMemberName(member.name) || !keys.insert(libzip::MemberLookupKey(member.name)).second)
+      return fail(at_fault(member));
   }
 
   // The same replacing file as WriteFile: an existing archive keeps its mode, a link keeps
@@ -108,9 +129,17 @@ bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring
   if (!native_target || !target.Open(*native_target)) return fail(archive);
   libzip::CZipFileOutput output(target.Descriptor());
   libzip::CZipWriter zip(output);
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (const auto& member : members) {
+    bool ok = false;
+    if (member.file.empty()) {
+      libzip::CZipEntryOptions options;
+      options.level = level;
+      ok = zip.AddEntry(member.name, member.bytes, options);
+    } else {
+      ok = AddEntry(zip, member.file, member.name, level, time);
+    }
     // A failed write of the archive is the archive's fault, not the input's.
-    if (!AddEntry(zip, sources[i], names[i], level)) return fail(zip.Failed() ? archive : files[i]);
+    if (!ok) return fail(zip.Failed() ? archive : at_fault(member));
   }
   if (!zip.Finish() || !target.Commit()) return fail(archive);
   return true;

@@ -1,0 +1,312 @@
+#include "libzip/unzipper.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kmtutils/unicode.h"
+#include "libzip/member_names.h"
+
+namespace libzip {
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+// The bytes the system calls take: UTF-8, "\" read as "/". Empty for a path with a zero
+// character, which would name another file.
+std::string NativePath(const std::wstring& path)
+{
+  if (path.find(L'\0') != std::wstring::npos) return {};
+  std::string native = kmtutils::EncodeUtf8(path);
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  return native;
+}
+
+std::wstring AbsolutePath(const std::wstring& path)
+{
+  if (!path.empty() && IsSeparator(path.front())) return path;
+  std::vector<char> buffer(4096);
+  if (!::getcwd(buffer.data(), buffer.size())) return {};
+  return kmtutils::DecodeUtf8(buffer.data()) + L"/" + path;
+}
+
+// The parts of a member name; a final separator (a folder entry) gives no empty last part.
+std::vector<std::string> NameParts(const std::wstring& name)
+{
+  std::vector<std::string> parts;
+  std::wstring part;
+  for (wchar_t c : name) {
+    if (IsSeparator(c)) {
+      parts.push_back(kmtutils::EncodeUtf8(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(kmtutils::EncodeUtf8(part));
+  return parts;
+}
+
+class CFd {
+public:
+  explicit CFd(int fd = -1) : fd_(fd) {}
+  ~CFd() { Reset(-1); }
+  CFd(const CFd&) = delete;
+  CFd& operator=(const CFd&) = delete;
+  void Reset(int fd)
+  {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int Get() const { return fd_; }
+  int Release()
+  {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+private:
+  int fd_;
+};
+
+// The sub-folder `name` of an open folder, made when missing. A link in its place is not
+// followed, so nothing below can lie outside the folder the walk started in.
+int EnterFolder(int parent, const std::string& name)
+{
+  if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+  return ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Writes the current member into a new file beside `name` and renames it into place only
+// when the data proved whole, so a broken member leaves no partial file.
+bool WriteMember(CZipReader& reader, int folder, const std::string& name, std::uint32_t dosDate)
+{
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  CFd file;
+  for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
+    temp = ".tvx" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+    file.Reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.Get() < 0 && errno != EEXIST) return false;
+  }
+  if (file.Get() < 0) return false;
+  bool ok = reader.ReadCurrent([&file](const char* data, std::size_t size) { return WriteAll(file.Get(), data, size); },
+                               ~std::uint64_t{0});
+  if (ok) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {DosDateTimeToTime(dosDate), 0}};
+    ::futimens(file.Get(), times);
+  }
+  ok = ::close(file.Release()) == 0 && ok;
+  ok = ok && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+  if (!ok) ::unlinkat(folder, temp.c_str(), 0);
+  return ok;
+}
+
+}  // namespace
+
+CUnzipper::CUnzipper() = default;
+
+CUnzipper::CUnzipper(const std::wstring& path)
+{
+  if (!Open(path)) throw std::runtime_error("cannot open file");
+}
+
+CUnzipper::~CUnzipper() { Close(); }
+
+bool CUnzipper::Open(const std::wstring& path)
+{
+  Close();
+  const std::string native = NativePath(path);
+  if (native.empty()) return false;
+  // Opened without waiting and only as a regular file: a named pipe would block for good.
+  CFd fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+  auto reader = std::make_unique<CZipReader>(fd.Get());
+  if (!reader->IsOpen()) return false;
+  fd_ = fd.Release();
+  reader_ = std::move(reader);
+  current_ = -1;
+  // The archive's absolute path without its extension.
+  std::wstring folder = AbsolutePath(path);
+  const auto slash = folder.find_last_of(L"\\/");
+  const auto dot = folder.find_last_of(L'.');
+  if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) folder.erase(dot);
+  outputFolder_ = folder;
+  return true;
+}
+
+bool CUnzipper::Close()
+{
+  if (!reader_) return false;
+  reader_.reset();
+  ::close(fd_);
+  fd_ = -1;
+  current_ = -1;
+  outputFolder_.clear();
+  return true;
+}
+
+int CUnzipper::GetEntryCount() const
+{
+  if (!reader_) return 0;
+  const std::uint64_t count = reader_->EntryCount();
+  return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
+}
+
+bool CUnzipper::GoToFirstEntry()
+{
+  current_ = reader_ && reader_->GoToFirst() ? 0 : -1;
+  return current_ == 0;
+}
+
+bool CUnzipper::GoToNextEntry()
+{
+  if (!reader_ || current_ < 0) return false;
+  if (!reader_->GoToNext()) {
+    current_ = -1;
+    return false;
+  }
+  ++current_;
+  return true;
+}
+
+bool CUnzipper::GoToEntry(int index)
+{
+  if (!reader_ || index < 0 || index >= GetEntryCount()) return false;
+  if (current_ < 0 || index < current_) {
+    if (!GoToFirstEntry()) return false;
+  }
+  while (current_ < index)
+    if (!GoToNextEntry()) return false;
+  return true;
+}
+
+bool CUnzipper::GetCurrentEntryInfo(UZ_FileInfo& info) const
+{
+  info = UZ_FileInfo();
+  return reader_ && current_ >= 0 && reader_->CurrentInfo(info);
+}
+
+bool CUnzipper::GetEntryInfo(int index, UZ_FileInfo& info) { return GoToEntry(index) && GetCurrentEntryInfo(info); }
+
+bool CUnzipper::ExtractCurrentEntry(const std::wstring& folder, bool ignorePath)
+{
+  if (!reader_) return false;
+  const std::wstring base = folder.empty() ? outputFolder_ : folder;
+  UZ_FileInfo info;
+  if (!CreateFolderTree(base) || !GetCurrentEntryInfo(info)) return false;
+  // The one check of names from archives: relative, no "." or ".." part, no drive form.
+  if (!IsSafeMemberName(info.fileName)) return false;
+  std::vector<std::string> parts = NameParts(info.fileName);
+  if (parts.empty()) return false;
+
+  CFd at(::open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (at.Get() < 0) return false;
+  if (info.folder) {
+    for (const auto& part : parts) {
+      at.Reset(EnterFolder(at.Get(), part));
+      if (at.Get() < 0) return false;
+    }
+    return true;
+  }
+  if (ignorePath) parts.erase(parts.begin(), parts.end() - 1);
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    at.Reset(EnterFolder(at.Get(), parts[i]));
+    if (at.Get() < 0) return false;
+  }
+  return WriteMember(*reader_, at.Get(), parts.back(), info.dosDate);
+}
+
+bool CUnzipper::ExtractEntry(int index, const std::wstring& folder, bool ignorePath)
+{
+  return GoToEntry(index) && ExtractCurrentEntry(folder, ignorePath);
+}
+
+bool CUnzipper::ExtractAll(const std::wstring& folder, bool ignorePath)
+{
+  if (!reader_ || folder.empty() || !CreateFolderTree(folder) || GetEntryCount() == 0 || !GoToFirstEntry())
+    return false;
+  do {
+    if (!ExtractCurrentEntry(folder, ignorePath)) return false;
+  } while (GoToNextEntry());
+  return true;
+}
+
+bool CreateFolderTree(const std::wstring& path)
+{
+  const std::string native = NativePath(path);
+  if (native.empty()) return false;
+  // Parents first, in one loop over the path rather than by recursion.
+  for (std::size_t at = native.find('/', 1); at != std::string::npos; at = native.find('/', at + 1)) {
+    const std::string parent = native.substr(0, at);
+    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  if (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  return ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool CreateParentFolders(const std::wstring& path)
+{
+  const auto slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return false;
+  return slash == 0 || CreateFolderTree(path.substr(0, slash));
+}
+
+std::time_t DosDateTimeToTime(std::uint32_t dosDateTime)
+{
+  const std::uint32_t date = dosDateTime >> 16;
+  const std::uint32_t time = dosDateTime & 0xFFFF;
+  std::tm local{};
+  local.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
+  local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>(date & 0x1F);
+  local.tm_hour = static_cast<int>((time >> 11) & 0x1F);
+  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>(time & 0x1F) * 2;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+bool SetFileTimesFromDos(const std::wstring& path, std::uint32_t dosDateTime)
+{
+  const std::string native = NativePath(path);
+  if (native.empty()) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, {DosDateTimeToTime(dosDateTime), 0}};
+  return ::utimensat(AT_FDCWD, native.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool GetFileLastWriteTime(const std::wstring& path, std::time_t& when)
+{
+  const std::string native = NativePath(path);
+  struct stat info {};
+  if (native.empty() || ::stat(native.c_str(), &info) != 0) return false;
+  when = info.st_mtime;
+  return true;
+}
+
+}  // namespace libzip
