@@ -1,0 +1,99 @@
+#pragma once
+// The quiz file: a ZIP archive whose index member "quiz.xml" holds the quiz document and whose
+// other members are its media and side files. Members are found by name ignoring case, made
+// into member objects the first time they are asked for, and extracted on demand.
+
+#include <memory>
+#include <string>
+
+namespace libLumbrel {
+
+class IQuizArchiveFile {
+public:
+  virtual ~IQuizArchiveFile() = default;
+  // The member's file name, without its folders.
+  virtual std::wstring GetName() const = 0;
+  // Writes the member into the folder under its file name (its own folders are dropped) and
+  // returns the absolute folder with a final separator followed by that name.
+  // Throws std::runtime_error "failed to unzip file".
+  virtual std::wstring Extract(const std::wstring& folder) const = 0;
+};
+
+class IQuizArchive {
+public:
+  virtual bool IsOpen() const = 0;
+  // Throws std::logic_error "no index file" when there is none.
+  virtual const IQuizArchiveFile* GetIndexFile() const = 0;
+  virtual IQuizArchiveFile* GetIndexFile() = 0;
+  // Whether a member of that name exists, ignoring case, "\" and "/" alike. Names that could
+  // not be extracted safely are never found. Throws std::invalid_argument for an empty name.
+  virtual bool HasFile(const std::wstring& name) const = 0;
+  // The member, owned by the archive. Throws std::logic_error "file is not found in catalog".
+  virtual const IQuizArchiveFile* GetFile(const std::wstring& name) const = 0;
+  virtual IQuizArchiveFile* GetFile(const std::wstring& name) = 0;
+  // Every member into the folder, keeping the members' folders.
+  virtual bool ExtractAll(const std::wstring& folder) = 0;
+  // Replaces the archive by the contents of the folder; false, with the archive as it was,
+  // when a file cannot be read or the archive cannot be written.
+  virtual bool Save(const std::wstring& folder, bool recursive) = 0;
+  // Copies the archive file to the path and from then on works on that path; false, with
+  // the archive still on its old path, when the copy fails.
+  [[nodiscard]] virtual bool CopyTo(const std::wstring& path) = 0;
+  virtual const std::wstring& GetPath() const = 0;
+  virtual ~IQuizArchive() = default;
+};
+
+// The index a new archive holds, byte for byte.
+extern const char kEmptyQuizIndex[];
+
+// One member of an open archive. Made only by the archive, which owns it.
+class CQuizArchiveFile : public IQuizArchiveFile {
+public:
+  ~CQuizArchiveFile() override;
+  CQuizArchiveFile(const CQuizArchiveFile&) = delete;
+  CQuizArchiveFile& operator=(const CQuizArchiveFile&) = delete;
+
+  std::wstring GetName() const override;
+  std::wstring Extract(const std::wstring& folder) const override;
+
+  // Its record is defined where archives are read; only the archive makes one.
+  struct Impl;
+  explicit CQuizArchiveFile(std::unique_ptr<Impl> impl);
+  Impl& State() { return *impl_; }
+
+private:
+  std::unique_ptr<Impl> impl_;
+};
+
+class CQuizArchive : public IQuizArchive {
+public:
+  // A new archive on a new temporary file, deleted again with the archive.
+  CQuizArchive();
+  // Opens the quiz file at the path, or with `create` replaces it by (or makes) an archive
+  // holding only the empty index. Throws std::runtime_error "file not found",
+  // "can not create temp file", "can not create zip file", "cannot open file" or
+  // "no index file".
+  CQuizArchive(const std::wstring& path, bool create);
+  ~CQuizArchive() override;
+  CQuizArchive(const CQuizArchive&) = delete;
+  CQuizArchive& operator=(const CQuizArchive&) = delete;
+
+  bool IsOpen() const override;
+  const IQuizArchiveFile* GetIndexFile() const override;
+  IQuizArchiveFile* GetIndexFile() override;
+  bool HasFile(const std::wstring& name) const override;
+  const IQuizArchiveFile* GetFile(const std::wstring& name) const override;
+  IQuizArchiveFile* GetFile(const std::wstring& name) override;
+  bool ExtractAll(const std::wstring& folder) override;
+  bool Save(const std::wstring& folder, bool recursive) override;
+  [[nodiscard]] bool CopyTo(const std::wstring& path) override;
+  const std::wstring& GetPath() const override;
+
+  class Impl;
+
+private:
+  std::unique_ptr<Impl> impl_;
+  std::wstring tempFile_;
+};
+
+}  // namespace libLumbrel
