@@ -17,6 +17,7 @@
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
 #include "kmtutils/unicode.h"
+#include "native_path.h"
 
 namespace libLumbrel {
 
@@ -30,14 +31,6 @@ namespace {
 const wchar_t kIndexName[] = L"quiz.xml";
 // Quiz files are written with the strongest deflate level, as they always were.
 constexpr int kCompressionLevel = 9;
-
-std::string NativePath(const std::wstring& path)
-{
-  std::string native = kmtutils::EncodeUtf8(path);
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  return native;
-}
 
 // The files of a folder in name order, sub-folders entered where they stand. A link to a
 // file is packed as that file; links to folders (which could lead back up the tree) and

@@ -7,25 +7,18 @@
 
 #include "kmtutils/paths.h"
 #include "kmtutils/unicode.h"
+#include "native_path.h"
 
 namespace libLumbrel {
 
 namespace {
 
-std::string NativePath(const std::wstring& path)
-{
-  std::string native = kmtutils::EncodeUtf8(path);
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  while (native.size() > 1 && native.back() == '/') native.pop_back();
-  return native;
-}
-
 // Missing folders are made private; the base itself must be ours and no link, since every
 // temporary file of the program is made below it.
 bool IsPrivateFolder(const std::wstring& folder)
 {
-  const std::string native = NativePath(folder);
+  std::string native = NativePath(folder);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
   if (native.empty() || native.front() != '/' || native.find('\0') != std::string::npos) return false;
   for (std::size_t at = native.find('/', 1); at != std::string::npos; at = native.find('/', at + 1)) {
     const std::string parent = native.substr(0, at);

@@ -12,6 +12,7 @@
 
 #include "kmtutils/unicode.h"
 #include "libzip/member_names.h"
+#include "libzip/zip_writer.h"
 
 namespace libzip {
 
@@ -86,18 +87,6 @@ int EnterFolder(int parent, const std::string& name)
   return ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 // Writes the current member into a new file beside `name` and renames it into place only
 // when the data proved whole, so a broken member leaves no partial file.
 bool WriteMember(CZipReader& reader, int folder, const std::string& name, std::uint32_t dosDate)
@@ -111,7 +100,8 @@ bool WriteMember(CZipReader& reader, int folder, const std::string& name, std::u
     if (file.Get() < 0 && errno != EEXIST) return false;
   }
   if (file.Get() < 0) return false;
-  bool ok = reader.ReadCurrent([&file](const char* data, std::size_t size) { return WriteAll(file.Get(), data, size); },
+  CZipFileOutput output(file.Get());
+  bool ok = reader.ReadCurrent([&output](const char* data, std::size_t size) { return output.Write(data, size); },
                                ~std::uint64_t{0});
   if (ok) {
     const timespec times[2] = {{0, UTIME_OMIT}, {DosDateTimeToTime(dosDate), 0}};
