@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "testsupport/ordinary_user.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -55,14 +56,22 @@ TEST(TextFiles, RemoveInvalidXmlCharactersNeverTruncatesWhatItCannotRead)
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_FALSE(RemoveInvalidXmlCharacters(W(pipe)));
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
-  // A file that is read but cannot be replaced keeps its bytes.
+  // A file that is read but cannot be replaced keeps its bytes (checked as an ordinary user,
+  // whom the folder's permissions bind).
+  namespace fs = std::filesystem;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
   const auto locked = scratch.write("locked/quiz.xml", "<a>\x01</a>");
-  std::filesystem::permissions(scratch.path() / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::access((scratch.path() / "locked").c_str(), W_OK) != 0) {
-    EXPECT_FALSE(RemoveInvalidXmlCharacters(W(locked)));
-    EXPECT_EQ(ScratchFolder::read(locked), "<a>\x01</a>");
-  }
-  std::filesystem::permissions(scratch.path() / "locked", std::filesystem::perms::owner_all);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(scratch.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(testsupport::RunAsOrdinaryUser([&] {
+              if (ReadTextFile(W(locked)) != L"<a>\x01</a>") return 2;
+              return RemoveInvalidXmlCharacters(W(locked)) ? 1 : 0;
+            }),
+            0);
+  EXPECT_EQ(ScratchFolder::read(locked), "<a>\x01</a>");
+  fs::permissions(scratch.path() / "locked", fs::perms::owner_all);
 }
 
 }  // namespace
