@@ -60,6 +60,15 @@ bool UnzipAccepts(const fs::path& archive)
   return testsupport::RunProgram({"/usr/bin/unzip", "-tq", archive.string()}) == 0;
 }
 
+// Packs scratch/work into a new archive scratch/q.quiz and returns its path.
+fs::path PackWork(const ScratchFolder& scratch)
+{
+  const fs::path path = scratch.path() / "q.quiz";
+  CQuizArchive archive(W(path), true);
+  EXPECT_TRUE(archive.Save(W(scratch.path() / "work"), true));
+  return path;
+}
+
 TEST(QuizArchive, EmptyFolderPacksToTheEmptyIndexAlone)
 {
   ScratchFolder scratch;
@@ -113,9 +122,7 @@ TEST(QuizArchive, AFolderWithItsOwnIndexGetsNoSecondOne)
   for (const char* index : {"quiz.xml", "QUIZ.XML", "Quiz.Xml"}) {
     ScratchFolder scratch;
     scratch.write(std::string("work/") + index, "<quiz/>");
-    const fs::path path = scratch.path() / "q.quiz";
-    CQuizArchive archive(W(path), true);
-    ASSERT_TRUE(archive.Save(W(scratch.path() / "work"), true));
+    const fs::path path = PackWork(scratch);
     EXPECT_EQ(Names(path).size(), 1u) << index;
     CQuizArchive reopened(W(path), false);
     EXPECT_TRUE(reopened.IsOpen());
@@ -127,10 +134,7 @@ TEST(QuizArchive, MembersAreFoundIgnoringCaseAndSeparator)
 {
   ScratchFolder scratch;
   scratch.write("work/Images/Pic1.PNG", "png");
-  const fs::path path = scratch.path() / "q.quiz";
-  CQuizArchive archive(W(path), true);
-  ASSERT_TRUE(archive.Save(W(scratch.path() / "work"), true));
-  CQuizArchive reopened(W(path), false);
+  CQuizArchive reopened(W(PackWork(scratch)), false);
   const auto* first = reopened.GetFile(L"images\\pic1.png");
   for (const wchar_t* name : {L"images/pic1.png", L"IMAGES\\PIC1.PNG", L"Images/Pic1.PNG"}) {
     EXPECT_TRUE(reopened.HasFile(name)) << name;
@@ -152,9 +156,7 @@ TEST(QuizArchive, ExtractsOneMemberWithoutItsFolders)
 {
   ScratchFolder scratch;
   scratch.write("work/images/a.png", "png bytes");
-  const fs::path path = scratch.path() / "q.quiz";
-  CQuizArchive archive(W(path), true);
-  ASSERT_TRUE(archive.Save(W(scratch.path() / "work"), true));
+  CQuizArchive archive(W(PackWork(scratch)), false);
   const fs::path out = scratch.path() / "out";
   EXPECT_EQ(archive.GetFile(L"images\\a.png")->Extract(W(out)), W(out / "a.png"));
   EXPECT_EQ(ScratchFolder::read(out / "a.png"), "png bytes");
@@ -222,11 +224,7 @@ TEST(QuizArchive, NonAsciiNamesRoundTrip)
   const std::string folder = "m\xC3\xA9" "dia";                        // média
   const std::string file = "\xC3\x9C" "bung \xE6\xB8\xAC \xF0\x9F\x98\x80.txt";  // Übung 測 😀.txt
   scratch.write("work/" + folder + "/" + file, "content");
-  const fs::path path = scratch.path() / "q.quiz";
-  {
-    CQuizArchive archive(W(path), true);
-    ASSERT_TRUE(archive.Save(W(scratch.path() / "work"), true));
-  }
+  const fs::path path = PackWork(scratch);
   const std::wstring name = kmtutils::DecodeUtf8(folder + "\\" + file);
   CQuizArchive archive(W(path), false);
   ASSERT_TRUE(archive.HasFile(name));
