@@ -16,6 +16,7 @@
 #include <libzip/unzipper.h>
 
 #include "kmtutils/archive.h"
+#include "kmtutils/clock.h"
 #include "kmtutils/paths.h"
 #include "kmtutils/unicode.h"
 #include "quizxml/quiz_document.h"
@@ -241,14 +242,13 @@ TEST(QuizArchive, MembersCarryTheTimeOfTheSave)
   fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 5));
   const fs::path path = scratch.path() / "q.quiz";
   CQuizArchive archive(W(path), true);
-  const std::time_t before = std::time(nullptr);
+  // An even number of seconds: DOS times count in steps of two.
+  const std::time_t when = 1500000000;
+  kmtutils::ScopedWallClockSource clock([when] { return std::chrono::system_clock::from_time_t(when); });
   ASSERT_TRUE(archive.Save(W(scratch.path() / "work"), true));
-  for (const auto& entry : Entries(path)) {
-    // DOS times count in steps of two seconds.
-    const std::time_t stamped = libzip::DosDateTimeToTime(entry.dosDate);
-    EXPECT_GE(stamped, before - 2) << entry.fileName;
-    EXPECT_LE(stamped, std::time(nullptr) + 2) << entry.fileName;
-  }
+  const auto entries = Entries(path);
+  ASSERT_EQ(entries.size(), 2u);
+  for (const auto& entry : entries) EXPECT_EQ(libzip::DosDateTimeToTime(entry.dosDate), when) << entry.fileName;
 }
 
 // Limits the size of files this process writes, as a full file system would.

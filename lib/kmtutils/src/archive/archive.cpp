@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <set>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include <libzip/zip_reader.h>
 #include <libzip/zip_writer.h>
 
+#include "kmtutils/clock.h"
 #include "kmtutils/error.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
@@ -20,6 +23,9 @@
 namespace kmtutils {
 
 namespace {
+
+// Members stamped with the moment they are added read the one wall clock.
+std::time_t Now() { return std::chrono::system_clock::to_time_t(GetWallClock()); }
 
 // Adds one file as an entry; false when it cannot be read or written.
 bool AddEntry(libzip::CZipWriter& zip, const std::wstring& file, const std::wstring& name, int level,
@@ -34,7 +40,7 @@ bool AddEntry(libzip::CZipWriter& zip, const std::wstring& file, const std::wstr
 
   libzip::CZipEntryOptions options;
   options.level = level;
-  options.modified = time == ZipMemberTime::kFileTime ? info.st_mtime : 0;
+  options.modified = time == ZipMemberTime::kFileTime ? info.st_mtime : Now();
   options.large = static_cast<std::uint64_t>(info.st_size) >= 0xFFFFFFFFull;
   bool ok = zip.BeginEntry(name, options);
   std::vector<char> buffer(64 * 1024);
@@ -134,6 +140,7 @@ bool WriteZipArchive(const std::vector<ZipArchiveMember>& members, const std::ws
     if (member.file.empty()) {
       libzip::CZipEntryOptions options;
       options.level = level;
+      options.modified = Now();
       ok = zip.AddEntry(member.name, member.bytes, options);
     } else {
       ok = AddEntry(zip, member.file, member.name, level, time);
