@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <image/codecs.h>
+#include <testsupport/environment_guard.h>
 #include <testsupport/scratch_folder.h>
 
 #include "image_fit.h"
@@ -76,6 +77,10 @@ protected:
 
   std::wstring Destination(const std::string& name) const { return (folder_.path() / name).wstring(); }
 
+  // A temporary folder of this test's own: other test processes make and delete folders of
+  // the same names below the shared one at the same time.
+  testsupport::ScratchFolder temp_;
+  testsupport::EnvironmentGuard tmpdir_{"TMPDIR", temp_.path().c_str()};
   testsupport::ScratchFolder folder_;
   CFakeExtractor extractor_;
   CImageAssets images_;
@@ -212,6 +217,20 @@ TEST_F(ImageExtraction, SourcesNeverChooseWhereThePictureIsWritten)
       EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
     }
   }
+}
+
+TEST_F(ImageExtraction, WithoutATemporaryFolderNothingIsMadeElsewhere)
+{
+  // TMPDIR names a file, so there is no private temporary folder to work in.
+  const std::string not_a_folder = temp_.write("file", "").string();
+  testsupport::EnvironmentGuard tmpdir("TMPDIR", not_a_folder.c_str());
+  ASSERT_EQ(kmtutils::GetTempFolder(), L"");
+  extractor_.members[L"pic.png"] = Png(40, 30);
+  const IImageAsset& asset = images_.AddAsset(L"img", L"pic.png", 20, 0);
+  EXPECT_EQ(ThrownBy([&] { asset.Extract(Destination("out.png"), 0, 0); }),
+            (Thrown{Kind::InvalidArgument, "basePath is empty"}));
+  EXPECT_TRUE(extractor_.calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.png"));
 }
 
 TEST(FileAssets, ExtractHandsSourceAndDestinationToTheExtractor)
