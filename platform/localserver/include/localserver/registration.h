@@ -1,0 +1,30 @@
+#pragma once
+// Registration of the classes of a local server in the machine hive (HKEY_CLASSES_ROOT):
+//   CLSID\{clsid}                          default: class name
+//     LocalServer32                        default: "program path" in double quotes
+//     ProgID                               default: ProgID
+//     VersionIndependentProgID             default: version-independent ProgID
+//   <ProgID>                               default: class name; CLSID: {clsid}
+//   <version-independent ProgID>           default: class name; CLSID: {clsid}; CurVer: ProgID
+// Removal deletes exactly these keys; the "CLSID" parent stays.
+
+#include <string>
+
+#include <registry_store/store.h>
+
+#include "localserver/object.h"
+
+namespace localserver {
+
+struct ClassRegistration {
+  CLSID clsid;
+  std::wstring name;
+  std::wstring prog_id;
+  std::wstring version_independent_prog_id;
+};
+
+// The class key is rewritten whole, in one transaction. Answers a Win32 error code.
+registry_store::LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring& program);
+registry_store::LONG UnregisterLocalServerClass(const ClassRegistration& entry);
+
+}  // namespace localserver

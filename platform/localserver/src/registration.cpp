@@ -1,0 +1,62 @@
+#include "localserver/registration.h"
+
+namespace localserver {
+namespace {
+
+using registry_store::HKEY;
+using registry_store::LONG;
+
+LONG WriteKey(const std::wstring& path, const std::wstring& text)
+{
+  HKEY key;
+  LONG error = registry_store::CreateKey(registry_store::HKEY_CLASSES_ROOT, path, registry_store::KEY_WRITE, key);
+  if (error == 0) error = registry_store::SetString(key, nullptr, text);
+  return error;
+}
+
+LONG DeleteIfPresent(const std::wstring& path)
+{
+  const LONG error = registry_store::DeleteTree(registry_store::HKEY_CLASSES_ROOT, path);
+  return error == win32::ERROR_FILE_NOT_FOUND ? 0 : error;
+}
+
+}  // namespace
+
+LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring& program)
+{
+  if (entry.prog_id.empty() || entry.version_independent_prog_id.empty() || program.empty())
+    return win32::ERROR_INVALID_PARAMETER;
+  const std::wstring clsid = win32::GuidToWText(entry.clsid);
+  const std::wstring class_key = L"CLSID\\" + clsid;
+  registry_store::CTransaction transaction(registry_store::HKEY_CLASSES_ROOT);
+  const std::pair<std::wstring, std::wstring> keys[] = {
+      {class_key, entry.name},
+      {class_key + L"\\LocalServer32", L"\"" + program + L"\""},
+      {class_key + L"\\ProgID", entry.prog_id},
+      {class_key + L"\\VersionIndependentProgID", entry.version_independent_prog_id},
+      {entry.prog_id, entry.name},
+      {entry.prog_id + L"\\CLSID", clsid},
+      {entry.version_independent_prog_id, entry.name},
+      {entry.version_independent_prog_id + L"\\CLSID", clsid},
+      {entry.version_independent_prog_id + L"\\CurVer", entry.prog_id},
+  };
+  // The class key is written whole, so nothing of an earlier registration stays in it.
+  LONG error = DeleteIfPresent(class_key);
+  for (const auto& [path, text] : keys)
+    if (error == 0) error = WriteKey(path, text);
+  if (error == 0) error = transaction.Commit();
+  return error;
+}
+
+LONG UnregisterLocalServerClass(const ClassRegistration& entry)
+{
+  if (entry.prog_id.empty() || entry.version_independent_prog_id.empty()) return win32::ERROR_INVALID_PARAMETER;
+  registry_store::CTransaction transaction(registry_store::HKEY_CLASSES_ROOT);
+  LONG error = DeleteIfPresent(L"CLSID\\" + win32::GuidToWText(entry.clsid));
+  if (error == 0) error = DeleteIfPresent(entry.prog_id);
+  if (error == 0) error = DeleteIfPresent(entry.version_independent_prog_id);
+  if (error == 0) error = transaction.Commit();
+  return error;
+}
+
+}  // namespace localserver
