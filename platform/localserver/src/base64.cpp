@@ -19,10 +19,10 @@ constexpr auto kDecode = MakeDecodeTable();
 
 }  // namespace
 
-std::string EncodeBase64(const Bytes& bytes)
+void AppendBase64(std::string& text, const Bytes& bytes)
 {
-  std::string text((bytes.size() + 2) / 3 * 4, '=');
-  std::size_t out = 0;
+  std::size_t out = text.size();
+  text.resize(out + (bytes.size() + 2) / 3 * 4, '=');
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t n = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
@@ -38,7 +38,6 @@ std::string EncodeBase64(const Bytes& bytes)
     text[out++] = kAlphabet[n >> 12 & 63];
     if (i + 1 < bytes.size()) text[out] = kAlphabet[n >> 6 & 63];
   }
-  return text;
 }
 
 std::optional<Bytes> DecodeBase64(std::string_view text)
@@ -47,17 +46,17 @@ std::optional<Bytes> DecodeBase64(std::string_view text)
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') ++padding;
   if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
-  Bytes bytes;
-  bytes.reserve(text.size() / 4 * 3);
   const std::size_t whole = text.size() - (padding ? 4 : 0);
+  Bytes bytes(whole / 4 * 3);
+  std::uint8_t* out = bytes.data();
   for (std::size_t i = 0; i < whole; i += 4) {
     const int a = kDecode[static_cast<unsigned char>(text[i])], b = kDecode[static_cast<unsigned char>(text[i + 1])];
     const int c = kDecode[static_cast<unsigned char>(text[i + 2])], d = kDecode[static_cast<unsigned char>(text[i + 3])];
     if ((a | b | c | d) < 0) return std::nullopt;
     const std::uint32_t n = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
-    bytes.push_back(static_cast<std::uint8_t>(n >> 16));
-    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(n));
+    *out++ = static_cast<std::uint8_t>(n >> 16);
+    *out++ = static_cast<std::uint8_t>(n >> 8);
+    *out++ = static_cast<std::uint8_t>(n);
   }
   if (padding) {
     const std::string_view tail = text.substr(whole);

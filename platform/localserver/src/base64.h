@@ -9,7 +9,8 @@
 
 namespace localserver {
 
-std::string EncodeBase64(const Bytes& bytes);
+// Appends the base64 text of the bytes.
+void AppendBase64(std::string& text, const Bytes& bytes);
 // Nothing for text outside the alphabet, without padding to a multiple of four, or with
 // bits left over in the padding.
 std::optional<Bytes> DecodeBase64(std::string_view text);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base64.h"
+#include "message_text.h"
 #include "localserver/framing.h"
 #include "kmtutils/unicode.h"
 
@@ -40,42 +41,6 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kServerError = -32000;
 
-
-// Limits on the shape of a message, checked before it is parsed: calls carry a few values,
-// so a frame full of brackets or commas is refused before it can cost many times its size.
-constexpr std::size_t kMaxNesting = 16;
-constexpr std::size_t kMaxTokens = 4096;
-
-bool ShapeIsSane(const std::string& text)
-{
-  std::size_t depth = 0, tokens = 0;
-  bool in_string = false, escaped = false;
-  for (const char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-      continue;
-    }
-    switch (c) {
-    case '"': in_string = true; break;
-    case '[':
-    case '{':
-      if (++depth > kMaxNesting) return false;
-      [[fallthrough]];
-    case ',':
-    case ':':
-      if (++tokens > kMaxTokens) return false;
-      break;
-    case ']':
-    case '}':
-      if (depth > 0) --depth;
-      break;
-    default: break;
-    }
-  }
-  return true;
-}
 
 // The requests this thread is serving, innermost last: calls it makes to the same peer
 // carry the request's id, so the peer runs them on the thread that waits for that request.
@@ -230,31 +195,44 @@ private:
 // "Infinity", "-Infinity"}, strings in UTF-8, {"bytes": base64}, {"object": id, "owner":
 // "sender" or "receiver"} with id 0 for no object.
 struct Wire {
-  static json Encode(CConnection& connection, const Value& value)
+  static void Append(CConnection& connection, const Value& value, std::string& out)
   {
     struct Visitor {
       CConnection& connection;
-      json operator()(std::monostate) const { return nullptr; }
-      json operator()(bool b) const { return b; }
-      json operator()(std::int32_t i) const { return i; }
-      json operator()(double d) const
+      std::string& out;
+      void operator()(std::monostate) const { out += "null"; }
+      void operator()(bool b) const { out += b ? "true" : "false"; }
+      void operator()(std::int32_t i) const { out += std::to_string(i); }
+      void operator()(double d) const
       {
-        if (std::isnan(d)) return {{"double", "NaN"}};
-        if (std::isinf(d)) return {{"double", d > 0 ? "Infinity" : "-Infinity"}};
-        return {{"double", d}};
+        out += "{\"double\":";
+        if (std::isnan(d)) out += "\"NaN\"";
+        else if (std::isinf(d)) out += d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        else AppendJsonDouble(out, d);
+        out += '}';
       }
-      json operator()(const std::wstring& text) const { return kmtutils::EncodeUtf8(text); }
-      json operator()(const Bytes& bytes) const { return {{"bytes", EncodeBase64(bytes)}}; }
-      json operator()(const ObjectPtr& object) const
+      void operator()(const std::wstring& text) const { AppendJsonString(out, kmtutils::EncodeUtf8(text)); }
+      void operator()(const Bytes& bytes) const
       {
-        if (!object) return {{"object", 0}};
+        out += "{\"bytes\":\"";
+        AppendBase64(out, bytes);
+        out += "\"}";
+      }
+      void operator()(const ObjectPtr& object) const
+      {
+        if (!object) {
+          out += "{\"object\":0}";
+          return;
+        }
         if (const auto* remote = dynamic_cast<const CRemoteObject*>(object.get());
-            remote && remote->connection() == &connection)
-          return {{"object", remote->id()}, {"owner", "receiver"}};
-        return {{"object", connection.Export(object)}, {"owner", "sender"}};
+            remote && remote->connection() == &connection) {
+          out += "{\"object\":" + std::to_string(remote->id()) + ",\"owner\":\"receiver\"}";
+          return;
+        }
+        out += "{\"object\":" + std::to_string(connection.Export(object)) + ",\"owner\":\"sender\"}";
       }
     };
-    return std::visit(Visitor{connection}, value);
+    std::visit(Visitor{connection, out}, value);
   }
 
   static std::optional<Value> Decode(CConnection& connection, const json& item)
@@ -317,11 +295,14 @@ struct Wire {
     return values;
   }
 
-  static json EncodeList(CConnection& connection, const std::vector<Value>& values)
+  static void AppendList(CConnection& connection, const std::vector<Value>& values, std::string& out)
   {
-    json items = json::array();
-    for (const Value& value : values) items.push_back(Encode(connection, value));
-    return items;
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i) out += ',';
+      Append(connection, values[i], out);
+    }
+    out += ']';
   }
 };
 
@@ -425,13 +406,13 @@ void CConnection::ReadLoop(std::shared_ptr<CConnection> self)
       reason = kmtutils::DecodeUtf8("The peer broke the message framing (" + problem + ").");
       break;
     }
-    if (!ShapeIsSane(body)) {
+    auto message = std::make_shared<Message>();
+    const ParseOutcome outcome = ParseMessage(body, message->body);
+    if (outcome == ParseOutcome::BadShape) {
       SendError(nullptr, win32::RPC_E_INVALID_DATA, kInvalidRequest, "Invalid Request");
       continue;
     }
-    auto message = std::make_shared<Message>();
-    message->body = json::parse(body, nullptr, false);
-    if (message->body.is_discarded()) {
+    if (outcome == ParseOutcome::BadJson) {
       SendError(nullptr, win32::RPC_E_INVALID_DATA, kParseError, "Parse error");
       continue;
     }
@@ -522,7 +503,7 @@ void CConnection::Route(std::shared_ptr<Message> message)
     }
     if (!call) return;
     std::lock_guard lock(call->mutex);
-    call->response = body;
+    call->response = std::move(message->body);
     call->changed.notify_all();
     return;
   }
@@ -588,8 +569,10 @@ void CConnection::Serve(const Message& message)
   }
   if (!id) return;
   if (result.ok()) {
-    json answer = {{"jsonrpc", "2.0"}, {"id", *id}, {"result", Wire::Encode(*this, result.value)}};
-    Send(answer.dump(-1, ' ', false, json::error_handler_t::replace));
+    std::string answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id->dump() + ",\"result\":";
+    Wire::Append(*this, result.value, answer);
+    answer += '}';
+    Send(answer);
     return;
   }
   if (result.hr == win32::DISP_E_UNKNOWNNAME || result.hr == win32::DISP_E_MEMBERNOTFOUND) code = kMethodNotFound;
@@ -604,16 +587,19 @@ void CConnection::Serve(const Message& message)
 
 bool CConnection::Send(const std::string& body)
 {
-  const std::string frame = MakeFrame(body);
+  // The header and the body go out apart, so a large body is not copied into a frame.
+  const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   std::lock_guard lock(write_mutex_);
   if (write_fd_ < 0) return false;
-  std::size_t done = 0;
-  while (done < frame.size()) {
-    ssize_t sent = send(write_fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-    if (sent < 0 && errno == ENOTSOCK) sent = write(write_fd_, frame.data() + done, frame.size() - done);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    done += static_cast<std::size_t>(sent);
+  for (const std::string* part : {&header, &body}) {
+    std::size_t done = 0;
+    while (done < part->size()) {
+      ssize_t sent = send(write_fd_, part->data() + done, part->size() - done, MSG_NOSIGNAL);
+      if (sent < 0 && errno == ENOTSOCK) sent = write(write_fd_, part->data() + done, part->size() - done);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) return false;
+      done += static_cast<std::size_t>(sent);
+    }
   }
   return true;
 }
@@ -678,28 +664,44 @@ void CConnection::ReleaseExported(std::int64_t object, std::int64_t count)
 CallResult CConnection::Call(std::int64_t object, const std::string& method, std::vector<Value> args,
                              std::optional<std::chrono::steady_clock::time_point> deadline)
 {
-  json params = {{"object", object}, {"args", Wire::EncodeList(*this, args)}};
-  return Request(method, std::move(params), deadline);
+  return Request(method, deadline, [&](std::string& text) {
+    text += "\"object\":" + std::to_string(object) + ",\"args\":";
+    Wire::AppendList(*this, args, text);
+  });
 }
 
 CallResult CConnection::CreateInstance(const CLSID& clsid, const IID& iid, std::chrono::steady_clock::time_point deadline)
 {
-  json params = {{"clsid", win32::GuidToText(clsid)}, {"iid", win32::GuidToText(iid)}};
-  return Request("CreateInstance", std::move(params), deadline);
+  return Request("CreateInstance", deadline, [&](std::string& text) {
+    text += "\"clsid\":\"" + win32::GuidToText(clsid) + "\",\"iid\":\"" + win32::GuidToText(iid) + "\"";
+  });
+}
+
+std::string CConnection::RequestText(const std::string& method, const std::int64_t* id,
+                                     const std::function<void(std::string&)>& params) const
+{
+  std::string text = "{\"jsonrpc\":\"2.0\",";
+  if (id) text += "\"id\":" + std::to_string(*id) + ",";
+  text += "\"method\":";
+  AppendJsonString(text, method);
+  text += ",\"params\":{";
+  params(text);
+  if (const json* in = ServingId(this)) text += ",\"in\":" + in->dump();
+  text += "}}";
+  return text;
 }
 
 void CConnection::Notify(std::int64_t object, const std::string& method, std::vector<Value> args)
 {
-  json params = {{"object", object}, {"args", Wire::EncodeList(*this, args)}};
-  if (const json* in = ServingId(this)) params["in"] = *in;
-  const json message = {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-  Send(message.dump(-1, ' ', false, json::error_handler_t::replace));
+  Send(RequestText(method, nullptr, [&](std::string& text) {
+    text += "\"object\":" + std::to_string(object) + ",\"args\":";
+    Wire::AppendList(*this, args, text);
+  }));
 }
 
-CallResult CConnection::Request(const std::string& method, json params,
-                                std::optional<std::chrono::steady_clock::time_point> deadline)
+CallResult CConnection::Request(const std::string& method, std::optional<std::chrono::steady_clock::time_point> deadline,
+                                const std::function<void(std::string&)>& params)
 {
-  if (const json* in = ServingId(this)) params["in"] = *in;
   auto call = std::make_shared<PendingCall>();
   std::int64_t id = 0;
   {
@@ -708,8 +710,7 @@ CallResult CConnection::Request(const std::string& method, json params,
     id = next_call_++;
     pending_.emplace(id, call);
   }
-  const json message = {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
-  Send(message.dump(-1, ' ', false, json::error_handler_t::replace));
+  Send(RequestText(method, &id, params));
   return Wait(id, call, deadline);
 }
 

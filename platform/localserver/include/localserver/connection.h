@@ -89,8 +89,12 @@ private:
   void SendError(const nlohmann::json* id, HRESULT hr, int code, const std::string& text);
   void ReleaseProxy(std::int64_t object, std::int64_t count);
   void ReleaseExported(std::int64_t object, std::int64_t count);
-  CallResult Request(const std::string& method, nlohmann::json params,
-                     std::optional<std::chrono::steady_clock::time_point> deadline);
+  // The parameters are written into the message by `params`, so a large argument is
+  // rendered once, in place.
+  CallResult Request(const std::string& method, std::optional<std::chrono::steady_clock::time_point> deadline,
+                     const std::function<void(std::string&)>& params);
+  std::string RequestText(const std::string& method, const std::int64_t* id,
+                          const std::function<void(std::string&)>& params) const;
   CallResult Wait(std::int64_t id, const std::shared_ptr<PendingCall>& call,
                   std::optional<std::chrono::steady_clock::time_point> deadline);
 
