@@ -73,7 +73,7 @@ class ActivationTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    SetStartupTimeout(10s);
+    SetStartupTimeout(30s);
     for (const auto* entry : {&kTestObjectEntry, &kEventSourceEntry, &kNotServedEntry})
       ASSERT_EQ(RegisterLocalServerClass(*entry, TestServerPath()), 0);
   }
@@ -200,14 +200,16 @@ TEST_F(ActivationTest, CreationFailuresAnswerTheirResult)
       {"interface the object lacks", test_server::kTestObject, {}, test_server::kIEventSource,
        win32::E_NOINTERFACE},
   };
-  SetStartupTimeout(500ms);
   for (const Row& row : rows) {
     if (!row.command.empty()) RegisterCommand(row.clsid, row.command);
+    // Only the silent program waits for the start-up time; the others must fail by themselves.
+    const bool waits = row.command == silent.wstring();
+    SetStartupTimeout(waits ? 500ms : 60s);
     ObjectPtr object;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CoCreateInstance(row.clsid, win32::CLSCTX_LOCAL_SERVER, row.iid, object), row.expected) << row.name;
     EXPECT_FALSE(object) << row.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << row.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << row.name;
   }
 }
 

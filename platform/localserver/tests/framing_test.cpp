@@ -278,7 +278,6 @@ TEST(HostileFrameTest, AClientGivesUpOnAServerThatBreaksTheFramingOrAnswersNonse
             0);
   const auto log = folder.path() / "received.log";
   testsupport::EnvironmentGuard log_guard(test_server::kHostileLogVariable, log.c_str());
-  SetStartupTimeout(1s);
   struct Row {
     const char* name;
     std::string bytes;
@@ -292,13 +291,16 @@ TEST(HostileFrameTest, AClientGivesUpOnAServerThatBreaksTheFramingOrAnswersNonse
   for (const Row& row : rows) {
     const auto bytes = folder.write("bytes", row.bytes);
     testsupport::EnvironmentGuard guard(test_server::kHostileVariable, bytes.c_str());
+    // A broken frame must end the connection long before the start-up time runs out; bad JSON
+    // is answered, and the client then waits for the start-up time.
+    SetStartupTimeout(row.answered_with_error ? 3s : 60s);
     ObjectPtr object;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CoCreateInstance(test_server::kTestObject, win32::CLSCTX_LOCAL_SERVER, test_server::kITest, object),
               win32::CO_E_SERVER_EXEC_FAILURE)
         << row.name;
     if (!row.answered_with_error) {
-      EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << row.name;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << row.name;
     }
   }
   EXPECT_NE(testsupport::ScratchFolder::read(log).find("-32700"), std::string::npos);
