@@ -107,6 +107,55 @@ private:
   std::thread thread_;
 };
 
+}  // namespace
+
+// Threads for the peer's requests: an idle one takes the next request, and a new one starts
+// whenever every thread is busy, so no request ever waits for another to finish.
+class CWorkers {
+public:
+  static void Post(const std::shared_ptr<CWorkers>& workers, std::function<void()> job)
+  {
+    std::lock_guard lock(workers->mutex_);
+    if (workers->stop_) return;
+    workers->jobs_.push_back(std::move(job));
+    if (workers->waiting_ >= workers->jobs_.size()) workers->changed_.notify_one();
+    else std::thread([workers] { workers->Run(); }).detach();
+  }
+  void Stop()
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    changed_.notify_all();
+  }
+
+private:
+  void Run()
+  {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++waiting_;
+      const bool woken = changed_.wait_for(lock, kIdleTime, [this] { return stop_ || !jobs_.empty(); });
+      --waiting_;
+      if (!woken || stop_) return;
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      job = nullptr;
+      lock.lock();
+    }
+  }
+
+  static constexpr std::chrono::seconds kIdleTime{10};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> jobs_;
+  std::size_t waiting_ = 0;
+  bool stop_ = false;
+};
+
+namespace {
+
 std::mutex& DispatcherMutex()
 {
   static std::mutex mutex;
@@ -317,7 +366,11 @@ std::shared_ptr<CConnection> CConnection::Start(int read_fd, int write_fd, Optio
 }
 
 CConnection::CConnection(int read_fd, int write_fd, Options options)
-    : read_fd_(read_fd), write_fd_(write_fd), wake_fd_(eventfd(0, EFD_CLOEXEC)), options_(std::move(options))
+    : read_fd_(read_fd),
+      write_fd_(write_fd),
+      wake_fd_(eventfd(0, EFD_CLOEXEC)),
+      options_(std::move(options)),
+      workers_(std::make_shared<CWorkers>())
 {
   if (!options_.dispatcher) options_.dispatcher = DefaultDispatcher();
   if (options_.max_frame == 0) options_.max_frame = kMaxFrameBytes;
@@ -325,6 +378,7 @@ CConnection::CConnection(int read_fd, int write_fd, Options options)
 
 CConnection::~CConnection()
 {
+  workers_->Stop();
   if (reader_.joinable()) {
     if (reader_.get_id() == std::this_thread::get_id()) reader_.detach();
     else reader_.join();
@@ -482,7 +536,7 @@ void CConnection::Route(std::shared_ptr<Message> message)
     }
     std::weak_ptr<CConnection> weak = weak_from_this();
     if (id) {
-      if (auto self = weak.lock()) std::thread([self, message] { self->Serve(*message); }).detach();
+      if (auto self = weak.lock()) CWorkers::Post(workers_, [self, message] { self->Serve(*message); });
     } else {
       options_.dispatcher([weak, message] {
         if (auto self = weak.lock()) self->Serve(*message);

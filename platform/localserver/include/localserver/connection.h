@@ -36,6 +36,7 @@ constexpr HRESULT RPC_E_TIMEOUT = static_cast<HRESULT>(0x8001011F);
 using Dispatcher = std::function<void(std::function<void()>)>;
 
 class CRemoteObject;
+class CWorkers;
 
 class CConnection : public std::enable_shared_from_this<CConnection> {
 public:
@@ -109,6 +110,7 @@ private:
   int wake_fd_;
   Options options_;
   std::weak_ptr<void> owner_;
+  std::shared_ptr<CWorkers> workers_;
   std::thread reader_;
 
   mutable std::mutex mutex_;
