@@ -2,7 +2,8 @@
 // One JSON-RPC 2.0 connection between a client and a local server, over a socket or a pair of
 // pipes. Both ends are alike: each hands out objects of its own and calls the other's.
 //
-// Requests run on threads of their own, so calls of several client threads run at once. A
+// Requests run on worker threads, a new one whenever all are busy, so calls of several client
+// threads run at once. A
 // request or notification that the peer sends while serving a call of ours carries that
 // call's id ("in") and runs on the thread that waits for the call, before its answer: events
 // fired in a call reach the sink on the calling thread, and callbacks may call back in.
