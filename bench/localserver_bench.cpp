@@ -58,7 +58,7 @@ void ByteArrayRoundTrip(benchmark::State& state)
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTenMegabytes));
 }
-BENCHMARK(ByteArrayRoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ByteArrayRoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Writes `input` to a child's standard input while reading all of its standard output.
 std::string ThroughChild(std::vector<std::string> argv, const std::string& input)
@@ -102,7 +102,7 @@ void BytesThroughCat(benchmark::State& state)
     if (ThroughChild({"cat"}, input) != input) state.SkipWithError("cat changed the bytes");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTenMegabytes));
 }
-BENCHMARK(BytesThroughCat)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BytesThroughCat)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BytesThroughBase64Tools(benchmark::State& state)
 {
@@ -113,7 +113,7 @@ void BytesThroughBase64Tools(benchmark::State& state)
       state.SkipWithError("base64 changed the bytes");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTenMegabytes));
 }
-BENCHMARK(BytesThroughBase64Tools)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BytesThroughBase64Tools)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -22,7 +22,10 @@ constexpr auto kDecode = MakeDecodeTable();
 void AppendBase64(std::string& text, const Bytes& bytes)
 {
   std::size_t out = text.size();
-  text.resize(out + (bytes.size() + 2) / 3 * 4, '=');
+  const std::size_t length = (bytes.size() + 2) / 3 * 4;
+  // Room for the rest of the message too, so closing it does not copy the whole text again.
+  if (text.capacity() < out + length + 256) text.reserve(out + length + 256);
+  text.resize(out + length, '=');
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t n = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];

@@ -26,6 +26,13 @@ std::shared_ptr<CChildProcess> CChildProcess::Start(const std::string& program, 
 {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+  // Large buffers let a movie cross in a few steps instead of one per default buffer; the
+  // system caps the size where it must.
+  for (const int end : ends) {
+    const int size = 4 << 20;
+    setsockopt(end, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    setsockopt(end, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
   // The child's end must not already sit on 0 or 1, where dup2 would keep its close-on-exec flag.
   int child_end = ends[1];
   if (child_end <= STDERR_FILENO) {

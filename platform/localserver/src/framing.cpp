@@ -8,7 +8,7 @@
 namespace localserver {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = 256 * 1024;
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
