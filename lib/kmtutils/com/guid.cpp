@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cerrno>
-#include <mutex>
 #include <utility>
+
+#include "replaceable_source.h"
 
 namespace kmtutils {
 namespace {
@@ -31,29 +32,15 @@ std::optional<GUID> RandomGuid()
   return guid;
 }
 
-std::mutex& SourceMutex()
+detail::CReplaceableSource<GuidSource>& Source()
 {
-  static std::mutex mutex;
-  return mutex;
-}
-
-GuidSource& Source()
-{
-  static GuidSource source = RandomGuid;
+  static detail::CReplaceableSource<GuidSource> source;
   return source;
 }
 
 }  // namespace
 
-std::optional<GUID> CreateGuid()
-{
-  GuidSource source;
-  {
-    std::lock_guard lock(SourceMutex());
-    source = Source();
-  }
-  return source ? source() : std::nullopt;
-}
+std::optional<GUID> CreateGuid() { return Source().Call(RandomGuid); }
 
 bool GuidToString(GUID guid, std::wstring& text)
 {
@@ -69,16 +56,8 @@ bool CreateGuidString(std::wstring& text)
   return guid && GuidToString(*guid, text);
 }
 
-ScopedGuidSource::ScopedGuidSource(GuidSource source)
-{
-  std::lock_guard lock(SourceMutex());
-  previous_ = std::exchange(Source(), std::move(source));
-}
+ScopedGuidSource::ScopedGuidSource(GuidSource source) : previous_(Source().Exchange(std::move(source))) {}
 
-ScopedGuidSource::~ScopedGuidSource()
-{
-  std::lock_guard lock(SourceMutex());
-  Source() = std::move(previous_);
-}
+ScopedGuidSource::~ScopedGuidSource() { Source().Exchange(std::move(previous_)); }
 
 }  // namespace kmtutils

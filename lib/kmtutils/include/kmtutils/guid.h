@@ -17,8 +17,8 @@ bool GuidToString(GUID guid, std::wstring& text);
 // A new GUID's text; false, with `text` unchanged, when no GUID could be made.
 bool CreateGuidString(std::wstring& text);
 
-// A new GUID, or nothing when none can be made. The default draws random version-4 GUIDs
-// from the system.
+// A new GUID, or nothing when none can be made. Without a source of its own the process draws
+// random version-4 GUIDs from the system.
 using GuidSource = std::function<std::optional<GUID>()>;
 std::optional<GUID> CreateGuid();
 
