@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testsupport/environment_guard.h"
+#include "testsupport/scratch_folder.h"
 #include "testsupport/scratch_hives.h"
 #include "xerces_platform/initializer.h"
 
@@ -9,6 +11,9 @@ int main(int argc, char** argv)
   xerces_platform::CInitializer xerces;
   // No test may read or write the real registry hives of whoever runs it.
   testsupport::ScratchHives hives;
+  // Nor the real per-user configuration folder (the key of protected passwords lives there).
+  testsupport::ScratchFolder config;
+  testsupport::EnvironmentGuard config_home("XDG_CONFIG_HOME", config.path().c_str());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
