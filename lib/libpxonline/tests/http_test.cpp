@@ -123,10 +123,7 @@ protected:
     return CHttpRequestInfo{Wide(url), header, std::move(items), true};
   }
 
-  testsupport::EnvironmentGuard no_proxy_{"no_proxy", "127.0.0.1,localhost"};
-  testsupport::EnvironmentGuard http_proxy_{"http_proxy", nullptr};
-  testsupport::EnvironmentGuard https_proxy_{"https_proxy", nullptr};
-  testsupport::EnvironmentGuard upper_https_proxy_{"HTTPS_PROXY", nullptr};
+  testsupport::LoopbackOnlyNetwork loopback_;
   testsupport::ScratchFolder folder_;
   RecordingListener listener_;
 };

@@ -86,10 +86,7 @@ protected:
 
   testsupport::ScratchHives hives_;
   internet::ScopedConnectedStateProbe online_{[] { return true; }};
-  testsupport::EnvironmentGuard no_proxy_{"no_proxy", "127.0.0.1,localhost"};
-  testsupport::EnvironmentGuard http_proxy_{"http_proxy", nullptr};
-  testsupport::EnvironmentGuard https_proxy_{"https_proxy", nullptr};
-  testsupport::EnvironmentGuard upper_https_proxy_{"HTTPS_PROXY", nullptr};
+  testsupport::LoopbackOnlyNetwork loopback_;
 };
 
 TEST_F(UpdateDownload, ReturnsTheBodyOfOneGet)

@@ -19,4 +19,17 @@ private:
   std::optional<std::string> old_;
 };
 
+// Keeps a test's traffic on the loopback servers: 127.0.0.1 and localhost bypass any proxy,
+// and the proxy variables libcurl reads are cleared, for the life of the object.
+class LoopbackOnlyNetwork {
+public:
+  LoopbackOnlyNetwork() = default;
+
+private:
+  EnvironmentGuard no_proxy_{"no_proxy", "127.0.0.1,localhost"};
+  EnvironmentGuard http_proxy_{"http_proxy", nullptr};
+  EnvironmentGuard https_proxy_{"https_proxy", nullptr};
+  EnvironmentGuard upper_https_proxy_{"HTTPS_PROXY", nullptr};
+};
+
 }  // namespace testsupport
