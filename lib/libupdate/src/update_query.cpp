@@ -27,9 +27,10 @@ std::string Encode(const std::wstring& value) { return kmtutils::WStringToAnsi(k
 bool IsServerUrl(const std::string& url)
 {
   const std::string scheme = "https://";
-  if (url.size() <= scheme.size()) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if ((url[i] | 0x20) != scheme[i] && url[i] != scheme[i]) return false;
+  const auto same_letter = [](char wanted, char given) {
+    return wanted == (given >= 'A' && given <= 'Z' ? static_cast<char>(given + 32) : given);
+  };
+  if (url.size() <= scheme.size() || !std::equal(scheme.begin(), scheme.end(), url.begin(), same_letter)) return false;
   const auto bad = [](unsigned char c) { return c <= 0x20 || c == 0x7f || c == '?' || c == '#'; };
   if (std::any_of(url.begin(), url.end(), bad)) return false;
   const std::size_t authority_end = url.find('/', scheme.size());

@@ -93,7 +93,8 @@ TEST_F(UpdateDownload, ReturnsTheBodyOfOneGet)
 {
   ScriptedServer server(ScriptedServer::Mode::kTls);
   server.Queue({ScriptedAnswer::Kind::kRespond, 200, "<availableUpdates/>", {}, 0});
-  Configure(server.Url(""));
+  // The scheme is read without regard to case.
+  Configure("HTTPS://" + server.HostPort());
   EXPECT_EQ(Query().Download(), "<availableUpdates/>");
   ASSERT_TRUE(server.WaitForRequests(1));
   const auto request = server.Requests()[0];
