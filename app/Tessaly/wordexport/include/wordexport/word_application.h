@@ -1,0 +1,143 @@
+#pragma once
+// What the Word export asks of Word. Word itself is an outside program: the export reaches it
+// only through these interfaces, created by a factory the exporter is handed, so the export
+// can be tested with a Word that fails or records.
+//
+// The document is a model, not a stream of character positions: the body, every table cell
+// and the footer hold paragraphs and tables, and new content goes at their end.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace wordexport {
+
+// Colours as Word takes them: red in the lowest byte, then green, then blue.
+using WordColor = std::uint32_t;
+constexpr WordColor WordRgb(unsigned red, unsigned green, unsigned blue)
+{
+  return (red & 0xFFu) | (green & 0xFFu) << 8 | (blue & 0xFFu) << 16;
+}
+// Word's automatic font colour.
+constexpr WordColor kWordColorAutomatic = 0xFF000000u;
+
+// Paragraph alignments, Word's values.
+enum : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignJustify = 3 };
+// Vertical alignments of a cell, Word's values.
+enum : int { kCellAlignTop = 0, kCellAlignCenter = 1, kCellAlignBottom = 3 };
+
+// How a run of text looks. Unset fields leave the paragraph's defaults in place.
+struct CWordFont {
+  std::wstring name;      // empty: the document's font
+  float size = 0;         // points; 0: the document's size
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;  // single
+  bool strikeThrough = false;
+  WordColor color = kWordColorAutomatic;
+  float spacing = 0;       // extra letter spacing, points
+  float kerning = 0;       // kerning from this font size on, points; 0: none
+  bool shaded = false;     // background below the text
+  WordColor shading = WordRgb(255, 255, 255);
+  bool border = false;     // a box around the characters
+};
+
+class IWordTable;
+
+class IWordParagraph {
+public:
+  virtual ~IWordParagraph() = default;
+  // kAlignLeft .. kAlignJustify; other values are ignored.
+  virtual void SetAlignment(int alignment) = 0;
+  virtual void SetLeftIndent(float points) = 0;
+  virtual void SetSingleLineSpacing() = 0;
+  virtual void SetSpaceAfter(float points) = 0;
+  virtual void SetTopBorder(bool on) = 0;
+  // Appends a run. A line feed in the text is a line break, a tab a tab; spaces are kept.
+  virtual void AppendText(const std::wstring& text, const CWordFont& font) = 0;
+  // The text of the runs, line breaks as line feeds.
+  virtual std::wstring GetText() const = 0;
+};
+
+// A body, a cell: paragraphs and tables, always ending with a paragraph.
+class IWordStory {
+public:
+  virtual ~IWordStory() = default;
+  // The paragraph at the end, where appended text goes.
+  virtual std::shared_ptr<IWordParagraph> GetLastParagraph() = 0;
+  // A new paragraph after the last one, with the last one's paragraph format.
+  virtual std::shared_ptr<IWordParagraph> AppendParagraph() = 0;
+  // A table at the end, its columns sharing the available width. When the last paragraph is
+  // empty the table takes its place; a new empty paragraph follows the table. Null for fewer
+  // than one row or column.
+  virtual std::shared_ptr<IWordTable> AppendTable(int rows, int columns) = 0;
+};
+
+class IWordCell : public virtual IWordStory {
+public:
+  virtual void SetWidth(float points) = 0;
+  virtual float GetWidth() const = 0;
+  // kCellAlignTop, kCellAlignCenter or kCellAlignBottom; other values are ignored.
+  virtual void SetVerticalAlignment(int alignment) = 0;
+  // All four borders of the cell on or off.
+  virtual void SetBorders(bool on) = 0;
+  // Joins the next cell of the row into this one: widths add up, its paragraphs follow.
+  // False when this is the row's last cell.
+  virtual bool MergeWithNext() = 0;
+  // Splits the cell into `columns` cells of equal width; the content stays in the first.
+  // False for fewer than one column.
+  virtual bool Split(int columns) = 0;
+  // Text that reads from bottom to top.
+  virtual void SetUpwardText() = 0;
+};
+
+class IWordTable {
+public:
+  virtual ~IWordTable() = default;
+  virtual int GetRowCount() const = 0;
+  virtual int GetCellCount(int row) const = 0;
+  // Counted from 1; null outside the table. A cell stays valid while its row exists.
+  virtual std::shared_ptr<IWordCell> GetCell(int row, int column) = 0;
+  // A new last row whose cells copy the last row's widths, merges, borders and alignments,
+  // each holding one empty paragraph.
+  virtual void AppendRow() = 0;
+  // False outside the table.
+  virtual bool DeleteRow(int row) = 0;
+  // The borders of the whole table and of every cell in it, on or off.
+  virtual void SetBorders(bool on) = 0;
+  // Every row's width shared equally among its cells.
+  virtual void DistributeWidths() = 0;
+};
+
+class IWordDocument {
+public:
+  virtual ~IWordDocument() = default;
+  virtual void SetLeftMargin(float points) = 0;
+  virtual void SetRightMargin(float points) = 0;
+  virtual void SetTopMargin(float points) = 0;
+  virtual void SetBottomMargin(float points) = 0;
+  virtual float GetPageWidth() const = 0;
+  virtual std::shared_ptr<IWordStory> GetBody() = 0;
+  // The paragraph of the footer on every page.
+  virtual std::shared_ptr<IWordParagraph> GetFooter() = 0;
+  // Saves as a Word document under the path, with ".docx" added unless the path ends so.
+  // Throws std::runtime_error naming the path when it cannot be saved; a file saved there
+  // before stays as it was.
+  virtual void Save(const std::wstring& path) = 0;
+};
+
+class IWordApplication {
+public:
+  virtual ~IWordApplication() = default;
+  // A new blank document; null when none can be made.
+  virtual std::shared_ptr<IWordDocument> AddDocument() = 0;
+  virtual float CentimetersToPoints(float centimeters) const = 0;
+  // Ends Word; documents not saved are dropped.
+  virtual void Quit() = 0;
+};
+
+// How the exporter gets Word: null when Word cannot be started.
+using WordApplicationFactory = std::function<std::shared_ptr<IWordApplication>()>;
+
+}  // namespace wordexport

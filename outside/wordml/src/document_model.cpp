@@ -1,0 +1,229 @@
+#include "document_model.h"
+
+#include <cmath>
+
+namespace wordml {
+
+namespace {
+
+// Word's default cell margins, left and right: 0.08 inch each.
+constexpr float kCellPadding = 5.4f;
+
+bool Finite(float value) { return std::isfinite(value); }
+
+}  // namespace
+
+// --- paragraphs
+
+void CParagraph::SetAlignment(int alignment)
+{
+  if (alignment >= wordexport::kAlignLeft && alignment <= wordexport::kAlignJustify)
+    format_.alignment = alignment;
+}
+
+void CParagraph::SetLeftIndent(float points)
+{
+  if (Finite(points))
+    format_.leftIndent = points;
+}
+
+void CParagraph::SetSingleLineSpacing() { format_.singleSpacing = true; }
+
+void CParagraph::SetSpaceAfter(float points)
+{
+  if (Finite(points) && points >= 0)
+    format_.spaceAfter = points;
+}
+
+void CParagraph::SetTopBorder(bool on) { format_.topBorder = on; }
+
+void CParagraph::AppendText(const std::wstring& text, const wordexport::CWordFont& font)
+{
+  if (!text.empty())
+    content_.push_back(std::make_unique<CTextRun>(text, font));
+}
+
+std::wstring CParagraph::GetText() const
+{
+  std::wstring text;
+  for (const auto& content : content_)
+    text += content->GetText();
+  return text;
+}
+
+// --- stories
+
+CStory::CStory() : last_(std::make_shared<CParagraph>()) { blocks_.push_back(last_); }
+
+std::shared_ptr<wordexport::IWordParagraph> CStory::GetLastParagraph() { return last_; }
+
+std::shared_ptr<wordexport::IWordParagraph> CStory::AppendParagraph()
+{
+  auto paragraph = std::make_shared<CParagraph>();
+  paragraph->SetFormat(last_->GetFormat());
+  blocks_.push_back(paragraph);
+  last_ = paragraph;
+  return paragraph;
+}
+
+std::shared_ptr<wordexport::IWordTable> CStory::AppendTable(int rows, int columns)
+{
+  if (rows < 1 || columns < 1)
+    return nullptr;
+  // As in Word, a table added at an empty paragraph replaces it.
+  if (last_->IsEmpty())
+    blocks_.pop_back();
+  auto table = std::make_shared<CTable>(rows, columns, AvailableWidth());
+  blocks_.push_back(table);
+  last_ = std::make_shared<CParagraph>();
+  blocks_.push_back(last_);
+  return table;
+}
+
+void CStory::WriteBlocks(xmldoc::CXmlNode& parent, CWriteContext& context) const
+{
+  for (const auto& block : blocks_)
+    block->Write(parent, context);
+}
+
+bool CStory::IsBlank() const { return blocks_.size() == 1 && last_->IsEmpty(); }
+
+void CStory::TakeBlocks(CStory& other)
+{
+  if (other.IsBlank())
+    return;
+  if (IsBlank())
+    blocks_.clear();
+  blocks_.insert(blocks_.end(), other.blocks_.begin(), other.blocks_.end());
+  last_ = other.last_;
+  other.blocks_.assign(1, std::make_shared<CParagraph>());
+  other.last_ = std::static_pointer_cast<CParagraph>(other.blocks_.front());
+}
+
+// --- cells
+
+void CCell::SetWidth(float points)
+{
+  if (Finite(points) && points > 0)
+    format_.width = points;
+}
+
+void CCell::SetVerticalAlignment(int alignment)
+{
+  if (alignment == wordexport::kCellAlignTop || alignment == wordexport::kCellAlignCenter ||
+      alignment == wordexport::kCellAlignBottom)
+    format_.verticalAlignment = alignment;
+}
+
+float CCell::AvailableWidth() const { return std::max(format_.width - 2 * kCellPadding, 1.0f); }
+
+bool CCell::MergeWithNext()
+{
+  const auto row = row_.lock();
+  if (!row)
+    return false;
+  auto& cells = row->cells;
+  for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+    if (cells[i].get() != this)
+      continue;
+    const auto next = cells[i + 1];
+    format_.width += next->format_.width;
+    TakeBlocks(*next);
+    next->row_.reset();
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return true;
+  }
+  return false;
+}
+
+bool CCell::Split(int columns)
+{
+  const auto row = row_.lock();
+  if (!row || columns < 1)
+    return false;
+  auto& cells = row->cells;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].get() != this)
+      continue;
+    format_.width /= static_cast<float>(columns);
+    for (int n = 1; n < columns; ++n) {
+      auto cell = std::make_shared<CCell>(row_, format_.width);
+      cell->SetFormat(format_);
+      cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(i) + n, cell);
+    }
+    return true;
+  }
+  return false;
+}
+
+// --- tables
+
+CTable::CTable(int rows, int columns, float width)
+{
+  const float cellWidth = width / static_cast<float>(columns);
+  for (int r = 0; r < rows; ++r) {
+    auto row = std::make_shared<CRow>();
+    for (int c = 0; c < columns; ++c)
+      row->cells.push_back(std::make_shared<CCell>(row, cellWidth));
+    rows_.push_back(row);
+  }
+}
+
+int CTable::GetCellCount(int row) const
+{
+  if (row < 1 || row > GetRowCount())
+    return 0;
+  return static_cast<int>(rows_[static_cast<std::size_t>(row - 1)]->cells.size());
+}
+
+std::shared_ptr<wordexport::IWordCell> CTable::GetCell(int row, int column)
+{
+  if (column < 1 || column > GetCellCount(row))
+    return nullptr;
+  return rows_[static_cast<std::size_t>(row - 1)]->cells[static_cast<std::size_t>(column - 1)];
+}
+
+void CTable::AppendRow()
+{
+  if (rows_.empty())
+    return;
+  auto row = std::make_shared<CRow>();
+  for (const auto& cell : rows_.back()->cells) {
+    auto copy = std::make_shared<CCell>(row, cell->GetWidth());
+    copy->SetFormat(cell->GetFormat());
+    row->cells.push_back(copy);
+  }
+  rows_.push_back(row);
+}
+
+bool CTable::DeleteRow(int row)
+{
+  if (row < 1 || row > GetRowCount())
+    return false;
+  const auto it = rows_.begin() + (row - 1);
+  for (const auto& cell : (*it)->cells)
+    cell->SetRow({});
+  rows_.erase(it);
+  return true;
+}
+
+void CTable::SetBorders(bool on)
+{
+  borders_ = on;
+  for (const auto& row : rows_)
+    for (const auto& cell : row->cells)
+      cell->ClearBorders();
+}
+
+void CTable::DistributeWidths()
+{
+  for (const auto& row : rows_) {
+    float total = 0;
+    for (const auto& cell : row->cells)
+      total += cell->GetWidth();
+    for (const auto& cell : row->cells)
+      cell->SetWidth(total / static_cast<float>(row->cells.size()));
+  }
+}
+
+}  // namespace wordml
