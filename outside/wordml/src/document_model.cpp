@@ -104,8 +104,11 @@ void CStory::TakeBlocks(CStory& other)
 
 void CCell::SetWidth(float points)
 {
-  if (Finite(points) && points > 0)
-    format_.width = points;
+  if (!Finite(points) || points <= 0)
+    return;
+  for (auto& part : format_.parts)
+    part *= points / format_.width;
+  format_.width = points;
 }
 
 void CCell::SetVerticalAlignment(int alignment)
@@ -127,6 +130,12 @@ bool CCell::MergeWithNext()
     if (cells[i].get() != this)
       continue;
     const auto next = cells[i + 1];
+    if (format_.parts.empty())
+      format_.parts.push_back(format_.width);
+    if (next->format_.parts.empty())
+      format_.parts.push_back(next->format_.width);
+    else
+      format_.parts.insert(format_.parts.end(), next->format_.parts.begin(), next->format_.parts.end());
     format_.width += next->format_.width;
     TakeBlocks(*next);
     next->row_.reset();
@@ -146,6 +155,7 @@ bool CCell::Split(int columns)
     if (cells[i].get() != this)
       continue;
     format_.width /= static_cast<float>(columns);
+    format_.parts.clear();
     for (int n = 1; n < columns; ++n) {
       auto cell = std::make_shared<CCell>(row_, format_.width);
       cell->SetFormat(format_);

@@ -109,6 +109,7 @@ class CRow;
 
 struct CCellFormat {
   float width = 0;  // points
+  std::vector<float> parts;  // widths of the cells merged into this one, points
   std::optional<bool> borders;
   std::optional<int> verticalAlignment;
   bool upward = false;

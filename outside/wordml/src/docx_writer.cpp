@@ -175,20 +175,30 @@ void CTable::Write(CXmlNode& parent, CWriteContext& context) const
   // A table without rows is no table: Word removes it with its last row.
   if (rows_.empty())
     return;
-  std::vector<std::vector<long>> widths;
+  // Edges are placed by their running sum, so rounding never drifts along a row.
+  std::vector<std::vector<CGridCell>> cellsByRow;
   for (const auto& row : rows_) {
-    std::vector<long> cells;
+    std::vector<CGridCell> cells;
     long edge = 0;
     double running = 0;
     for (const auto& cell : row->cells) {
+      CGridCell gridCell;
+      double inner = running;
+      long innerEdge = edge;
+      for (float part : cell->GetFormat().parts) {
+        inner += part;
+        gridCell.parts.push_back(Twips(inner) - innerEdge);
+        innerEdge = Twips(inner);
+      }
       running += cell->GetWidth();
       const long next = Twips(running);
-      cells.push_back(next - edge);
+      gridCell.width = next - edge;
       edge = next;
+      cells.push_back(std::move(gridCell));
     }
-    widths.push_back(std::move(cells));
+    cellsByRow.push_back(std::move(cells));
   }
-  const CTableGrid grid = LayoutTableGrid(widths);
+  const CTableGrid grid = LayoutTableGrid(cellsByRow);
 
   auto table = Add(parent, L"w:tbl");
   auto properties = Add(*table, L"w:tblPr");
@@ -218,7 +228,7 @@ void CTable::Write(CXmlNode& parent, CWriteContext& context) const
     const auto& cells = rows_[r]->cells;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       auto cell = Add(*row, L"w:tc");
-      WriteCellProperties(*cell, cells[c]->GetFormat(), widths[r][c], grid.spans[r][c]);
+      WriteCellProperties(*cell, cells[c]->GetFormat(), cellsByRow[r][c].width, grid.spans[r][c]);
       cells[c]->WriteBlocks(*cell, context);
     }
   }

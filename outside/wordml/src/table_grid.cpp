@@ -5,15 +5,22 @@
 
 namespace wordml {
 
-CTableGrid LayoutTableGrid(const std::vector<std::vector<long>>& cellWidths)
+CTableGrid LayoutTableGrid(const std::vector<std::vector<CGridCell>>& rows)
 {
-  // Edges are placed by their running sum, so rounding never drifts along a row.
   std::vector<std::vector<long>> edges;
   std::set<long> lines{0};
-  for (const auto& row : cellWidths) {
+  for (const auto& row : rows) {
     std::vector<long> rowEdges{0};
-    for (long width : row) {
-      const long edge = rowEdges.back() + std::max(width, 1L);
+    for (const auto& cell : row) {
+      const long start = rowEdges.back();
+      const long edge = start + std::max(cell.width, 1L);
+      // The edges of merged cells stay, so a merged cell spans the columns it covered.
+      long inner = start;
+      for (std::size_t i = 0; i + 1 < cell.parts.size(); ++i) {
+        inner += cell.parts[i];
+        if (inner > start && inner < edge)
+          lines.insert(inner);
+      }
       rowEdges.push_back(edge);
       lines.insert(edge);
     }

@@ -15,7 +15,14 @@ struct CTableGrid {
   long width = 0;                       // of the widest row, twips
 };
 
-// From the cell widths of each row, twips. Cells narrower than a twip still span one column.
-CTableGrid LayoutTableGrid(const std::vector<std::vector<long>>& cellWidths);
+// One cell of a row: its width and, for cells merged from several, the widths of the cells it
+// was merged from, whose edges stay grid lines. Twips.
+struct CGridCell {
+  long width = 0;
+  std::vector<long> parts;
+};
+
+// From the cells of each row. Cells narrower than a twip still span one column.
+CTableGrid LayoutTableGrid(const std::vector<std::vector<CGridCell>>& rows);
 
 }  // namespace wordml

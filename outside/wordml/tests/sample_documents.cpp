@@ -1,0 +1,150 @@
+#include "sample_documents.h"
+
+#include "testsupport/fixtures.h"
+#include "testsupport/run_program.h"
+
+namespace wordml_tests {
+
+using namespace wordexport;
+
+const std::vector<std::wstring> kExactTexts = {L"(  )", L" ________", L"   cat   ", L"a\nb", L"\U0001F600"};
+
+const std::vector<std::string> kSampleTexts = {"Sample quiz", "Merged head",   "Under the merge", "Nested one",
+                                               "Nested two",  "Nr",        "Item a",          "Blank",
+                                               "Kept row",    "Up",        "Page footer"};
+
+namespace {
+
+CWordFont Plain()
+{
+  CWordFont font;
+  font.name = L"Calibri";
+  font.size = 11;
+  font.color = WordRgb(0, 0, 0);
+  font.shaded = true;
+  return font;
+}
+
+void Write(IWordCell& cell, const std::wstring& text, const CWordFont& font = Plain())
+{
+  cell.GetLastParagraph()->AppendText(text, font);
+}
+
+}  // namespace
+
+std::shared_ptr<IWordDocument> BuildSampleDocument(IWordApplication& word)
+{
+  auto document = word.AddDocument();
+  document->SetLeftMargin(90);
+  document->SetRightMargin(45);
+  document->SetTopMargin(60);
+  document->SetBottomMargin(60);
+  const float textWidth = document->GetPageWidth() - 135;
+  auto body = document->GetBody();
+
+  auto title = body->GetLastParagraph();
+  title->SetAlignment(kAlignLeft);
+  CWordFont titleFont;
+  titleFont.name = L"Cambria";
+  titleFont.size = 14;
+  titleFont.bold = true;
+  titleFont.color = WordRgb(54, 95, 145);
+  title->AppendText(L"Sample quiz", titleFont);
+  body->AppendParagraph();
+
+  // The question frame: row 1 merged, the body row merged, a nested grid in it.
+  auto question = body->AppendTable(2, 2);
+  question->GetCell(1, 1)->MergeWithNext();
+  question->GetCell(1, 1)->SetVerticalAlignment(kCellAlignTop);
+  Write(*question->GetCell(1, 1), L"Merged head");
+  auto bodyCell = question->GetCell(2, 1);
+  bodyCell->MergeWithNext();
+  auto grid = bodyCell->AppendTable(1, 1);
+  grid->SetBorders(true);
+  Write(*grid->GetCell(1, 1), L"Nested one");
+  grid->AppendRow();
+  Write(*grid->GetCell(2, 1), L"Nested two");
+  grid->GetCell(2, 1)->SetBorders(true);
+  grid->AppendRow();
+  auto split = grid->GetCell(3, 1);
+  split->Split(3);
+  grid->GetCell(3, 1)->SetWidth(40);
+  grid->GetCell(3, 2)->SetWidth(200);
+  grid->GetCell(3, 3)->SetWidth(200);
+  CWordFont italic = Plain();
+  italic.italic = true;
+  italic.shading = WordRgb(217, 217, 217);
+  Write(*grid->GetCell(3, 1), L"Nr", italic);
+  Write(*grid->GetCell(3, 2), L"Item a");
+  Write(*grid->GetCell(3, 3), L"Blank");
+  // A row appended under the merged first row keeps its single cell.
+  question->AppendRow();
+  Write(*question->GetCell(3, 1), L"Under the merge");
+  body->AppendParagraph();
+
+  // A table made with an empty first row that is deleted afterwards.
+  auto list = body->AppendTable(1, 2);
+  list->AppendRow();
+  list->GetCell(2, 1)->SetWidth(90);
+  list->GetCell(2, 2)->SetWidth(textWidth - 90);
+  Write(*list->GetCell(2, 1), L"Kept row");
+  auto upward = list->GetCell(2, 2);
+  upward->SetUpwardText();
+  Write(*upward, L"Up");
+  list->DeleteRow(1);
+  body->AppendParagraph();
+
+  // The texts that must survive exactly, one cell each, and one with a control character.
+  auto exact = body->AppendTable(static_cast<int>(kExactTexts.size()) + 1, 1);
+  for (std::size_t i = 0; i < kExactTexts.size(); ++i)
+    Write(*exact->GetCell(static_cast<int>(i) + 1, 1), kExactTexts[i]);
+  Write(*exact->GetCell(static_cast<int>(kExactTexts.size()) + 1, 1), L"x\x01y");
+
+  // Run formats the export uses.
+  auto formats = body->AppendParagraph();
+  CWordFont big = Plain();
+  big.size = 14;
+  formats->AppendText(L"Big", big);
+  CWordFont small;
+  small.size = 10.5f;
+  small.spacing = 1.5f;
+  small.kerning = 12;
+  formats->AppendText(L"Small", small);
+  CWordFont marked = Plain();
+  marked.underline = true;
+  marked.strikeThrough = true;
+  marked.border = true;
+  marked.color = WordRgb(0, 153, 0);
+  formats->AppendText(L"Marked", marked);
+
+  auto footer = document->GetFooter();
+  footer->SetAlignment(kAlignRight);
+  footer->AppendText(L"Page footer", CWordFont());
+  footer->SetTopBorder(true);
+  return document;
+}
+
+std::shared_ptr<IWordDocument> BuildGridDocument(IWordApplication& word)
+{
+  auto document = word.AddDocument();
+  auto table = document->GetBody()->AppendTable(1, 2);
+  table->AppendRow();
+  table->SetBorders(true);
+  table->GetCell(1, 1)->SetWidth(300);
+  table->GetCell(1, 2)->SetWidth(160.3f);
+  table->GetCell(2, 1)->SetWidth(40);
+  table->GetCell(2, 2)->SetWidth(420.3f);
+  return document;
+}
+
+nlohmann::json Probe(const std::vector<std::string>& arguments)
+{
+  std::vector<std::string> argv = {"/usr/bin/python3", testsupport::FixturePath("docx_probe.py").string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::string output;
+  if (testsupport::RunProgram(argv, &output) != 0)
+    return nullptr;
+  return nlohmann::json::parse(output, nullptr, false);
+}
+
+}  // namespace wordml_tests
