@@ -116,6 +116,7 @@ TEST_F(DocxWriter, XmlCarriesSizesColoursSpacingAndCellProperties)
       {"split widths", "//w:tc[w:p/w:r/w:t='Item a']/../w:tc/w:tcPr/w:tcW/@w:w", {"800", "4000", "4000"}},
       {"line feed is a line break", "count(//w:r[w:t='a']/w:br)", {"1.0"}},
       {"edge spaces kept", "//w:t[.='   cat   ']/@xml:space", {"preserve"}},
+      {"a table added at an empty cell takes its paragraph's place", "name(//w:tc[w:tbl]/*[2])", {"w:tbl"}},
       {"a cell ends with a paragraph", "count(//w:tc[not(*[last()][self::w:p])])", {"0.0"}},
       {"new tables have no borders", "count(//w:tbl[.//w:t='Kept row']//w:tblBorders)", {"0.0"}},
       {"bordered grid", "//w:tbl[.//w:t='Nested one']/w:tblPr/w:tblBorders/w:insideV/@w:val", {"single"}},
