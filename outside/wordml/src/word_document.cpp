@@ -33,6 +33,17 @@ boost::shared_ptr<CXmlNode> CreatePart(boost::shared_ptr<CXmlDocument>& document
   return node;
 }
 
+// The style a document uses for its kind of content unless told otherwise.
+boost::shared_ptr<CXmlNode> DefaultStyle(CXmlNode& styles, const wchar_t* type, const wchar_t* id, const wchar_t* name)
+{
+  auto style = Add(styles, L"w:style");
+  Set(*style, L"w:type", type);
+  Set(*style, L"w:default", L"1");
+  Set(*style, L"w:styleId", id);
+  AddVal(*style, L"w:name", name);
+  return style;
+}
+
 // The defaults of Word's blank document: Calibri 11 pt, 10 pt after each paragraph, lines
 // 1.15 apart, tables with 0.08 inch cell margins and no borders.
 boost::shared_ptr<CXmlDocument> StylesPart()
@@ -51,18 +62,8 @@ boost::shared_ptr<CXmlDocument> StylesPart()
   Set(*spacing, L"w:line", L"276");
   Set(*spacing, L"w:lineRule", L"auto");
 
-  auto normal = Add(*root, L"w:style");
-  Set(*normal, L"w:type", L"paragraph");
-  Set(*normal, L"w:default", L"1");
-  Set(*normal, L"w:styleId", L"Normal");
-  AddVal(*normal, L"w:name", L"Normal");
-  Add(*normal, L"w:qFormat");
-
-  auto table = Add(*root, L"w:style");
-  Set(*table, L"w:type", L"table");
-  Set(*table, L"w:default", L"1");
-  Set(*table, L"w:styleId", L"TableNormal");
-  AddVal(*table, L"w:name", L"Normal Table");
+  Add(*DefaultStyle(*root, L"paragraph", L"Normal", L"Normal"), L"w:qFormat");
+  auto table = DefaultStyle(*root, L"table", L"TableNormal", L"Normal Table");
   Add(*table, L"w:semiHidden");
   auto margins = Add(*Add(*table, L"w:tblPr"), L"w:tblCellMar");
   for (const auto& [side, width] : {std::pair{L"w:top", L"0"}, {L"w:left", L"108"}, {L"w:bottom", L"0"}, {L"w:right", L"108"}}) {
