@@ -203,17 +203,30 @@ TEST_F(DocxWriter, SameDocumentGivesTheSameBytes)
 
 TEST_F(DocxWriter, FailedSaveNamesThePathAndKeepsTheEarlierFile)
 {
+  // The ordinary user may pass through the scratch folder; only "locked" is read-only, and
+  // "open" shows that the same user can save where it may write.
+  ASSERT_EQ(::chmod(folder_.path().c_str(), 0711), 0);
   const auto locked = folder_.path() / "locked";
+  const auto open = folder_.path() / "open";
   std::filesystem::create_directory(locked);
+  std::filesystem::create_directory(open);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
   const auto target = locked / "kept.docx";
   auto document = word_->AddDocument();
   document->GetBody()->GetLastParagraph()->AppendText(L"first", CWordFont());
   document->Save(target.wstring());
   const std::string before = folder_.read(target);
+  // The file itself may be written: only the folder stands in the way.
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
 
   document->GetBody()->GetLastParagraph()->AppendText(L" second", CWordFont());
   const int result = testsupport::RunAsOrdinaryUser([&] {
+    try {
+      document->Save((open / "saved").wstring());
+    } catch (const std::runtime_error&) {
+      return 3;
+    }
     try {
       document->Save(target.wstring());
       return 1;
@@ -222,8 +235,8 @@ TEST_F(DocxWriter, FailedSaveNamesThePathAndKeepsTheEarlierFile)
     }
   });
   ::chmod(locked.c_str(), 0755);
-  EXPECT_EQ(result, 0) << "1: saved anyway, 2: message without the path";
-  EXPECT_EQ(folder_.read(target), before);
+  EXPECT_EQ(result, 0) << "1: saved anyway, 2: message without the path, 3: no save at all";
+  EXPECT_TRUE(folder_.read(target) == before) << "the earlier file changed";
   EXPECT_EQ(std::filesystem::directory_iterator(locked)->path(), target) << "no temporary file left";
 }
 
