@@ -252,6 +252,25 @@ TEST_F(DocxWriter, SaveIntoAMissingFolderThrows)
   }
 }
 
+TEST_F(DocxWriter, ADocumentTooDeepToWriteThrowsAndKeepsTheEarlierFile)
+{
+  const auto target = folder_.path() / "deep.docx";
+  word_->AddDocument()->Save(target.wstring());
+  const std::string before = folder_.read(target);
+  auto document = word_->AddDocument();
+  std::shared_ptr<IWordStory> story = document->GetBody();
+  // Each nested table adds three element levels; the XML writer refuses more than 256.
+  for (int level = 0; level < 100; ++level)
+    story = story->AppendTable(1, 1)->GetCell(1, 1);
+  try {
+    document->Save(target.wstring());
+    FAIL() << "a document nested 100 tables deep was saved";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(folder_.read(target) == before) << "the earlier file changed";
+}
+
 TEST_F(DocxWriter, QuitDropsUnsavedWork)
 {
   auto document = word_->AddDocument();
