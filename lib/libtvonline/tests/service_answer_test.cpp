@@ -4,6 +4,8 @@
 #include <libtvonline/service_answer.h>
 #include <libtvonline/storage_answer.h>
 #include <testsupport/run_program.h>
+#include <xsd/cxx/tree/type-factory-map.hxx>
+#include <xsd/cxx/xml/qualified-name.hxx>
 #include <testsupport/scratch_folder.h>
 
 #include <string>
@@ -173,6 +175,18 @@ TEST(ServiceAnswer, AnswersInSchemaOrderAreValidByTheWrittenSchema)
   EXPECT_NE(testsupport::RunProgram({"/usr/bin/xmllint", "--noout", "--nonet", "--schema", TVONLINE_SCHEMA, reversed}),
             0);
   EXPECT_EQ(Read(testsupport::ScratchFolder::read(reversed)), "error(9|m)");
+}
+
+TEST(ServiceAnswer, EveryNamedTypeIsRegisteredForXsiType)
+{
+  const auto& factories = xsd::cxx::tree::type_factory_map_instance<0, wchar_t>();
+  for (const wchar_t* name :
+       {L"CT_StorageElement", L"CT_Resource", L"ST_ResourceType", L"CT_Permissions", L"CT_TvoService",
+        L"CT_LoginSuccessfull", L"CT_UpdateAccountSubscription", L"CT_PresentationRegistered", L"CT_QuizRegistered",
+        L"CT_Error", L"CT_ErrorCode", L"CT_Id", L"CT_UploadComplete", L"CT_Storage"}) {
+    EXPECT_NE(factories.find(xsd::cxx::xml::qualified_name<wchar_t>(name, libtvonline::kServiceNamespace)), nullptr)
+        << Narrow(name);
+  }
 }
 
 std::unique_ptr<tvonline::CT_TvoService> Storage(const std::string& resources)
