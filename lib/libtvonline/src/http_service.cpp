@@ -59,14 +59,42 @@ CHttpService::~CHttpService()
   transport_.reset();
 }
 
-void CHttpService::Login(const std::wstring& email, const std::wstring& password, const std::wstring& accountUrl)
+namespace {
+
+// Login and the subscription page name the account the same way.
+libpxonline::CPostData AccountForm(const wchar_t* method, const std::wstring& email, const std::wstring& password,
+                                   const std::wstring& accountUrl)
 {
   libpxonline::CPostData form;
-  form.SetField(L"method", L"login");
+  form.SetField(L"method", method);
   form.SetField(L"email", email);
   form.SetField(L"password", password);
   form.SetField(L"account_url", accountUrl);
-  PostForm(form);
+  return form;
+}
+
+// The fields both registrations send; "resource_id" only when the caller has one.
+libpxonline::CPostData RegistrationForm(const wchar_t* method, const std::wstring& loginKey, const std::wstring& title,
+                                        const std::wstring& tags, const std::wstring& description,
+                                        const std::wstring& productId, std::uint32_t resourceId, bool hasResourceId)
+{
+  libpxonline::CPostData form;
+  form.SetField(L"method", method);
+  form.SetField(L"login_key", loginKey);
+  form.SetField(L"title", title);
+  form.SetField(L"description", description);
+  form.SetField(L"tags", tags);
+  form.SetField(L"product", productId);
+  if (hasResourceId)
+    form.SetField(L"resource_id", kmtutils::ToWString(resourceId));
+  return form;
+}
+
+}  // namespace
+
+void CHttpService::Login(const std::wstring& email, const std::wstring& password, const std::wstring& accountUrl)
+{
+  PostForm(AccountForm(L"login", email, password, accountUrl));
 }
 
 void CHttpService::GetStorage(const std::wstring& loginKey)
@@ -81,32 +109,16 @@ void CHttpService::RegisterPresentation(const std::wstring& loginKey, const std:
                                         const std::wstring& tags, const std::wstring& description, bool hasQuiz,
                                         std::uint32_t resourceId, bool hasResourceId)
 {
-  libpxonline::CPostData form;
-  form.SetField(L"method", L"registerPresentation");
-  form.SetField(L"login_key", loginKey);
-  form.SetField(L"title", title);
-  form.SetField(L"description", description);
-  form.SetField(L"tags", tags);
+  libpxonline::CPostData form = RegistrationForm(L"registerPresentation", loginKey, title, tags, description,
+                                                 productId_, resourceId, hasResourceId);
   form.SetField(L"has_quiz", hasQuiz ? L"1" : L"0");
-  form.SetField(L"product", productId_);
-  if (hasResourceId)
-    form.SetField(L"resource_id", kmtutils::ToWString(resourceId));
   PostForm(form);
 }
 
 void CHttpService::RegisterQuiz(const std::wstring& loginKey, const std::wstring& title, const std::wstring& tags,
                                 const std::wstring& description, std::uint32_t resourceId, bool hasResourceId)
 {
-  libpxonline::CPostData form;
-  form.SetField(L"method", L"registerQuiz");
-  form.SetField(L"login_key", loginKey);
-  form.SetField(L"title", title);
-  form.SetField(L"description", description);
-  form.SetField(L"tags", tags);
-  form.SetField(L"product", productId_);
-  if (hasResourceId)
-    form.SetField(L"resource_id", kmtutils::ToWString(resourceId));
-  PostForm(form);
+  PostForm(RegistrationForm(L"registerQuiz", loginKey, title, tags, description, productId_, resourceId, hasResourceId));
 }
 
 void CHttpService::UploadPresentation(const std::wstring& location, const std::wstring& path)
@@ -119,12 +131,7 @@ void CHttpService::UploadQuiz(const std::wstring& location, const std::wstring& 
 void CHttpService::GetUpdateAccountSubscriptionUrl(const std::wstring& email, const std::wstring& password,
                                                    const std::wstring& accountUrl)
 {
-  libpxonline::CPostData form;
-  form.SetField(L"method", L"getUpdateAccountSubscriptionUrl");
-  form.SetField(L"email", email);
-  form.SetField(L"password", password);
-  form.SetField(L"account_url", accountUrl);
-  PostForm(form);
+  PostForm(AccountForm(L"getUpdateAccountSubscriptionUrl", email, password, accountUrl));
 }
 
 void CHttpService::PostForm(const libpxonline::CPostData& form)

@@ -146,10 +146,7 @@ protected:
     EXPECT_EQ(testsupport::RunProgram(argv, &output), 0) << output;
   }
 
-  testsupport::EnvironmentGuard no_proxy_{"no_proxy", "127.0.0.1,localhost"};
-  testsupport::EnvironmentGuard http_proxy_{"http_proxy", nullptr};
-  testsupport::EnvironmentGuard https_proxy_{"https_proxy", nullptr};
-  testsupport::EnvironmentGuard upper_https_proxy_{"HTTPS_PROXY", nullptr};
+  testsupport::LoopbackOnlyNetwork loopback_;
   testsupport::ScratchFolder folder_;
   RecordingListener listener_;
 };
