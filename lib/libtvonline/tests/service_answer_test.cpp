@@ -126,7 +126,24 @@ const std::vector<ReaderCase>& ReaderCases()
                                                 "creationTime='c' size='9' o:id='3'/></storage>"),
        "storage[t|1|q|u|c]"},
       {"a root without known children", Answer("<news/><o:weather>fine</o:weather>"), "nothing"},
+      {"numbers with blanks and a plus sign",
+       Answer("<quizRegistered><location>l</location><resourceId> +0012\n</resourceId><url>u</url></quizRegistered>"
+              "<storage><resource id=' 4294967295 ' title='t' type='q' url='u' creationTime='c'/></storage>"),
+       "storage[t|4294967295|q|u|c] quiz(l|12|u)"},
       // Failures of the whole document.
+      {"an id that is no number", Answer("<storage>" + std::string(kResource) +
+                                         "<resource id='seven' title='t' type='q' url='u' creationTime='c'/></storage>"),
+       "fails"},
+      {"a negative id", Answer("<quizRegistered><location>l</location><resourceId>-1</resourceId><url>u</url>"
+                               "</quizRegistered>"),
+       "fails"},
+      {"an id beyond 32 bits", Answer("<presentationRegistered><location>l</location><presentationId>4294967296"
+                                      "</presentationId><url>u</url></presentationRegistered>"),
+       "fails"},
+      {"an id with a tail", Answer("<quizRegistered><location>l</location><resourceId>12abc</resourceId><url>u</url>"
+                                   "</quizRegistered>"),
+       "fails"},
+      {"an empty error code", Answer("<error><code></code><message>m</message></error>"), "fails"},
       {"a resource without url", Answer("<storage>" + std::string(kResource) +
                                         "<resource id='8' title='t' type='q' creationTime='c'/></storage>"),
        "fails"},
