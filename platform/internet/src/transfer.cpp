@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "session_options.h"
+
 namespace internet {
 namespace {
 
@@ -20,14 +22,6 @@ constexpr int kPollMilliseconds = 200;
 
 std::mutex g_ca_mutex;
 std::string g_extra_ca_file;
-
-void InitLibrary()
-{
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init");
-  });
-}
 
 std::string ExtraCaFile()
 {
@@ -57,6 +51,45 @@ std::string SchemesText(unsigned allowed)
 }
 
 }  // namespace
+
+void InitLibrary()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init");
+  });
+}
+
+void ApplyProxy(void* handle, const CSessionSettings& settings, std::string& storage)
+{
+  CURL* easy = static_cast<CURL*>(handle);
+  switch (settings.proxy_mode) {
+  case CSessionSettings::ProxyMode::kEnvironment:
+    return;
+  case CSessionSettings::ProxyMode::kDirect:
+    // An empty proxy switches the environment's proxies off as well.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    return;
+  case CSessionSettings::ProxyMode::kNamed:
+    break;
+  }
+  curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy.c_str());
+  // libcurl wants the hosts reached directly separated by commas.
+  storage.clear();
+  std::string name;
+  const auto flush = [&] {
+    if (!name.empty() && name != "<local>") storage += (storage.empty() ? "" : ",") + name;
+    name.clear();
+  };
+  for (const char c : settings.proxy_bypass) {
+    if (c == ',' || c == ';' || c == ' ' || c == '\t')
+      flush();
+    else
+      name += c;
+  }
+  flush();
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, storage.c_str());
+}
 
 std::string CError::ToString() const
 {
@@ -223,6 +256,7 @@ bool CTransfer::Begin(CTransferSpec spec, CError& error)
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  ApplyProxy(easy, settings, no_proxy_);
   ca_file_ = ExtraCaFile();
   if (!ca_file_.empty()) {
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
@@ -380,6 +414,35 @@ bool SplitUrl(const std::string& url, unsigned allowed_schemes, std::string& hos
   curl_free(host_part);
   curl_free(path_part);
   curl_free(query_part);
+  curl_url_cleanup(parts);
+  return ok;
+}
+
+bool SplitRequestUrl(const std::string& url, unsigned allowed_schemes, std::string& host, std::string& path)
+{
+  std::string decoded_host;
+  std::string decoded_path;
+  if (!SplitUrl(url, allowed_schemes, decoded_host, decoded_path)) return false;
+  CURLU* parts = curl_url();
+  if (!parts) return false;
+  char* user = nullptr;
+  char* password = nullptr;
+  char* host_part = nullptr;
+  char* port = nullptr;
+  char* path_part = nullptr;
+  char* query = nullptr;
+  bool ok = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(parts, CURLUPART_USER, &user, 0) == CURLUE_NO_USER &&
+            curl_url_get(parts, CURLUPART_PASSWORD, &password, 0) == CURLUE_NO_PASSWORD &&
+            curl_url_get(parts, CURLUPART_HOST, &host_part, 0) == CURLUE_OK &&
+            curl_url_get(parts, CURLUPART_PATH, &path_part, 0) == CURLUE_OK;
+  if (ok) {
+    host = host_part;
+    if (curl_url_get(parts, CURLUPART_PORT, &port, 0) == CURLUE_OK && port) host += std::string(":") + port;
+    path = path_part;
+    if (curl_url_get(parts, CURLUPART_QUERY, &query, 0) == CURLUE_OK && query) path += std::string("?") + query;
+  }
+  for (char* part : {user, password, host_part, port, path_part, query}) curl_free(part);
   curl_url_cleanup(parts);
   return ok;
 }

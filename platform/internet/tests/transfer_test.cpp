@@ -227,6 +227,48 @@ TEST_F(Transfer, ProxyFromTheEnvironmentGetsAConnect)
   EXPECT_EQ(error.code, 56) << error.ToString();
 }
 
+TEST_F(Transfer, SessionProxyChoiceOverridesTheEnvironment)
+{
+  ScriptedServer server(ScriptedServer::Mode::kTls);
+  server.SetFallback({ScriptedAnswer::Kind::kRespond, 200, "direct", {}, 0});
+  ScriptedServer proxy;
+  proxy.SetFallback({ScriptedAnswer::Kind::kRespond, 403, "", {}, 0});
+  // Whoever does not choose otherwise goes through this proxy.
+  testsupport::EnvironmentGuard via("https_proxy", proxy.Url("").c_str());
+  testsupport::EnvironmentGuard none("no_proxy", nullptr);
+  using Mode = CSessionSettings::ProxyMode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    std::string proxy;
+    std::string bypass;
+    bool direct;
+  };
+  const Case cases[] = {
+      {"environment", Mode::kEnvironment, "", "", false},
+      {"direct", Mode::kDirect, "", "", true},
+      {"named", Mode::kNamed, proxy.Url(""), "", false},
+      {"named, bypassed", Mode::kNamed, proxy.Url(""), "localhost; 127.0.0.1", true},
+  };
+  std::size_t connects = 0;
+  for (const Case& c : cases) {
+    CSessionSettings settings{"Tessaly-Test", 10, 30, c.mode, c.proxy, c.bypass};
+    auto connection = std::make_shared<CConnection>(std::make_shared<CSession>(settings));
+    std::string body;
+    CError error;
+    EXPECT_EQ(Get(connection, {server.Url("/"), kHttps, false, {}, 0, false}, body, error), c.direct)
+        << c.name << ": " << error.ToString();
+    if (c.direct) {
+      EXPECT_EQ(body, "direct") << c.name;
+    } else {
+      ++connects;
+      ASSERT_TRUE(proxy.WaitForRequests(connects)) << c.name;
+      EXPECT_EQ(proxy.Requests().back().method, "CONNECT") << c.name;
+    }
+  }
+  EXPECT_EQ(proxy.Requests().size(), connects);
+}
+
 TEST(InternetText, ErrorTextsAndUrlParts)
 {
   EXPECT_EQ(ErrorText(7), "7: Couldn't connect to server");
@@ -240,6 +282,33 @@ TEST(InternetText, ErrorTextsAndUrlParts)
   EXPECT_EQ(path, "/a b/c?k=A");
   EXPECT_FALSE(SplitUrl("http://up.example.test/x", kHttps, host, path));
   EXPECT_FALSE(SplitUrl("https://", kHttps, host, path));
+}
+
+TEST(InternetText, RequestUrlKeepsThePortAndTheEscapes)
+{
+  struct Case {
+    const char* url;
+    bool ok;
+    const char* host;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"https://up.example.test:8443/a%20b/c%2Fd?k=%41&x=1", true, "up.example.test:8443", "/a%20b/c%2Fd?k=%41&x=1"},
+      {"https://up.example.test/store", true, "up.example.test", "/store"},
+      {"https://up.example.test", true, "up.example.test", "/"},
+      {"https://127.0.0.1:4433/up#part", true, "127.0.0.1:4433", "/up"},
+      {"https://user:secret@up.example.test/store", false, "", ""},
+      {"http://up.example.test/store", false, "", ""},
+      {"no url at all", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    std::string path;
+    EXPECT_EQ(SplitRequestUrl(c.url, kHttps, host, path), c.ok) << c.url;
+    if (!c.ok) continue;
+    EXPECT_EQ(host, c.host) << c.url;
+    EXPECT_EQ(path, c.path) << c.url;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // Every transfer names the schemes it allows; redirects are followed only when asked for, only
 // to https, and never carry credentials to another host. Certificates are checked against the
 // system store plus one extra CA file that only test fixtures set. Proxies come from the
-// environment (http_proxy, https_proxy, no_proxy).
+// environment (http_proxy, https_proxy, ftp_proxy, no_proxy) unless the session makes its own
+// choice.
 
 #include <atomic>
 #include <cstddef>
@@ -40,10 +41,18 @@ bool CheckScheme(const std::string& url, unsigned allowed, CError& error);
 void SetExtraCaFile(const std::string& path);
 
 struct CSessionSettings {
+  enum class ProxyMode {
+    kEnvironment,  // http_proxy, https_proxy, ftp_proxy, no_proxy, as libcurl reads them
+    kDirect,       // no proxy whatever the environment says
+    kNamed,        // `proxy`, with the hosts of `proxy_bypass` reached directly
+  };
   std::string agent;
   long connect_timeout_seconds = 30;
   // A transfer that moves no byte for this long fails.
   long stall_timeout_seconds = 60;
+  ProxyMode proxy_mode = ProxyMode::kEnvironment;
+  std::string proxy{};
+  std::string proxy_bypass{};  // host names separated by commas, semicolons or spaces
 };
 
 class CSession {
@@ -132,6 +141,7 @@ private:
   std::atomic<bool> aborted_{false};
   char error_buffer_[256] = {};
   std::string ca_file_;
+  std::string no_proxy_;
 
   // Body bytes waiting to be taken by libcurl.
   const char* pending_ = nullptr;
@@ -160,6 +170,11 @@ namespace internet {
 // The host (without port) and the percent-decoded path and query of a URL with one of the
 // allowed schemes; false for anything else.
 bool SplitUrl(const std::string& url, unsigned allowed_schemes, std::string& host, std::string& path);
+
+// What a request to the URL connects to ("host", or "host:port" when the URL names a port) and
+// the path and query exactly as written, so that escaped characters keep their meaning. False
+// where SplitUrl fails, and for a URL that carries a user name or password.
+bool SplitRequestUrl(const std::string& url, unsigned allowed_schemes, std::string& host, std::string& path);
 
 }  // namespace internet
 

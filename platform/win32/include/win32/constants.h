@@ -134,4 +134,12 @@ constexpr unsigned CP_OEMCP = 1;
 constexpr unsigned CP_437 = 437;
 constexpr unsigned CP_UTF8 = 65001;
 
+// Internet session access types and connection flags that callers pass to the FTP test.
+constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
+constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
+constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
+constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY = 4;
+constexpr DWORD INTERNET_FLAG_PASSIVE = 0x08000000;
+constexpr unsigned short INTERNET_DEFAULT_FTP_PORT = 21;
+
 }  // namespace win32
