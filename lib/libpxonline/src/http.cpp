@@ -2,68 +2,11 @@
 
 #include <internet/transfer.h>
 
+#include "libpxonline/body_transfer.h"
 #include "libpxonline/online_exception.h"
 #include "libpxonline/text_encoding.h"
 
 namespace libpxonline {
-namespace {
-
-constexpr std::size_t kAnswerGrowth = 102400;
-
-// Streams the items in chunks; false with the error text when a write or an item fails.
-bool SendRequestBody(CRequestEx& request, const std::vector<std::shared_ptr<IDataItem>>& items, std::uint64_t total,
-                     IHttpProgress& progress, std::wstring& error)
-{
-  progress.OnSendProgress(0.0f);
-  std::uint64_t sent = 0;
-  for (const auto& item : items) {
-    const std::uint64_t size = item->GetSize();
-    std::uint64_t position = 0;
-    item->Seek(0);
-    while (position < size) {
-      const std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(kChunkSize, size - position));
-      const char* data = nullptr;
-      if (item->Read(chunk, &data) != chunk) {
-        // Never pad or cut a body: a source that runs short fails the request.
-        error = item->GetError().empty() ? L"a body source gave fewer bytes than its size" : item->GetError();
-        return false;
-      }
-      std::uint32_t written = chunk;
-      if (!request.Write(data, written, error)) return false;
-      position += written;
-      sent += written;
-      progress.OnSendProgress(static_cast<float>(static_cast<double>(sent) / static_cast<double>(total)));
-      if (written < chunk) item->Seek(position);
-    }
-  }
-  return true;
-}
-
-bool ReadHttpResponse(IRead& request, std::vector<char>& answer, std::uint64_t expected, IHttpProgress& progress,
-                      std::wstring& error)
-{
-  progress.OnReceiveProgress(0.0f);
-  char buffer[kChunkSize];
-  std::size_t received = 0;
-  for (;;) {
-    std::uint32_t count = sizeof(buffer);
-    if (!request.Read(buffer, count, error)) return false;
-    if (count == 0) break;
-    if (received + count > kMaxAnswerSize) {
-      error = L"the answer is larger than " + std::to_wstring(kMaxAnswerSize) + L" bytes";
-      return false;
-    }
-    if (received + count > answer.size()) answer.resize(answer.size() + kAnswerGrowth);
-    std::copy(buffer, buffer + count, answer.begin() + static_cast<std::ptrdiff_t>(received));
-    received += count;
-    if (expected != 0)
-      progress.OnReceiveProgress(static_cast<float>(static_cast<double>(received) / static_cast<double>(expected)));
-  }
-  answer.resize(received);
-  return true;
-}
-
-}  // namespace
 
 void CHttpProgressManager::Disable()
 {
@@ -228,7 +171,8 @@ void CHttp::RunPostJob(void* argument)
     progress->OnRequestFailed(4, error);
     return;
   }
-  if (!SendRequestBody(*request, info.items, total, *progress, error)) {
+  const auto send_progress = [&progress](float fraction) { progress->OnSendProgress(fraction); };
+  if (!SendStreamedItems(*request, info.items, total, send_progress, error)) {
     progress->OnRequestFailed(7, error);
     return;
   }
@@ -237,7 +181,8 @@ void CHttp::RunPostJob(void* argument)
     return;
   }
   std::vector<char> answer;
-  if (!ReadHttpResponse(*request, answer, 0, *progress, error)) {
+  const auto receive_progress = [&progress](float fraction) { progress->OnReceiveProgress(fraction); };
+  if (ReadStreamedAnswer(*request, answer, 0, kMaxAnswerSize, receive_progress, error) != ReadOutcome::kComplete) {
     progress->OnRequestFailed(6, error);
     return;
   }

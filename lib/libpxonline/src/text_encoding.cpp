@@ -95,6 +95,16 @@ bool SplitUrl(const std::wstring& url, std::wstring& host, std::wstring& path)
   return true;
 }
 
+bool SplitRequestUrl(const std::wstring& url, std::wstring& host, std::wstring& path)
+{
+  std::string narrow_host;
+  std::string narrow_path;
+  if (!internet::SplitRequestUrl(WideToUtf8(url), internet::kHttps, narrow_host, narrow_path)) return false;
+  host = Utf8ToWide(narrow_host);
+  path = Utf8ToWide(narrow_path);
+  return true;
+}
+
 std::wstring RemoveLineBreaks(const std::wstring& text)
 {
   std::wstring result;

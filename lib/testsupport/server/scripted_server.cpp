@@ -26,6 +26,12 @@ public:
     if (ssl_) SSL_free(ssl_);
   }
 
+  // Tells a TLS peer that the stream ends here rather than being cut.
+  void Shutdown()
+  {
+    if (ssl_) SSL_shutdown(ssl_);
+  }
+
   bool ReadSome()
   {
     char chunk[16384];
@@ -269,9 +275,17 @@ void ScriptedServer::Serve(int socket, int number)
         break;
       }
       std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
-      head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+      if (answer.kind != ScriptedAnswer::Kind::kUntilClose) {
+        const std::uint64_t length = answer.announced_length ? answer.announced_length : answer.body.size();
+        head += "Content-Length: " + std::to_string(length) + "\r\n";
+      }
       for (const std::string& header : answer.headers) head += header + "\r\n";
       head += "\r\n";
+      if (answer.kind == ScriptedAnswer::Kind::kUntilClose) {
+        // The end of the body is the end of the connection.
+        if (stream.Write(head + answer.body)) stream.Shutdown();
+        break;
+      }
       if (answer.kind == ScriptedAnswer::Kind::kCloseMidBody) {
         stream.Write(head + answer.body.substr(0, answer.cut_after));
         break;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "libpxonline/body_transfer.h"
 #include "libpxonline/data_items.h"
 #include "libpxonline/internet_handles.h"
 #include "libpxonline/thread_manager.h"
@@ -17,7 +18,6 @@ namespace libpxonline {
 
 // Answers above this size fail (stage 6) rather than fill the memory.
 constexpr std::size_t kMaxAnswerSize = 16u * 1024 * 1024;
-constexpr std::uint32_t kChunkSize = 1024;
 
 struct CHttpRequestInfo {
   std::wstring url;     // https only

@@ -26,6 +26,10 @@ std::wstring GetHostFromUrl(const std::wstring& url);
 std::wstring GetPathFromUrl(const std::wstring& url);
 // The host (without port) and the decoded path with query of an https URL; false otherwise.
 bool SplitUrl(const std::wstring& url, std::wstring& host, std::wstring& path);
+// What a request to an https URL connects to (the host, with its port when the URL names one)
+// and the path with query as written; false where SplitUrl fails and for a URL that carries
+// credentials.
+bool SplitRequestUrl(const std::wstring& url, std::wstring& host, std::wstring& path);
 
 std::wstring RemoveLineBreaks(const std::wstring& text);
 

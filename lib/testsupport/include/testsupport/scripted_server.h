@@ -38,12 +38,15 @@ struct ScriptedAnswer {
     kRespond,       // status, headers and body
     kStall,         // says nothing until the test releases it or the server ends
     kCloseMidBody,  // announces the whole body, sends `cut_after` bytes of it and closes
+    kUntilClose,    // status, headers and body without Content-Length, then closes
   };
   Kind kind = Kind::kRespond;
   int status = 200;
   std::string body;
   std::vector<std::string> headers;  // extra lines, "Name: value"
   std::size_t cut_after = 0;
+  // The Content-Length announced when not 0, in place of the body's size.
+  std::uint64_t announced_length = 0;
 };
 
 class ScriptedServer {
