@@ -85,24 +85,30 @@ std::wstring GetPathFromUrl(const std::wstring& url)
   return slash == std::wstring::npos ? L"/" : url.substr(slash);
 }
 
-bool SplitUrl(const std::wstring& url, std::wstring& host, std::wstring& path)
+namespace {
+
+using NarrowSplit = bool (*)(const std::string&, unsigned, std::string&, std::string&);
+
+bool SplitHttpsUrl(NarrowSplit split, const std::wstring& url, std::wstring& host, std::wstring& path)
 {
   std::string narrow_host;
   std::string narrow_path;
-  if (!internet::SplitUrl(WideToUtf8(url), internet::kHttps, narrow_host, narrow_path)) return false;
+  if (!split(WideToUtf8(url), internet::kHttps, narrow_host, narrow_path)) return false;
   host = Utf8ToWide(narrow_host);
   path = Utf8ToWide(narrow_path);
   return true;
 }
 
+}  // namespace
+
+bool SplitUrl(const std::wstring& url, std::wstring& host, std::wstring& path)
+{
+  return SplitHttpsUrl(&internet::SplitUrl, url, host, path);
+}
+
 bool SplitRequestUrl(const std::wstring& url, std::wstring& host, std::wstring& path)
 {
-  std::string narrow_host;
-  std::string narrow_path;
-  if (!internet::SplitRequestUrl(WideToUtf8(url), internet::kHttps, narrow_host, narrow_path)) return false;
-  host = Utf8ToWide(narrow_host);
-  path = Utf8ToWide(narrow_path);
-  return true;
+  return SplitHttpsUrl(&internet::SplitRequestUrl, url, host, path);
 }
 
 std::wstring RemoveLineBreaks(const std::wstring& text)

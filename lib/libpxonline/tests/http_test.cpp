@@ -7,6 +7,7 @@
 #include <libpxonline/online_exception.h>
 #include <libpxonline/post_data.h>
 #include <testsupport/environment_guard.h>
+#include <testsupport/multipart_check.h>
 #include <testsupport/run_program.h>
 #include <testsupport/scratch_folder.h>
 #include <testsupport/scripted_server.h>
@@ -344,18 +345,8 @@ TEST_F(Http, MultipartUploadReadsBackWithPython)
   ASSERT_TRUE(server.WaitForRequests(1));
   const auto request = server.Requests()[0];
   EXPECT_EQ(request.body, preamble + std::string(content.begin(), content.end()) + epilogue);
-  const char* check =
-      "import email, email.policy, sys\n"
-      "head = b'Content-Type: ' + sys.argv[1].encode() + b'\\r\\n\\r\\n'\n"
-      "message = email.message_from_bytes(head + open(sys.argv[3], 'rb').read(), policy=email.policy.default)\n"
-      "want = open(sys.argv[2], 'rb').read()\n"
-      "parts = [p for p in message.iter_parts() if p.get_filename() == 'fileName.zip']\n"
-      "sys.exit(0 if len(parts) == 1 and parts[0].get_content() == want else 1)\n";
   std::string output;
-  const std::string recorded = folder_.write("body.bin", request.body).string();
-  EXPECT_EQ(testsupport::RunProgram(
-                {"/usr/bin/python3", "-c", check, request.Header("Content-Type"), file.string(), recorded}, &output),
-            0)
+  EXPECT_TRUE(testsupport::MultipartHoldsFile(request.Header("Content-Type"), request.body, file, "fileName.zip", &output))
       << output;
 }
 
