@@ -80,14 +80,14 @@ bool CRequest::Terminate()
 
 bool CRequest::Begin(const std::wstring& header, std::uint64_t total, std::wstring& error)
 {
-  internet::CTransferSpec spec;
-  spec.url = url_;
-  spec.allowed_schemes = internet::kHttps;
-  spec.post = post_;
-  spec.headers = HeaderLines(header);
-  spec.body_size = total;
+  internet::CTransferSetup setup;
+  setup.url = url_;
+  setup.allowed_schemes = internet::kHttps;
+  setup.post = post_;
+  setup.headers = HeaderLines(header);
+  setup.body_size = total;
   internet::CError failure;
-  if (transfer_->Begin(std::move(spec), failure)) return true;
+  if (transfer_->Begin(std::move(setup), failure)) return true;
   error = Text(failure);
   return false;
 }
@@ -144,11 +144,11 @@ CInternetFile::CInternetFile(std::shared_ptr<CSession> session, const std::wstri
   } catch (const std::exception& error) {
     throw COnlineException(2, Utf8ToWide(error.what()));
   }
-  internet::CTransferSpec spec;
-  spec.url = WideToUtf8(url);
-  spec.allowed_schemes = internet::kHttps;
-  spec.follow_redirects = true;
-  if (!transfer_->Begin(std::move(spec), failure)) throw COnlineException(2, Text(failure));
+  internet::CTransferSetup setup;
+  setup.url = WideToUtf8(url);
+  setup.allowed_schemes = internet::kHttps;
+  setup.follow_redirects = true;
+  if (!transfer_->Begin(std::move(setup), failure)) throw COnlineException(2, Text(failure));
 }
 
 CInternetFile::~CInternetFile() = default;

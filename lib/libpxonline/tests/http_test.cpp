@@ -203,7 +203,7 @@ TEST_F(Http, BodiesGoOutInChunksOfAtMost1024BytesPerItem)
     EXPECT_EQ(fractions, expected) << c.items.size() << " items, " << total << " bytes";
     ASSERT_EQ(fake.Exchanges().size(), 1u);
     EXPECT_EQ(fake.Exchanges()[0].body, whole);
-    EXPECT_EQ(fake.Exchanges()[0].spec.body_size, total);
+    EXPECT_EQ(fake.Exchanges()[0].setup.body_size, total);
     EXPECT_EQ(listener_.Outcome().kind, Call::kResponse);
   }
 }
@@ -415,7 +415,7 @@ TEST_F(Http, EachTransportStepFailsAtItsOwnStage)
     EXPECT_EQ(outcome.text, L"35: handshake went wrong");
     const auto exchanges = fake.Exchanges();
     ASSERT_EQ(exchanges.size(), 1u);
-    EXPECT_EQ(exchanges[0].spec.url, "https://service.example.test/rest");
+    EXPECT_EQ(exchanges[0].setup.url, "https://service.example.test/rest");
     EXPECT_EQ(exchanges[0].body, c.body_sent ? "a=1" : "");
   }
 }

@@ -112,12 +112,12 @@ std::string CUpdateQuery::Download() const
   if (!server.user.empty())
     headers.lines.push_back("Authorization: Basic " + BasicCredentials(server.user, server.password));
   internet::CError error;
-  internet::CTransferSpec spec;
-  spec.url = base + path;
-  spec.allowed_schemes = internet::kHttps;
-  spec.headers = headers.lines;
-  spec.follow_redirects = true;
-  const bool begun = transfer->Begin(std::move(spec), error);
+  internet::CTransferSetup setup;
+  setup.url = base + path;
+  setup.allowed_schemes = internet::kHttps;
+  setup.headers = headers.lines;
+  setup.follow_redirects = true;
+  const bool begun = transfer->Begin(std::move(setup), error);
   if (!begun) throw COnlineException("send request (" + error.text + ")");
 
   const long status = transfer->GetStatus();

@@ -81,16 +81,16 @@ std::shared_ptr<CFtpConnection> ConnectFtp(const std::shared_ptr<CNetworkSession
                                            std::uint16_t port, std::uint32_t flags)
 {
   if (!session) throw CNetworkException(L"No internet session is open", L"");
-  internet::CFtpLoginSpec spec;
-  spec.host = Narrow(host);
-  spec.port = port ? port : win32::INTERNET_DEFAULT_FTP_PORT;
-  spec.user = Narrow(userName);
-  spec.password = Narrow(password);
-  spec.passive = (flags & win32::INTERNET_FLAG_PASSIVE) != 0;
+  internet::CFtpLoginSpec setup;
+  setup.host = Narrow(host);
+  setup.port = port ? port : win32::INTERNET_DEFAULT_FTP_PORT;
+  setup.user = Narrow(userName);
+  setup.password = Narrow(password);
+  setup.passive = (flags & win32::INTERNET_FLAG_PASSIVE) != 0;
   internet::CError error;
   std::unique_ptr<internet::CFtpLogin> login;
   try {
-    login = internet::CFtpLogin::Open(session->GetHandle(), spec, error);
+    login = internet::CFtpLogin::Open(session->GetHandle(), setup, error);
   } catch (const std::exception& failure) {
     throw CNetworkException(Wide(failure.what()), L"");
   }

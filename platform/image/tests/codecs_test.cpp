@@ -12,7 +12,7 @@
 
 using image_test::Bytes;
 using image_test::JpegKind;
-using image_test::PngSpec;
+using image_test::PngLayout;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::vector<std::uint32_t> Pixels(const image::Bitmap& bitmap)
 
 struct PngCase {
   const char* name;
-  PngSpec spec;
+  PngLayout layout;
   std::vector<std::uint32_t> expected;  // ARGB, row-major
 };
 
@@ -39,11 +39,11 @@ PngCase Interlaced(const char* name, int color_type, int depth)
       const auto r = static_cast<std::uint8_t>(x * 28), g = static_cast<std::uint8_t>(y * 28);
       const auto b = static_cast<std::uint8_t>((x + y) * 14), a = static_cast<std::uint8_t>(255 - x * y * 3);
       if (color_type == 6) {
-        c.spec.samples.insert(c.spec.samples.end(), {r, g, b, a});
+        c.layout.samples.insert(c.layout.samples.end(), {r, g, b, a});
         c.expected.push_back(std::uint32_t{a} << 24 | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
       } else {  // grey, 2 bits
         const std::uint16_t v = static_cast<std::uint16_t>((x + y) % 4);
-        c.spec.samples.push_back(v);
+        c.layout.samples.push_back(v);
         const std::uint32_t grey = v * 0x55u;
         c.expected.push_back(0xFF000000u | grey << 16 | grey << 8 | grey);
       }
@@ -88,9 +88,9 @@ TEST(ImageDecode, EveryPngColourTypeGivesTheExpectedPixels)
 {
   for (const auto& c : PngCases()) {
     SCOPED_TRACE(c.name);
-    const auto bitmap = image::Decode(Bytes(image_test::BuildPng(c.spec)));
-    ASSERT_EQ(bitmap.width(), c.spec.width);
-    ASSERT_EQ(bitmap.height(), c.spec.height);
+    const auto bitmap = image::Decode(Bytes(image_test::BuildPng(c.layout)));
+    ASSERT_EQ(bitmap.width(), c.layout.width);
+    ASSERT_EQ(bitmap.height(), c.layout.height);
     EXPECT_EQ(Pixels(bitmap), c.expected);
   }
 }

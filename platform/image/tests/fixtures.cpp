@@ -28,23 +28,23 @@ int Channels(int color_type)
 }
 
 // One scanline of the given pixels (filter byte 0, samples packed big-endian and MSB first).
-void AppendRow(std::string& out, const PngSpec& spec, const std::vector<int>& columns, int y)
+void AppendRow(std::string& out, const PngLayout& layout, const std::vector<int>& columns, int y)
 {
-  const int channels = Channels(spec.color_type);
+  const int channels = Channels(layout.color_type);
   out.push_back(0);
   unsigned bits = 0;
   int filled = 0;
   for (int x : columns) {
     for (int c = 0; c < channels; ++c) {
-      const std::uint16_t v = spec.samples.at(static_cast<std::size_t>((y * spec.width + x) * channels + c));
-      if (spec.depth == 16) {
+      const std::uint16_t v = layout.samples.at(static_cast<std::size_t>((y * layout.width + x) * channels + c));
+      if (layout.depth == 16) {
         out.push_back(static_cast<char>(v >> 8));
         out.push_back(static_cast<char>(v & 0xFF));
-      } else if (spec.depth == 8) {
+      } else if (layout.depth == 8) {
         out.push_back(static_cast<char>(v));
       } else {
-        bits = (bits << spec.depth) | v;
-        filled += spec.depth;
+        bits = (bits << layout.depth) | v;
+        filled += layout.depth;
         if (filled == 8) {
           out.push_back(static_cast<char>(bits));
           bits = 0;
@@ -68,21 +68,21 @@ std::string PngChunk(const std::string& type, const std::string& data)
   return out;
 }
 
-std::string BuildPng(const PngSpec& spec)
+std::string BuildPng(const PngLayout& layout)
 {
   std::string raw;
-  if (!spec.interlaced) {
+  if (!layout.interlaced) {
     std::vector<int> columns;
-    for (int x = 0; x < spec.width; ++x) columns.push_back(x);
-    for (int y = 0; y < spec.height; ++y) AppendRow(raw, spec, columns, y);
+    for (int x = 0; x < layout.width; ++x) columns.push_back(x);
+    for (int y = 0; y < layout.height; ++y) AppendRow(raw, layout, columns, y);
   } else {
     static const int x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
     static const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
     for (int pass = 0; pass < 7; ++pass) {
       std::vector<int> columns;
-      for (int x = x0[pass]; x < spec.width; x += dx[pass]) columns.push_back(x);
+      for (int x = x0[pass]; x < layout.width; x += dx[pass]) columns.push_back(x);
       if (columns.empty()) continue;
-      for (int y = y0[pass]; y < spec.height; y += dy[pass]) AppendRow(raw, spec, columns, y);
+      for (int y = y0[pass]; y < layout.height; y += dy[pass]) AppendRow(raw, layout, columns, y);
     }
   }
   uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
@@ -94,18 +94,18 @@ std::string BuildPng(const PngSpec& spec)
   packed.resize(packed_size);
 
   std::string header;
-  Put32(header, static_cast<std::uint32_t>(spec.width));
-  Put32(header, static_cast<std::uint32_t>(spec.height));
-  header.push_back(static_cast<char>(spec.depth));
-  header.push_back(static_cast<char>(spec.color_type));
+  Put32(header, static_cast<std::uint32_t>(layout.width));
+  Put32(header, static_cast<std::uint32_t>(layout.height));
+  header.push_back(static_cast<char>(layout.depth));
+  header.push_back(static_cast<char>(layout.color_type));
   header.push_back(0);
   header.push_back(0);
-  header.push_back(spec.interlaced ? 1 : 0);
+  header.push_back(layout.interlaced ? 1 : 0);
 
   std::string png("\x89PNG\r\n\x1a\n", 8);
   png += PngChunk("IHDR", header);
-  if (!spec.palette.empty()) png += PngChunk("PLTE", std::string(spec.palette.begin(), spec.palette.end()));
-  if (!spec.trns.empty()) png += PngChunk("tRNS", std::string(spec.trns.begin(), spec.trns.end()));
+  if (!layout.palette.empty()) png += PngChunk("PLTE", std::string(layout.palette.begin(), layout.palette.end()));
+  if (!layout.trns.empty()) png += PngChunk("tRNS", std::string(layout.trns.begin(), layout.trns.end()));
   png += PngChunk("IDAT", packed);
   png += PngChunk("IEND", "");
   return png;

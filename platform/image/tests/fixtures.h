@@ -9,7 +9,7 @@
 
 namespace image_test {
 
-struct PngSpec {
+struct PngLayout {
   int color_type = 6;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
   int depth = 8;
   int width = 1;
@@ -20,7 +20,7 @@ struct PngSpec {
   std::vector<std::uint8_t> trns;      // raw tRNS chunk data
 };
 
-std::string BuildPng(const PngSpec& spec);
+std::string BuildPng(const PngLayout& layout);
 // A chunk with its length and checksum.
 std::string PngChunk(const std::string& type, const std::string& data);
 

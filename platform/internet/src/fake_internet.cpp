@@ -10,12 +10,12 @@ class CFakeInternet::Transfer : public ITransfer {
 public:
   explicit Transfer(CFakeInternet& owner) : owner_(owner), answer_(owner.Next()) {}
 
-  bool Begin(CTransferSpec spec, CError& error) override
+  bool Begin(CTransferSetup setup, CError& error) override
   {
-    exchange_.spec = spec;
+    exchange_.setup = setup;
     index_ = owner_.Record(exchange_);
     // The same scheme rule as the real transfer.
-    if (!CheckScheme(spec.url, spec.allowed_schemes, error)) return false;
+    if (!CheckScheme(setup.url, setup.allowed_schemes, error)) return false;
     return Step(FakeAnswer::Step::kBegin, error);
   }
   bool Write(const void* data, std::size_t size, std::size_t& written, CError& error) override

@@ -54,13 +54,13 @@ std::size_t CFtpLogin::OnReply(char* data, std::size_t size, std::size_t count, 
   return size * count;
 }
 
-std::unique_ptr<CFtpLogin> CFtpLogin::Open(std::shared_ptr<CSession> session, const CFtpLoginSpec& spec, CError& error)
+std::unique_ptr<CFtpLogin> CFtpLogin::Open(std::shared_ptr<CSession> session, const CFtpLoginSpec& setup, CError& error)
 {
-  if (!IsPlainHost(spec.host)) {
-    error = CError{CURLE_URL_MALFORMAT, "The host name \"" + spec.host + "\" is not valid", {}};
+  if (!IsPlainHost(setup.host)) {
+    error = CError{CURLE_URL_MALFORMAT, "The host name \"" + setup.host + "\" is not valid", {}};
     return nullptr;
   }
-  if (!IsOneLine(spec.user) || !IsOneLine(spec.password)) {
+  if (!IsOneLine(setup.user) || !IsOneLine(setup.password)) {
     error = CError{CURLE_BAD_FUNCTION_ARGUMENT, "The user name or the password holds a line break", {}};
     return nullptr;
   }
@@ -68,20 +68,20 @@ std::unique_ptr<CFtpLogin> CFtpLogin::Open(std::shared_ptr<CSession> session, co
   const CSessionSettings settings = session->settings();
   std::unique_ptr<CFtpLogin> login(new CFtpLogin(std::move(session)));
   CURL* easy = static_cast<CURL*>(login->easy_);
-  const bool address6 = spec.host.find(':') != std::string::npos;
-  const std::string url = "ftp://" + (address6 ? "[" + spec.host + "]" : spec.host) + ":" +
-                          std::to_string(spec.port ? spec.port : 21) + "/";
+  const bool address6 = setup.host.find(':') != std::string::npos;
+  const std::string url = "ftp://" + (address6 ? "[" + setup.host + "]" : setup.host) + ":" +
+                          std::to_string(setup.port ? setup.port : 21) + "/";
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(easy, CURLOPT_USERNAME, spec.user.c_str());
-  curl_easy_setopt(easy, CURLOPT_PASSWORD, spec.password.c_str());
+  curl_easy_setopt(easy, CURLOPT_USERNAME, setup.user.c_str());
+  curl_easy_setopt(easy, CURLOPT_PASSWORD, setup.password.c_str());
   // Stop once connected and logged in; the connection stays open for the handle.
   curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, login->error_buffer_);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connect_timeout_seconds);
   curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, settings.stall_timeout_seconds);
-  if (!spec.passive) curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+  if (!setup.passive) curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CFtpLogin::OnReply);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, login.get());
   ApplyProxy(easy, settings, login->no_proxy_);

@@ -187,7 +187,7 @@ struct CTransfer::Callbacks {
       if (!interim) self->head_complete_ = true;
     } else {
       self->last_header_line_ = line;
-      if (self->spec_.follow_redirects && strncasecmp(line.c_str(), "Location:", 9) == 0) {
+      if (self->setup_.follow_redirects && strncasecmp(line.c_str(), "Location:", 9) == 0) {
         long status = 0;
         curl_easy_getinfo(static_cast<CURL*>(self->easy_), CURLINFO_RESPONSE_CODE, &status);
         self->redirected_ = status >= 300 && status < 400;
@@ -226,24 +226,24 @@ bool CTransfer::Fail(int code, const std::string& text, CError& error)
   if (!failed_) {
     failed_ = true;
     failure_ = CError{code, text, {}};
-    if (spec_.url.rfind("ftp", 0) == 0) failure_.ftp_reply = last_header_line_;
+    if (setup_.url.rfind("ftp", 0) == 0) failure_.ftp_reply = last_header_line_;
   }
   error = failure_;
   return false;
 }
 
-bool CTransfer::Begin(CTransferSpec spec, CError& error)
+bool CTransfer::Begin(CTransferSetup setup, CError& error)
 {
   if (added_ || failed_) return Fail(CURLE_BAD_FUNCTION_ARGUMENT, "transfer already started", error);
-  spec_ = std::move(spec);
-  if (!CheckScheme(spec_.url, spec_.allowed_schemes, error)) return Fail(error.code, error.text, error);
+  setup_ = std::move(setup);
+  if (!CheckScheme(setup_.url, setup_.allowed_schemes, error)) return Fail(error.code, error.text, error);
   CURL* easy = static_cast<CURL*>(easy_);
   const CSessionSettings& settings = connection_->session().settings();
-  curl_easy_setopt(easy, CURLOPT_URL, spec_.url.c_str());
-  const std::string schemes = SchemesText(spec_.allowed_schemes);
+  curl_easy_setopt(easy, CURLOPT_URL, setup_.url.c_str());
+  const std::string schemes = SchemesText(setup_.allowed_schemes);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, schemes.c_str());
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, spec_.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, setup_.follow_redirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -271,12 +271,12 @@ bool CTransfer::Begin(CTransferSpec spec, CError& error)
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 
   curl_slist* list = nullptr;
-  for (const std::string& header : spec_.headers) list = curl_slist_append(list, header.c_str());
-  if (spec_.post) {
+  for (const std::string& header : setup_.headers) list = curl_slist_append(list, header.c_str());
+  if (setup_.post) {
     // The body follows at once; waiting for "100 Continue" would only add a round trip.
     list = curl_slist_append(list, "Expect:");
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec_.body_size));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(setup_.body_size));
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Callbacks::Send);
     curl_easy_setopt(easy, CURLOPT_READDATA, this);
   }
@@ -286,8 +286,8 @@ bool CTransfer::Begin(CTransferSpec spec, CError& error)
   if (curl_multi_add_handle(static_cast<CURLM*>(connection_->multi()), easy) != CURLM_OK)
     return Fail(CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT), error);
   added_ = true;
-  if (spec_.post && spec_.body_size > 0) return Pump([this] { return body_wanted_; }, error);
-  if (spec_.post) return true;
+  if (setup_.post && setup_.body_size > 0) return Pump([this] { return body_wanted_; }, error);
+  if (setup_.post) return true;
   return Pump([this] { return head_complete_; }, error);
 }
 

@@ -27,11 +27,11 @@ protected:
   }
 
   // Runs a GET and reads the whole answer; false with `error` on failure.
-  bool Get(const std::shared_ptr<CConnection>& connection, CTransferSpec spec, std::string& body, CError& error,
+  bool Get(const std::shared_ptr<CConnection>& connection, CTransferSetup setup, std::string& body, CError& error,
            long* status = nullptr)
   {
     CTransfer transfer(connection);
-    if (!transfer.Begin(std::move(spec), error)) return false;
+    if (!transfer.Begin(std::move(setup), error)) return false;
     char buffer[100];
     std::size_t received = 0;
     do {

@@ -22,7 +22,7 @@ struct FakeAnswer {
 };
 
 struct FakeExchange {
-  CTransferSpec spec;
+  CTransferSetup setup;
   std::string body;       // what was written
   bool ended = false;     // End was reached
   bool aborted = false;

@@ -23,7 +23,7 @@ class CFtpLogin {
 public:
   // Connects and logs in. Null with the error (curl code, libcurl's text and the server's last
   // reply line) when either fails; nothing is kept open then.
-  static std::unique_ptr<CFtpLogin> Open(std::shared_ptr<CSession> session, const CFtpLoginSpec& spec, CError& error);
+  static std::unique_ptr<CFtpLogin> Open(std::shared_ptr<CSession> session, const CFtpLoginSpec& setup, CError& error);
   // Closes the connection.
   ~CFtpLogin();
   CFtpLogin(const CFtpLogin&) = delete;

@@ -81,7 +81,7 @@ private:
   void* multi_ = nullptr;
 };
 
-struct CTransferSpec {
+struct CTransferSetup {
   std::string url;
   unsigned allowed_schemes = kHttps;
   bool post = false;
@@ -98,7 +98,7 @@ public:
   virtual ~ITransfer() = default;
   // Connects and sends the request head. With a body to send it returns once the server is
   // ready for it; without one, once the answer's head has arrived. A transfer is begun once.
-  virtual bool Begin(CTransferSpec spec, CError& error) = 0;
+  virtual bool Begin(CTransferSetup setup, CError& error) = 0;
   // Hands the bytes over to the connection; `written` is what went out.
   virtual bool Write(const void* data, std::size_t size, std::size_t& written, CError& error) = 0;
   // Ends the body and waits for the answer's head.
@@ -118,7 +118,7 @@ public:
   CTransfer(const CTransfer&) = delete;
   CTransfer& operator=(const CTransfer&) = delete;
 
-  bool Begin(CTransferSpec spec, CError& error) override;
+  bool Begin(CTransferSetup setup, CError& error) override;
   bool Write(const void* data, std::size_t size, std::size_t& written, CError& error) override;
   bool End(CError& error) override;
   bool Read(void* buffer, std::size_t capacity, std::size_t& received, CError& error) override;
@@ -134,7 +134,7 @@ private:
   void Resume();
 
   std::shared_ptr<CConnection> connection_;
-  CTransferSpec spec_;
+  CTransferSetup setup_;
   void* easy_ = nullptr;
   void* header_list_ = nullptr;
   bool added_ = false;
