@@ -96,7 +96,7 @@ function(tessaly_xsd_binding target)
 
   add_library(${target}_generated STATIC ${sources})
   target_include_directories(${target}_generated PUBLIC ${gen_root})
-  target_link_libraries(${target}_generated PUBLIC XercesC::XercesC)
+  target_link_libraries(${target}_generated PUBLIC xerces_c)
   if(ARG_CHAR_TYPE STREQUAL "wchar_t")
     target_link_libraries(${target}_generated PUBLIC quizxml_xml_schema)
   endif()
