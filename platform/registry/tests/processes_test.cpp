@@ -203,7 +203,9 @@ TEST_P(ReadDuringTransaction, AFreshReaderReadsAtOnce)
     HKEY key;
     if (OpenKey(root, L"Software\\Torvane", KEY_READ, key) != 0) return false;
     const bool values = ReadDword(key, L"Committed") == 7 && ReadDword(key, L"Pending") == 0xFFFFFFFF;
-    return values && std::chrono::steady_clock::now() - started < std::chrono::milliseconds(500);
+    // A reader stuck behind the lock waits out the 30 s busy time-out; a loaded machine may
+    // take a second or two to start one that is not.
+    return values && std::chrono::steady_clock::now() - started < std::chrono::seconds(5);
   });
   const bool read_at_once = Join({reader}, kJoinBound);
   close(finish[1]);
