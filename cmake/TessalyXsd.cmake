@@ -6,6 +6,7 @@
 #   NAMESPACE_MAP <uri>=<c++ ns>...  "=name" maps the schema without a namespace
 #   [ROOT_ELEMENTS <name>...]        root functions only for these elements
 #   [PARTS <n>]                      split the generated source into n files
+#   [PARSE_ONLY]                     no serialisation code, for documents the program only reads
 #   [CHAR_TYPE char                  a narrow (UTF-8) binding with its own built-in types
 #    XML_SCHEMA_NAMESPACE <c++ ns>]  ... in this namespace
 #   [OPTIONS <xsdcxx option>...])    anything else, e.g. --anonymous-regex
@@ -25,7 +26,7 @@ find_program(XSDCXX_EXECUTABLE NAMES xsdcxx REQUIRED)
 find_package(XercesC REQUIRED)
 
 function(tessaly_xsd_binding target)
-  cmake_parse_arguments(ARG "" "SCHEMA;INCLUDE_PREFIX;PARTS;CHAR_TYPE;XML_SCHEMA_NAMESPACE"
+  cmake_parse_arguments(ARG "PARSE_ONLY" "SCHEMA;INCLUDE_PREFIX;PARTS;CHAR_TYPE;XML_SCHEMA_NAMESPACE"
                         "NAMESPACE_MAP;ROOT_ELEMENTS;OPTIONS" ${ARGN})
   if(NOT ARG_SCHEMA OR NOT ARG_INCLUDE_PREFIX OR NOT ARG_NAMESPACE_MAP)
     message(FATAL_ERROR "tessaly_xsd_binding(${target}): SCHEMA, INCLUDE_PREFIX and NAMESPACE_MAP are required")
@@ -60,8 +61,10 @@ function(tessaly_xsd_binding target)
     --include-prefix ${ARG_INCLUDE_PREFIX}/
     --output-dir ${gen_dir})
   if(ARG_CHAR_TYPE STREQUAL "wchar_t")
+    if(NOT ARG_PARSE_ONLY)
+      list(APPEND options --generate-serialization)
+    endif()
     list(APPEND options
-      --generate-serialization
       --extern-xml-schema xml_schema.xsd
       # The shared header lives with the quiz binding, not under this binding's prefix.
       --include-regex "%^(.*/)?xml_schema\\.h$%quizxml/xml_schema.h%")

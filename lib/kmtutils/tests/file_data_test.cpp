@@ -312,3 +312,34 @@ TEST(FileComparison, ComparesBytes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WholeFiles, CopyReplacesTheTargetOnlyWithAWholeCopy)
+{
+  ScratchFolder scratch;
+  std::string binary(200000, '\0');
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7);
+  const auto source = scratch.write("source.swf", binary);
+  const auto target = scratch.write("target.swf", "previous");
+  EXPECT_TRUE(kmtutils::CopyFileReplacing(source.wstring(), target.wstring()));
+  EXPECT_EQ(ScratchFolder::read(target), binary);
+  const auto empty = scratch.write("empty", "");
+  EXPECT_TRUE(kmtutils::CopyFileReplacing(empty.wstring(), target.wstring()));
+  EXPECT_EQ(ScratchFolder::read(target), "");
+
+  scratch.write("target.swf", "previous");
+  fs::create_directory(scratch.path() / "folder");
+  EXPECT_FALSE(kmtutils::CopyFileReplacing((scratch.path() / "missing").wstring(), target.wstring()));
+  EXPECT_FALSE(kmtutils::CopyFileReplacing((scratch.path() / "folder").wstring(), target.wstring()));
+  EXPECT_FALSE(kmtutils::CopyFileReplacing(source.wstring(), (scratch.path() / "folder").wstring()));
+  EXPECT_FALSE(kmtutils::CopyFileReplacing(source.wstring(), (scratch.path() / "no" / "t.swf").wstring()));
+  {
+    const FileSizeLimit limit(16 * 1024);
+    EXPECT_FALSE(kmtutils::CopyFileReplacing(source.wstring(), target.wstring()));
+  }
+  EXPECT_EQ(ScratchFolder::read(target), "previous");
+  EXPECT_TRUE(Others(scratch.path(), {"source.swf", "target.swf", "empty", "folder"}).empty());
+}
+
+}  // namespace

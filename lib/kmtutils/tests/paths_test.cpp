@@ -502,6 +502,23 @@ TEST(SystemFolders, SpecialFoldersFollowTheXdgLayout)
   EXPECT_EQ(kmtutils::GetSpecialFolder(0x0026), L"");  // a folder this platform does not have
 }
 
+TEST(SystemFolders, RealPathFollowsLinks)
+{
+  ScratchFolder scratch;
+  const auto file = scratch.write("real/file.txt", "x");
+  fs::create_symlink("real", scratch.path() / "link");
+  fs::create_symlink("real/gone.txt", scratch.path() / "dangling");
+  const std::wstring real = fs::canonical(file).wstring();
+  EXPECT_EQ(kmtutils::GetRealPath(file.wstring()), real);
+  EXPECT_EQ(kmtutils::GetRealPath(scratch.wpath() + L"/link/./file.txt"), real);
+  EXPECT_EQ(kmtutils::GetRealPath(scratch.wpath() + L"\\link\\..\\real\\file.txt"), real);
+  EXPECT_EQ(kmtutils::GetRealPath(scratch.wpath() + L"/link/"), fs::canonical(file.parent_path()).wstring());
+  EXPECT_EQ(kmtutils::GetRealPath(scratch.wpath() + L"/dangling"), L"");
+  EXPECT_EQ(kmtutils::GetRealPath(scratch.wpath() + L"/missing"), L"");
+  EXPECT_EQ(kmtutils::GetRealPath(L""), L"");
+  EXPECT_EQ(kmtutils::GetRealPath(std::wstring(L"a\0b", 3)), L"");
+}
+
 TEST(SystemFolders, FullPathAndShortPath)
 {
   ScratchFolder scratch;

@@ -65,27 +65,6 @@ bool WriteArchive(const std::vector<kmtutils::ZipArchiveMember>& members, const 
   return kmtutils::WriteZipArchive(members, path, kCompressionLevel, kmtutils::ZipMemberTime::kNow);
 }
 
-// A streamed copy that replaces the target only when complete.
-bool CopyFileWhole(const std::wstring& from, const std::wstring& to)
-{
-  kmtutils::CFileHandle in;
-  std::uint64_t size = 0;
-  if (!in.Open(from.c_str(), kmtutils::GENERIC_READ, kmtutils::FILE_SHARE_READ, kmtutils::OPEN_EXISTING,
-               kmtutils::FILE_ATTRIBUTE_NORMAL) ||
-      !in.GetSize(size))
-    return false;
-  kmtutils::COutputFile out;
-  if (!out.Create(to)) return false;
-  std::vector<char> buffer(64 * 1024);
-  for (std::uint64_t left = size; left > 0;) {
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-    if (!in.Read(buffer.data(), count) || !out.Write(buffer.data(), count)) return false;
-    left -= count;
-  }
-  out.Commit();
-  return out.Close();
-}
-
 }  // namespace
 
 struct CQuizArchiveFile::Impl {
@@ -309,7 +288,7 @@ bool CQuizArchive::CopyTo(const std::wstring& path)
 {
   if (path == impl_->Path()) return true;
   // The archive moves to the new path only once the copy is whole.
-  if (!CopyFileWhole(impl_->Path(), path)) return false;
+  if (!kmtutils::CopyFileReplacing(impl_->Path(), path)) return false;
   impl_->SetPath(path);
   return true;
 }

@@ -33,6 +33,9 @@ constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 // the previous file as it was. False when the file cannot be written.
 bool WriteFile(const std::wstring& path, const std::string& bytes);
 bool WriteFileData(const std::wstring& path, const std::vector<unsigned char>& bytes);
+// Streams a file's bytes to the target the same way: an existing target is replaced only
+// by a complete copy. False when the source cannot be read or the target written.
+bool CopyFileReplacing(const std::wstring& from, const std::wstring& to);
 
 // Throws kmtutils::error "Could not open file: " + path.
 std::uint64_t GetFileSize(const std::wstring& path);

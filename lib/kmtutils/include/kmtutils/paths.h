@@ -67,6 +67,9 @@ std::wstring GetFullPath(const std::wstring& path);
 bool GetShortPath(const std::wstring& path, std::wstring& out);
 bool GetShortPathA(const std::wstring& path, std::string& out);
 bool DirectoryExists(const std::wstring& path);
+// The absolute path of what the path names as the file system finds it: every link
+// followed, "." and ".." resolved. Empty text when it does not exist.
+std::wstring GetRealPath(const std::wstring& path);
 
 // --- Folder operations ---
 

@@ -44,6 +44,24 @@ bool WriteFileData(const std::wstring& path, const std::vector<unsigned char>& b
   return ReplaceFile(path, bytes.data(), bytes.size());
 }
 
+bool CopyFileReplacing(const std::wstring& from, const std::wstring& to)
+{
+  CFileHandle in;
+  std::uint64_t size = 0;
+  if (!in.Open(from.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL) || !in.GetSize(size))
+    return false;
+  COutputFile out;
+  if (!out.Create(to)) return false;
+  std::vector<char> buffer(64 * 1024);
+  for (std::uint64_t left = size; left > 0;) {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+    if (!in.Read(buffer.data(), count) || !out.Write(buffer.data(), count)) return false;
+    left -= count;
+  }
+  out.Commit();
+  return out.Close();
+}
+
 std::uint64_t GetFileSize(const std::wstring& path)
 {
   std::uint64_t size = 0;

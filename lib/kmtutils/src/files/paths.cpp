@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "kmtutils/error.h"
@@ -399,6 +400,14 @@ bool DirectoryExists(const std::wstring& path)
 {
   const auto native = posix::NativePath(path);
   return native && IsFolder(native->c_str());
+}
+
+std::wstring GetRealPath(const std::wstring& path)
+{
+  const auto native = posix::NativePath(path);
+  if (!native || native->empty()) return {};
+  std::unique_ptr<char, decltype(&::free)> real(::realpath(native->c_str(), nullptr), &::free);
+  return real ? Widen(real.get()) : std::wstring();
 }
 
 bool CreateFolder(const std::wstring& path) { return CreateFolderWithMode(path, 0777); }
