@@ -5,6 +5,7 @@
 #include "kmtutils/file_data.h"
 #include "kmtutils/resources.h"
 #include "kmtutils/text.h"
+#include "libLumbrel/skin_descriptor.h"
 #include "quizxml/properties_document.h"
 #include "quizxml/quiz_document.h"
 
@@ -54,6 +55,7 @@ void RegisterEmbeddedSchemas()
   CQuizXMLSchemaFactoryImpl::Instance()->Register(1, quizxml::kQuizNamespace, load(quizxml::kQuizSchemaResourceId));
   CPropertiesXMLSchemaFactoryImpl::Instance()->Register(1, propsxml::kPropertiesNamespace,
                                                          load(propsxml::kPropertiesSchemaResourceId));
+  CSkinXMLSchemaFactoryImpl::Instance()->Register(1, skindescr::kSkinNamespace, load(skindescr::kSkinSchemaResourceId));
 }
 
 }  // namespace libLumbrel

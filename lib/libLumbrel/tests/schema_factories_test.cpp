@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kmtutils/resources.h"
+#include "libLumbrel/skin_descriptor.h"
 #include "quizxml/properties_document.h"
 #include "quizxml/quiz_document.h"
 #include "testsupport/scratch_folder.h"
@@ -60,6 +61,9 @@ TEST(SchemaFactories, TheEmbeddedSchemasAreRegistered)
   const auto properties = CPropertiesXMLSchemaFactoryImpl::Instance()->GetSchema(1);
   EXPECT_EQ(properties->GetNamespace(), propsxml::kPropertiesNamespace);
   EXPECT_NE(properties->GetText().find("targetNamespace=\"http://www.torvane.com/lumbrel/props\""), std::string::npos);
+  const auto skin = CSkinXMLSchemaFactoryImpl::Instance()->GetSchema(-1);
+  EXPECT_EQ(skin->GetNamespace(), skindescr::kSkinNamespace);
+  EXPECT_NE(skin->GetText().find("targetNamespace=\"http://www.torvane.com/lumbrel/skin\""), std::string::npos);
 }
 
 TEST(SchemaFactories, SchemasWriteTheirTextToFiles)

@@ -139,9 +139,9 @@ public:
   static CPropertiesXMLSchemaFactoryImpl* Instance();
 };
 
-// Registers, as version 1, the embedded quiz schema and quiz-properties schema with their
-// namespaces. The skin schema joins when its resource is embedded. Throws
-// std::runtime_error "embedded schema is missing" when a resource is absent.
+// Registers, as version 1, the embedded quiz, quiz-properties and skin schemas with their
+// namespaces. Throws std::runtime_error "embedded schema is missing" when a resource is
+// absent.
 void RegisterEmbeddedSchemas();
 
 }  // namespace libLumbrel
