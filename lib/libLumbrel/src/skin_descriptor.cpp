@@ -32,8 +32,8 @@ std::unique_ptr<xercesc::XMLGrammarPool> SkinGrammar(const std::string& schema)
   if (!pool) {
     xml_schema::diagnostics diagnostics;
     for (const auto& failure : errors)
-      diagnostics.push_back(
-          Diagnostic(kmtutils::FromUtf16(failure.schema), failure.error.message, failure.error.line, failure.error.column));
+      diagnostics.push_back(Diagnostic(kmtutils::FromUtf16(failure.schema), failure.error.message,
+                                       failure.error.line, failure.error.column));
     throw xml_schema::parsing(diagnostics);
   }
   return pool;

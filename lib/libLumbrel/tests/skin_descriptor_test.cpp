@@ -157,6 +157,12 @@ TEST(SkinDescriptor, ReadsTheMembers)
   ASSERT_TRUE(bravo->simplePreview().foreground().present());
   EXPECT_EQ(bravo->simplePreview().foreground()->src(), L"front.png");
   EXPECT_FALSE(bravo->simplePreview().slideArea().absolute());
+
+  // The DOM is gone when the tree comes back, whatever the flags asked for.
+  const auto kept = skindescr::ParseSkinFile(testsupport::FixturePath("skins/Bravo/skin.xml").wstring(),
+                                             xml_schema::flags::keep_dom, SkinSchema());
+  EXPECT_EQ(kept->_node(), nullptr);
+  EXPECT_EQ(kept->modules().module()[0].src(), L"core7.swf");
 }
 
 // Without validation the binding itself still refuses what it cannot build.

@@ -74,6 +74,20 @@ TEST_F(Skins, LoadAddsEachIdOnceInNameOrder)
   EXPECT_EQ(withSlash.FindSkin(L"B")->GetName(), L"beta");
 }
 
+// The pieces of a skin loaded through a relative path are found from anywhere later.
+TEST_F(Skins, PiecePathsAreAbsolute)
+{
+  CSkins skins;
+  const fs::path relative = fs::relative(FixturePath("skins"));
+  ASSERT_TRUE(relative.is_relative());
+  ASSERT_EQ(skins.Load(relative.wstring()), 3);
+  const auto* alpha = dynamic_cast<const CSkin*>(skins.FindSkin(L"A"));
+  ASSERT_NE(alpha, nullptr);
+  const auto absolute = [&](const char* name) { return fs::absolute(relative / "Alpha" / name).lexically_normal(); };
+  EXPECT_EQ(alpha->FindCoreModule(8).GetFilePath(), absolute("core8.swf").wstring());
+  EXPECT_EQ(alpha->FindSkinModule(7, L"").GetFilePath(), absolute("m1.swf").wstring());
+}
+
 TEST_F(Skins, LookupsOutsideTheCollectionFail)
 {
   CSkins skins;

@@ -24,7 +24,8 @@ std::unique_ptr<xercesc::XMLGrammarPool> BuildPool()
   xml_schema::diagnostics diagnostics;
   const auto missing = [&](const std::string& text, const wchar_t* name) {
     if (text.empty())
-      diagnostics.push_back(xml_schema::error(xml_schema::severity::error, name, 0, 0, L"the embedded schema is missing"));
+      diagnostics.push_back(
+          xml_schema::error(xml_schema::severity::error, name, 0, 0, L"the embedded schema is missing"));
   };
   missing(quiz, L"quiz.xsd");
   missing(properties, L"properties.xsd");
