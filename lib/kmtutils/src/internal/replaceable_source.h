@@ -1,5 +1,6 @@
 #pragma once
-// A process-wide source that tests replace for a while: the tick count and the wall clock.
+// A process-wide source that tests replace for a while: the tick count, the wall clock and
+// the random numbers.
 
 #include <mutex>
 #include <utility>
