@@ -52,6 +52,17 @@ std::wstring AsFolderPart(const std::wstring& folder)
   return kmtutils::AddTrailingSlash(result);
 }
 
+// Writes a file of the work or staging folder anew. Those folders are the build's own and
+// short-lived, and the staging folder is put on disk as a whole before it replaces the
+// output, so the file needs no replacing write or flush of its own.
+bool WriteBuildFile(const std::wstring& path, const std::string& bytes)
+{
+  kmtutils::CFileHandle file;
+  if (!file.Open(path.c_str(), kmtutils::GENERIC_WRITE, 0, kmtutils::CREATE_ALWAYS, 0)) return false;
+  const bool written = file.Write(bytes.data(), bytes.size());
+  return file.Close() && written;
+}
+
 // Deletes a folder when it goes out of scope, unless released.
 class CFolderGuard {
 public:
@@ -187,7 +198,7 @@ void CScormBuilder::ExtractTemplate()
     source = kmtutils::CreateTempFile(L"template", L".tpl");
     if (source.empty()) throw failed;
     copy = std::make_unique<CFileGuard>(source);
-    if (!kmtutils::WriteFile(source, bytes)) throw failed;
+    if (!WriteBuildFile(source, bytes)) throw failed;
   }
 
   try {
@@ -319,7 +330,7 @@ void CScormBuilder::ReplacePlaceholders(const std::wstring& path)
 
   // One pass: a value (a course title, say) is never searched for further fields.
   kmtutils::ReplacePlaceholders(text, values);
-  if (!kmtutils::WriteFile(path, kmtutils::EncodeUtf8(text))) throw CScormException(L"Can not write file: " + path);
+  if (!WriteBuildFile(path, kmtutils::EncodeUtf8(text))) throw CScormException(L"Can not write file: " + path);
 }
 
 void CScormBuilder::CopyMovieFiles()
@@ -361,15 +372,15 @@ void CScormBuilder::CopyFile(const std::wstring& source, const std::wstring& des
       !input.GetSize(size)) {
     throw failed;
   }
-  kmtutils::COutputFile output;
-  if (!output.Create(destination)) throw failed;
+  // Into the work or staging folder (see WriteBuildFile).
+  kmtutils::CFileHandle output;
+  if (!output.Open(destination.c_str(), kmtutils::GENERIC_WRITE, 0, kmtutils::CREATE_ALWAYS, 0)) throw failed;
   std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kCopyChunk)));
   for (std::uint64_t left = size; left > 0;) {
     const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, kCopyChunk));
     if (!input.Read(buffer.data(), chunk) || !output.Write(buffer.data(), chunk)) throw failed;
     left -= chunk;
   }
-  output.Commit();
   if (!output.Close()) throw failed;
 }
 

@@ -33,8 +33,9 @@ bool WriteOutputFolderMarker(const std::wstring& folder);
 // output is assembled before ReplaceOutputFolder moves it in. Empty text on failure.
 std::wstring CreateOutputStagingFolder(const std::wstring& folder);
 
-// Writes the marker into `staging` and puts `staging` in the place of `folder`, whose earlier
-// contents are then deleted. False, with `folder` untouched, when the folder is Foreign or a
+// Writes the marker into `staging`, puts everything in it on disk and puts `staging` in the
+// place of `folder`, whose earlier contents are then deleted. Files written into the staging
+// folder therefore need no flush of their own. False, with `folder` untouched, when the folder is Foreign or a
 // step fails; the staging folder then stays the caller's to delete.
 bool ReplaceOutputFolder(const std::wstring& staging, const std::wstring& folder);
 

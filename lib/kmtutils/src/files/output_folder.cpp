@@ -53,6 +53,50 @@ std::optional<std::wstring> FreeNameBeside(const std::wstring& folder, const wch
   return std::nullopt;
 }
 
+// Puts every file and folder below the open folder on disk, links not followed, so that a
+// crash after the move-in cannot leave a package of empty files in place of the earlier one.
+bool FlushTree(int folder_fd)
+{
+  const int read_fd = ::dup(folder_fd);
+  if (read_fd < 0) return false;
+  DIR* dir = ::fdopendir(read_fd);
+  if (!dir) {
+    ::close(read_fd);
+    return false;
+  }
+  bool ok = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = false;
+      break;
+    }
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) continue;
+    const int fd = ::openat(folder_fd, name.c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (S_ISDIR(info.st_mode) ? O_DIRECTORY : 0));
+    if (fd < 0) {
+      ok = false;
+      break;
+    }
+    ok = (S_ISDIR(info.st_mode) ? FlushTree(fd) : ::fsync(fd) == 0);
+    ::close(fd);
+    if (!ok) break;
+  }
+  ::closedir(dir);
+  return ok && ::fsync(folder_fd) == 0;
+}
+
+bool FlushFolder(const std::string& folder)
+{
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = FlushTree(fd);
+  ::close(fd);
+  return ok;
+}
+
 bool Rename(const std::string& from, const std::string& to, unsigned flags)
 {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return true;
@@ -134,17 +178,29 @@ bool ReplaceOutputFolder(const std::wstring& staging, const std::wstring& folder
   const auto to = posix::NativePath(target);
   if (!from || !to) return false;
   // Last, so that only a complete output carries the mark.
-  if (!WriteOutputFolderMarker(staging)) return false;
+  if (!WriteOutputFolderMarker(staging) || !FlushFolder(*from)) return false;
+
+  // The parent's entry changes too; it goes to disk with the move.
+  const auto parent = posix::NativePath(ParentOf(target).empty() ? L"." : ParentOf(target));
+  const auto sync_parent = [&] {
+    const int fd = parent ? ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  };
 
   if (state == OutputFolderState::Missing) {
-    if (Rename(*from, *to, RENAME_NOREPLACE)) return true;
-    if (!FlagsUnsupported()) return false;
-    return ::rename(from->c_str(), to->c_str()) == 0;
+    const bool renamed = Rename(*from, *to, RENAME_NOREPLACE) ||
+                         (FlagsUnsupported() && ::rename(from->c_str(), to->c_str()) == 0);
+    if (renamed) sync_parent();
+    return renamed;
   }
 
   // One atomic swap where the file system offers it: the staging path then holds the earlier
   // output, which goes.
   if (Rename(*from, *to, RENAME_EXCHANGE)) {
+    sync_parent();
     DeleteFolder(WithoutFinalSeparators(staging), true);
     return true;
   }
@@ -159,6 +215,7 @@ bool ReplaceOutputFolder(const std::wstring& staging, const std::wstring& folder
     ::rename(aside_native->c_str(), to->c_str());
     return false;
   }
+  sync_parent();
   DeleteFolder(*aside, true);
   return true;
 }
