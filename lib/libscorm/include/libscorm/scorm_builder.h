@@ -85,8 +85,9 @@ protected:
   // CScormException "Unsafe path in package: " + path for an absolute path, a ".." part or
   // anything else that could leave the work folder.
   std::wstring GetPackagePath(const std::wstring& relative) const;
-  // Copies a file, making the destination's folders; throws "Can not create folder for
-  // file: " + destination or "Can not copy file from " + source + " to " + destination.
+  // Copies a file into the work or staging folder, making the destination's folders and
+  // writing it in place (those folders are the build's own). Throws "Can not create folder
+  // for file: " + destination or "Can not copy file from " + source + " to " + destination.
   static void CopyFile(const std::wstring& source, const std::wstring& destination);
 
 private:
