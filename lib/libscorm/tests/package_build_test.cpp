@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <new>
 #include <stdexcept>
 
@@ -198,9 +199,13 @@ class FieldTest : public BuildTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(FieldTest, StartPageFields)
 {
-  testsupport::LocaleGuard comma(LC_NUMERIC, TESSALY_COMMA_LOCALES);
-  if (GetParam() && !comma.active()) GTEST_SKIP() << "no comma-decimal locale";
-  if (!GetParam()) std::setlocale(LC_NUMERIC, "C");
+  // The UI toolkit may switch LC_NUMERIC to a comma-decimal locale at any time.
+  std::optional<testsupport::LocaleGuard> comma;
+  if (GetParam()) {
+    const std::initializer_list<const char*> names = TESSALY_COMMA_LOCALES;
+    comma.emplace(LC_NUMERIC, names);
+    if (!comma->active()) GTEST_SKIP() << "no comma-decimal locale";
+  }
   const libscorm::CScormSettings base = settings_;
   for (const FieldCase& c : kFieldCases) {
     libscorm::CScormSettings settings = base;
