@@ -287,7 +287,7 @@ std::wstring CScormBuilder::FormatQuizzes() const
   return L"[" + kmtutils::Join(entries, L",") + L"]";
 }
 
-void CScormBuilder::ReplacePlaceholders(const std::wstring& path)
+void CScormBuilder::ReplaceFieldsInFile(const std::wstring& path, const kmtutils::PlaceholderMap& values)
 {
   std::vector<unsigned char> bytes;
   try {
@@ -296,7 +296,13 @@ void CScormBuilder::ReplacePlaceholders(const std::wstring& path)
     throw CScormException(L"Can not read file: " + path);
   }
   std::wstring text = kmtutils::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  // One pass: a value (a course title, say) is never searched for further fields.
+  kmtutils::ReplacePlaceholders(text, values);
+  if (!WriteBuildFile(path, kmtutils::EncodeUtf8(text))) throw CScormException(L"Can not write file: " + path);
+}
 
+void CScormBuilder::ReplacePlaceholders(const std::wstring& path)
+{
   const CLmsSettings& lms = GetLmsSettings();
   // Text goes in escaped for the file it lands in; numbers and fixed words need nothing.
   const bool script = kmtutils::ToLower(kmtutils::GetExtension(path)) == L"js";
@@ -327,10 +333,7 @@ void CScormBuilder::ReplacePlaceholders(const std::wstring& path)
   };
   // A quiz package keeps the field as it is.
   if (!settings_.IsQuizPackage()) values[L"{QUIZZES}"] = FormatQuizzes();
-
-  // One pass: a value (a course title, say) is never searched for further fields.
-  kmtutils::ReplacePlaceholders(text, values);
-  if (!WriteBuildFile(path, kmtutils::EncodeUtf8(text))) throw CScormException(L"Can not write file: " + path);
+  ReplaceFieldsInFile(path, values);
 }
 
 void CScormBuilder::CopyMovieFiles()

@@ -87,6 +87,15 @@ TEST_F(BuildTest, HostileArchivesAndDescriptionsWriteNothingOutside)
   }
 }
 
+TEST_F(BuildTest, NoTemporaryFolderFailsBeforeAnythingIsWritten)
+{
+  tmpdir_.reset();
+  tmpdir_ = std::make_unique<testsupport::EnvironmentGuard>("TMPDIR", (scratch_.path() / "gone/tmp").c_str());
+  EXPECT_FALSE(Build());
+  EXPECT_EQ(builder_->GetErrorText(), L"Can not create temp folder");
+  EXPECT_FALSE(fs::exists(Output()));
+}
+
 TEST_F(BuildTest, FolderWithTheUsersFilesIsRefusedAndKept)
 {
   scratch_.write("out/thesis.doc", "my work");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kmtutils/placeholders.h"
 #include "libscorm/output_files.h"
 #include "libscorm/scorm_exception.h"
 #include "libscorm/scorm_settings.h"
@@ -89,6 +90,10 @@ protected:
   // writing it in place (those folders are the build's own). Throws "Can not create folder
   // for file: " + destination or "Can not copy file from " + source + " to " + destination.
   static void CopyFile(const std::wstring& source, const std::wstring& destination);
+  // Fills the "{NAME}" fields of a UTF-8 file of the work folder in one pass (an inserted value
+  // is never searched again), values as given. Throws "Can not read file: " or "Can not write
+  // file: " + path.
+  static void ReplaceFieldsInFile(const std::wstring& path, const kmtutils::PlaceholderMap& values);
 
 private:
   void RunSteps();
