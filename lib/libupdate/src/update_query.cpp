@@ -62,6 +62,68 @@ struct WipedHeaders {
   }
 };
 
+// Keeps the transfer known to the abort for exactly as long as the transfer lives.
+class AbortAttachment {
+public:
+  explicit AbortAttachment(CDownloadAbort* abort) : abort_(abort) {}
+  ~AbortAttachment()
+  {
+    if (attached_) Detach();
+  }
+  AbortAttachment(const AbortAttachment&) = delete;
+  AbortAttachment& operator=(const AbortAttachment&) = delete;
+  bool Attach(internet::ITransfer* transfer);
+  void Detach();
+
+private:
+  CDownloadAbort* abort_;
+  bool attached_ = false;
+};
+
+}  // namespace
+
+void CDownloadAbort::Abort()
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  aborted_ = true;
+  if (transfer_ != nullptr) transfer_->Abort();
+}
+
+bool CDownloadAbort::IsAborted() const
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return aborted_;
+}
+
+bool CDownloadAbort::Attach(internet::ITransfer* transfer)
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (aborted_) return false;
+  transfer_ = transfer;
+  return true;
+}
+
+void CDownloadAbort::Detach()
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  transfer_ = nullptr;
+}
+
+namespace {
+
+bool AbortAttachment::Attach(internet::ITransfer* transfer)
+{
+  if (abort_ == nullptr) return true;
+  attached_ = abort_->Attach(transfer);
+  return attached_;
+}
+
+void AbortAttachment::Detach()
+{
+  if (abort_ != nullptr) abort_->Detach();
+  attached_ = false;
+}
+
 }  // namespace
 
 void CUpdateQuery::SetParameters(const std::wstring& product, const std::wstring& version, bool is64Bit,
@@ -79,7 +141,7 @@ std::string CUpdateQuery::BuildPath() const
          "&platform=" + Encode(is64Bit_ ? L"64" : L"32") + "&lang=" + Encode(language_);
 }
 
-std::string CUpdateQuery::Download() const
+std::string CUpdateQuery::Download(CDownloadAbort* abort) const
 {
   const std::string path = BuildPath();
   if (!internet::IsConnected()) throw COnlineException("internet offline");
@@ -105,6 +167,9 @@ std::string CUpdateQuery::Download() const
     transfer.reset();
   }
   if (!transfer) throw COnlineException("open request");
+  // Declared after the transfer, so it lets go of it before the transfer is destroyed.
+  AbortAttachment attachment(abort);
+  if (!attachment.Attach(transfer.get())) throw COnlineException("send request (aborted)");
 
   // Credentials go only with a user name. Redirects are followed to https alone, and the
   // authorisation never follows one to another host.

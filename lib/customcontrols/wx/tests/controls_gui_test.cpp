@@ -10,6 +10,7 @@
 #include <ui/opener.h>
 #include <ui/wx_ui.h>
 
+#include "customcontrols/ax_window_ex_view.h"
 #include "customcontrols/custom_button_view.h"
 #include "customcontrols/filtered_edit_view.h"
 #include "customcontrols/hyperlink_view.h"
@@ -181,6 +182,28 @@ TEST_F(ControlsGui, PictureBoxKeepsItsPictureInTheTopLeftWhenResized)
   EXPECT_EQ(canvas.GetHeight(), box->GetClientSize().y);
   EXPECT_EQ(PixelAt(canvas, 0, 0), kRed);
   EXPECT_EQ(PixelAt(canvas, 9, 9), kRed);
+}
+
+TEST_F(ControlsGui, PageHostDrawsItsOnePixelFrameAroundTheHostedView)
+{
+  const COLORREF frameColor = 0x889291;  // RGB(145, 146, 136)
+  auto* host = new CAxWindowExView(frame, wxID_ANY, frameColor, wxPoint(0, 0), wxSize(60, 40));
+  auto* hosted = new wxWindow(host, wxID_ANY);
+  host->SetHosted(hosted);
+  EXPECT_EQ(hosted->GetRect(), wxRect(1, 1, 58, 38));
+  host->SetSize(80, 50);
+  EXPECT_EQ(hosted->GetRect(), wxRect(1, 1, 78, 48)) << "refitted on resize";
+
+  const wxColour expected(145, 146, 136);
+  const wxImage image = Paint(host, [&](wxDC& dc) {
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    host->Render(dc);
+  });
+  for (const wxPoint corner : {wxPoint(0, 0), wxPoint(79, 0), wxPoint(0, 49), wxPoint(79, 49), wxPoint(40, 0)})
+    EXPECT_EQ(PixelAt(image, corner.x, corner.y), expected) << corner.x << "," << corner.y;
+  EXPECT_EQ(PixelAt(image, 1, 1), *wxWHITE) << "one pixel wide";
+  EXPECT_EQ(CountPixels(image, expected), 2 * 80 + 2 * 48);
 }
 
 }  // namespace
