@@ -134,7 +134,9 @@ void CUpdateDlg::OnCommand(int id)
 
 void CUpdateDlg::SetStatus(int status)
 {
-  if (lastStatus_ == kStatusMinorUpdate) notes_.reset();
+  // Leaving a minor update lets its notes go. A minor update shown again keeps the notes that
+  // were just written for it.
+  if (lastStatus_ == kStatusMinorUpdate && status != kStatusMinorUpdate) notes_.reset();
   lastStatus_ = status;
   if (view_ == nullptr) return;
   const auto buttons = [&](bool show) {

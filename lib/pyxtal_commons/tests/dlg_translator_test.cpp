@@ -82,7 +82,7 @@ TEST(TranslateDialog, ReplacesEveryTextWithATranslationAtAnyDepth)
 
 TEST(TranslateDialog, TranslatesBeforeTheDialogsOwnInitialisation)
 {
-  const CMapTranslator translator({{L"Checking for updates", L"Suche"}});
+  const CMapTranslator translator(std::map<std::wstring, std::wstring>{{L"Checking for updates", L"Suche"}});
   struct Dialog : CAutoTranslateDlgCommon, CAlwaysActivatedWindow {
     using CAutoTranslateDlgCommon::CAutoTranslateDlgCommon;
     void Open(ITranslatableWindow& window) { InitTranslatedDialog(window); }
