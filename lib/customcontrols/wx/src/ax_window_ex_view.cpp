@@ -26,9 +26,13 @@ void CAxWindowExView::Render(wxDC& dc)
 {
   const wxSize size = GetClientSize();
   const Rect frame = CAxWindowEx::GetFrameRect(size.x, size.y);
-  dc.SetPen(wxPen(ColourOfColorref(rules_.GetFrameColor()), 1));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(frame.left, frame.top, frame.Width(), frame.Height());
+  // Four filled strips: a pen-drawn rectangle may leave its corners out.
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(ColourOfColorref(rules_.GetFrameColor())));
+  dc.DrawRectangle(frame.left, frame.top, frame.Width(), 1);
+  dc.DrawRectangle(frame.left, frame.bottom - 1, frame.Width(), 1);
+  dc.DrawRectangle(frame.left, frame.top, 1, frame.Height());
+  dc.DrawRectangle(frame.right - 1, frame.top, 1, frame.Height());
 }
 
 void CAxWindowExView::OnPaint(wxPaintEvent&)
