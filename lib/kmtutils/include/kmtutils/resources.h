@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,6 +30,12 @@ public:
   ResourceName(const wchar_t* name) : value_(Upper(name ? name : L"")) {}
   ResourceName(const std::wstring& name) : value_(Upper(name)) {}
 
+  // The number of a numbered resource; nothing for a named one.
+  std::optional<int> GetNumber() const
+  {
+    if (const int* number = std::get_if<int>(&value_)) return *number;
+    return std::nullopt;
+  }
   bool operator<(const ResourceName& other) const { return value_ < other.value_; }
   bool operator==(const ResourceName& other) const { return value_ == other.value_; }
 

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include <kmtutils/paths.h>
+#include <libupdate/update_checker.h>
+#include <libupdate/update_dlg_controller.h>
+#include <libupdate/update_dlg_view.h>
+#include <testsupport/environment_guard.h>
+#include <testsupport/scratch_folder.h>
+#include <ui/fake_timers.h>
+#include <ui/opener.h>
+
+#include "../../tests/update_test_support.h"
+#include "wx_test_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace libupdate;
+using namespace updatetest;
+
+class CMapTranslator : public pyxtal_commons::IDlgTranslator {
+public:
+  bool HasTranslation(const std::wstring& text) const override { return texts.count(text) != 0; }
+  std::wstring Translate(const std::wstring& text) const override { return texts.at(text); }
+  std::map<std::wstring, std::wstring> texts{{L"Checking for updates", L"Nach Updates suchen"},
+                                             {L"Installed version:", L"Installierte Version:"}};
+};
+
+// A checker whose result the test sets.
+class FakeChecker : public IUpdater {
+public:
+  FakeChecker() { settings.SetRegistryKey(kmtutils::HKEY_CURRENT_USER, kSettingsKey); }
+  void SetMessages(pyxtal_commons::IDlgTranslator*, IMessagesUpdate*) override {}
+  void SetRegistryKey(kmtutils::HKEY, const std::wstring&) override {}
+  IUpdateSettings* GetSettings() override { return &settings; }
+  const std::wstring& GetVersion() override { return version; }
+  void SetQueryParameters(const std::wstring&, bool, const std::wstring&) override {}
+  void SetIconName(const kmtutils::ResourceName&) override {}
+  void Enable() override {}
+  void Disable() override {}
+  void CheckIfDue() override {}
+  void StartCheck() override { ++checksStarted; }
+  void AddListener(IUpdateListener*, bool) override {}
+  const ICheckUpdatesResult* CheckNow() override { return &result; }
+  ICheckUpdatesResult* GetResult() override { return &result; }
+  bool IsUpdateAvailable() const override { return false; }
+  bool IsEnabledUpdateAvailable() const override { return false; }
+  int ShowUpdateDialog(ui::HWND, bool) override { return 2; }
+  void ResetResult() override { result.Reset(); }
+
+  CUpdateSettings settings;
+  CCheckUpdatesResult result;
+  std::wstring version = L"6.2.1.110";
+  int checksStarted = 0;
+};
+
+template <class View>
+View* FindView(int id)
+{
+  return dynamic_cast<View*>(wxWindow::FindWindowById(ToWxWindowId(id)));
+}
+
+void Click(wxWindow* control)
+{
+  ASSERT_NE(control, nullptr);
+  wxCommandEvent event(wxEVT_BUTTON, control->GetId());
+  event.SetEventObject(control);
+  control->ProcessWindowEvent(event);
+}
+
+// Runs the script shortly, inside whichever modal loop is running by then (a timer fires in
+// nested loops too).
+void WhenOpen(std::function<void()> script)
+{
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer, script = std::move(script)](wxTimerEvent&) {
+    script();
+    wxTheApp->CallAfter([timer] { delete timer; });
+  });
+  timer->StartOnce(20);
+}
+
+class UpdateDialogsGui : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
+
+  testsupport::ScratchHives hives;
+  testsupport::ScratchFolder scratch;
+  testsupport::EnvironmentGuard tmpdir{"TMPDIR", scratch.path().c_str()};
+  FakeMessages messages;
+  CMapTranslator translator;
+  CWxUpdateDialogViews views;
+  ui::CFakeOpener opener;
+  ui::CScopedInstall<ui::IOpener> installOpener{opener};
+};
+
+TEST_F(UpdateDialogsGui, AMinorUpdateShowsItsVersionsNotesAndDownload)
+{
+  FakeChecker checker;
+  checker.result.SetStatus(kStatusMinorUpdate);
+  checker.result.SetVersion(L"6.3.0.1");
+  checker.result.SetUrl(L"https://downloads.example.test/setup.exe");
+  checker.result.SetReleaseNotes("<p>Fixed the <b>\xc3\xa9</b>diting</p><img src=\"https://tracker.example.test/x.png\">");
+  CUpdateDlgController controller(&checker, &messages, false);
+  CUpdateDlg dialog(&controller, &translator, &messages, kmtutils::ResourceName(128));
+
+  fs::path notes;
+  WhenOpen([&] {
+    auto* view = FindView<CUpdateDlgView>(kUpdateDialogId);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTitle(), "Nach Updates suchen");
+    const auto label = [&](int id) { return view->GetControl(id)->GetLabel(); };
+    EXPECT_EQ(label(kUpdateInstalledLabel), "Installierte Version:");
+    EXPECT_EQ(label(kUpdateTitle), "IDS_UPDATE_AVAILABLE");
+    EXPECT_EQ(label(kUpdateInstalledVersion), "6.2.1.110");
+    EXPECT_EQ(label(kUpdateOfferedVersion), "6.3.0.1");
+    EXPECT_EQ(label(kUpdateActionButton), "IDS_UPDATE_DOWNLOAD");
+    for (const int id : {kUpdateTitle, kUpdateInstalledVersion, kUpdateOfferedVersion, kUpdateBrowser,
+                         kUpdateActionButton, kUpdateCancel, kUpdatePreferences})
+      EXPECT_TRUE(view->GetControl(id)->IsShown()) << id;
+    EXPECT_FALSE(view->GetControl(kUpdateNoUpdateLine)->IsShown());
+
+    // Colours and fonts of the three lines.
+    EXPECT_EQ(view->GetControl(kUpdateTitle)->GetForegroundColour(), wxColour(0, 51, 153));
+    EXPECT_EQ(view->GetControl(kUpdateStatusLine)->GetForegroundColour(), wxColour(0, 51, 153));
+    EXPECT_EQ(view->GetControl(kUpdateNoUpdateLine)->GetForegroundColour(), wxColour(127, 127, 127));
+    EXPECT_EQ(view->GetFont(), GetDialogFont());
+    const wxFont title = view->GetControl(kUpdateTitle)->GetFont();
+    EXPECT_EQ(title.GetWeight(), wxFONTWEIGHT_MEDIUM);
+    EXPECT_NEAR(title.GetFractionalPointSize(), GetDialogFont().GetFractionalPointSize() * 1.4, 0.01);
+
+    // The values sit 6 pixels right of the wider, translated label.
+    const wxRect installedLabel = view->GetControl(kUpdateInstalledLabel)->GetRect();
+    EXPECT_EQ(view->GetControl(kUpdateOfferedLabel)->GetRect().width, installedLabel.width);
+    EXPECT_EQ(view->GetControl(kUpdateInstalledVersion)->GetRect().x, installedLabel.GetRight() + 1 + 6);
+
+    // The notes: our private file, shown without what it would fetch, in a framed view.
+    notes = dialog.GetNotesPath();
+    EXPECT_TRUE(fs::exists(notes));
+    EXPECT_NE(view->GetPage()->ToText().Find(wxString::FromUTF8("Fixed the \xc3\xa9" "diting")), wxNOT_FOUND);
+    EXPECT_EQ(view->GetPageHost()->Rules().GetFrameColor(), kPageFrameColor);
+    EXPECT_EQ(view->GetPage()->GetRect(), wxRect(1, 1, view->GetPageHost()->GetClientSize().x - 2,
+                                                 view->GetPageHost()->GetClientSize().y - 2));
+
+    Click(view->GetControl(kUpdateActionButton));
+  });
+  EXPECT_EQ(views.RunUpdateDialog(nullptr, dialog), 1);
+  EXPECT_EQ(opener.Opened(), std::vector<std::wstring>{L"https://downloads.example.test/setup.exe"});
+  EXPECT_FALSE(notes.empty());
+  EXPECT_FALSE(fs::exists(notes)) << "released with the window";
+}
+
+TEST_F(UpdateDialogsGui, PreferencesSaveTheChosenIntervalWhenTheDialogCloses)
+{
+  FakeChecker checker;
+  CUpdateDlgController controller(&checker, &messages, false);
+  CUpdateDlg dialog(&controller, &translator, &messages, std::nullopt);
+
+  WhenOpen([&] {
+    auto* view = FindView<CUpdateDlgView>(kUpdateDialogId);
+    ASSERT_NE(view, nullptr);
+    // Before any check: the press-check text and a start-check button.
+    EXPECT_EQ(view->GetControl(kUpdateStatusLine)->GetLabel(), "IDS_UPDATE_PRESS_CHECK");
+    EXPECT_EQ(view->GetControl(kUpdateActionButton)->GetLabel(), "IDS_UPDATE_START_CHECK");
+    WhenOpen([&] {
+      auto* preferences = FindView<CPreferencesDlgView>(kPreferencesDialogId);
+      ASSERT_NE(preferences, nullptr);
+      auto* box = static_cast<wxChoice*>(preferences->GetControl(kPreferencesInterval));
+      EXPECT_EQ(box->GetCount(), 5u);
+      EXPECT_EQ(box->GetString(2), "IDS_UPDATE_EVERY_2WEEKS");
+      EXPECT_EQ(box->GetSelection(), 0);
+      const wxRect label = preferences->GetControl(kPreferencesLabel)->GetRect();
+      EXPECT_EQ(box->GetRect().x, label.GetRight() + 1 + 6);
+      box->SetSelection(2);
+      wxCommandEvent changed(wxEVT_CHOICE, box->GetId());
+      changed.SetInt(2);
+      changed.SetEventObject(box);
+      box->ProcessWindowEvent(changed);
+      Click(preferences->GetControl(kPreferencesSave));
+    });
+    Click(view->GetControl(kUpdatePreferences));
+    EXPECT_EQ(checker.settings.GetInterval(), 384);
+    EXPECT_EQ(ReadDword(L"Interval"), 0xDEADu) << "not before the dialog closes";
+    view->Close();  // the close box
+  });
+  EXPECT_EQ(views.RunUpdateDialog(nullptr, dialog), 2);
+  EXPECT_EQ(ReadDword(L"Interval"), 384u);
+  EXPECT_EQ(ReadDword(L"AutoCheck"), 1u);
+  EXPECT_TRUE(opener.Opened().empty());
+}
+
+TEST_F(UpdateDialogsGui, AResultHandedOverAfterTheDialogClosedIsDropped)
+{
+  ConfigureServer(L"https://updates.example.test");
+  internet::CFakeInternet network;
+  internet::FakeAnswer answer;
+  answer.body = kNoUpdate;
+  network.SetFallback(answer);
+  // The check waits at its first step until the test lets it go.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  internet::ScopedConnectedStateProbe probe([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return released; });
+    return true;
+  });
+  ui::CFakeTimers timers;
+  const ui::CScopedInstall<ui::ITimers> installTimers(timers);
+  IUpdateDialogViews* previous = SetUpdateDialogViews(&views);
+
+  CUpdater checker(nullptr);
+  checker.SetMessages(&translator, &messages);
+  checker.SetRegistryKey(kmtutils::HKEY_CURRENT_USER, kSettingsKey);
+  WhenOpen([&] {
+    auto* view = FindView<CUpdateDlgView>(kUpdateDialogId);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetControl(kUpdateStatusLine)->GetLabel(), "IDS_UPDATE_CHECKING");
+    EXPECT_FALSE(view->GetControl(kUpdateActionButton)->IsShown());
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      released = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(WaitIdle(checker));  // the result is handed over, not yet run
+    Click(view->GetControl(kUpdateCancel));
+  });
+  EXPECT_EQ(checker.ShowUpdateDialog(nullptr, true), 2);
+  EXPECT_EQ(timers.RunPosted(), 1);  // runs on nothing: the dialog and its controller are gone
+  EXPECT_EQ(checker.GetResult()->GetStatus(), kStatusNoUpdate);
+  EXPECT_EQ(network.Exchanges().size(), 1u);
+  SetUpdateDialogViews(previous);
+}
+
+}  // namespace
