@@ -201,6 +201,37 @@ TEST_F(UpdateDialogsGui, PreferencesSaveTheChosenIntervalWhenTheDialogCloses)
   EXPECT_TRUE(opener.Opened().empty());
 }
 
+TEST_F(UpdateDialogsGui, AMajorUpdateGetsAnInformationPageLinkForTheDesktopBrowser)
+{
+  FakeChecker checker;
+  checker.result.SetStatus(kStatusMajorUpdate);
+  checker.result.SetVersion(L"7.0.0.1");
+  checker.result.SetUrl(L"https://www.example.test/seven?a=1&b=<2>");
+  CUpdateDlgController controller(&checker, &messages, false);
+  CUpdateDlg dialog(&controller, nullptr, &messages, std::nullopt);
+
+  WhenOpen([&] {
+    auto* view = FindView<CUpdateDlgView>(kUpdateDialogId);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetClientSize(), wxSize(800, 525));
+    EXPECT_EQ(view->GetPageHost()->GetRect(), wxRect(0, 0, 800, 525));
+    EXPECT_TRUE(view->GetPageHost()->IsShown());
+    for (const int id : {kUpdateStatusLine, kUpdateActionButton, kUpdateCancel, kUpdatePreferences})
+      EXPECT_FALSE(view->GetControl(id)->IsShown()) << id;
+    EXPECT_EQ(view->GetPage()->ToText().Strip(wxString::both), "https://www.example.test/seven?a=1&b=<2>");
+    EXPECT_TRUE(opener.Opened().empty()) << "nothing opens by itself";
+
+    // A followed link: https goes to the desktop, anything else nowhere.
+    wxHtmlWindow* page = view->GetPage();
+    for (const wxString href : {"https://www.example.test/seven", "http://www.example.test/plain", "file:///etc/passwd"})
+      page->OnLinkClicked(wxHtmlLinkInfo(href));
+    view->Close();
+  });
+  EXPECT_EQ(views.RunUpdateDialog(nullptr, dialog), 2);
+  EXPECT_EQ(opener.Opened(), std::vector<std::wstring>{L"https://www.example.test/seven"});
+  EXPECT_EQ(ReadString(L"MajorVersion"), L"7") << "the offer is remembered on close";
+}
+
 TEST_F(UpdateDialogsGui, AResultHandedOverAfterTheDialogClosedIsDropped)
 {
   ConfigureServer(L"https://updates.example.test");
