@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "libupdate/check_updates_result.h"
 #include "libupdate/messages_update.h"
 #include "libupdate/update_dialog_views.h"

@@ -62,9 +62,8 @@ protected:
 TEST_F(UpdateChecker, HoursSince1970ComeFromTheWallClock)
 {
   EXPECT_EQ(CUpdater::GetHoursSince1970(), kNow);
-  const kmtutils::ScopedWallClockSource almost([] {
-    return std::chrono::system_clock::time_point(std::chrono::hours(kNow + 1) - std::chrono::seconds(1));
-  });
+  const kmtutils::ScopedWallClockSource almost(
+      [] { return std::chrono::system_clock::time_point(std::chrono::hours(kNow + 1) - std::chrono::seconds(1)); });
   EXPECT_EQ(CUpdater::GetHoursSince1970(), kNow) << "truncated, not rounded";
 }
 

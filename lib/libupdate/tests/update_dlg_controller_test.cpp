@@ -11,6 +11,7 @@
 #include <ui/fake_timers.h>
 #include <ui/opener.h>
 
+#include "fake_checker.h"
 #include "update_test_support.h"
 
 namespace {
@@ -18,46 +19,16 @@ namespace {
 using namespace libupdate;
 using namespace updatetest;
 
-// A checker whose result, version and settings the test sets.
-class FakeChecker : public IUpdater {
-public:
-  FakeChecker() { settings.SetRegistryKey(kmtutils::HKEY_CURRENT_USER, kSettingsKey); }
-  void SetMessages(pyxtal_commons::IDlgTranslator*, IMessagesUpdate*) override {}
-  void SetRegistryKey(kmtutils::HKEY, const std::wstring&) override {}
-  IUpdateSettings* GetSettings() override { return &settings; }
-  const std::wstring& GetVersion() override { return version; }
-  void SetQueryParameters(const std::wstring&, bool, const std::wstring&) override {}
-  void SetIconName(const kmtutils::ResourceName&) override {}
-  void Enable() override {}
-  void Disable() override {}
-  void CheckIfDue() override {}
-  void StartCheck() override { ++checksStarted; }
-  void AddListener(IUpdateListener*, bool) override {}
-  const ICheckUpdatesResult* CheckNow() override { return &result; }
-  ICheckUpdatesResult* GetResult() override { return &result; }
-  bool IsUpdateAvailable() const override { return false; }
-  bool IsEnabledUpdateAvailable() const override { return false; }
-  int ShowUpdateDialog(ui::HWND, bool) override { return 2; }
-  void ResetResult() override
-  {
-    result.Reset();
-    ++resets;
-  }
-
-  CUpdateSettings settings;
-  CCheckUpdatesResult result;
-  std::wstring version = L"6.2.1.110";
-  int checksStarted = 0;
-  int resets = 0;
-};
-
 // Records what the controller tells the dialog, in order.
 class FakeDlg : public IUpdateDlg {
 public:
   void SetStatus(int status) override { calls.push_back(L"status " + std::to_wstring(status)); }
   void SetCurrentVersion(const std::wstring& v) override { calls.push_back(L"current " + v); }
   void SetNewVersion(const std::wstring& v) override { calls.push_back(L"new " + v); }
-  void ShowReleaseNotes(const std::string& n) override { calls.push_back(L"notes " + std::wstring(n.begin(), n.end())); }
+  void ShowReleaseNotes(const std::string& n) override
+  {
+    calls.push_back(L"notes " + std::wstring(n.begin(), n.end()));
+  }
   void ShowInformationPage(const std::wstring& t) override { calls.push_back(L"page " + t); }
   void SetIntervalChoices(const std::vector<std::wstring>& c) override { choices = c; }
   void SetSelectedInterval(int choice) override { selected = choice; }
@@ -70,7 +41,8 @@ public:
 
 class UpdateDlgController : public ::testing::Test {
 protected:
-  void SetResult(int status, const std::wstring& version = L"", const std::wstring& url = L"", const std::string& notes = "")
+  void SetResult(int status, const std::wstring& version = L"", const std::wstring& url = L"",
+                 const std::string& notes = "")
   {
     checker.result.Reset();
     checker.result.SetStatus(status);
@@ -117,9 +89,9 @@ TEST_F(UpdateDlgController, AStoredIntervalOutsideTheTableIsWrittenBackAsTheFirs
   controller.SetDialog(&dialog);
   controller.OnInitDialog();
   EXPECT_EQ(dialog.selected, 0);
-  EXPECT_EQ(dialog.choices, (std::vector<std::wstring>{L"IDS_UPDATE_EVERYDAY", L"IDS_UPDATE_EVERY_WEEK",
-                                                       L"IDS_UPDATE_EVERY_2WEEKS", L"IDS_UPDATE_EVERY_MONTH",
-                                                       L"IDS_UPDATE_NEVER"}));
+  EXPECT_EQ(dialog.choices,
+            (std::vector<std::wstring>{L"IDS_UPDATE_EVERYDAY", L"IDS_UPDATE_EVERY_WEEK", L"IDS_UPDATE_EVERY_2WEEKS",
+                                       L"IDS_UPDATE_EVERY_MONTH", L"IDS_UPDATE_NEVER"}));
   // The preferences are saved with the choice unchanged, then the dialog closes.
   controller.OnIntervalSelected(dialog.selected);
   controller.OnClose();
@@ -145,7 +117,8 @@ TEST_F(UpdateDlgController, OpeningShowsTheResultAndChecksWhenAsked)
     CUpdateDlgController controller(&checker, &messages, false);
     controller.SetDialog(&dialog);
     controller.OnInitDialog();
-    EXPECT_EQ(dialog.calls, (std::vector<std::wstring>{L"current 6.2.1.110", L"new 6.3", L"notes <p>n</p>", L"status 1"}));
+    EXPECT_EQ(dialog.calls,
+              (std::vector<std::wstring>{L"current 6.2.1.110", L"new 6.3", L"notes <p>n</p>", L"status 1"}));
     EXPECT_EQ(checker.checksStarted, 0);
   }
   dialog.calls.clear();

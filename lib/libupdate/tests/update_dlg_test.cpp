@@ -66,7 +66,9 @@ TEST_F(UpdateDlgRules, EachStatusShowsItsRowOfTheTable)
 {
   struct Case {
     int status;
-    const char* visible;  // status line, title, installed row, offered row, page, no-update line, action, Cancel, Preferences
+    // Status line, title, installed row, offered row, page, no-update line, action, Cancel,
+    // Preferences.
+    const char* visible;
     const wchar_t* statusLine;
     const wchar_t* action;
   };

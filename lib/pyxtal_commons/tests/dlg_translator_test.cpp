@@ -51,8 +51,8 @@ struct FakeWindow : ITranslatableWindow {
 
 TEST(TranslateDialog, ReplacesEveryTextWithATranslationAtAnyDepth)
 {
-  const CMapTranslator translator({{L"Preferences", L"Einstellungen"}, {L"Save", L"Speichern"},
-                                   {L"Cancel", L"Abbrechen"}, {L"", L"never"}});
+  const CMapTranslator translator(
+      {{L"Preferences", L"Einstellungen"}, {L"Save", L"Speichern"}, {L"Cancel", L"Abbrechen"}, {L"", L"never"}});
   struct Case {
     const char* name;
     const IDlgTranslator* translator;
@@ -109,8 +109,8 @@ TEST(TranslateDialog, TranslatesBeforeTheDialogsOwnInitialisation)
 TEST(TranslateDialog, TheProgramsTranslatorReadsTheLanguageFile)
 {
   testsupport::ScratchFolder folder;
-  const auto path = folder.write("language.xml",
-                                 "<language><messages><message id=\"Save\">Sichern</message></messages></language>");
+  const auto path =
+      folder.write("language.xml", "<language><messages><message id=\"Save\">Sichern</message></messages></language>");
   const CTranslator translator;
   EXPECT_FALSE(translator.HasTranslation(L"Save"));  // nothing installed yet
   libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(path.wstring()));

@@ -25,10 +25,7 @@ CTemporaryFile::CTemporaryFile(const std::wstring& prefix, const std::wstring& s
 
 CTemporaryFile::~CTemporaryFile() { Release(); }
 
-bool CTemporaryFile::Write(const void* data, std::size_t size)
-{
-  return fd_ >= 0 && posix::WriteAll(fd_, data, size);
-}
+bool CTemporaryFile::Write(const void* data, std::size_t size) { return fd_ >= 0 && posix::WriteAll(fd_, data, size); }
 
 void CTemporaryFile::Release()
 {

@@ -61,6 +61,42 @@ wxFont GetEmphasisFont()
   return font;
 }
 
+// --- Controls by id ---
+
+wxWindow* CDialogControls::Get(int id) const
+{
+  const auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+std::wstring CDialogControls::GetText(int id) const
+{
+  const wxWindow* control = Get(id);
+  return control != nullptr ? ui::FromWx(control->GetLabel()) : std::wstring();
+}
+
+void CDialogControls::SetText(int id, const std::wstring& text)
+{
+  if (wxWindow* control = Get(id)) control->SetLabel(ui::ToWx(text));
+}
+
+customcontrols::Rect CDialogControls::GetRect(int id) const
+{
+  const wxWindow* control = Get(id);
+  return control != nullptr ? ToRect(control->GetRect()) : customcontrols::Rect{};
+}
+
+void CDialogControls::Move(int id, const customcontrols::Rect& rect)
+{
+  if (wxWindow* control = Get(id)) control->SetSize(ToWxRect(rect));
+}
+
+int CDialogControls::GetTextWidth(int id, const std::wstring& text) const
+{
+  const wxWindow* control = Get(id);
+  return control != nullptr ? control->GetTextExtent(ui::ToWx(text)).x : 0;
+}
+
 // --- Page view ---
 
 CPageView::CPageView(wxWindow* parent, wxWindowID id)
@@ -101,7 +137,8 @@ void CPageView::OnLinkClicked(const wxHtmlLinkInfo& link)
 // --- Update dialog ---
 
 CUpdateDlgView::CUpdateDlgView(wxWindow* parent, CUpdateDlg& rules)
-    : CAutoTranslateDlg(parent, ToWxWindowId(kUpdateDialogId), "Checking for updates", rules.GetTranslator()), rules_(rules)
+    : CAutoTranslateDlg(parent, ToWxWindowId(kUpdateDialogId), "Checking for updates", rules.GetTranslator()),
+      rules_(rules)
 {
   SetFont(GetDialogFont());
   const Placement buttons[] = {
@@ -112,8 +149,8 @@ CUpdateDlgView::CUpdateDlgView(wxWindow* parent, CUpdateDlg& rules)
   const wchar_t* buttonTexts[] = {L"OK", L"Cancel", L"Preferences"};
   for (std::size_t i = 0; i < std::size(buttons); ++i) {
     const Placement& p = buttons[i];
-    controls_[p.id] = new wxButton(this, ToWxWindowId(p.id), buttonTexts[i], ConvertDialogToPixels(wxPoint(p.x, p.y)),
-                                   ConvertDialogToPixels(wxSize(p.w, p.h)));
+    controls_.Add(p.id, new wxButton(this, ToWxWindowId(p.id), buttonTexts[i], ConvertDialogToPixels(wxPoint(p.x, p.y)),
+                                     ConvertDialogToPixels(wxSize(p.w, p.h))));
   }
   const struct {
     Placement place;
@@ -130,21 +167,21 @@ CUpdateDlgView::CUpdateDlgView(wxWindow* parent, CUpdateDlg& rules)
   };
   for (const auto& s : statics) {
     const Placement& p = s.place;
-    controls_[p.id] = new wxStaticText(this, ToWxWindowId(p.id), s.text, ConvertDialogToPixels(wxPoint(p.x, p.y)),
-                                       ConvertDialogToPixels(wxSize(p.w, p.h)), s.style | wxST_NO_AUTORESIZE);
+    controls_.Add(p.id, new wxStaticText(this, ToWxWindowId(p.id), s.text, ConvertDialogToPixels(wxPoint(p.x, p.y)),
+                                         ConvertDialogToPixels(wxSize(p.w, p.h)), s.style | wxST_NO_AUTORESIZE));
   }
   pageHost_ = new customcontrols::CAxWindowExView(this, ToWxWindowId(kUpdateBrowser), kPageFrameColor,
-                                                   ConvertDialogToPixels(wxPoint(7, 47)),
-                                                   ConvertDialogToPixels(wxSize(298, 207)));
+                                                  ConvertDialogToPixels(wxPoint(7, 47)),
+                                                  ConvertDialogToPixels(wxSize(298, 207)));
   page_ = new CPageView(pageHost_, wxID_ANY);
   pageHost_->SetHosted(page_);
-  controls_[kUpdateBrowser] = pageHost_;
+  controls_.Add(kUpdateBrowser, pageHost_);
 
-  for (const int id : {kUpdateActionButton, kUpdateCancel, kUpdateTitle, kUpdateInstalledLabel,
-                       kUpdateInstalledVersion, kUpdateOfferedLabel, kUpdateOfferedVersion, kUpdateBrowser,
-                       kUpdatePreferences, kUpdateNoUpdateLine})
-    controls_[id]->Hide();
-  static_cast<wxButton*>(controls_[kUpdateActionButton])->SetDefault();
+  for (const int id :
+       {kUpdateActionButton, kUpdateCancel, kUpdateTitle, kUpdateInstalledLabel, kUpdateInstalledVersion,
+        kUpdateOfferedLabel, kUpdateOfferedVersion, kUpdateBrowser, kUpdatePreferences, kUpdateNoUpdateLine})
+    controls_.Get(id)->Hide();
+  static_cast<wxButton*>(controls_.Get(kUpdateActionButton))->SetDefault();
   wxDialog::SetClientSize(ConvertDialogToPixels(wxSize(312, 281)));
 
   Bind(wxEVT_BUTTON, &CUpdateDlgView::OnButton, this);
@@ -160,53 +197,28 @@ void CUpdateDlgView::OnInitDialog()
   CentreOnParent();
   const wxFont emphasis = GetEmphasisFont();
   for (const int id : {kUpdateTitle, kUpdateStatusLine}) {
-    controls_[id]->SetFont(emphasis);
-    controls_[id]->SetForegroundColour(kEmphasisColour);
+    controls_.Get(id)->SetFont(emphasis);
+    controls_.Get(id)->SetForegroundColour(kEmphasisColour);
   }
-  controls_[kUpdateNoUpdateLine]->SetForegroundColour(kNoUpdateColour);
+  controls_.Get(kUpdateNoUpdateLine)->SetForegroundColour(kNoUpdateColour);
   const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-  for (const int id : {kUpdateTitle, kUpdateStatusLine, kUpdateNoUpdateLine}) controls_[id]->SetBackgroundColour(face);
+  for (const int id : {kUpdateTitle, kUpdateStatusLine, kUpdateNoUpdateLine})
+    controls_.Get(id)->SetBackgroundColour(face);
   rules_.OnInitDialog();
 }
 
-wxWindow* CUpdateDlgView::GetControl(int id) const
-{
-  const auto found = controls_.find(id);
-  return found == controls_.end() ? nullptr : found->second;
-}
+wxWindow* CUpdateDlgView::GetControl(int id) const { return controls_.Get(id); }
 
 void CUpdateDlgView::ShowControl(int id, bool show)
 {
   if (wxWindow* control = GetControl(id)) control->Show(show);
 }
 
-void CUpdateDlgView::SetControlText(int id, const std::wstring& text)
-{
-  if (wxWindow* control = GetControl(id)) control->SetLabel(ui::ToWx(text));
-}
-
-std::wstring CUpdateDlgView::GetControlText(int id) const
-{
-  const wxWindow* control = GetControl(id);
-  return control != nullptr ? ui::FromWx(control->GetLabel()) : std::wstring();
-}
-
-customcontrols::Rect CUpdateDlgView::GetControlRect(int id) const
-{
-  const wxWindow* control = GetControl(id);
-  return control != nullptr ? ToRect(control->GetRect()) : customcontrols::Rect{};
-}
-
-void CUpdateDlgView::MoveControl(int id, const customcontrols::Rect& rect)
-{
-  if (wxWindow* control = GetControl(id)) control->SetSize(ToWxRect(rect));
-}
-
-int CUpdateDlgView::GetTextWidth(int id, const std::wstring& text) const
-{
-  const wxWindow* control = GetControl(id);
-  return control != nullptr ? control->GetTextExtent(ui::ToWx(text)).x : 0;
-}
+void CUpdateDlgView::SetControlText(int id, const std::wstring& text) { controls_.SetText(id, text); }
+std::wstring CUpdateDlgView::GetControlText(int id) const { return controls_.GetText(id); }
+customcontrols::Rect CUpdateDlgView::GetControlRect(int id) const { return controls_.GetRect(id); }
+void CUpdateDlgView::MoveControl(int id, const customcontrols::Rect& rect) { controls_.Move(id, rect); }
+int CUpdateDlgView::GetTextWidth(int id, const std::wstring& text) const { return controls_.GetTextWidth(id, text); }
 
 void CUpdateDlgView::SetClientSize(int width, int height)
 {
@@ -265,13 +277,14 @@ CPreferencesDlgView::CPreferencesDlgView(wxWindow* parent, CPreferencesDlg& rule
   const auto size = [&](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
   auto* save = new wxButton(this, wxID_OK, "Save", at(181, 41), size(50, 14));
   save->SetDefault();
-  controls_[kPreferencesSave] = save;
-  controls_[kPreferencesCancel] = new wxButton(this, wxID_CANCEL, "Cancel", at(235, 41), size(50, 14));
-  controls_[kPreferencesLabel] = new wxStaticText(this, ToWxWindowId(kPreferencesLabel), "Automatically check for updates:",
-                                                  at(11, 12), size(110, 10), wxST_NO_AUTORESIZE);
+  controls_.Add(kPreferencesSave, save);
+  controls_.Add(kPreferencesCancel, new wxButton(this, wxID_CANCEL, "Cancel", at(235, 41), size(50, 14)));
+  controls_.Add(kPreferencesLabel,
+                new wxStaticText(this, ToWxWindowId(kPreferencesLabel), "Automatically check for updates:", at(11, 12),
+                                 size(110, 10), wxST_NO_AUTORESIZE));
   // A drop-down list: the height of its closed box is the toolkit's own.
-  controls_[kPreferencesInterval] =
-      new wxChoice(this, ToWxWindowId(kPreferencesInterval), at(124, 11), wxSize(size(95, 0).x, -1));
+  controls_.Add(kPreferencesInterval,
+                new wxChoice(this, ToWxWindowId(kPreferencesInterval), at(124, 11), wxSize(size(95, 0).x, -1)));
   wxDialog::SetClientSize(size(292, 62));
   Bind(wxEVT_BUTTON, &CPreferencesDlgView::OnButton, this);
   Bind(wxEVT_CHOICE, &CPreferencesDlgView::OnChoice, this);
@@ -288,46 +301,27 @@ void CPreferencesDlgView::OnInitDialog()
   rules_.OnInitDialog();
 }
 
-wxWindow* CPreferencesDlgView::GetControl(int id) const
-{
-  const auto found = controls_.find(id);
-  return found == controls_.end() ? nullptr : found->second;
-}
+wxWindow* CPreferencesDlgView::GetControl(int id) const { return controls_.Get(id); }
 
 void CPreferencesDlgView::SetChoices(const std::vector<std::wstring>& choices)
 {
-  auto* box = static_cast<wxChoice*>(controls_.at(kPreferencesInterval));
+  auto* box = static_cast<wxChoice*>(controls_.Get(kPreferencesInterval));
   box->Clear();
   for (const std::wstring& choice : choices) box->Append(ui::ToWx(choice));
 }
 
 void CPreferencesDlgView::SelectChoice(int choice)
 {
-  auto* box = static_cast<wxChoice*>(controls_.at(kPreferencesInterval));
+  auto* box = static_cast<wxChoice*>(controls_.Get(kPreferencesInterval));
   if (choice >= 0 && static_cast<unsigned>(choice) < box->GetCount()) box->SetSelection(choice);
 }
 
-std::wstring CPreferencesDlgView::GetControlText(int id) const
-{
-  const wxWindow* control = GetControl(id);
-  return control != nullptr ? ui::FromWx(control->GetLabel()) : std::wstring();
-}
-
-customcontrols::Rect CPreferencesDlgView::GetControlRect(int id) const
-{
-  const wxWindow* control = GetControl(id);
-  return control != nullptr ? ToRect(control->GetRect()) : customcontrols::Rect{};
-}
-
-void CPreferencesDlgView::MoveControl(int id, const customcontrols::Rect& rect)
-{
-  if (wxWindow* control = GetControl(id)) control->SetSize(ToWxRect(rect));
-}
-
+std::wstring CPreferencesDlgView::GetControlText(int id) const { return controls_.GetText(id); }
+customcontrols::Rect CPreferencesDlgView::GetControlRect(int id) const { return controls_.GetRect(id); }
+void CPreferencesDlgView::MoveControl(int id, const customcontrols::Rect& rect) { controls_.Move(id, rect); }
 int CPreferencesDlgView::GetTextWidth(int id, const std::wstring& text) const
 {
-  const wxWindow* control = GetControl(id);
-  return control != nullptr ? control->GetTextExtent(ui::ToWx(text)).x : 0;
+  return controls_.GetTextWidth(id, text);
 }
 
 void CPreferencesDlgView::EndDialog(int code)

@@ -21,6 +21,7 @@
 #include <ui/fake_timers.h>
 #include <ui/opener.h>
 
+#include "../../tests/fake_checker.h"
 #include "../../tests/update_test_support.h"
 #include "wx_test_app.h"
 
@@ -36,34 +37,6 @@ public:
   std::wstring Translate(const std::wstring& text) const override { return texts.at(text); }
   std::map<std::wstring, std::wstring> texts{{L"Checking for updates", L"Nach Updates suchen"},
                                              {L"Installed version:", L"Installierte Version:"}};
-};
-
-// A checker whose result the test sets.
-class FakeChecker : public IUpdater {
-public:
-  FakeChecker() { settings.SetRegistryKey(kmtutils::HKEY_CURRENT_USER, kSettingsKey); }
-  void SetMessages(pyxtal_commons::IDlgTranslator*, IMessagesUpdate*) override {}
-  void SetRegistryKey(kmtutils::HKEY, const std::wstring&) override {}
-  IUpdateSettings* GetSettings() override { return &settings; }
-  const std::wstring& GetVersion() override { return version; }
-  void SetQueryParameters(const std::wstring&, bool, const std::wstring&) override {}
-  void SetIconName(const kmtutils::ResourceName&) override {}
-  void Enable() override {}
-  void Disable() override {}
-  void CheckIfDue() override {}
-  void StartCheck() override { ++checksStarted; }
-  void AddListener(IUpdateListener*, bool) override {}
-  const ICheckUpdatesResult* CheckNow() override { return &result; }
-  ICheckUpdatesResult* GetResult() override { return &result; }
-  bool IsUpdateAvailable() const override { return false; }
-  bool IsEnabledUpdateAvailable() const override { return false; }
-  int ShowUpdateDialog(ui::HWND, bool) override { return 2; }
-  void ResetResult() override { result.Reset(); }
-
-  CUpdateSettings settings;
-  CCheckUpdatesResult result;
-  std::wstring version = L"6.2.1.110";
-  int checksStarted = 0;
 };
 
 template <class View>
@@ -112,7 +85,8 @@ TEST_F(UpdateDialogsGui, AMinorUpdateShowsItsVersionsNotesAndDownload)
   checker.result.SetStatus(kStatusMinorUpdate);
   checker.result.SetVersion(L"6.3.0.1");
   checker.result.SetUrl(L"https://downloads.example.test/setup.exe");
-  checker.result.SetReleaseNotes("<p>Fixed the <b>\xc3\xa9</b>diting</p><img src=\"https://tracker.example.test/x.png\">");
+  checker.result.SetReleaseNotes(
+      "<p>Fixed the <b>\xc3\xa9</b>diting</p><img src=\"https://tracker.example.test/x.png\">");
   CUpdateDlgController controller(&checker, &messages, false);
   CUpdateDlg dialog(&controller, &translator, &messages, kmtutils::ResourceName(128));
 
@@ -149,10 +123,13 @@ TEST_F(UpdateDialogsGui, AMinorUpdateShowsItsVersionsNotesAndDownload)
     // The notes: our private file, shown without what it would fetch, in a framed view.
     notes = dialog.GetNotesPath();
     EXPECT_TRUE(fs::exists(notes));
-    EXPECT_NE(view->GetPage()->ToText().Find(wxString::FromUTF8("Fixed the \xc3\xa9" "diting")), wxNOT_FOUND);
+    const wxString fixed = wxString::FromUTF8(
+        "Fixed the \xc3\xa9"
+        "diting");
+    EXPECT_NE(view->GetPage()->ToText().Find(fixed), wxNOT_FOUND);
     EXPECT_EQ(view->GetPageHost()->Rules().GetFrameColor(), kPageFrameColor);
-    EXPECT_EQ(view->GetPage()->GetRect(), wxRect(1, 1, view->GetPageHost()->GetClientSize().x - 2,
-                                                 view->GetPageHost()->GetClientSize().y - 2));
+    EXPECT_EQ(view->GetPage()->GetRect(),
+              wxRect(1, 1, view->GetPageHost()->GetClientSize().x - 2, view->GetPageHost()->GetClientSize().y - 2));
 
     Click(view->GetControl(kUpdateActionButton));
   });
@@ -223,7 +200,8 @@ TEST_F(UpdateDialogsGui, AMajorUpdateGetsAnInformationPageLinkForTheDesktopBrows
 
     // A followed link: https goes to the desktop, anything else nowhere.
     wxHtmlWindow* page = view->GetPage();
-    for (const wxString href : {"https://www.example.test/seven", "http://www.example.test/plain", "file:///etc/passwd"})
+    for (const wxString href :
+         {"https://www.example.test/seven", "http://www.example.test/plain", "file:///etc/passwd"})
       page->OnLinkClicked(wxHtmlLinkInfo(href));
     view->Close();
   });

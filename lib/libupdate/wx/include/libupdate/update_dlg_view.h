@@ -40,6 +40,23 @@ private:
   void OnLinkClicked(const wxHtmlLinkInfo& link) override;
 };
 
+// A dialog view's controls by their dialog ids, and what the rules ask of them; an unknown id
+// reads as empty and ignores changes.
+class CDialogControls {
+public:
+  void Add(int id, wxWindow* control) { controls_[id] = control; }
+  wxWindow* Get(int id) const;
+  std::wstring GetText(int id) const;
+  void SetText(int id, const std::wstring& text);
+  customcontrols::Rect GetRect(int id) const;
+  void Move(int id, const customcontrols::Rect& rect);
+  // In the control's own font.
+  int GetTextWidth(int id, const std::wstring& text) const;
+
+private:
+  std::map<int, wxWindow*> controls_;
+};
+
 class CUpdateDlgView : public pyxtal_commons::CAutoTranslateDlg, public IUpdateDlgView {
 public:
   CUpdateDlgView(wxWindow* parent, CUpdateDlg& rules);
@@ -69,7 +86,7 @@ private:
   void OnCloseWindow(wxCloseEvent& event);
 
   CUpdateDlg& rules_;
-  std::map<int, wxWindow*> controls_;
+  CDialogControls controls_;
   customcontrols::CAxWindowExView* pageHost_ = nullptr;
   CPageView* page_ = nullptr;
 };
@@ -96,7 +113,7 @@ private:
   void OnCloseWindow(wxCloseEvent& event);
 
   CPreferencesDlg& rules_;
-  std::map<int, wxWindow*> controls_;
+  CDialogControls controls_;
 };
 
 class CWxUpdateDialogViews : public IUpdateDialogViews {
