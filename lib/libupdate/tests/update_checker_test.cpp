@@ -186,6 +186,35 @@ TEST_F(UpdateChecker, LastTimeMovesOnlyWhenAnUpdateIsFound)
   EXPECT_EQ(Requests(), 4u) << "not due once saved";
 }
 
+TEST_F(UpdateChecker, TheRunningVersionAndTheRememberedOfferShapeTheQuery)
+{
+  EXPECT_EQ(CUpdater(nullptr).GetVersion(), L"");
+  CUpdater checker(kmtutils::GetProgramModule());
+  EXPECT_EQ(checker.GetVersion(), L"6.2.1.110");
+  checker.SetRegistryKey(kmtutils::HKEY_CURRENT_USER, kSettingsKey);
+  checker.SetQueryParameters(L"abc", false, L"en");
+
+  // Both updates listed; the major one was offered before to this very version.
+  const std::string both =
+      "<availableUpdates><majorUpdate product=\"p\" version=\"7.0.0.1\" releaseDate=\"2026-01-02\" "
+      "informationUrl=\"https://www.example.test/seven\"/><minorUpdate product=\"p\" version=\"6.3.0.1\" "
+      "releaseDate=\"2026-01-02\" downloadUrl=\"https://d.example.test/s.exe\"/></availableUpdates>";
+  checker.GetSettings()->SetLastVersion(L"6.2.1.110");
+  checker.GetSettings()->SetMajorVersion(L"7");
+  Answer(both);
+  EXPECT_EQ(checker.CheckNow()->GetStatus(), libupdate::kStatusMinorUpdate);
+  // After an upgrade the offer comes back.
+  checker.GetSettings()->SetLastVersion(L"6.1.0.0");
+  Answer(both);
+  EXPECT_EQ(checker.CheckNow()->GetStatus(), libupdate::kStatusMajorUpdate);
+  EXPECT_EQ(checker.GetResult()->GetResponse().substr(0, 18), L"<availableUpdates>");
+
+  const auto exchanges = network.Exchanges();
+  ASSERT_EQ(exchanges.size(), 2u);
+  EXPECT_EQ(exchanges[0].setup.url,
+            "https://updates.example.test/product/abc/updates/1?version=6.2.1.110&platform=32&lang=en");
+}
+
 // Records each notification with the listener's name and the status it saw.
 struct Recorder {
   struct Listener : libupdate::IUpdateListener {
