@@ -230,6 +230,14 @@ TEST_F(UpdateDialogsGui, AResultHandedOverAfterTheDialogClosedIsDropped)
   const ui::CScopedInstall<ui::ITimers> installTimers(timers);
   IUpdateDialogViews* previous = SetUpdateDialogViews(&views);
 
+  const auto release = [&] {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      released = true;
+    }
+    changed.notify_all();
+  };
+
   CUpdater checker(nullptr);
   checker.SetMessages(&translator, &messages);
   checker.SetRegistryKey(kmtutils::HKEY_CURRENT_USER, kSettingsKey);
@@ -238,15 +246,13 @@ TEST_F(UpdateDialogsGui, AResultHandedOverAfterTheDialogClosedIsDropped)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetControl(kUpdateStatusLine)->GetLabel(), "IDS_UPDATE_CHECKING");
     EXPECT_FALSE(view->GetControl(kUpdateActionButton)->IsShown());
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      released = true;
-    }
-    changed.notify_all();
+    release();
     EXPECT_TRUE(WaitIdle(checker));  // the result is handed over, not yet run
     Click(view->GetControl(kUpdateCancel));
   });
   EXPECT_EQ(checker.ShowUpdateDialog(nullptr, true), 2);
+  release();  // in case the script stopped early: the check must not wait forever
+  ASSERT_TRUE(WaitIdle(checker));
   EXPECT_EQ(timers.RunPosted(), 1);  // runs on nothing: the dialog and its controller are gone
   EXPECT_EQ(checker.GetResult()->GetStatus(), kStatusNoUpdate);
   EXPECT_EQ(network.Exchanges().size(), 1u);
