@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "inline_picture.h"
+#include "list_template.h"
+
 namespace wordml {
 
 namespace {
@@ -40,7 +43,29 @@ void CParagraph::SetTopBorder(bool on) { format_.topBorder = on; }
 void CParagraph::AppendText(const std::wstring& text, const wordexport::CWordFont& font)
 {
   if (!text.empty())
-    content_.push_back(std::make_unique<CTextRun>(text, font));
+    content_.push_back(std::make_shared<CTextRun>(text, font));
+}
+
+void CParagraph::AppendHyperlink(const std::wstring& text, const std::wstring& address, const std::wstring& target,
+                                 const wordexport::CWordFont& font)
+{
+  if (address.empty())
+    AppendText(text, font);
+  else if (!text.empty())
+    content_.push_back(std::make_shared<CHyperlinkRun>(text, address, target, font));
+}
+
+std::shared_ptr<wordexport::IWordInlinePicture> CParagraph::AddPicture(const std::wstring& path)
+{
+  auto picture = std::make_shared<CInlinePicture>(LoadPictureFile(path));
+  content_.push_back(picture);
+  return picture;
+}
+
+void CParagraph::SetList(std::shared_ptr<const CListTemplate> listTemplate, bool continues)
+{
+  list_ = std::move(listTemplate);
+  listContinues_ = continues;
 }
 
 std::wstring CParagraph::GetText() const
@@ -78,6 +103,31 @@ std::shared_ptr<wordexport::IWordTable> CStory::AppendTable(int rows, int column
   last_ = std::make_shared<CParagraph>();
   blocks_.push_back(last_);
   return table;
+}
+
+bool CStory::ApplyListTemplate(const std::shared_ptr<wordexport::IWordListTemplate>& listTemplate,
+                               const std::shared_ptr<wordexport::IWordParagraph>& first,
+                               const std::shared_ptr<wordexport::IWordParagraph>& last, bool continuePrevious)
+{
+  auto bullets = std::dynamic_pointer_cast<const CListTemplate>(listTemplate);
+  const auto index = [&](const std::shared_ptr<wordexport::IWordParagraph>& paragraph) {
+    const CBlock* block = dynamic_cast<const CParagraph*>(paragraph.get());
+    std::size_t i = 0;
+    while (i < blocks_.size() && (!block || blocks_[i].get() != block))
+      ++i;
+    return i;
+  };
+  const std::size_t from = index(first), to = index(last);
+  if (!bullets || from >= blocks_.size() || to >= blocks_.size() || from > to)
+    return false;
+  bool continues = continuePrevious;
+  for (std::size_t i = from; i <= to; ++i) {
+    if (auto* paragraph = dynamic_cast<CParagraph*>(blocks_[i].get())) {
+      paragraph->SetList(bullets, continues);
+      continues = true;
+    }
+  }
+  return true;
 }
 
 void CStory::WriteBlocks(xmldoc::CXmlNode& parent, CWriteContext& context) const

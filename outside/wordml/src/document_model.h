@@ -17,12 +17,15 @@ class CXmlNode;
 namespace wordml {
 
 class CDocxPackage;
+class CDocumentResources;
+class CListTemplate;
 
 // What a piece needs while it is written: the package, for parts and relationships that
-// content beyond text brings along.
+// content beyond text brings along, and what the parts of one document share.
 struct CWriteContext {
   CDocxPackage& package;
   std::wstring part;  // the part being written, source of its relationships
+  CDocumentResources& resources;
 };
 
 // Content inside a paragraph.
@@ -40,9 +43,27 @@ public:
   void Write(xmldoc::CXmlNode& paragraph, CWriteContext& context) const override;
   std::wstring GetText() const override { return text_; }
 
+protected:
+  // The run with its properties; a run in a link takes the link's character style.
+  void WriteRun(xmldoc::CXmlNode& parent, bool linked) const;
+
 private:
   std::wstring text_;
   wordexport::CWordFont font_;
+};
+
+// A run linked to an external address.
+class CHyperlinkRun : public CTextRun {
+public:
+  CHyperlinkRun(std::wstring text, std::wstring address, std::wstring target, const wordexport::CWordFont& font)
+      : CTextRun(std::move(text), font), address_(std::move(address)), target_(std::move(target))
+  {
+  }
+  void Write(xmldoc::CXmlNode& paragraph, CWriteContext& context) const override;
+
+private:
+  std::wstring address_;
+  std::wstring target_;
 };
 
 // A piece of a story.
@@ -68,9 +89,15 @@ public:
   void SetSpaceAfter(float points) override;
   void SetTopBorder(bool on) override;
   void AppendText(const std::wstring& text, const wordexport::CWordFont& font) override;
+  void AppendHyperlink(const std::wstring& text, const std::wstring& address, const std::wstring& target,
+                       const wordexport::CWordFont& font) override;
+  std::shared_ptr<wordexport::IWordInlinePicture> AddPicture(const std::wstring& path) override;
   std::wstring GetText() const override;
 
-  void AppendInline(std::unique_ptr<CInline> content) { content_.push_back(std::move(content)); }
+  void AppendInline(std::shared_ptr<CInline> content) { content_.push_back(std::move(content)); }
+  // Makes the paragraph an item of a list of the template; `continues` joins the list of the
+  // paragraphs before it, otherwise it starts a new one.
+  void SetList(std::shared_ptr<const CListTemplate> listTemplate, bool continues);
   bool IsEmpty() const { return content_.empty(); }
   const CParagraphFormat& GetFormat() const { return format_; }
   void SetFormat(const CParagraphFormat& format) { format_ = format; }
@@ -79,7 +106,10 @@ public:
 
 private:
   CParagraphFormat format_;
-  std::vector<std::unique_ptr<CInline>> content_;
+  // Shared: pictures and shapes are handed to the caller as well.
+  std::vector<std::shared_ptr<CInline>> content_;
+  std::shared_ptr<const CListTemplate> list_;
+  bool listContinues_ = false;
 };
 
 class CTable;
@@ -91,6 +121,9 @@ public:
   std::shared_ptr<wordexport::IWordParagraph> GetLastParagraph() override;
   std::shared_ptr<wordexport::IWordParagraph> AppendParagraph() override;
   std::shared_ptr<wordexport::IWordTable> AppendTable(int rows, int columns) override;
+  bool ApplyListTemplate(const std::shared_ptr<wordexport::IWordListTemplate>& listTemplate,
+                         const std::shared_ptr<wordexport::IWordParagraph>& first,
+                         const std::shared_ptr<wordexport::IWordParagraph>& last, bool continuePrevious) override;
 
   // Width a new table spreads over, points.
   virtual float AvailableWidth() const = 0;

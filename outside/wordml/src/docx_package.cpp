@@ -51,11 +51,11 @@ void CDocxPackage::AddDefaultContentType(const std::wstring& extension, const st
 }
 
 std::wstring CDocxPackage::AddRelationship(const std::wstring& source, const std::wstring& type,
-                                           const std::wstring& target)
+                                           const std::wstring& target, bool external)
 {
   auto& list = relationships_[source];
   std::wstring id = L"rId" + std::to_wstring(list.size() + 1);
-  list.push_back(CRelationship{id, type, target});
+  list.push_back(CRelationship{id, type, target, external});
   return id;
 }
 
@@ -93,6 +93,8 @@ std::string CDocxPackage::Zip() const
       node->GetAttributes()->SetAttribute(L"Id", relationship.id);
       node->GetAttributes()->SetAttribute(L"Type", relationship.type);
       node->GetAttributes()->SetAttribute(L"Target", relationship.target);
+      if (relationship.external)
+        node->GetAttributes()->SetAttribute(L"TargetMode", L"External");
     }
     entries.emplace_back(RelationshipsPartName(source), XmlBytes(*rels));
   }

@@ -21,8 +21,10 @@ public:
   void AddBinaryPart(const std::wstring& name, const std::string& bytes);
   void AddDefaultContentType(const std::wstring& extension, const std::wstring& contentType);
   // A relationship of part `source` ("" for the package) to `target`, relative to the
-  // source's folder; returns its id, "rId1" onwards per source.
-  std::wstring AddRelationship(const std::wstring& source, const std::wstring& type, const std::wstring& target);
+  // source's folder, or an address outside the package when `external`; returns its id,
+  // "rId1" onwards per source.
+  std::wstring AddRelationship(const std::wstring& source, const std::wstring& type, const std::wstring& target,
+                               bool external = false);
 
   // The zipped package. Throws std::runtime_error when a part cannot be written.
   std::string Zip() const;
@@ -30,6 +32,7 @@ public:
 private:
   struct CRelationship {
     std::wstring id, type, target;
+    bool external = false;
   };
   struct CPart {
     std::wstring name;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "document_model.h"
+#include "document_resources.h"
+#include "docx_names.h"
+#include "docx_package.h"
 #include "table_grid.h"
 #include "wordml_xml.h"
 
@@ -13,15 +15,6 @@ namespace wordml {
 namespace {
 
 using xmldoc::CXmlNode;
-
-std::wstring ColorText(wordexport::WordColor color)
-{
-  if (color & 0xFF000000u)
-    return L"auto";
-  wchar_t text[8];
-  std::swprintf(text, 8, L"%02X%02X%02X", color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
-  return text;
-}
 
 long Clamp(double value, long low, long high)
 {
@@ -52,9 +45,12 @@ void AddText(CXmlNode& run, const std::wstring& text)
     Set(*node, L"xml:space", L"preserve");
 }
 
-void WriteRunProperties(CXmlNode& run, const wordexport::CWordFont& font)
+// A linked run takes the "Hyperlink" style, whose colour shows unless the font sets one.
+void WriteRunProperties(CXmlNode& run, const wordexport::CWordFont& font, bool linked)
 {
   auto properties = Add(run, L"w:rPr");
+  if (linked)
+    AddVal(*properties, L"w:rStyle", L"Hyperlink");
   if (!font.name.empty()) {
     auto fonts = Add(*properties, L"w:rFonts");
     for (const wchar_t* script : {L"w:ascii", L"w:hAnsi", L"w:eastAsia", L"w:cs"})
@@ -66,7 +62,8 @@ void WriteRunProperties(CXmlNode& run, const wordexport::CWordFont& font)
     Add(*properties, L"w:i");
   if (font.strikeThrough)
     Add(*properties, L"w:strike");
-  AddVal(*properties, L"w:color", ColorText(font.color));
+  if (!linked || !(font.color & 0xFF000000u))
+    AddVal(*properties, L"w:color", ColorText(font.color));
   if (font.spacing != 0 && std::isfinite(font.spacing))
     AddVal(*properties, L"w:spacing", std::to_wstring(Clamp(font.spacing * 20, -31680, 31680)));
   if (font.kerning > 0 && std::isfinite(font.kerning))
@@ -114,10 +111,22 @@ void WriteCellProperties(CXmlNode& cell, const CCellFormat& format, long width, 
 
 }  // namespace
 
-void CTextRun::Write(CXmlNode& paragraph, CWriteContext&) const
+void CTextRun::Write(CXmlNode& paragraph, CWriteContext&) const { WriteRun(paragraph, false); }
+
+void CHyperlinkRun::Write(CXmlNode& paragraph, CWriteContext& context) const
 {
-  auto run = Add(paragraph, L"w:r");
-  WriteRunProperties(*run, font_);
+  auto link = Add(paragraph, L"w:hyperlink");
+  Set(*link, L"r:id", context.package.AddRelationship(context.part, kHyperlinkRelationship, address_, true));
+  if (!target_.empty())
+    Set(*link, L"w:tgtFrame", target_);
+  Set(*link, L"w:history", L"1");
+  WriteRun(*link, true);
+}
+
+void CTextRun::WriteRun(CXmlNode& parent, bool linked) const
+{
+  auto run = Add(parent, L"w:r");
+  WriteRunProperties(*run, font_, linked);
   std::wstring piece;
   for (std::size_t i = 0; i < text_.size(); ++i) {
     const wchar_t c = text_[i];
@@ -143,9 +152,14 @@ void CParagraph::Write(CXmlNode& parent, CWriteContext& context) const
 {
   auto paragraph = Add(parent, L"w:p");
   const bool hasProperties = format_.alignment || format_.leftIndent || format_.singleSpacing ||
-                             format_.spaceAfter || format_.topBorder;
+                             format_.spaceAfter || format_.topBorder || list_;
   if (hasProperties) {
     auto properties = Add(*paragraph, L"w:pPr");
+    if (list_) {
+      auto numbering = Add(*properties, L"w:numPr");
+      AddVal(*numbering, L"w:ilvl", L"0");
+      AddVal(*numbering, L"w:numId", std::to_wstring(context.resources.ListInstance(list_, listContinues_)));
+    }
     if (format_.topBorder) {
       auto borders = Add(*properties, L"w:pBdr");
       AddBorder(*borders, L"w:top", true, 1);

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "document_resources.h"
 #include "docx_names.h"
 #include "docx_package.h"
+#include "drawing_shape.h"
+#include "list_template.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/unicode.h"
 #include "wordml/wordml.h"
@@ -24,15 +27,6 @@ constexpr long kPageHeightTwips = 16838;
 // Header and footer stand 1.25 cm from the page's edge in a blank document.
 constexpr long kHeaderDistanceTwips = 708;
 
-boost::shared_ptr<CXmlNode> CreatePart(boost::shared_ptr<CXmlDocument>& document, const wchar_t* root)
-{
-  document = CXmlDocument::Create(false);
-  auto node = document->CreateRootNode(root);
-  node->SetNamespaceUri(kWordNamespace);
-  Set(*node, L"xmlns:r", kRelationshipsNamespace);
-  return node;
-}
-
 // The style a document uses for its kind of content unless told otherwise.
 boost::shared_ptr<CXmlNode> DefaultStyle(CXmlNode& styles, const wchar_t* type, const wchar_t* id, const wchar_t* name)
 {
@@ -45,11 +39,12 @@ boost::shared_ptr<CXmlNode> DefaultStyle(CXmlNode& styles, const wchar_t* type, 
 }
 
 // The defaults of Word's blank document: Calibri 11 pt, 10 pt after each paragraph, lines
-// 1.15 apart, tables with 0.08 inch cell margins and no borders.
+// 1.15 apart, tables with 0.08 inch cell margins and no borders; and the character style
+// Word gives links.
 boost::shared_ptr<CXmlDocument> StylesPart()
 {
   boost::shared_ptr<CXmlDocument> document;
-  auto root = CreatePart(document, L"w:styles");
+  auto root = CreateWordPart(document, L"w:styles");
   auto defaults = Add(*root, L"w:docDefaults");
   auto runDefaults = Add(*Add(*defaults, L"w:rPrDefault"), L"w:rPr");
   auto fonts = Add(*runDefaults, L"w:rFonts");
@@ -71,13 +66,27 @@ boost::shared_ptr<CXmlDocument> StylesPart()
     Set(*margin, L"w:w", width);
     Set(*margin, L"w:type", L"dxa");
   }
+  auto characters = DefaultStyle(*root, L"character", L"DefaultParagraphFont", L"Default Paragraph Font");
+  AddVal(*characters, L"w:uiPriority", L"1");
+  Add(*characters, L"w:semiHidden");
+  Add(*characters, L"w:unhideWhenUsed");
+  auto link = Add(*root, L"w:style");
+  Set(*link, L"w:type", L"character");
+  Set(*link, L"w:styleId", L"Hyperlink");
+  AddVal(*link, L"w:name", L"Hyperlink");
+  AddVal(*link, L"w:basedOn", L"DefaultParagraphFont");
+  AddVal(*link, L"w:uiPriority", L"99");
+  Add(*link, L"w:unhideWhenUsed");
+  auto linkRun = Add(*link, L"w:rPr");
+  AddVal(*linkRun, L"w:color", L"0563C1");
+  AddVal(*linkRun, L"w:u", L"single");
   return document;
 }
 
 boost::shared_ptr<CXmlDocument> SettingsPart()
 {
   boost::shared_ptr<CXmlDocument> document;
-  auto root = CreatePart(document, L"w:settings");
+  auto root = CreateWordPart(document, L"w:settings");
   AddVal(*root, L"w:defaultTabStop", L"720");
   auto compatibility = Add(*Add(*root, L"w:compat"), L"w:compatSetting");
   Set(*compatibility, L"w:name", L"compatibilityMode");
@@ -124,9 +133,31 @@ float CWordDocument::TextWidth() const { return std::max(GetPageWidth() - left_ 
 
 std::shared_ptr<wordexport::IWordStory> CWordDocument::GetBody() { return body_; }
 
+std::shared_ptr<wordexport::IWordShape> CWordDocument::AddShape(int type, float left, float top, float width,
+                                                                float height,
+                                                                const std::shared_ptr<wordexport::IWordParagraph>& anchor)
+{
+  if (type != wordexport::kShapeRectangle && type != wordexport::kShapeOval)
+    throw std::invalid_argument("Unknown shape type " + std::to_string(type));
+  if (!IsShapeOffset(left) || !IsShapeOffset(top) || !IsShapeLength(width) || !IsShapeLength(height))
+    throw std::invalid_argument("A shape's place or size is out of range");
+  CParagraph& paragraph = AnchorParagraph(anchor);
+  auto shape = std::make_shared<CDrawingShape>(type, left, top, width, height);
+  paragraph.AppendInline(shape);
+  return shape;
+}
+
+std::shared_ptr<wordexport::IWordFreeformBuilder> CWordDocument::BuildFreeform(float x, float y)
+{
+  if (!std::isfinite(x) || !std::isfinite(y))
+    throw std::invalid_argument("A freeform's start point is not a number");
+  return std::make_shared<CFreeformBuilder>(x, y);
+}
+
 std::string CWordDocument::Package() const
 {
   CDocxPackage package;
+  CDocumentResources resources(package);
   package.AddRelationship(L"", kOfficeDocumentRelationship, L"word/document.xml");
   const std::wstring main = L"word/document.xml";
   package.AddRelationship(main, kStylesRelationship, L"styles.xml");
@@ -134,13 +165,13 @@ std::string CWordDocument::Package() const
   const std::wstring footerId = package.AddRelationship(main, kFooterRelationship, L"footer1.xml");
 
   boost::shared_ptr<CXmlDocument> footer;
-  auto footerRoot = CreatePart(footer, L"w:ftr");
-  CWriteContext footerContext{package, L"word/footer1.xml"};
+  auto footerRoot = CreateWordPart(footer, L"w:ftr");
+  CWriteContext footerContext{package, L"word/footer1.xml", resources};
   footer_->Write(*footerRoot, footerContext);
 
   boost::shared_ptr<CXmlDocument> document;
-  auto body = Add(*CreatePart(document, L"w:document"), L"w:body");
-  CWriteContext context{package, main};
+  auto body = Add(*CreateWordPart(document, L"w:document"), L"w:body");
+  CWriteContext context{package, main, resources};
   body_->WriteBlocks(*body, context);
   auto section = Add(*body, L"w:sectPr");
   auto footerReference = Add(*section, L"w:footerReference");
@@ -162,6 +193,10 @@ std::string CWordDocument::Package() const
   package.AddXmlPart(L"word/styles.xml", kStylesContentType, StylesPart());
   package.AddXmlPart(L"word/settings.xml", kSettingsContentType, SettingsPart());
   package.AddXmlPart(L"word/footer1.xml", kFooterContentType, footer);
+  if (auto numbering = resources.NumberingPart()) {
+    package.AddRelationship(main, kNumberingRelationship, L"numbering.xml");
+    package.AddXmlPart(L"word/numbering.xml", kNumberingContentType, numbering);
+  }
   return package.Zip();
 }
 
@@ -197,10 +232,12 @@ public:
     return std::make_shared<CWordDocument>(running_);
   }
   float CentimetersToPoints(float centimeters) const override { return centimeters * 72.0f / 2.54f; }
+  std::shared_ptr<wordexport::IWordListTemplate> GetBulletListTemplate() override { return bullets_; }
   void Quit() override { *running_ = false; }
 
 private:
   std::shared_ptr<bool> running_ = std::make_shared<bool>(true);
+  std::shared_ptr<CListTemplate> bullets_ = std::make_shared<CListTemplate>();
 };
 
 }  // namespace

@@ -21,6 +21,9 @@ public:
   float GetPageWidth() const override;
   std::shared_ptr<wordexport::IWordStory> GetBody() override;
   std::shared_ptr<wordexport::IWordParagraph> GetFooter() override { return footer_; }
+  std::shared_ptr<wordexport::IWordShape> AddShape(int type, float left, float top, float width, float height,
+                                                   const std::shared_ptr<wordexport::IWordParagraph>& anchor) override;
+  std::shared_ptr<wordexport::IWordFreeformBuilder> BuildFreeform(float x, float y) override;
   void Save(const std::wstring& path) override;
 
   // The width between the margins, points.

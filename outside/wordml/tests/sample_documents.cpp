@@ -1,5 +1,8 @@
 #include "sample_documents.h"
 
+#include <fstream>
+
+#include "image/codecs.h"
 #include "testsupport/fixtures.h"
 #include "testsupport/run_program.h"
 
@@ -134,6 +137,105 @@ std::shared_ptr<IWordDocument> BuildGridDocument(IWordApplication& word)
   table->GetCell(1, 2)->SetWidth(160.3f);
   table->GetCell(2, 1)->SetWidth(40);
   table->GetCell(2, 2)->SetWidth(420.3f);
+  return document;
+}
+
+std::filesystem::path WritePicture(const std::filesystem::path& path, int width, int height, std::uint32_t argb, bool jpeg)
+{
+  image::Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      bitmap.SetPixel(x, y, argb);
+  const auto bytes = jpeg ? image::EncodeJpeg(bitmap, 90) : image::EncodePng(bitmap);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+const CShapeBox kRectangleBox = {30, 15, 60, 45};
+
+namespace {
+
+void StyleHotArea(IWordShape& shape)
+{
+  shape.SetFillColor(WordRgb(0, 153, 0));
+  shape.SetFillTransparency(0.7f);
+  shape.SetLineColor(WordRgb(0, 153, 0));
+  shape.SetLineWeight(1.5f);
+}
+
+void Place(IWordShape& shape, const CShapeBox& box)
+{
+  shape.SetWidth(box.width);
+  shape.SetHeight(box.height);
+  shape.SetLeft(box.left);
+  shape.SetTop(box.top);
+}
+
+}  // namespace
+
+std::shared_ptr<IWordDocument> BuildShapesDocument(IWordApplication& word, const std::filesystem::path& picture)
+{
+  auto document = word.AddDocument();
+  auto body = document->GetBody();
+  body->GetLastParagraph()->AppendText(L"Hot areas", CWordFont());
+  auto table = body->AppendTable(1, 1);
+  table->SetBorders(true);
+  auto anchor = table->GetCell(1, 1)->GetLastParagraph();
+  anchor->AddPicture(picture.wstring());
+
+  // As the hotspot body does it: placed at the corner, styled, then moved.
+  auto rectangle = document->AddShape(kShapeRectangle, 0, 0, kRectangleBox.width, kRectangleBox.height, anchor);
+  StyleHotArea(*rectangle);
+  Place(*rectangle, kRectangleBox);
+  auto oval = document->AddShape(kShapeOval, 0, 0, 60, 60, anchor);
+  StyleHotArea(*oval);
+  Place(*oval, {150, 30, 60, 60});
+  auto builder = document->BuildFreeform(0, 0);
+  builder->AddLineTo(40, 0);
+  builder->AddLineTo(20, 30);
+  auto triangle = builder->ConvertToShape(anchor);
+  StyleHotArea(*triangle);
+  Place(*triangle, {210, 90, 60, 45});
+  return document;
+}
+
+std::shared_ptr<IWordDocument> BuildListDocument(IWordApplication& word)
+{
+  auto document = word.AddDocument();
+  auto bullets = word.GetBulletListTemplate();
+  auto body = document->GetBody();
+  const auto add = [&](const wchar_t* text) {
+    auto paragraph = body->AppendParagraph();
+    paragraph->AppendText(text, CWordFont());
+    return paragraph;
+  };
+  body->GetLastParagraph()->AppendText(L"Lists", CWordFont());
+  auto alpha = add(L"Alpha");
+  auto beta = add(L"Beta");
+  body->ApplyListTemplate(bullets, alpha, beta, true);
+  add(L"Plain");
+  auto gamma = add(L"Gamma");
+  body->ApplyListTemplate(bullets, gamma, gamma, true);
+  add(L"Plain again");
+  auto delta = add(L"Delta");
+  auto epsilon = add(L"Epsilon");
+  body->ApplyListTemplate(bullets, delta, epsilon, false);
+  auto cell = body->AppendTable(1, 1)->GetCell(1, 1);
+  auto zeta = cell->GetLastParagraph();
+  zeta->AppendText(L"Zeta", CWordFont());
+  cell->ApplyListTemplate(bullets, zeta, zeta, true);
+  return document;
+}
+
+const std::wstring kLinkAddress = L"https://example.org/a?b=1&c=\u00FC";
+
+std::shared_ptr<IWordDocument> BuildLinkDocument(IWordApplication& word)
+{
+  auto document = word.AddDocument();
+  auto paragraph = document->GetBody()->GetLastParagraph();
+  paragraph->AppendText(L"Read ", CWordFont());
+  paragraph->AppendHyperlink(L"this page", kLinkAddress, L"_blank", CWordFont());
   return document;
 }
 

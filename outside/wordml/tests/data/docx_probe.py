@@ -2,7 +2,11 @@
 
 docx_probe.py read DOCX          python-docx's view: page, margins, paragraphs, tables, footer
 docx_probe.py xpath DOCX EXPR..  each XPath over word/document.xml, results as texts
+docx_probe.py xpath DOCX@PART EXPR..  the same over another part ("word/numbering.xml")
 docx_probe.py package DOCX       relationship targets that are missing, parts without a type
+docx_probe.py inline DOCX        python-docx's inline shapes: [width, height] in EMU each
+docx_probe.py media DOCX FILE..  the media parts, and for each file those holding its bytes
+docx_probe.py rels DOCX PART     the part's relationships as zipfile and ElementTree read them
 """
 import json
 import posixpath
@@ -10,6 +14,14 @@ import sys
 import zipfile
 
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+NAMESPACES = {
+    "w": W,
+    "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "wp": "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing",
+    "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+    "pic": "http://schemas.openxmlformats.org/drawingml/2006/picture",
+    "wps": "http://schemas.microsoft.com/office/word/2010/wordprocessingShape",
+}
 
 
 def cells(table):
@@ -42,11 +54,12 @@ def read(path):
 
 def xpath(path, expressions):
     from lxml import etree
+    path, _, part = path.partition("@")
     with zipfile.ZipFile(path) as archive:
-        root = etree.fromstring(archive.read("word/document.xml"))
+        root = etree.fromstring(archive.read(part or "word/document.xml"))
     results = []
     for expression in expressions:
-        found = root.xpath(expression, namespaces={"w": W})
+        found = root.xpath(expression, namespaces=NAMESPACES)
         if not isinstance(found, list):
             found = [found]
         results.append([str(item) for item in found])
@@ -79,12 +92,42 @@ def package(path):
                 "relationships": sum(1 for n in names if n.endswith(".rels"))}
 
 
+def inline(path):
+    import docx
+    return [[shape.width, shape.height] for shape in docx.Document(path).inline_shapes]
+
+
+def media(path, files):
+    with zipfile.ZipFile(path) as archive:
+        parts = {n: archive.read(n) for n in archive.namelist() if n.startswith("word/media/")}
+    result = {"parts": sorted(parts), "holding": []}
+    for name in files:
+        with open(name, "rb") as f:
+            data = f.read()
+        result["holding"].append(sorted(n for n, b in parts.items() if b == data))
+    return result
+
+
+def rels(path, part):
+    import xml.etree.ElementTree as ElementTree
+    name = posixpath.join(posixpath.dirname(part), "_rels", posixpath.basename(part) + ".rels")
+    with zipfile.ZipFile(path) as archive:
+        root = ElementTree.fromstring(archive.read(name))
+    return [{key: rel.get(key) for key in ("Id", "Type", "Target", "TargetMode")} for rel in root]
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
     if command == "read":
         result = read(path)
     elif command == "xpath":
         result = xpath(path, sys.argv[3:])
+    elif command == "inline":
+        result = inline(path)
+    elif command == "media":
+        result = media(path, sys.argv[3:])
+    elif command == "rels":
+        result = rels(path, sys.argv[3])
     else:
         result = package(path)
     print(json.dumps(result))

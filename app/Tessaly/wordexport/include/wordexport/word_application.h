@@ -43,7 +43,68 @@ struct CWordFont {
   bool border = false;     // a box around the characters
 };
 
+class IWordParagraph;
 class IWordTable;
+
+// Word's auto shape types that AddShape draws.
+enum : int { kShapeRectangle = 1, kShapeOval = 9 };
+
+// Lengths Word takes for pictures and shapes, points: up to 22 inches.
+constexpr float kWordMaxLength = 1584;
+
+// A picture in the text, embedded in the document (never linked to its file).
+class IWordInlinePicture {
+public:
+  virtual ~IWordInlinePicture() = default;
+  // Points. A new picture has its natural size: its pixels at 96 dpi, 0.75 pt a pixel.
+  virtual float GetWidth() const = 0;
+  virtual float GetHeight() const = 0;
+  // Width and height are independent: setting one leaves the other as it is. Values that are
+  // not finite or lie outside 0 to kWordMaxLength are ignored.
+  virtual void SetWidth(float points) = 0;
+  virtual void SetHeight(float points) = 0;
+};
+
+// A drawing shape anchored at a paragraph: in front of the text, the text not wrapped around
+// it, kept inside the table cell that holds the paragraph. A new shape is filled white with a
+// black 0.75 pt line.
+class IWordShape {
+public:
+  virtual ~IWordShape() = default;
+  // Points from the left of the anchor paragraph's column and from the paragraph's top,
+  // -kWordMaxLength to kWordMaxLength; other values are ignored.
+  virtual void SetLeft(float points) = 0;
+  virtual void SetTop(float points) = 0;
+  // Points, 0 to kWordMaxLength; other values are ignored.
+  virtual void SetWidth(float points) = 0;
+  virtual void SetHeight(float points) = 0;
+  // Colours with bits above blue set (kWordColorAutomatic) are ignored.
+  virtual void SetFillColor(WordColor color) = 0;
+  // 0 (opaque) to 1 (clear); other values are ignored.
+  virtual void SetFillTransparency(float transparency) = 0;
+  virtual void SetLineColor(WordColor color) = 0;
+  // Points, 0 to kWordMaxLength; other values are ignored.
+  virtual void SetLineWeight(float points) = 0;
+};
+
+// A freeform being drawn: a start point and straight segments in the freeform's own units.
+// The shape it becomes takes the points' bounding box, in points, as its place (relative to
+// the anchor) and size; setting the shape's size then scales the outline.
+class IWordFreeformBuilder {
+public:
+  virtual ~IWordFreeformBuilder() = default;
+  // A straight segment from the last point to (x, y). Points that are not finite are ignored.
+  virtual void AddLineTo(float x, float y) = 0;
+  // The freeform as a shape anchored at the paragraph; its outline is closed, as a hot area's
+  // is. Throws std::invalid_argument when the paragraph is not one of this Word's.
+  virtual std::shared_ptr<IWordShape> ConvertToShape(const std::shared_ptr<IWordParagraph>& anchor) = 0;
+};
+
+// A list format a span of paragraphs takes; it comes from the application.
+class IWordListTemplate {
+public:
+  virtual ~IWordListTemplate() = default;
+};
 
 class IWordParagraph {
 public:
@@ -56,7 +117,19 @@ public:
   virtual void SetTopBorder(bool on) = 0;
   // Appends a run. A line feed in the text is a line break, a tab a tab; spaces are kept.
   virtual void AppendText(const std::wstring& text, const CWordFont& font) = 0;
-  // The text of the runs, line breaks as line feeds.
+  // Appends a run linked to an address (a web or mail address, kept exactly as given, written
+  // as an external link) that opens in the frame `target` ("" for none, else such as
+  // "_blank"). The run takes Word's "Hyperlink" character style, and the font's set fields
+  // over it: a link keeps the style's colour and underline unless the font sets them. With an
+  // empty address the text is appended as by AppendText.
+  virtual void AppendHyperlink(const std::wstring& text, const std::wstring& address, const std::wstring& target,
+                               const CWordFont& font) = 0;
+  // Embeds the picture file, PNG or JPEG, as an inline picture at the paragraph's end, at its
+  // natural size. Throws std::runtime_error naming the file and adds nothing when the file
+  // cannot be read, is not a whole PNG or JPEG, or its pixel size lies beyond the image
+  // layer's limits.
+  virtual std::shared_ptr<IWordInlinePicture> AddPicture(const std::wstring& path) = 0;
+  // The text of the runs, line breaks as line feeds; pictures and shapes add nothing.
   virtual std::wstring GetText() const = 0;
 };
 
@@ -72,6 +145,15 @@ public:
   // empty the table takes its place; a new empty paragraph follows the table. Null for fewer
   // than one row or column.
   virtual std::shared_ptr<IWordTable> AppendTable(int rows, int columns) = 0;
+  // Makes the story's paragraphs from `first` to `last` (both included, tables between them
+  // skipped) items of one list of the template. With `continuePrevious` they continue the
+  // document's previous list of that template (the same list), when there is one before them;
+  // otherwise they start a new list. Applying a template again replaces the earlier one.
+  // False, and nothing changed, unless both are paragraphs of this story with `first` not
+  // after `last`, and the template is one of this Word's.
+  virtual bool ApplyListTemplate(const std::shared_ptr<IWordListTemplate>& listTemplate,
+                                 const std::shared_ptr<IWordParagraph>& first,
+                                 const std::shared_ptr<IWordParagraph>& last, bool continuePrevious) = 0;
 };
 
 class IWordCell : public virtual IWordStory {
@@ -121,6 +203,15 @@ public:
   virtual std::shared_ptr<IWordStory> GetBody() = 0;
   // The paragraph of the footer on every page.
   virtual std::shared_ptr<IWordParagraph> GetFooter() = 0;
+  // A drawing shape of kind kShapeRectangle or kShapeOval, placed and sized as the setters of
+  // IWordShape take them, anchored at a paragraph of this Word's documents, one in a table
+  // cell too. Throws std::invalid_argument for another kind, another paragraph, or a place or
+  // size the setters would ignore.
+  virtual std::shared_ptr<IWordShape> AddShape(int type, float left, float top, float width, float height,
+                                               const std::shared_ptr<IWordParagraph>& anchor) = 0;
+  // A freeform starting at (x, y), in its own units; throws std::invalid_argument when the
+  // point is not finite.
+  virtual std::shared_ptr<IWordFreeformBuilder> BuildFreeform(float x, float y) = 0;
   // Saves as a Word document under the path, with ".docx" added unless the path ends so.
   // Throws std::runtime_error naming the path when it cannot be saved; a file saved there
   // before stays as it was.
@@ -133,6 +224,8 @@ public:
   // A new blank document; null when none can be made.
   virtual std::shared_ptr<IWordDocument> AddDocument() = 0;
   virtual float CentimetersToPoints(float centimeters) const = 0;
+  // The first template of Word's bullet gallery: one level, "•" before each item.
+  virtual std::shared_ptr<IWordListTemplate> GetBulletListTemplate() = 0;
   // Ends Word; documents not saved are dropped.
   virtual void Quit() = 0;
 };
