@@ -1,9 +1,13 @@
-// LibreOffice lays the documents out: one conversion of both sample documents to PDF, then
-// poppler reads the text back and renders the grid's page.
+// LibreOffice lays the documents out. Every document is converted once, before the tests, in
+// two LibreOffice runs (a run costs seconds): all to PDF but the link, which goes to HTML.
+// poppler reads the text back and renders pages at 72 dpi, one pixel a point.
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -14,24 +18,63 @@
 
 namespace {
 
-// A greyscale page from pdftoppm -gray (binary PGM).
+// A page from pdftoppm: greyscale (binary PGM, -gray) or colour (binary PPM).
 struct CPage {
-  int width = 0, height = 0;
+  int width = 0, height = 0, channels = 1;
   std::string pixels;
-  bool Dark(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]) < 160; }
+  unsigned char At(int x, int y, int channel = 0) const
+  {
+    return static_cast<unsigned char>(pixels[(static_cast<std::size_t>(y) * width + x) * channels + channel]);
+  }
+  bool Dark(int x, int y) const { return At(x, y) < 160; }
+  bool Near(int x, int y, const int (&rgb)[3], int tolerance) const
+  {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(At(x, y, c) - rgb[c]) > tolerance)
+        return false;
+    return true;
+  }
 };
 
-bool ReadPgm(const std::string& bytes, CPage& page)
+bool ReadPnm(const std::string& bytes, CPage& page)
 {
   std::istringstream in(bytes);
   std::string magic;
   int maximum = 0;
   in >> magic >> page.width >> page.height >> maximum;
-  if (magic != "P5" || page.width <= 0 || page.height <= 0 || maximum != 255)
+  if ((magic != "P5" && magic != "P6") || page.width <= 0 || page.height <= 0 || maximum != 255)
     return false;
+  page.channels = magic == "P5" ? 1 : 3;
   in.get();
   page.pixels.assign(std::istreambuf_iterator<char>(in), {});
-  return page.pixels.size() == static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height);
+  return page.pixels.size() ==
+         static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * page.channels;
+}
+
+// One LibreOffice run converting the documents, under the folder's profile and a time limit.
+int Convert(const testsupport::ScratchFolder& folder, const char* format, const std::vector<std::string>& documents)
+{
+  std::vector<std::string> argv = {"timeout", "100", "soffice",
+                                   "-env:UserInstallation=file://" + (folder.path() / "profile").string(),
+                                   "--headless", "--norestore", "--convert-to", format,
+                                   "--outdir", folder.path().string()};
+  for (const auto& document : documents)
+    argv.push_back((folder.path() / document).string());
+  return testsupport::RunProgram(argv);
+}
+
+// The first page of a PDF at 72 dpi.
+bool Render(const std::filesystem::path& pdf, bool gray, CPage& page)
+{
+  const auto prefix = pdf.parent_path() / (pdf.stem().string() + "-page");
+  std::vector<std::string> argv = {"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile"};
+  if (gray)
+    argv.push_back("-gray");
+  argv.push_back(pdf.string());
+  argv.push_back(prefix.string());
+  if (testsupport::RunProgram(argv) != 0)
+    return false;
+  return ReadPnm(testsupport::ScratchFolder::read(prefix.string() + (gray ? ".pgm" : ".ppm")), page);
 }
 
 // Distances of the vertical lines that cross scan line y from the first one.
@@ -52,35 +95,94 @@ bool Near(const std::vector<int>& offsets, int wanted)
   return std::any_of(offsets.begin(), offsets.end(), [&](int x) { return std::abs(x - wanted) <= 2; });
 }
 
-TEST(LibreOffice, LaysOutEveryTextAndTheSharedGrid)
+struct CBox {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+
+// The bounding box of the pixels that match, within the region.
+template <typename Match>
+CBox FindBox(const CPage& page, const CBox& region, Match match)
 {
-  testsupport::ScratchFolder folder;
-  auto word = wordml::CreateApplication();
-  wordml_tests::BuildSampleDocument(*word)->Save((folder.path() / "sample").wstring());
-  wordml_tests::BuildGridDocument(*word)->Save((folder.path() / "grid").wstring());
+  CBox box{region.right + 1, region.bottom + 1, region.left - 1, region.top - 1};
+  for (int y = std::max(region.top, 0); y <= std::min(region.bottom, page.height - 1); ++y)
+    for (int x = std::max(region.left, 0); x <= std::min(region.right, page.width - 1); ++x)
+      if (match(x, y)) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
 
-  const std::string profile = "-env:UserInstallation=file://" + (folder.path() / "profile").string();
-  ASSERT_EQ(testsupport::RunProgram({"timeout", "100", "soffice", profile, "--headless", "--norestore",
-                                     "--convert-to", "pdf", "--outdir", folder.path().string(),
-                                     (folder.path() / "sample.docx").string(), (folder.path() / "grid.docx").string()}),
-            0);
+// The first column, and the first row, with a run of dark pixels this long: a bordered table's
+// left and top edge.
+std::pair<int, int> TableCorner(const CPage& page, int length)
+{
+  int left = -1, top = -1;
+  for (int x = 0; x < page.width && left < 0; ++x)
+    for (int y = 0, run = 0; y < page.height && left < 0; ++y)
+      if ((run = page.Dark(x, y) ? run + 1 : 0) >= length)
+        left = x;
+  for (int y = 0; y < page.height && top < 0; ++y)
+    for (int x = 0, run = 0; x < page.width && top < 0; ++x)
+      if ((run = page.Dark(x, y) ? run + 1 : 0) >= length)
+        top = y;
+  return {left, top};
+}
 
+class LibreOffice : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    folder_ = std::make_unique<testsupport::ScratchFolder>();
+    const auto& path = folder_->path();
+    auto word = wordml::CreateApplication();
+    wordml_tests::BuildSampleDocument(*word)->Save((path / "sample").wstring());
+    wordml_tests::BuildGridDocument(*word)->Save((path / "grid").wstring());
+
+    // A solid red picture of 300x150 pixels set to 150x75 pt.
+    auto pictures = word->AddDocument();
+    auto red = pictures->GetBody()->GetLastParagraph()->AddPicture(
+        wordml_tests::WritePicture(path / "red.png", 300, 150, 0xFFFF0000u).wstring());
+    red->SetWidth(150);
+    red->SetHeight(75);
+    pictures->Save((path / "pictures").wstring());
+
+    const auto white = wordml_tests::WritePicture(path / "white.png", 400, 200, 0xFFFFFFFFu);
+    wordml_tests::BuildShapesDocument(*word, white)->Save((path / "shapes").wstring());
+    wordml_tests::BuildListDocument(*word)->Save((path / "lists").wstring());
+    wordml_tests::BuildLinkDocument(*word)->Save((path / "link").wstring());
+
+    pdf_ = Convert(*folder_, "pdf", {"sample.docx", "grid.docx", "pictures.docx", "shapes.docx", "lists.docx"});
+    html_ = Convert(*folder_, "html", {"link.docx"});
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  static std::filesystem::path Output(const char* name) { return folder_->path() / name; }
+
+  static std::unique_ptr<testsupport::ScratchFolder> folder_;
+  static int pdf_, html_;
+};
+
+std::unique_ptr<testsupport::ScratchFolder> LibreOffice::folder_;
+int LibreOffice::pdf_ = -1;
+int LibreOffice::html_ = -1;
+
+TEST_F(LibreOffice, LaysOutEveryTextAndTheSharedGrid)
+{
+  ASSERT_EQ(pdf_, 0);
   std::string text;
-  ASSERT_EQ(testsupport::RunProgram({"pdftotext", (folder.path() / "sample.pdf").string(), "-"}, &text), 0);
+  ASSERT_EQ(testsupport::RunProgram({"pdftotext", Output("sample.pdf").string(), "-"}, &text), 0);
   for (const auto& expected : wordml_tests::kSampleTexts)
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   EXPECT_NE(text.find("cat"), std::string::npos);
   EXPECT_NE(text.find("________"), std::string::npos);
 
-  ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-r", "72", "-gray", "-f", "1", "-l", "1",
-                                     (folder.path() / "grid.pdf").string(), (folder.path() / "page").string()}),
-            0);
-  std::string pgm;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    if (entry.path().extension() == ".pgm")
-      pgm = testsupport::ScratchFolder::read(entry.path());
   CPage page;
-  ASSERT_TRUE(ReadPgm(pgm, page));
+  ASSERT_TRUE(Render(Output("grid.pdf"), true, page));
 
   // Scan lines that cross three vertical lines belong to one row or the other.
   bool row300 = false, row40 = false;
@@ -93,6 +195,83 @@ TEST(LibreOffice, LaysOutEveryTextAndTheSharedGrid)
   }
   EXPECT_TRUE(row300) << "a row with its inner border 300 pt from the table's left edge";
   EXPECT_TRUE(row40) << "a row with its inner border 40 pt from the table's left edge";
+}
+
+TEST_F(LibreOffice, ShowsAPictureAtTheSizeItWasSet)
+{
+  ASSERT_EQ(pdf_, 0);
+  CPage page;
+  ASSERT_TRUE(Render(Output("pictures.pdf"), false, page));
+  const int kRed[3] = {255, 0, 0};
+  const CBox red = FindBox(page, {0, 0, page.width - 1, page.height - 1}, [&](int x, int y) { return page.Near(x, y, kRed, 40); });
+  EXPECT_NEAR(red.Width(), 150, 2);
+  EXPECT_NEAR(red.Height(), 75, 2);
+}
+
+TEST_F(LibreOffice, TintsTheHotAreasInsideThePicture)
+{
+  ASSERT_EQ(pdf_, 0);
+  CPage page;
+  ASSERT_TRUE(Render(Output("shapes.pdf"), false, page));
+  // The picture stands at the cell's top left, inside the cell's 5.4 pt margin; the shapes
+  // are placed from there.
+  const auto [tableLeft, tableTop] = TableCorner(page, 120);
+  ASSERT_GE(tableLeft, 0);
+  ASSERT_GE(tableTop, 0);
+  const double originX = tableLeft + 5.4, originY = tableTop;
+  const auto& box = wordml_tests::kRectangleBox;
+  const CBox rectangle = {static_cast<int>(std::lround(originX + box.left)), static_cast<int>(std::lround(originY + box.top)),
+                          static_cast<int>(std::lround(originX + box.left + box.width)),
+                          static_cast<int>(std::lround(originY + box.top + box.height))};
+  const CBox picture = {static_cast<int>(originX), static_cast<int>(originY), static_cast<int>(originX + 300),
+                        static_cast<int>(originY + 150)};
+
+  const int kTint[3] = {178, 224, 178};
+  const auto tinted = [&](int x, int y) { return page.Near(x, y, kTint, 12); };
+  // Left of the oval only the rectangle is drawn.
+  const CBox found = FindBox(page, {0, 0, rectangle.right + 20, page.height - 1}, tinted);
+  EXPECT_NEAR(found.left, rectangle.left, 2);
+  EXPECT_NEAR(found.top, rectangle.top, 2);
+  EXPECT_NEAR(found.right, rectangle.right, 2);
+  EXPECT_NEAR(found.bottom, rectangle.bottom, 2);
+  int gaps = 0;
+  for (int y = rectangle.top + 2; y <= rectangle.bottom - 2; ++y)
+    for (int x = rectangle.left + 2; x <= rectangle.right - 2; ++x)
+      gaps += tinted(x, y) ? 0 : 1;
+  EXPECT_EQ(gaps, 0) << "the tint covers the rectangle";
+
+  const CBox all = FindBox(page, {0, 0, page.width - 1, page.height - 1}, tinted);
+  EXPECT_GE(all.left, picture.left);
+  EXPECT_GE(all.top, picture.top);
+  EXPECT_LE(all.right, picture.right);
+  EXPECT_LE(all.bottom, picture.bottom);
+  EXPECT_GT(all.right, picture.left + 240) << "the triangle is tinted as well";
+}
+
+TEST_F(LibreOffice, PutsABulletBeforeEveryItem)
+{
+  ASSERT_EQ(pdf_, 0);
+  std::string text;
+  ASSERT_EQ(testsupport::RunProgram({"pdftotext", "-layout", Output("lists.pdf").string(), "-"}, &text), 0);
+  std::istringstream lines(text);
+  std::map<std::string, bool> bulleted;
+  for (std::string line; std::getline(lines, line);) {
+    const auto word = line.find_first_not_of(" \t\xE2\x80\xA2");
+    if (word != std::string::npos)
+      bulleted[line.substr(word)] = line.find("\u2022") != std::string::npos && line.find("\u2022") < word;
+  }
+  for (const char* item : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"})
+    EXPECT_TRUE(bulleted[item]) << item << " in\n" << text;
+  for (const char* plain : {"Lists", "Plain", "Plain again"})
+    EXPECT_FALSE(bulleted[plain]) << plain;
+}
+
+TEST_F(LibreOffice, CarriesTheLinkIntoHtml)
+{
+  ASSERT_EQ(html_, 0);
+  const std::string html = testsupport::ScratchFolder::read(Output("link.html"));
+  EXPECT_NE(html.find("href=\"https://example.org/a?b=1&amp;c=%C3%BC\""), std::string::npos) << html;
+  EXPECT_NE(html.find("target=\"_blank\""), std::string::npos) << html;
 }
 
 }  // namespace
