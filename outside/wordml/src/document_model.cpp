@@ -16,6 +16,9 @@ bool Finite(float value) { return std::isfinite(value); }
 
 }  // namespace
 
+bool IsWordLength(float points) { return Finite(points) && points >= 0 && points <= wordexport::kWordMaxLength; }
+bool IsWordOffset(float points) { return Finite(points) && std::fabs(points) <= wordexport::kWordMaxLength; }
+
 // --- paragraphs
 
 void CParagraph::SetAlignment(int alignment)

@@ -20,6 +20,11 @@ class CDocxPackage;
 class CDocumentResources;
 class CListTemplate;
 
+// Whether Word takes the value as a picture's or shape's length (0 to 22 inches), or as a
+// shape's offset from its anchor (up to 22 inches either way).
+bool IsWordLength(float points);
+bool IsWordOffset(float points);
+
 // What a piece needs while it is written: the package, for parts and relationships that
 // content beyond text brings along, and what the parts of one document share.
 struct CWriteContext {

@@ -48,9 +48,6 @@ void AddPosition(CXmlNode& anchor, const wchar_t* axis, const wchar_t* relativeF
 
 }  // namespace
 
-bool IsShapeOffset(float points) { return std::isfinite(points) && std::fabs(points) <= kWordMaxLength; }
-bool IsShapeLength(float points) { return std::isfinite(points) && points >= 0 && points <= kWordMaxLength; }
-
 CParagraph& AnchorParagraph(const std::shared_ptr<wordexport::IWordParagraph>& anchor)
 {
   auto* paragraph = dynamic_cast<CParagraph*>(anchor.get());
@@ -86,25 +83,25 @@ CDrawingShape::CDrawingShape(std::vector<std::pair<double, double>> outline) : t
 
 void CDrawingShape::SetLeft(float points)
 {
-  if (IsShapeOffset(points))
+  if (IsWordOffset(points))
     left_ = points;
 }
 
 void CDrawingShape::SetTop(float points)
 {
-  if (IsShapeOffset(points))
+  if (IsWordOffset(points))
     top_ = points;
 }
 
 void CDrawingShape::SetWidth(float points)
 {
-  if (IsShapeLength(points))
+  if (IsWordLength(points))
     width_ = points;
 }
 
 void CDrawingShape::SetHeight(float points)
 {
-  if (IsShapeLength(points))
+  if (IsWordLength(points))
     height_ = points;
 }
 
@@ -128,7 +125,7 @@ void CDrawingShape::SetLineColor(wordexport::WordColor color)
 
 void CDrawingShape::SetLineWeight(float points)
 {
-  if (IsShapeLength(points))
+  if (IsWordLength(points))
     lineWeight_ = points;
 }
 

@@ -55,8 +55,4 @@ private:
 // The stand-in's own paragraph behind the interface; throws std::invalid_argument for any other.
 CParagraph& AnchorParagraph(const std::shared_ptr<wordexport::IWordParagraph>& anchor);
 
-// Whether the setters of IWordShape take these values.
-bool IsShapeOffset(float points);
-bool IsShapeLength(float points);
-
 }  // namespace wordml

@@ -1,6 +1,5 @@
 #include "inline_picture.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "document_resources.h"
@@ -20,8 +19,6 @@ constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{256} << 20;
 
 // Word's natural size of a picture without a resolution of its own: 96 pixels an inch.
 constexpr float kPointsPerPixel = 0.75f;
-
-bool Length(float points) { return std::isfinite(points) && points >= 0 && points <= wordexport::kWordMaxLength; }
 
 }  // namespace
 
@@ -68,13 +65,13 @@ CInlinePicture::CInlinePicture(std::shared_ptr<const CPictureFile> file)
 
 void CInlinePicture::SetWidth(float points)
 {
-  if (Length(points))
+  if (IsWordLength(points))
     width_ = points;
 }
 
 void CInlinePicture::SetHeight(float points)
 {
-  if (Length(points))
+  if (IsWordLength(points))
     height_ = points;
 }
 

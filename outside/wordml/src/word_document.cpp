@@ -139,7 +139,7 @@ std::shared_ptr<wordexport::IWordShape> CWordDocument::AddShape(int type, float 
 {
   if (type != wordexport::kShapeRectangle && type != wordexport::kShapeOval)
     throw std::invalid_argument("Unknown shape type " + std::to_string(type));
-  if (!IsShapeOffset(left) || !IsShapeOffset(top) || !IsShapeLength(width) || !IsShapeLength(height))
+  if (!IsWordOffset(left) || !IsWordOffset(top) || !IsWordLength(width) || !IsWordLength(height))
     throw std::invalid_argument("A shape's place or size is out of range");
   CParagraph& paragraph = AnchorParagraph(anchor);
   auto shape = std::make_shared<CDrawingShape>(type, left, top, width, height);

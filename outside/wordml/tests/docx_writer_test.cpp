@@ -88,13 +88,8 @@ TEST_F(DocxWriter, TextsComeBackExactlyAndControlCharactersAreDropped)
 TEST_F(DocxWriter, XmlCarriesSizesColoursSpacingAndCellProperties)
 {
   const std::string path = SaveSample();
-  struct Case {
-    const char* what;
-    std::string xpath;
-    std::vector<std::string> expected;
-  };
   const std::string run = "//w:r[w:t='";
-  const std::vector<Case> cases = {
+  const std::vector<wordml_tests::CXpathCase> cases = {
       {"14 pt", run + "Big']/w:rPr/w:sz/@w:val", {"28"}},
       {"10.5 pt", run + "Small']/w:rPr/w:sz/@w:val", {"21"}},
       {"title colour", run + "Sample quiz']/w:rPr/w:color/@w:val", {"365F91"}},
@@ -122,13 +117,7 @@ TEST_F(DocxWriter, XmlCarriesSizesColoursSpacingAndCellProperties)
       {"bordered grid", "//w:tbl[.//w:t='Nested one']/w:tblPr/w:tblBorders/w:insideV/@w:val", {"single"}},
       {"footer reference", "//w:sectPr/w:footerReference/@w:type", {"default"}},
   };
-  std::vector<std::string> arguments = {"xpath", path};
-  for (const auto& c : cases)
-    arguments.push_back(c.xpath);
-  const json results = Probe(arguments);
-  ASSERT_EQ(results.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(results[i].get<std::vector<std::string>>(), cases[i].expected) << cases[i].what;
+  wordml_tests::ExpectXpaths(path, cases);
 }
 
 TEST_F(DocxWriter, RowsWithDifferentEdgesShareOneGrid)

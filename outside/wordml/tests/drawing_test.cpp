@@ -21,13 +21,8 @@ TEST(DrawingShapes, XmlCarriesKindsFillLineAndPlacement)
   const auto path = folder.path() / "shapes.docx";
   wordml_tests::BuildShapesDocument(*word, picture)->Save(path.wstring());
 
-  struct Case {
-    const char* what;
-    std::string xpath;
-    std::vector<std::string> expected;
-  };
   const std::string anchors = "//w:tc//wp:anchor";
-  const std::vector<Case> cases = {
+  const std::vector<wordml_tests::CXpathCase> cases = {
       {"three shapes anchored in the cell", "count(" + anchors + ")", {"3.0"}},
       {"presets", anchors + "//a:prstGeom/@prst", {"rect", "ellipse"}},
       {"one freeform", "count(" + anchors + "//a:custGeom)", {"1.0"}},
@@ -47,13 +42,7 @@ TEST(DrawingShapes, XmlCarriesKindsFillLineAndPlacement)
       {"not wrapped", "count(" + anchors + "/wp:wrapNone)", {"3.0"}},
       {"unique drawing ids", "count(//wp:docPr[@id = preceding::wp:docPr/@id])", {"0.0"}},
   };
-  std::vector<std::string> arguments = {"xpath", path.string()};
-  for (const auto& c : cases)
-    arguments.push_back(c.xpath);
-  const json results = Probe(arguments);
-  ASSERT_EQ(results.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(results[i].get<std::vector<std::string>>(), cases[i].expected) << cases[i].what;
+  wordml_tests::ExpectXpaths(path.string(), cases);
 }
 
 // A paragraph from some other Word: the stand-in cannot anchor at it.

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "image/codecs.h"
 #include "testsupport/fixtures.h"
 #include "testsupport/run_program.h"
@@ -237,6 +239,17 @@ std::shared_ptr<IWordDocument> BuildLinkDocument(IWordApplication& word)
   paragraph->AppendText(L"Read ", CWordFont());
   paragraph->AppendHyperlink(L"this page", kLinkAddress, L"_blank", CWordFont());
   return document;
+}
+
+void ExpectXpaths(const std::string& docx, const std::vector<CXpathCase>& cases)
+{
+  std::vector<std::string> arguments = {"xpath", docx};
+  for (const auto& c : cases)
+    arguments.push_back(c.xpath);
+  const nlohmann::json results = Probe(arguments);
+  ASSERT_EQ(results.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(results[i].get<std::vector<std::string>>(), cases[i].expected) << cases[i].what;
 }
 
 nlohmann::json Probe(const std::vector<std::string>& arguments)

@@ -52,6 +52,15 @@ std::shared_ptr<wordexport::IWordDocument> BuildListDocument(wordexport::IWordAp
 extern const std::wstring kLinkAddress;
 std::shared_ptr<wordexport::IWordDocument> BuildLinkDocument(wordexport::IWordApplication& word);
 
+// One XPath over word/document.xml and the texts it must give.
+struct CXpathCase {
+  const char* what;
+  std::string xpath;
+  std::vector<std::string> expected;
+};
+// Runs every case's XPath in one probe and checks each result (GoogleTest expectations).
+void ExpectXpaths(const std::string& docx, const std::vector<CXpathCase>& cases);
+
 // docx_probe.py's answer, or null JSON when it failed.
 nlohmann::json Probe(const std::vector<std::string>& arguments);
 

@@ -88,15 +88,16 @@ public:
 };
 
 // A freeform being drawn: a start point and straight segments in the freeform's own units.
-// The shape it becomes takes the points' bounding box, in points, as its place (relative to
-// the anchor) and size; setting the shape's size then scales the outline.
+// The shape it becomes takes the points' bounding box, read as points and held within the
+// shape's limits, as its place (from the anchor) and size; setting the shape's size then
+// scales the outline.
 class IWordFreeformBuilder {
 public:
   virtual ~IWordFreeformBuilder() = default;
   // A straight segment from the last point to (x, y). Points that are not finite are ignored.
   virtual void AddLineTo(float x, float y) = 0;
   // The freeform as a shape anchored at the paragraph; its outline is closed, as a hot area's
-  // is. Throws std::invalid_argument when the paragraph is not one of this Word's.
+  // is. Throws std::invalid_argument when the anchor is null or not a paragraph of this Word's.
   virtual std::shared_ptr<IWordShape> ConvertToShape(const std::shared_ptr<IWordParagraph>& anchor) = 0;
 };
 
@@ -205,8 +206,8 @@ public:
   virtual std::shared_ptr<IWordParagraph> GetFooter() = 0;
   // A drawing shape of kind kShapeRectangle or kShapeOval, placed and sized as the setters of
   // IWordShape take them, anchored at a paragraph of this Word's documents, one in a table
-  // cell too. Throws std::invalid_argument for another kind, another paragraph, or a place or
-  // size the setters would ignore.
+  // cell too. Throws std::invalid_argument for another kind, a null or foreign anchor, or a
+  // place or size the setters would ignore.
   virtual std::shared_ptr<IWordShape> AddShape(int type, float left, float top, float width, float height,
                                                const std::shared_ptr<IWordParagraph>& anchor) = 0;
   // A freeform starting at (x, y), in its own units; throws std::invalid_argument when the
