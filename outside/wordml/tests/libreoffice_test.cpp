@@ -1,11 +1,11 @@
-// LibreOffice lays the documents out. Every document is converted once, before the tests, in
-// two LibreOffice runs (a run costs seconds): all to PDF but the link, which goes to HTML.
-// poppler reads the text back and renders pages at 72 dpi, one pixel a point.
+// LibreOffice lays the documents out. A LibreOffice run costs seconds, and CTest runs every test
+// in a process of its own, so one test converts every document to PDF in a single run and checks
+// them all; the link goes to HTML in a second. poppler reads the text back and renders pages at
+// 72 dpi, one pixel a point.
 
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 
@@ -133,56 +133,37 @@ std::pair<int, int> TableCorner(const CPage& page, int length)
   return {left, top};
 }
 
-class LibreOffice : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
-  {
-    folder_ = std::make_unique<testsupport::ScratchFolder>();
-    const auto& path = folder_->path();
-    auto word = wordml::CreateApplication();
-    wordml_tests::BuildSampleDocument(*word)->Save((path / "sample").wstring());
-    wordml_tests::BuildGridDocument(*word)->Save((path / "grid").wstring());
-
-    // A solid red picture of 300x150 pixels set to 150x75 pt.
-    auto pictures = word->AddDocument();
-    auto red = pictures->GetBody()->GetLastParagraph()->AddPicture(
-        wordml_tests::WritePicture(path / "red.png", 300, 150, 0xFFFF0000u).wstring());
-    red->SetWidth(150);
-    red->SetHeight(75);
-    pictures->Save((path / "pictures").wstring());
-
-    const auto white = wordml_tests::WritePicture(path / "white.png", 400, 200, 0xFFFFFFFFu);
-    wordml_tests::BuildShapesDocument(*word, white)->Save((path / "shapes").wstring());
-    wordml_tests::BuildListDocument(*word)->Save((path / "lists").wstring());
-    wordml_tests::BuildLinkDocument(*word)->Save((path / "link").wstring());
-
-    pdf_ = Convert(*folder_, "pdf", {"sample.docx", "grid.docx", "pictures.docx", "shapes.docx", "lists.docx"});
-    html_ = Convert(*folder_, "html", {"link.docx"});
-  }
-  static void TearDownTestSuite() { folder_.reset(); }
-
-  static std::filesystem::path Output(const char* name) { return folder_->path() / name; }
-
-  static std::unique_ptr<testsupport::ScratchFolder> folder_;
-  static int pdf_, html_;
-};
-
-std::unique_ptr<testsupport::ScratchFolder> LibreOffice::folder_;
-int LibreOffice::pdf_ = -1;
-int LibreOffice::html_ = -1;
-
-TEST_F(LibreOffice, LaysOutEveryTextAndTheSharedGrid)
+// The documents of the PDF run, saved under the folder.
+void SaveDocuments(const std::filesystem::path& folder)
 {
-  ASSERT_EQ(pdf_, 0);
+  auto word = wordml::CreateApplication();
+  wordml_tests::BuildSampleDocument(*word)->Save((folder / "sample").wstring());
+  wordml_tests::BuildGridDocument(*word)->Save((folder / "grid").wstring());
+
+  // A solid red picture of 300x150 pixels set to 150x75 pt.
+  auto pictures = word->AddDocument();
+  auto red = pictures->GetBody()->GetLastParagraph()->AddPicture(
+      wordml_tests::WritePicture(folder / "red.png", 300, 150, 0xFFFF0000u).wstring());
+  red->SetWidth(150);
+  red->SetHeight(75);
+  pictures->Save((folder / "pictures").wstring());
+
+  const auto white = wordml_tests::WritePicture(folder / "white.png", 400, 200, 0xFFFFFFFFu);
+  wordml_tests::BuildShapesDocument(*word, white)->Save((folder / "shapes").wstring());
+  wordml_tests::BuildListDocument(*word)->Save((folder / "lists").wstring());
+}
+
+void CheckEveryTextAndTheSharedGrid(const std::filesystem::path& folder)
+{
   std::string text;
-  ASSERT_EQ(testsupport::RunProgram({"pdftotext", Output("sample.pdf").string(), "-"}, &text), 0);
+  ASSERT_EQ(testsupport::RunProgram({"pdftotext", (folder / "sample.pdf").string(), "-"}, &text), 0);
   for (const auto& expected : wordml_tests::kSampleTexts)
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   EXPECT_NE(text.find("cat"), std::string::npos);
   EXPECT_NE(text.find("________"), std::string::npos);
 
   CPage page;
-  ASSERT_TRUE(Render(Output("grid.pdf"), true, page));
+  ASSERT_TRUE(Render(folder / "grid.pdf", true, page));
 
   // Scan lines that cross three vertical lines belong to one row or the other.
   bool row300 = false, row40 = false;
@@ -197,22 +178,20 @@ TEST_F(LibreOffice, LaysOutEveryTextAndTheSharedGrid)
   EXPECT_TRUE(row40) << "a row with its inner border 40 pt from the table's left edge";
 }
 
-TEST_F(LibreOffice, ShowsAPictureAtTheSizeItWasSet)
+void CheckPictureSize(const std::filesystem::path& folder)
 {
-  ASSERT_EQ(pdf_, 0);
   CPage page;
-  ASSERT_TRUE(Render(Output("pictures.pdf"), false, page));
+  ASSERT_TRUE(Render(folder / "pictures.pdf", false, page));
   const int kRed[3] = {255, 0, 0};
   const CBox red = FindBox(page, {0, 0, page.width - 1, page.height - 1}, [&](int x, int y) { return page.Near(x, y, kRed, 40); });
   EXPECT_NEAR(red.Width(), 150, 2);
   EXPECT_NEAR(red.Height(), 75, 2);
 }
 
-TEST_F(LibreOffice, TintsTheHotAreasInsideThePicture)
+void CheckHotAreaTint(const std::filesystem::path& folder)
 {
-  ASSERT_EQ(pdf_, 0);
   CPage page;
-  ASSERT_TRUE(Render(Output("shapes.pdf"), false, page));
+  ASSERT_TRUE(Render(folder / "shapes.pdf", false, page));
   // The picture stands at the cell's top left, inside the cell's 5.4 pt margin; the shapes
   // are placed from there.
   const auto [tableLeft, tableTop] = TableCorner(page, 120);
@@ -248,11 +227,10 @@ TEST_F(LibreOffice, TintsTheHotAreasInsideThePicture)
   EXPECT_GT(all.right, picture.left + 240) << "the triangle is tinted as well";
 }
 
-TEST_F(LibreOffice, PutsABulletBeforeEveryItem)
+void CheckBullets(const std::filesystem::path& folder)
 {
-  ASSERT_EQ(pdf_, 0);
   std::string text;
-  ASSERT_EQ(testsupport::RunProgram({"pdftotext", "-layout", Output("lists.pdf").string(), "-"}, &text), 0);
+  ASSERT_EQ(testsupport::RunProgram({"pdftotext", "-layout", (folder / "lists.pdf").string(), "-"}, &text), 0);
   std::istringstream lines(text);
   std::map<std::string, bool> bulleted;
   for (std::string line; std::getline(lines, line);) {
@@ -266,10 +244,30 @@ TEST_F(LibreOffice, PutsABulletBeforeEveryItem)
     EXPECT_FALSE(bulleted[plain]) << plain;
 }
 
-TEST_F(LibreOffice, CarriesTheLinkIntoHtml)
+TEST(LibreOffice, LaysOutTextsGridPicturesHotAreasAndBullets)
 {
-  ASSERT_EQ(html_, 0);
-  const std::string html = testsupport::ScratchFolder::read(Output("link.html"));
+  testsupport::ScratchFolder folder;
+  SaveDocuments(folder.path());
+  ASSERT_EQ(Convert(folder, "pdf", {"sample.docx", "grid.docx", "pictures.docx", "shapes.docx", "lists.docx"}), 0);
+  const struct {
+    const char* what;
+    void (*check)(const std::filesystem::path&);
+  } checks[] = {{"texts and grid", CheckEveryTextAndTheSharedGrid},
+                {"a red picture of 150x75 pt", CheckPictureSize},
+                {"hot areas over a white picture", CheckHotAreaTint},
+                {"bullets", CheckBullets}};
+  for (const auto& c : checks) {
+    SCOPED_TRACE(c.what);
+    c.check(folder.path());
+  }
+}
+
+TEST(LibreOffice, CarriesALinkIntoHtml)
+{
+  testsupport::ScratchFolder folder;
+  wordml_tests::BuildLinkDocument(*wordml::CreateApplication())->Save((folder.path() / "link").wstring());
+  ASSERT_EQ(Convert(folder, "html", {"link.docx"}), 0);
+  const std::string html = testsupport::ScratchFolder::read(folder.path() / "link.html");
   EXPECT_NE(html.find("href=\"https://example.org/a?b=1&amp;c=%C3%BC\""), std::string::npos) << html;
   EXPECT_NE(html.find("target=\"_blank\""), std::string::npos) << html;
 }
