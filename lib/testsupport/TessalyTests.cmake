@@ -1,10 +1,14 @@
 # The test targets of the project, one shape for all of them.
 
-# tessaly_test_target(<target> SOURCES <files>... [DEPS <deps>...] [DATA <folder>] [LABELS <labels>...])
+# tessaly_test_target(<target> SOURCES <files>... [DEPS <deps>...] [DATA <folder>] [LABELS <labels>...]
+#                     [TIMEOUT <seconds>])
 # A GoogleTest binary with the shared test main, registered test by test with CTest. Tests
 # find their fixtures through TESSALY_TEST_DATA (default: tests/data of the calling folder).
 function(tessaly_test_target target)
-  cmake_parse_arguments(ARG "" "DATA" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DATA;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   if(NOT ARG_DATA)
     set(ARG_DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   endif()
@@ -12,8 +16,8 @@ function(tessaly_test_target target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} testsupport_main testsupport)
   target_compile_definitions(${target} PRIVATE TESSALY_TEST_DATA="${ARG_DATA}")
   tessaly_warnings(${target})
-  # A hanging test fails after two minutes instead of holding up the whole run.
-  set(properties TIMEOUT 120)
+  # A hanging test fails after two minutes (or the caller's bound) instead of holding up the run.
+  set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
@@ -25,13 +29,14 @@ function(tessaly_test_target target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
-# tessaly_tests(<name> [DEPS <deps>...] [LABELS <labels>...])
+# tessaly_tests(<name> [DEPS <deps>...] [LABELS <labels>...] [TIMEOUT <seconds>])
 # The test binary <name>_tests of a library, from its tests/*.cpp.
 function(tessaly_tests name)
   if(NOT TESSALY_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  tessaly_test_target(${name}_tests SOURCES ${sources} DEPS ${name} ${ARG_DEPS} LABELS ${ARG_LABELS})
+  tessaly_test_target(${name}_tests SOURCES ${sources} DEPS ${name} ${ARG_DEPS} LABELS ${ARG_LABELS}
+                      TIMEOUT ${ARG_TIMEOUT})
 endfunction()
