@@ -22,7 +22,7 @@ LONG DeleteIfPresent(const std::wstring& path)
 
 }  // namespace
 
-LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring& program)
+LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring& program, const ClassExtras& extras)
 {
   if (entry.prog_id.empty() || entry.version_independent_prog_id.empty() || program.empty())
     return win32::ERROR_INVALID_PARAMETER;
@@ -44,6 +44,14 @@ LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring
   LONG error = DeleteIfPresent(class_key);
   for (const auto& [path, text] : keys)
     if (error == 0) error = WriteKey(path, text);
+  HKEY key;
+  if (error == 0 && extras.programmable)
+    error = registry_store::CreateKey(registry_store::HKEY_CLASSES_ROOT, class_key + L"\\Programmable", registry_store::KEY_WRITE, key);
+  if (error == 0 && !extras.type_lib.empty()) error = WriteKey(class_key + L"\\TypeLib", extras.type_lib);
+  if (error == 0 && !extras.app_id.empty()) {
+    error = registry_store::CreateKey(registry_store::HKEY_CLASSES_ROOT, class_key, registry_store::KEY_WRITE, key);
+    if (error == 0) error = registry_store::SetString(key, L"AppID", extras.app_id);
+  }
   if (error == 0) error = transaction.Commit();
   return error;
 }

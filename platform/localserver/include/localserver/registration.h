@@ -4,6 +4,7 @@
 //     LocalServer32                        default: "program path" in double quotes
 //     ProgID                               default: ProgID
 //     VersionIndependentProgID             default: version-independent ProgID
+//     Programmable, TypeLib; value "AppID"  when the class's extras ask for them
 //   <ProgID>                               default: class name; CLSID: {clsid}
 //   <version-independent ProgID>           default: class name; CLSID: {clsid}; CurVer: ProgID
 // Removal deletes exactly these keys; the "CLSID" parent stays.
@@ -23,8 +24,16 @@ struct ClassRegistration {
   std::wstring version_independent_prog_id;
 };
 
+// What some servers write into their class key besides: each only when set.
+struct ClassExtras {
+  std::wstring app_id;       // the "AppID" value
+  std::wstring type_lib;     // the "TypeLib" key's default
+  bool programmable = false; // the empty "Programmable" key
+};
+
 // The class key is rewritten whole, in one transaction. Answers a Win32 error code.
-registry_store::LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring& program);
+registry_store::LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring& program,
+                                              const ClassExtras& extras = {});
 registry_store::LONG UnregisterLocalServerClass(const ClassRegistration& entry);
 
 }  // namespace localserver

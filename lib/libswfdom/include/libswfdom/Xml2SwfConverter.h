@@ -1,0 +1,63 @@
+#pragma once
+// The last stage of SWF output: a movie written as an engine description, compiled by an
+// outside engine into SWF bytes, returned or written to a file.
+//
+// The AS2 description goes to VlocSvr's Movie2 object, which runs the engine in a process of
+// its own; when that object cannot be created, the engine's in-process class compiles it here.
+
+#include <string>
+#include <vector>
+
+#include <kmtutils/error.h>
+#include <win32/guid.h>
+
+#include "libswfdom/velloc_movie.h"
+
+namespace libswfdom {
+
+class CMovieObject;
+
+constexpr win32::CLSID CLSID_Movie2 = win32::MakeGuid("{AB5C76EF-7671-42BF-8DE0-0FE6FAFA1F8D}");
+constexpr win32::IID IID_IMovie2 = win32::MakeGuid("{3BE8F915-C8C5-4338-9E16-63593B6B997A}");
+
+// The value of the engine selector that chooses the AS3 dialect; every other value is AS2.
+constexpr int kEngineAs3 = 1;
+
+class CXml2SwfException : public kmtutils::error {
+public:
+  explicit CXml2SwfException(const std::wstring& message);
+};
+
+// A SWF file that cannot be written.
+class CXml2SwfExceptionOutputFile : public CXml2SwfException {
+public:
+  explicit CXml2SwfExceptionOutputFile(const std::wstring& message);
+};
+
+// The engine paths of the process. Callers read and assign the strings directly, all on the
+// program's main thread; only the creation is guarded.
+class CXml2SwfParamsSingleton {
+public:
+  static CXml2SwfParamsSingleton& Instance();
+
+  // The engine library VlocSvr is asked to load.
+  std::wstring VellocDllPath;
+  // The library handed to the AS3 compiler server.
+  std::wstring TarnDllPath;
+};
+
+// Writes the movie's description: the AS3 dialect (with its class files beside the XML file)
+// for selector kEngineAs3, else the AS2 dialect. Errors of the writers pass through.
+void WriteMovieXml(CMovieObject& movie, const std::wstring& xmlPath, int engine);
+
+// Writes the description, then has it compiled into `bytes`.
+void ConvertMovieToSwf(CMovieObject& movie, const std::wstring& xmlPath, std::vector<unsigned char>& bytes, int engine);
+
+// As ConvertMovieToSwf, then writes the bytes to swfPath; a file that cannot be written
+// raises CXml2SwfExceptionOutputFile and leaves no file behind.
+void ConvertMovieToSwfFile(CMovieObject& movie, const std::wstring& xmlPath, const std::wstring& swfPath, int engine);
+
+// Compiles an AS2 description: through VlocSvr, else through the in-process engine.
+void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>& bytes);
+
+}  // namespace libswfdom

@@ -1,0 +1,138 @@
+#include "libswfdom/Xml2SwfConverter.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <fastxml/xml_document.h>
+#include <kmtutils/com.h>
+#include <kmtutils/file_data.h>
+#include <kmtutils/paths.h>
+#include <kmtutils/swf_content.h>
+#include <kmtutils/text.h>
+
+#include "libswfdom/as2_xml_visitor.h"
+#include "libswfdom/as3_xml_visitor.h"
+#include "libswfdom/movie_object.h"
+
+namespace libswfdom {
+namespace {
+
+constexpr char kConverterHeader[] = "lib/libswfdom/include/libswfdom/Xml2SwfConverter.h";
+
+std::wstring GenerationError(const std::wstring& xmlPath, const std::wstring& description)
+{
+  return L"Error during Swf generation. Xml file name: " + xmlPath + L"\r\nError description: " + description;
+}
+
+void ConvertThroughServer(const localserver::ObjectPtr& server, const std::wstring& xmlPath,
+                          std::vector<unsigned char>& bytes)
+{
+  try {
+    const std::wstring dllPath = CXml2SwfParamsSingleton::Instance().VellocDllPath;
+    if (!dllPath.empty()) kmtutils::InvokeChecked(server, IID_IMovie2, "PutVellocDllPath", {dllPath});
+    localserver::Value result = kmtutils::InvokeChecked(server, IID_IMovie2, "ConvertXmlToSwfInMemory", {xmlPath});
+    // The byte array stands for the one-dimensional array whose bounds the server sets.
+    auto* array = std::get_if<localserver::Bytes>(&result);
+    if (!array) throw CXml2SwfException(L"Failed to get upper bound");
+    bytes = std::move(*array);
+  } catch (const kmtutils::com_error& error) {
+    throw CXml2SwfException(GenerationError(xmlPath, GetComErrorDescription(error)));
+  }
+}
+
+void ConvertInProcess(const std::wstring& xmlPath, std::vector<unsigned char>& bytes)
+{
+  try {
+    localserver::ObjectPtr object;
+    const win32::HRESULT hr = CreateVellocMovie(object);
+    if (win32::FAILED(hr))
+      kmtutils::ThrowError(L"Velloc is not installed. Error code: " + kmtutils::ToHexWString(static_cast<std::uint32_t>(hr)));
+    IVellocMovie engine(object);
+    engine.PutIgnoreErrors(false);
+    engine.PutResourceLocation(kmtutils::GetFolderPath(xmlPath));
+    const std::wstring server = GetVellocInstallFolder();
+    if (server.empty()) kmtutils::ThrowError(L"Can't find Velloc registry entry");
+    engine.PutSchemaLocation(kmtutils::GetFolderPath(server) + L"/velloc.xsd");
+    engine.LoadXmlFile(xmlPath);
+    localserver::Bytes content = engine.GetSwfContent();
+    const std::int32_t count = engine.GetSwfContentSize();
+    // The count comes from the engine apart from the array: one that does not fit the array
+    // would read past it.
+    if (count < 0 || static_cast<std::uint64_t>(count) > content.size() ||
+        static_cast<std::uint32_t>(count) > kmtutils::swf_content::kMaxMovieLength)
+      throw CXml2SwfException(GenerationError(xmlPath, L"The engine reported an invalid movie size"));
+    content.resize(static_cast<std::size_t>(count));
+    bytes = std::move(content);
+  } catch (const kmtutils::com_error& error) {
+    throw CXml2SwfException(GenerationError(xmlPath, GetComErrorDescription(error)));
+  } catch (const CXml2SwfException&) {
+    throw;
+  } catch (const kmtutils::error& error) {
+    throw CXml2SwfException(error.message());
+  }
+}
+
+}  // namespace
+
+CXml2SwfException::CXml2SwfException(const std::wstring& message) : kmtutils::error(message, kConverterHeader, 0) {}
+
+CXml2SwfExceptionOutputFile::CXml2SwfExceptionOutputFile(const std::wstring& message) : CXml2SwfException(message) {}
+
+CXml2SwfParamsSingleton& CXml2SwfParamsSingleton::Instance()
+{
+  static std::mutex mutex;
+  static std::shared_ptr<CXml2SwfParamsSingleton> instance;
+  std::lock_guard lock(mutex);
+  if (!instance) instance = std::make_shared<CXml2SwfParamsSingleton>();
+  return *instance;
+}
+
+void WriteMovieXml(CMovieObject& movie, const std::wstring& xmlPath, int engine)
+{
+  fastxml::CXmlFileDocument document(xmlPath);
+  if (engine == kEngineAs3) {
+    CFastSwfDomToXmlVisitorAS3 writer(document, kmtutils::GetFolderPath(xmlPath));
+    writer.VisitMovie(movie);
+  } else {
+    CFastSwfDomToXmlVisitorAS2 writer(document);
+    writer.VisitMovie(movie);
+  }
+  // Closing reports a failed write, which the destructor could not.
+  document.Close();
+}
+
+void ConvertMovieToSwf(CMovieObject& movie, const std::wstring& xmlPath, std::vector<unsigned char>& bytes, int engine)
+{
+  WriteMovieXml(movie, xmlPath, engine);
+  if (engine == kEngineAs3) {
+    // The AS3 compiler server is not part of this build: nothing can compile the description.
+    bytes.clear();
+    throw CXml2SwfException(L"Can not create TarnSvr instance");
+  }
+  ConvertMovieXmlAs2(xmlPath, bytes);
+}
+
+void ConvertMovieToSwfFile(CMovieObject& movie, const std::wstring& xmlPath, const std::wstring& swfPath, int engine)
+{
+  std::vector<unsigned char> bytes;
+  ConvertMovieToSwf(movie, xmlPath, bytes, engine);
+  kmtutils::COutputFile file;
+  if (!file.Create(swfPath) || !file.Write(bytes.data(), bytes.size()))
+    throw CXml2SwfExceptionOutputFile(L"Error writing to file " + swfPath);
+  file.Commit();
+  if (!file.Close()) throw CXml2SwfExceptionOutputFile(L"Error writing to file " + swfPath);
+}
+
+void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>& bytes)
+{
+  bytes.clear();
+  localserver::ObjectPtr server;
+  kmtutils::CreateLocalServerInstance(CLSID_Movie2, IID_IMovie2, &server, 1);
+  if (server)
+    ConvertThroughServer(server, xmlPath, bytes);
+  else
+    ConvertInProcess(xmlPath, bytes);
+}
+
+}  // namespace libswfdom
