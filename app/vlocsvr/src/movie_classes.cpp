@@ -6,10 +6,8 @@
 #include <kmtutils/com.h>
 #include <kmtutils/paths.h>
 #include <kmtutils/reg_key.h>
-#include <kmtutils/text.h>
 #include <libswfdom/velloc_movie.h>
 #include <localserver/activation.h>
-#include <velloc_adapter/engine_library.h>
 
 #include "vlocsvr/VlocDllHelper.h"
 
@@ -46,27 +44,12 @@ const std::wstring* TextArgument(const std::vector<Value>& args)
   return args.size() == 1 ? std::get_if<std::wstring>(&args[0]) : nullptr;
 }
 
-// The conversion of Movie: the engine's in-process class, made and released per call.
+// The conversion of Movie: the engine's in-process class, made and released per call; its
+// failing calls report the engine's description.
 Bytes ConvertWithEngineObject(const std::wstring& xmlFilePath)
 {
-  localserver::ObjectPtr object;
-  const win32::HRESULT hr = libswfdom::CreateVellocMovie(object);
-  if (win32::FAILED(hr))
-    kmtutils::ThrowError(L"Velloc is not installed. Error code: " + kmtutils::ToHexWString(static_cast<std::uint32_t>(hr)));
-  libswfdom::IVellocMovie engine(object);
   try {
-    engine.PutIgnoreErrors(false);
-    engine.PutResourceLocation(kmtutils::GetFolderPath(xmlFilePath));
-    const std::wstring server = libswfdom::GetVellocInstallFolder();
-    if (server.empty()) kmtutils::ThrowError(L"Can't find Velloc registry entry");
-    engine.PutSchemaLocation(kmtutils::GetFolderPath(server) + L"/velloc.xsd");
-    engine.LoadXmlFile(xmlFilePath);
-    Bytes content = engine.GetSwfContent();
-    const std::int32_t count = engine.GetSwfContentSize();
-    if (count < 1 || static_cast<std::size_t>(count) > content.size())
-      kmtutils::ThrowError(velloc_adapter::kEngineInvalidMovieSize);
-    content.resize(static_cast<std::size_t>(count));
-    return content;
+    return libswfdom::ConvertWithEngineObject(xmlFilePath);
   } catch (const kmtutils::com_error& error) {
     kmtutils::ThrowError(libswfdom::GetComErrorDescription(error));
   }

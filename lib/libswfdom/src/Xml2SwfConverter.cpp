@@ -1,6 +1,5 @@
 #include "libswfdom/Xml2SwfConverter.h"
 
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -8,8 +7,6 @@
 #include <kmtutils/com.h>
 #include <kmtutils/file_data.h>
 #include <kmtutils/paths.h>
-#include <kmtutils/swf_content.h>
-#include <kmtutils/text.h>
 
 #include "libswfdom/as2_xml_visitor.h"
 #include "libswfdom/as3_xml_visitor.h"
@@ -44,30 +41,9 @@ void ConvertThroughServer(const localserver::ObjectPtr& server, const std::wstri
 void ConvertInProcess(const std::wstring& xmlPath, std::vector<unsigned char>& bytes)
 {
   try {
-    localserver::ObjectPtr object;
-    const win32::HRESULT hr = CreateVellocMovie(object);
-    if (win32::FAILED(hr))
-      kmtutils::ThrowError(L"Velloc is not installed. Error code: " + kmtutils::ToHexWString(static_cast<std::uint32_t>(hr)));
-    IVellocMovie engine(object);
-    engine.PutIgnoreErrors(false);
-    engine.PutResourceLocation(kmtutils::GetFolderPath(xmlPath));
-    const std::wstring server = GetVellocInstallFolder();
-    if (server.empty()) kmtutils::ThrowError(L"Can't find Velloc registry entry");
-    engine.PutSchemaLocation(kmtutils::GetFolderPath(server) + L"/velloc.xsd");
-    engine.LoadXmlFile(xmlPath);
-    localserver::Bytes content = engine.GetSwfContent();
-    const std::int32_t count = engine.GetSwfContentSize();
-    // The count comes from the engine apart from the array: one that does not fit the array
-    // would read past it.
-    if (count < 0 || static_cast<std::uint64_t>(count) > content.size() ||
-        static_cast<std::uint32_t>(count) > kmtutils::swf_content::kMaxMovieLength)
-      throw CXml2SwfException(GenerationError(xmlPath, L"The engine reported an invalid movie size"));
-    content.resize(static_cast<std::size_t>(count));
-    bytes = std::move(content);
+    bytes = ConvertWithEngineObject(xmlPath);
   } catch (const kmtutils::com_error& error) {
     throw CXml2SwfException(GenerationError(xmlPath, GetComErrorDescription(error)));
-  } catch (const CXml2SwfException&) {
-    throw;
   } catch (const kmtutils::error& error) {
     throw CXml2SwfException(error.message());
   }

@@ -1,6 +1,9 @@
 #include "libswfdom/velloc_movie.h"
 
 #include <kmtutils/guid.h>
+#include <kmtutils/paths.h>
+#include <kmtutils/swf_content.h>
+#include <kmtutils/text.h>
 #include <kmtutils/reg_key.h>
 #include <localserver/activation.h>
 
@@ -47,6 +50,29 @@ void IVellocMovie::PutSchemaLocation(const std::wstring& path) { Call(object_, "
 win32::HRESULT CreateVellocMovie(localserver::ObjectPtr& object)
 {
   return localserver::CoCreateInstance(CLSID_VellocMovie, win32::CLSCTX_ALL, IID_IVellocMovie, object);
+}
+
+localserver::Bytes ConvertWithEngineObject(const std::wstring& xmlFilePath)
+{
+  localserver::ObjectPtr object;
+  const win32::HRESULT hr = CreateVellocMovie(object);
+  if (win32::FAILED(hr))
+    kmtutils::ThrowError(L"Velloc is not installed. Error code: " + kmtutils::ToHexWString(static_cast<std::uint32_t>(hr)));
+  IVellocMovie engine(object);
+  engine.PutIgnoreErrors(false);
+  engine.PutResourceLocation(kmtutils::GetFolderPath(xmlFilePath));
+  const std::wstring server = GetVellocInstallFolder();
+  if (server.empty()) kmtutils::ThrowError(L"Can't find Velloc registry entry");
+  engine.PutSchemaLocation(kmtutils::GetFolderPath(server) + L"/velloc.xsd");
+  engine.LoadXmlFile(xmlFilePath);
+  localserver::Bytes content = engine.GetSwfContent();
+  const std::int32_t count = engine.GetSwfContentSize();
+  // The count comes apart from the array: one that does not fit it would read past its end.
+  if (count < 0 || static_cast<std::uint64_t>(count) > content.size() ||
+      static_cast<std::uint32_t>(count) > kmtutils::swf_content::kMaxMovieLength)
+    throw kmtutils::com_error(win32::E_FAIL, IID_IVellocMovie, L"The engine reported an invalid movie size");
+  content.resize(static_cast<std::size_t>(count));
+  return content;
 }
 
 std::wstring GetVellocInstallFolder()

@@ -35,6 +35,12 @@ private:
 // The engine object of the in-process class (CLSCTX_ALL); the HRESULT of the creation.
 win32::HRESULT CreateVellocMovie(localserver::ObjectPtr& object);
 
+// One conversion by a fresh engine object, released again: the calls and their order that the
+// converter's in-process path and VlocSvr's Movie class share. Raises kmtutils::error ("Velloc is
+// not installed. Error code: " + HRESULT, "Can't find Velloc registry entry") and
+// kmtutils::com_error for a failing engine call or a byte count that does not fit the content.
+localserver::Bytes ConvertWithEngineObject(const std::wstring& xmlFilePath);
+
 // The default value of CLSID\{engine class}\InprocServer32 in HKEY_CLASSES_ROOT: the path of
 // the engine's library itself, not its folder. Empty when the key or the value is missing.
 std::wstring GetVellocInstallFolder();
