@@ -10,6 +10,7 @@
 #include <localserver/activation.h>
 
 #include "description_writers.h"
+#include "fastxml/xml_exception.h"
 #include "libswfdom/Xml2SwfConverter.h"
 #include "testsupport/scratch_hives.h"
 
@@ -229,5 +230,21 @@ TEST_F(ConverterTest, AnUnwritableSwfFileLeavesNothingBehind)
   EXPECT_FALSE(fs::exists(swf));
   EXPECT_FALSE(fs::exists(swf.parent_path()));
 }
+
+TEST_F(ConverterTest, DescriptionErrorsPassThroughAndAnEmptyResultWritesAnEmptyFile)
+{
+  const auto server = ServerActivator(true);
+  const fs::path swf = folder_.path() / "quiz.swf";
+  EXPECT_THROW(ConvertMovieToSwfFile(*movie_, (folder_.path() / "missing/movie.xml").wstring(), swf.wstring(), 0),
+               fastxml::CXmlException);
+  EXPECT_TRUE(server_->calls.empty());
+  EXPECT_FALSE(fs::exists(swf));
+
+  server_->answers["ConvertXmlToSwfInMemory"] = CallResult::Ok(localserver::Bytes());
+  ConvertMovieToSwfFile(*movie_, Xml(), swf.wstring(), 0);
+  ASSERT_TRUE(fs::exists(swf));
+  EXPECT_EQ(fs::file_size(swf), 0u);
+}
+
 
 }  // namespace
