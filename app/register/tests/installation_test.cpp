@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include <kmtutils/reg_key.h>
 #include <kmtutils/unicode.h>
@@ -92,6 +93,18 @@ TEST(StagingTreeTest, HoldsTheProgramsAndTheLanguageFileRegisteredInItsOwnHive)
   testsupport::EnvironmentGuard hive("TESSALY_MACHINE_HIVE", TESSALY_STAGE_HIVE);
   EXPECT_EQ(Read(kmtutils::HKEY_LOCAL_MACHINE, kProductKey, L"Installation Folder"), folder.string());
   EXPECT_EQ(Read(kmtutils::HKEY_CLASSES_ROOT, kMovie2Key, nullptr), "\"" + (folder / "vlocsvr").string() + "\"");
+  // Every in-process class the stage lists (the engine, once it is built) points into it.
+  std::istringstream list(testsupport::ScratchFolder::read(folder / "registration.list"));
+  for (std::string kind, clsid, path; list >> kind;) {
+    if (kind != "inproc-class") {
+      list.ignore(1024, '\n');
+      continue;
+    }
+    list >> clsid >> path;
+    EXPECT_TRUE(fs::is_regular_file(folder / path)) << path;
+    EXPECT_EQ(Read(kmtutils::HKEY_CLASSES_ROOT, L"CLSID\\" + kmtutils::DecodeUtf8(clsid) + L"\\InprocServer32", nullptr),
+              (folder / path).string());
+  }
 }
 
 }  // namespace
