@@ -4,13 +4,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <climits>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <vector>
 
+#include <kmtutils/paths.h>
 #include <kmtutils/product_registry.h>
 #include <kmtutils/reg_key.h>
 #include <kmtutils/unicode.h>
@@ -110,13 +108,12 @@ const char kRegistrationList[] = "registration.list";
 
 bool RegisterInstallation(const std::string& folder, std::string& problem)
 {
-  const std::unique_ptr<char, decltype(&std::free)> real(
-      folder.empty() || folder.front() != '/' ? nullptr : realpath(folder.c_str(), nullptr), &std::free);
-  if (!real) {
+  const std::wstring real = folder.empty() || folder.front() != '/' ? L"" : kmtutils::GetRealPath(kmtutils::DecodeUtf8(folder));
+  if (real.empty() || !kmtutils::DirectoryExists(real)) {
     problem = "the installation folder must be an absolute path to a folder: " + folder;
     return false;
   }
-  const std::string installation = real.get();
+  const std::string installation = kmtutils::EncodeUtf8(real);
   std::vector<Entry> entries;
   if (!ReadList(installation, entries, problem)) return false;
   const std::wstring product = kmtutils::GetProductRegistryKey(kmtutils::kEditionProductType, L"6");

@@ -1,10 +1,8 @@
 #include "vlocsvr/VlocDllHelper.h"
 
-#include <climits>
-#include <cstdlib>
 #include <mutex>
 
-#include <kmtutils/unicode.h>
+#include <kmtutils/paths.h>
 #include <velloc_adapter/engine_library.h>
 #include <velloc_adapter/registered_engine.h>
 
@@ -24,15 +22,6 @@ auto Guarded(Call call)
   } catch (const CEngineError& error) {
     throw CVlocException(error.message());
   }
-}
-
-std::wstring Resolved(const std::wstring& path)
-{
-  char* real = realpath(kmtutils::EncodeUtf8(path).c_str(), nullptr);
-  if (!real) return {};
-  std::wstring text = kmtutils::DecodeUtf8(real);
-  std::free(real);
-  return text;
 }
 
 }  // namespace
@@ -58,7 +47,7 @@ std::shared_ptr<CVlocDllHelper> CVlocDllHelper::Instance(const std::wstring& pat
 {
   if (!velloc_adapter::IsRegisteredEngine(path)) return nullptr;
   std::lock_guard lock(g_instance_mutex);
-  if (g_instance) return Resolved(g_instance->GetPath()) == Resolved(path) ? g_instance : nullptr;
+  if (g_instance) return kmtutils::GetRealPath(g_instance->GetPath()) == kmtutils::GetRealPath(path) ? g_instance : nullptr;
   try {
     g_instance = std::make_shared<CVlocDllHelper>(path);
   } catch (const CVlocException&) {

@@ -2,23 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <climits>
-#include <cstdlib>
-#include <memory>
-
+#include <kmtutils/paths.h>
 #include <kmtutils/unicode.h>
 #include <libswfdom/velloc_movie.h>
 
 namespace velloc_adapter {
 namespace {
 
-bool RealPath(const std::wstring& path, std::string& resolved)
+// Only an absolute path names a file apart from the current folder.
+std::wstring Resolve(const std::wstring& path)
 {
-  if (path.empty() || path.front() != L'/') return false;
-  const std::unique_ptr<char, decltype(&std::free)> real(realpath(kmtutils::EncodeUtf8(path).c_str(), nullptr), &std::free);
-  if (!real) return false;
-  resolved = real.get();
-  return true;
+  if (path.empty() || path.front() != L'/') return {};
+  return kmtutils::GetRealPath(path);
 }
 
 }  // namespace
@@ -30,9 +25,9 @@ bool ResolveRegisteredEngine(std::wstring& path, std::wstring& problem)
     problem = L"Can't find Velloc registry entry";
     return false;
   }
-  std::string resolved;
+  const std::wstring resolved = Resolve(registered);
   struct stat info{};
-  if (!RealPath(registered, resolved) || stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (resolved.empty() || stat(kmtutils::EncodeUtf8(resolved).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     problem = L"The registered SWF engine is not a file: " + registered;
     return false;
   }
@@ -41,16 +36,14 @@ bool ResolveRegisteredEngine(std::wstring& path, std::wstring& problem)
     problem = L"The registered SWF engine may be changed by other users: " + registered;
     return false;
   }
-  path = kmtutils::DecodeUtf8(resolved);
+  path = resolved;
   return true;
 }
 
 bool IsRegisteredEngine(const std::wstring& path)
 {
   std::wstring registered, problem;
-  std::string resolved;
-  return ResolveRegisteredEngine(registered, problem) && RealPath(path, resolved) &&
-         kmtutils::DecodeUtf8(resolved) == registered;
+  return ResolveRegisteredEngine(registered, problem) && Resolve(path) == registered;
 }
 
 }  // namespace velloc_adapter
