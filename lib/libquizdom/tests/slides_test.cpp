@@ -14,11 +14,13 @@
 #include "libquizdom/quiz.h"
 #include "libquizdom/slide_impl.h"
 #include "libquizdom/slide_visitor.h"
+#include "recording_visitor.h"
 #include "thrown.h"
 
 namespace {
 
 using namespace libquizdom;
+using quizdom_test::CRecordingVisitor;
 using quizdom_test::Kind;
 using quizdom_test::Thrown;
 using quizdom_test::ThrownBy;
@@ -76,44 +78,6 @@ const std::vector<SlideKind>& AllKinds()
   };
   return kinds;
 }
-
-// A visitor of all 24 kinds that logs which Visit ran, with which object.
-class CRecordingVisitor : public Loki::BaseVisitor, public AllSlidesVisitor {
-public:
-  struct Visit {
-    std::type_index kind;
-    const void* slide;
-  };
-  std::vector<Visit> visits;
-
-#define RECORD_VISIT(K) \
-  void Visit(const K& slide) override { visits.push_back({typeid(K), &slide}); }
-  RECORD_VISIT(IMultipleChoiceTextQuestion)
-  RECORD_VISIT(IFillInTheBlankQuestion)
-  RECORD_VISIT(ITypeInQuestion)
-  RECORD_VISIT(IMatchingQuestion)
-  RECORD_VISIT(IMultipleChoiceQuestion)
-  RECORD_VISIT(IMultipleResponseQuestion)
-  RECORD_VISIT(INumericQuestion)
-  RECORD_VISIT(ISequenceQuestion)
-  RECORD_VISIT(ITrueFalseQuestion)
-  RECORD_VISIT(IWordBankQuestion)
-  RECORD_VISIT(IEssayQuestion)
-  RECORD_VISIT(IHotspotQuestion)
-  RECORD_VISIT(ILikertScaleQuestion)
-  RECORD_VISIT(IPickOneQuestion)
-  RECORD_VISIT(IYesNoQuestion)
-  RECORD_VISIT(IPickManyQuestion)
-  RECORD_VISIT(IShortAnswerQuestion)
-  RECORD_VISIT(INumericSurveyQuestion)
-  RECORD_VISIT(IRankingQuestion)
-  RECORD_VISIT(IMatchingSurveyQuestion)
-  RECORD_VISIT(IWhichWordQuestion)
-  RECORD_VISIT(IBlankSlide)
-  RECORD_VISIT(IMultipleChoiceTextSurveyQuestion)
-  RECORD_VISIT(IFillInTheBlankSurveyQuestion)
-#undef RECORD_VISIT
-};
 
 // Handles two kinds, plus handlers that a slide must never reach: the family interfaces and
 // the multiple choice kind that multiple response resembles.
