@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kmtutils/unicode.h"
 #include "libquizdom/quiz_reader.h"
 #include "libquizdom/slide_visitor.h"
 #include "quizxml/quiz_document.h"
@@ -619,6 +620,207 @@ TEST(QuizReader, DestroyingALoadedQuizReleasesEverything)
   loaded.quiz.reset();
   // The binding does not depend on the model.
   EXPECT_EQ(quizxml::ParseQuiz(quizxml::SerializeQuiz(*loaded.binding))->questions()->question().size(), 24u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Loaded {
+  std::unique_ptr<quizxml::quiz> binding;
+  std::unique_ptr<CQuiz> quiz = std::make_unique<CQuiz>(nullptr);
+  explicit Loaded(const std::string& document) : binding(Parse(document)) { ReadQuiz(*quiz, *binding); }
+  const IBasicSlide& Slide(std::uint32_t index) const { return quiz->GetQuestions().GetItem(index); }
+};
+
+TEST(QuizReader, SlideMediaThatAreNoAssetsAreLeftOutButAnswerMediaAreNot)
+{
+  const Loaded loaded(WithSlides(
+      R"(<essayQuestion imageId="img9" soundId="snd1" equationId="img1" feedbackType="none" flashId="swf1">)"
+      R"(<direction>Q</direction></essayQuestion>)" +
+      Slide("hotspotQuestion", R"(<hotAreas imageId="nope" imageWidth="10"><rectangle x="1" y="2" width="3" height="4"/>)"
+                               R"(<hotArea x="0" y="0" width="1" height="1"/></hotAreas>)")));
+  const IBasicSlide& essay = loaded.Slide(0);
+  EXPECT_FALSE(essay.HasImage());
+  EXPECT_TRUE(essay.HasSound());
+  EXPECT_FALSE(essay.HasEquation());  // an image's id does not name an equation
+  EXPECT_FALSE(essay.HasMovie());
+  // Each medium has its own guard: the feedback type after the missing ones is still read.
+  EXPECT_EQ(essay.GetFeedbackType(), kFeedbackTypeNone);
+
+  const IHotspotAnswers& areas = dynamic_cast<const IHotspotQuestion&>(loaded.Slide(1)).GetAnswers();
+  EXPECT_FALSE(areas.HasImage());
+  EXPECT_DOUBLE_EQ(areas.GetImageWidth(), 10.0);
+  // An area of no kind is skipped.
+  ASSERT_EQ(areas.GetCount(), 1u);
+  EXPECT_DOUBLE_EQ(areas.GetItem(0).GetHeight(), 4.0);
+
+  EXPECT_EQ(Load(WithSlides(Slide("yesNoQuestion", R"(<answers><answer>y</answer><answer imageId="img9">n</answer></answers>)"))),
+            Runtime("An asset was not found"));
+}
+
+TEST(QuizReader, SlidesReadBeforeAFailureStayInTheModel)
+{
+  const auto parsed = Parse(WithSlides(Slide("essayQuestion", "") + Slide("sequenceQuestion", Answers(1)) +
+                                       Slide("shortAnswerQuestion", "")));
+  CQuiz quiz(nullptr);
+  EXPECT_EQ(ThrownBy([&] { ReadQuiz(quiz, *parsed); }), Runtime("Too few answers for multiple choice question in xml."));
+  ASSERT_EQ(quiz.GetQuestions().GetCount(), 2u);
+  EXPECT_NE(dynamic_cast<const ISequenceQuestion*>(&quiz.GetQuestions().GetItem(1)), nullptr);
+}
+
+struct SchemeCase {
+  const char* skin_id;
+  const char* module_id;
+  const char* migrated;
+};
+
+class ColourScheme : public testing::TestWithParam<SchemeCase> {};
+
+INSTANTIATE_TEST_SUITE_P(QuizReader, ColourScheme,
+                         testing::Values(SchemeCase{"", "orange", "examora.ui.orange"},
+                                         SchemeCase{"old", "pink", "examora.ui.orange"},
+                                         SchemeCase{"old", "brown", "examora.ui.orange"},
+                                         SchemeCase{"old", "green1", "examora.ui.salad"},
+                                         SchemeCase{"", "green2", "examora.ui.green"},
+                                         SchemeCase{"old", "blue", "examora.ui.blue"},
+                                         SchemeCase{"old", "grey", "examora.ui.blue"},
+                                         SchemeCase{"", "purple", "examora.ui.violet"},
+                                         // Names are compared exactly, and unknown ones are dropped.
+                                         SchemeCase{"old", "Pink", ""}, SchemeCase{"", "examora.ui.blue", ""},
+                                         SchemeCase{"old", "", ""},
+                                         // Any other skin keeps its module.
+                                         SchemeCase{"examora.skin.classic", "pink", "pink"},
+                                         SchemeCase{"OLD", "pink", "pink"}));
+
+TEST_P(ColourScheme, MigratesTheModuleIdAndWritesItBackIntoTheBinding)
+{
+  const SchemeCase& c = GetParam();
+  std::wstring module_id = kmtutils::DecodeUtf8(c.module_id);
+  MigrateColorScheme(kmtutils::DecodeUtf8(c.skin_id), module_id);
+  EXPECT_EQ(module_id, kmtutils::DecodeUtf8(c.migrated));
+
+  // Both schema versions of the skin element.
+  for (const std::string element : {"skin_v6", "skin"}) {
+    SCOPED_TRACE(element);
+    const Loaded loaded(Settings("<" + element + R"( skinId=")" + c.skin_id + R"(" skinModuleId=")" + c.module_id +
+                                 R"("/>)"));
+    const ISkinSettings& skin = loaded.quiz->GetSettings().GetSkinSettings();
+    EXPECT_EQ(skin.GetSkinId(), kmtutils::DecodeUtf8(c.skin_id));
+    EXPECT_EQ(skin.GetSkinModuleId(), kmtutils::DecodeUtf8(c.migrated));
+    const quizxml::CT_settings& settings = loaded.binding->settings().get();
+    const std::wstring written = element == "skin" ? std::wstring(settings.skin()->skinModuleId())
+                                                   : std::wstring(settings.skin_v6()->skinModuleId());
+    EXPECT_EQ(written, kmtutils::DecodeUtf8(c.migrated));
+    EXPECT_NE(quizxml::SerializeQuiz(*loaded.binding).find(std::string("skinModuleId=\"") + c.migrated + "\""),
+              std::string::npos);
+  }
+}
+
+TEST(QuizReader, TheQuizKindIsSurveyOnlyForExactlySurvey)
+{
+  const std::pair<const char*, bool> cases[] = {
+      {"", false}, {R"( type="survey")", true}, {R"( type="Survey")", false}, {R"( type="graded")", false},
+      {R"( type="exam")", false}};
+  for (const auto& [attribute, survey] : cases) {
+    SCOPED_TRACE(attribute);
+    const auto parsed = Parse(QuizDocument("", attribute));
+    CQuiz quiz(nullptr);
+    quiz.SetSurvey(!survey);
+    ReadQuiz(quiz, *parsed);
+    EXPECT_EQ(quiz.IsSurvey(), survey);
+  }
+}
+
+TEST(QuizReader, ReadingAgainClearsAssetsAndSlidesButKeepsWhatIsAbsent)
+{
+  const LoadedEveryKind loaded;
+  CQuiz& quiz = *loaded.quiz;
+  quiz.GetSettings().GetQuestionSettings().SetDefaultPoints(7);
+  // Without assets the lists are still emptied; without questions or settings those stay.
+  const auto bare = Parse(QuizDocument("", R"( title="Bare")"));
+  ReadQuiz(quiz, *bare);
+  EXPECT_EQ(quiz.GetTitle(), L"Bare");
+  EXPECT_EQ(quiz.GetAssets().GetImages().GetCount() + quiz.GetAssets().GetFonts().GetCount(), 0u);
+
+  // Slides are replaced, not appended.
+  const auto one = Parse(WithSlides(Slide("essayQuestion", "")));
+  ReadQuiz(quiz, *one);
+  EXPECT_EQ(quiz.GetQuestions().GetCount(), 1u);
+  // Settings without question defaults keep the model's.
+  const auto settings = Parse(Settings("<environment/>"));
+  ReadQuiz(quiz, *settings);
+  EXPECT_EQ(quiz.GetSettings().GetQuestionSettings().GetDefaultPoints(), 7u);
+  EXPECT_EQ(quiz.GetSettings().GetEnvironmentSettings().GetMessages().GetCount(), 0u);
+}
+
+TEST(QuizReader, OptionalSlideValuesAreResetWhenAbsent)
+{
+  const Loaded loaded(WithSlides(Slide("sequenceQuestion", Answers(2)) + Slide("rankingQuestion", Answers(3))));
+  const auto& sequence = dynamic_cast<const ISequenceQuestion&>(loaded.Slide(0));
+  EXPECT_FALSE(sequence.HasPoints());
+  EXPECT_TRUE(sequence.IsAttemptsUndefined());
+  EXPECT_EQ(sequence.GetFeedbackType(), kFeedbackTypeQuestion);
+  EXPECT_EQ(sequence.GetCorrectFeedback().GetText(), L"");
+  const auto& ranking = dynamic_cast<const IRankingQuestion&>(loaded.Slide(1));
+  EXPECT_FALSE(ranking.HasSkippable());
+}
+
+TEST(QuizReader, TextsAreUnescapedOnceMoreButIdentifiersAndWordsAreNot)
+{
+  // After parsing, these texts still carry entities; the loader turns them into characters.
+  const Loaded loaded(WithSlides(
+      R"(<multipleChoiceQuestion><direction>1 &amp;lt; 2 &amp;amp;&amp;amp; &amp;quot;x&amp;quot;</direction>)"
+      R"(<answers correctAnswerIndex="0"><answer>&amp;lt;b&amp;gt;</answer><answer>&lt;i&gt;</answer></answers>)"
+      R"(</multipleChoiceQuestion>)" +
+      Slide("wordBankQuestion", R"(<details><wbWord value="a&amp;amp;b"/></details>)"
+                                R"(<extraWords><word>c&amp;amp;d</word></extraWords>)") +
+      Slide("pickOneQuestion", R"(<answers typeInAnswerLabel="&amp;amp;"><answer>a</answer><answer>b</answer></answers>)")));
+  const auto& choice = dynamic_cast<const IMultipleChoiceQuestion&>(loaded.Slide(0));
+  EXPECT_FALSE(choice.GetDirection().HasFormattedText());
+  EXPECT_EQ(choice.GetDirection().GetText(), L"1 < 2 && \"x\"");
+  EXPECT_EQ(choice.GetAnswers().GetItem(0).GetText(), L"<b>");
+  EXPECT_EQ(choice.GetAnswers().GetItem(1).GetText(), L"<i>");
+  const auto& word_bank = dynamic_cast<const IWordBankQuestion&>(loaded.Slide(1));
+  EXPECT_EQ(word_bank.GetDetails().GetItem(0).GetText(), L"a&b");
+  EXPECT_EQ(word_bank.GetExtraWords().GetItem(0), L"c&amp;d");
+  EXPECT_EQ(dynamic_cast<const IPickOneQuestion&>(loaded.Slide(2)).GetAnswers().GetTypeInAnswerLabel(), L"&amp;");
+}
+
+TEST(QuizReader, AssetsAreReadKindByKindAndFoundByExactId)
+{
+  const Loaded loaded(QuizDocument(
+      R"(<assets><image id="a" src="1.png"/><sound id="s" src="s.mp3"/><image id="b" src="2.png" width="5"/>)"
+      R"(<image id="a" src="3.png"/></assets>)"));
+  const IImageAssets& images = loaded.quiz->GetAssets().GetImages();
+  ASSERT_EQ(images.GetCount(), 3u);
+  EXPECT_EQ(images.GetItem(1).GetSource(), L"2.png");
+  EXPECT_EQ(images.GetItem(1).GetWidth(), 5u);
+  EXPECT_EQ(images.GetItem(1).GetHeight(), 0u);
+  // The first of two assets with one id wins; another letter case finds nothing.
+  EXPECT_EQ(FindAsset(images, L"a"), 0u);
+  EXPECT_EQ(FindAsset(images, L"b"), 1u);
+  EXPECT_EQ(ThrownBy([&] { FindAsset(images, L"A"); }), Runtime("An asset was not found"));
+  EXPECT_EQ(ThrownBy([&] { FindAsset(loaded.quiz->GetAssets().GetFlashes(), L"a"); }),
+            Runtime("An asset was not found"));
+}
+
+TEST(QuizReader, QuizSettingsDefaults)
+{
+  const Loaded absent(Settings("<quiz/>"));
+  const IQuizSettings& defaults = absent.quiz->GetSettings().GetQuizSettings();
+  EXPECT_TRUE(defaults.GetShowAllQuestions());
+  EXPECT_FALSE(defaults.GetPassingScoreSettings().IsDefined());
+  EXPECT_EQ(defaults.GetVideoSettings().GetFormat(), kEmbeddedSwfVideo);
+
+  const Loaded points(Settings(R"(<quiz><showAllQuestions>false</showAllQuestions><passingScore value="7" unit="point"/></quiz>)"
+                               "<question><defaultPointsCount>3</defaultPointsCount></question>"));
+  const ISettings& settings = points.quiz->GetSettings();
+  EXPECT_FALSE(settings.GetQuizSettings().GetShowAllQuestions());
+  EXPECT_EQ(settings.GetQuizSettings().GetPassingScoreSettings().GetUnit(), kPassingScorePoints);
+  EXPECT_EQ(settings.GetQuizSettings().GetPassingScoreSettings().GetValue(), 7u);
+  EXPECT_EQ(settings.GetQuestionSettings().GetDefaultPoints(), 3u);
+  EXPECT_FALSE(settings.GetQuestionSettings().GetGradedQuestionFeedbackEnabled());
 }
 
 }  // namespace
