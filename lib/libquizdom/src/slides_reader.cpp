@@ -213,27 +213,41 @@ void ReadLikertScale(ILikertScaleQuestion& question, const quizxml::CT_likertSca
   for (const auto& label : scale.label()) labels.AddLabel(Content(label));
 }
 
-// --- Details with blanks. Each reader clears the list, reads the items in order and requires at
-// least one blank.
+// --- Details with blanks. Each reader clears the list first and reads the items in order: a
+// text item becomes a text, a blank item a blank that fill_blank completes, anything else is
+// refused; a list without a blank is refused as well.
+
+template <typename TextElement, typename BlankElement, typename Items, typename AddText, typename AddBlank>
+void ReadDetailsItems(const Items& items, AddText add_text, AddBlank add_blank, const char* unsupported_item,
+                      const char* no_blank)
+{
+  bool has_blank = false;
+  for (const auto& item : items) {
+    if (const auto* text = dynamic_cast<const TextElement*>(&item)) {
+      add_text(UnescapeXml(text->value()));
+    } else if (const auto* blank = dynamic_cast<const BlankElement*>(&item)) {
+      has_blank = true;
+      add_blank(*blank);
+    } else {
+      Fail(unsupported_item);
+    }
+  }
+  if (!has_blank) Fail(no_blank);
+}
 
 void ReadFillInTheBlankDetails(IFillInTheBlankDetails& details, const quizxml::CT_fillInTheBlankDetails& element)
 {
   details.Clear();
-  bool has_blank = false;
-  for (const auto& item : element.fillInTheBlankDetailsItem()) {
-    if (const auto* text = dynamic_cast<const quizxml::CT_fillInTheBlankDetailsText*>(&item)) {
-      details.AddText(UnescapeXml(text->value()));
-    } else if (const auto* blank_element = dynamic_cast<const quizxml::CT_fillInTheBlankDetailsBlank*>(&item)) {
-      has_blank = true;
-      IFillInTheBlankDetailsBlank& blank = details.AddBlank(0.0f);
-      if (blank_element->answer().empty()) Fail("empty fill in the blank are not allowed");
-      if (blank_element->width().present()) blank.SetWidth(blank_element->width().get());
-      for (const auto& answer : blank_element->answer()) blank.AddAnswer(Content(answer));
-    } else {
-      Fail("unsupported fill in the blank details item type occurred");
-    }
-  }
-  if (!has_blank) Fail("fill in the blank details without blanks are not allowed");
+  ReadDetailsItems<quizxml::CT_fillInTheBlankDetailsText, quizxml::CT_fillInTheBlankDetailsBlank>(
+      element.fillInTheBlankDetailsItem(), [&](const std::wstring& text) { details.AddText(text); },
+      [&](const quizxml::CT_fillInTheBlankDetailsBlank& element_blank) {
+        IFillInTheBlankDetailsBlank& blank = details.AddBlank(0.0f);
+        if (element_blank.answer().empty()) Fail("empty fill in the blank are not allowed");
+        if (element_blank.width().present()) blank.SetWidth(element_blank.width().get());
+        for (const auto& answer : element_blank.answer()) blank.AddAnswer(Content(answer));
+      },
+      "unsupported fill in the blank details item type occurred",
+      "fill in the blank details without blanks are not allowed");
 }
 
 void ReadMultipleChoiceTextDetails(IMultipleChoiceTextDetails& details,
@@ -242,46 +256,35 @@ void ReadMultipleChoiceTextDetails(IMultipleChoiceTextDetails& details,
   details.Clear();
   details.ResetShuffle();
   if (element.shuffle().present()) details.SetShuffle(element.shuffle().get());
-  bool has_blank = false;
-  for (const auto& item : element.multipleChoiceTextDetailsItem()) {
-    if (const auto* text = dynamic_cast<const quizxml::CT_multipleChoiceTextDetailsText*>(&item)) {
-      details.AddText(UnescapeXml(text->value()));
-    } else if (const auto* blank_element = dynamic_cast<const quizxml::CT_multipleChoiceTextDetailsBlank*>(&item)) {
-      has_blank = true;
-      IMultipleChoiceTextDetailsBlank& blank = details.AddBlank(0, 0.0f);
-      // Both checks count the answer elements; the index is set before any answer is added.
-      const std::size_t count = blank_element->answer().size();
-      if (count < 2) Fail("Too few answers for multiple choice text details blank in xml.");
-      if (blank_element->correctAnswerIndex() >= count)
-        Fail("Too large correct answer index in multiple choice text details blank tag");
-      blank.SetCorrectAnswerIndex(blank_element->correctAnswerIndex());
-      if (blank_element->width().present()) blank.SetWidth(blank_element->width().get());
-      for (const auto& answer : blank_element->answer()) blank.AddAnswer(Content(answer));
-    } else {
-      Fail("unsupported multiple choice text details item type occurred");
-    }
-  }
-  if (!has_blank) Fail("multiple choice text details without blanks are not allowed");
+  ReadDetailsItems<quizxml::CT_multipleChoiceTextDetailsText, quizxml::CT_multipleChoiceTextDetailsBlank>(
+      element.multipleChoiceTextDetailsItem(), [&](const std::wstring& text) { details.AddText(text); },
+      [&](const quizxml::CT_multipleChoiceTextDetailsBlank& element_blank) {
+        IMultipleChoiceTextDetailsBlank& blank = details.AddBlank(0, 0.0f);
+        // Both checks count the answer elements; the index is set before any answer is added.
+        const std::size_t count = element_blank.answer().size();
+        if (count < 2) Fail("Too few answers for multiple choice text details blank in xml.");
+        if (element_blank.correctAnswerIndex() >= count)
+          Fail("Too large correct answer index in multiple choice text details blank tag");
+        blank.SetCorrectAnswerIndex(element_blank.correctAnswerIndex());
+        if (element_blank.width().present()) blank.SetWidth(element_blank.width().get());
+        for (const auto& answer : element_blank.answer()) blank.AddAnswer(Content(answer));
+      },
+      "unsupported multiple choice text details item type occurred",
+      "multiple choice text details without blanks are not allowed");
 }
 
 void ReadFillInTheBlankSurveyDetails(IFillInTheBlankSurveyDetails& details,
                                      const quizxml::CT_fillInTheBlankSurveyDetails& element)
 {
   details.Clear();
-  bool has_blank = false;
-  for (const auto& item : element.fillInTheBlankSurveyDetailsItem()) {
-    if (const auto* text = dynamic_cast<const quizxml::CT_fillInTheBlankSurveyDetailsText*>(&item)) {
-      details.AddText(UnescapeXml(text->value()));
-    } else if (const auto* blank_element =
-                   dynamic_cast<const quizxml::CT_fillInTheBlankSurveyDetailsBlank*>(&item)) {
-      has_blank = true;
-      IFillInTheBlankSurveyDetailsBlank& blank = details.AddBlank(0.0f);
-      if (blank_element->width().present()) blank.SetWidth(blank_element->width().get());
-    } else {
-      Fail("unsupported fill in the blank survey details item type occurred");
-    }
-  }
-  if (!has_blank) Fail("fill in the blank survey details without blanks are not allowed");
+  ReadDetailsItems<quizxml::CT_fillInTheBlankSurveyDetailsText, quizxml::CT_fillInTheBlankSurveyDetailsBlank>(
+      element.fillInTheBlankSurveyDetailsItem(), [&](const std::wstring& text) { details.AddText(text); },
+      [&](const quizxml::CT_fillInTheBlankSurveyDetailsBlank& element_blank) {
+        IFillInTheBlankSurveyDetailsBlank& blank = details.AddBlank(0.0f);
+        if (element_blank.width().present()) blank.SetWidth(element_blank.width().get());
+      },
+      "unsupported fill in the blank survey details item type occurred",
+      "fill in the blank survey details without blanks are not allowed");
 }
 
 void ReadMultipleChoiceTextSurveyDetails(IMultipleChoiceTextSurveyDetails& details,
@@ -290,20 +293,16 @@ void ReadMultipleChoiceTextSurveyDetails(IMultipleChoiceTextSurveyDetails& detai
   details.Clear();
   details.ResetShuffle();
   if (element.shuffle().present()) details.SetShuffle(element.shuffle().get());
-  bool has_blank = false;
-  for (const auto& item : element.multipleChoiceTextSurveyDetailsItem()) {
-    if (const auto* text = dynamic_cast<const quizxml::CT_multipleChoiceTextSurveyDetailsText*>(&item)) {
-      details.AddText(UnescapeXml(text->value()));
-    } else if (const auto* blank_element =
-                   dynamic_cast<const quizxml::CT_multipleChoiceTextSurveyDetailsBlank*>(&item)) {
-      has_blank = true;
-      IMultipleChoiceTextSurveyDetailsBlank& blank = details.AddBlank();
-      for (const auto& answer : blank_element->answer()) blank.AddAnswer(Content(answer));
-    } else {
-      Fail("unsupported multiple choice text survey details item type occurred");
-    }
-  }
-  if (!has_blank) Fail("multiple choice text survey details without blanks are not allowed");
+  // A survey drop-down keeps no width; the element's is not read.
+  ReadDetailsItems<quizxml::CT_multipleChoiceTextSurveyDetailsText,
+                   quizxml::CT_multipleChoiceTextSurveyDetailsBlank>(
+      element.multipleChoiceTextSurveyDetailsItem(), [&](const std::wstring& text) { details.AddText(text); },
+      [&](const quizxml::CT_multipleChoiceTextSurveyDetailsBlank& element_blank) {
+        IMultipleChoiceTextSurveyDetailsBlank& blank = details.AddBlank();
+        for (const auto& answer : element_blank.answer()) blank.AddAnswer(Content(answer));
+      },
+      "unsupported multiple choice text survey details item type occurred",
+      "multiple choice text survey details without blanks are not allowed");
 }
 
 void ReadWordBank(IWordBankQuestion& question, const quizxml::CT_wordBankQuestion& element)
