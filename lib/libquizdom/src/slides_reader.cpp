@@ -16,9 +16,6 @@ namespace {
 
 using kmtutils::UnescapeXml;
 
-// The text content of a simple-content element (answers, statements, labels).
-std::wstring Content(const std::wstring& element) { return UnescapeXml(element); }
-
 [[noreturn]] void Fail(const char* message) { throw std::runtime_error(message); }
 
 // The media of the slide kinds, which ReadSlides hands down to every reader.
@@ -58,7 +55,7 @@ void ReadChoiceAnswers(IAnswers& answers, const Elements& elements, std::optiona
   if (maximum && count > *maximum) Fail("Too many answers for multiple choice question in xml.");
   answers.Clear();
   for (const auto& element : elements) {
-    auto& answer = answers.AddAnswer(Content(element));
+    auto& answer = answers.AddAnswer(UnescapeXml(element));
     if (const auto* scored = dynamic_cast<const quizxml::CT_multipleChoiceAnswerEx*>(&element)) {
       if (auto* target = dynamic_cast<IMultipleChoiceAnswerEx*>(&answer)) {
         if (scored->correct().present()) target->SetCorrect(scored->correct().get());
@@ -113,7 +110,7 @@ void ReadTypeInAnswers(ITypeInAnswers& answers, const quizxml::CT_fillInTheBlank
 {
   if (element.answer().empty()) Fail("empty type in answers are not allowed");
   answers.Clear();
-  for (const auto& answer : element.answer()) answers.AddAnswer(Content(answer));
+  for (const auto& answer : element.answer()) answers.AddAnswer(UnescapeXml(answer));
 }
 
 void ReadMultipleResponseAnswers(IMultipleResponseAnswers& answers,
@@ -124,7 +121,7 @@ void ReadMultipleResponseAnswers(IMultipleResponseAnswers& answers,
   ReadShuffle(answers, element);
   for (const auto& item : element.answer()) {
     IMultipleResponseAnswer& answer =
-        item.correct() ? answers.AddCorrectAnswer(Content(item)) : answers.AddIncorrectAnswer(Content(item));
+        item.correct() ? answers.AddCorrectAnswer(UnescapeXml(item)) : answers.AddIncorrectAnswer(UnescapeXml(item));
     if (item.points().present()) answer.SetPoints(item.points().get());
     if (item.percents().present()) answer.SetPercents(item.percents().get());
     ReadAnswerMedia(answer, item, assets.images, assets.equations);
@@ -141,7 +138,7 @@ void ReadPickOneAnswers(IPickOneAnswers& answers, const quizxml::CT_pickOneAnswe
   answers.ResetTypeInAnswerLabel();
   if (element.typeInAnswerLabel().present()) answers.SetTypeInAnswerLabel(element.typeInAnswerLabel().get());
   for (const auto& item : element.answer()) {
-    IPickOneAnswer& answer = answers.AddAnswer(Content(item));
+    IPickOneAnswer& answer = answers.AddAnswer(UnescapeXml(item));
     answer.SetTypeIn(item.typeIn());
     ReadAnswerMedia(answer, item, assets.images, assets.equations);
   }
@@ -198,7 +195,7 @@ void ReadLikertScale(ILikertScaleQuestion& question, const quizxml::CT_likertSca
   if (statements.empty()) Fail("Too few answers for likert scale question in xml.");
   ILikertScaleAnswers& answers = question.GetAnswers();
   answers.Clear();
-  for (const auto& statement : statements) answers.AddAnswer(Content(statement));
+  for (const auto& statement : statements) answers.AddAnswer(UnescapeXml(statement));
 
   const auto& scale = element.scaleLabels();
   if (scale.label().size() < 2) Fail("Too few answers for likert scale labels in xml.");
@@ -210,7 +207,7 @@ void ReadLikertScale(ILikertScaleQuestion& question, const quizxml::CT_likertSca
   } catch (const std::runtime_error&) {
     throw std::runtime_error("Show numbers on scale property was not set for likertScale question's scaleLabels");
   }
-  for (const auto& label : scale.label()) labels.AddLabel(Content(label));
+  for (const auto& label : scale.label()) labels.AddLabel(UnescapeXml(label));
 }
 
 // --- Details with blanks. Each reader clears the list first and reads the items in order: a
@@ -244,7 +241,7 @@ void ReadFillInTheBlankDetails(IFillInTheBlankDetails& details, const quizxml::C
         IFillInTheBlankDetailsBlank& blank = details.AddBlank(0.0f);
         if (element_blank.answer().empty()) Fail("empty fill in the blank are not allowed");
         if (element_blank.width().present()) blank.SetWidth(element_blank.width().get());
-        for (const auto& answer : element_blank.answer()) blank.AddAnswer(Content(answer));
+        for (const auto& answer : element_blank.answer()) blank.AddAnswer(UnescapeXml(answer));
       },
       "unsupported fill in the blank details item type occurred",
       "fill in the blank details without blanks are not allowed");
@@ -267,7 +264,7 @@ void ReadMultipleChoiceTextDetails(IMultipleChoiceTextDetails& details,
           Fail("Too large correct answer index in multiple choice text details blank tag");
         blank.SetCorrectAnswerIndex(element_blank.correctAnswerIndex());
         if (element_blank.width().present()) blank.SetWidth(element_blank.width().get());
-        for (const auto& answer : element_blank.answer()) blank.AddAnswer(Content(answer));
+        for (const auto& answer : element_blank.answer()) blank.AddAnswer(UnescapeXml(answer));
       },
       "unsupported multiple choice text details item type occurred",
       "multiple choice text details without blanks are not allowed");
@@ -299,7 +296,7 @@ void ReadMultipleChoiceTextSurveyDetails(IMultipleChoiceTextSurveyDetails& detai
       element.multipleChoiceTextSurveyDetailsItem(), [&](const std::wstring& text) { details.AddText(text); },
       [&](const quizxml::CT_multipleChoiceTextSurveyDetailsBlank& element_blank) {
         IMultipleChoiceTextSurveyDetailsBlank& blank = details.AddBlank();
-        for (const auto& answer : element_blank.answer()) blank.AddAnswer(Content(answer));
+        for (const auto& answer : element_blank.answer()) blank.AddAnswer(UnescapeXml(answer));
       },
       "unsupported multiple choice text survey details item type occurred",
       "multiple choice text survey details without blanks are not allowed");
