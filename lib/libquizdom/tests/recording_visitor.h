@@ -19,8 +19,9 @@ public:
   };
   std::vector<Visit> visits;
 
+// The slide is logged as its whole object, whatever interface it came through.
 #define RECORD_VISIT(K) \
-  void Visit(const K& slide) override { visits.push_back({typeid(K), &slide}); }
+  void Visit(const K& slide) override { visits.push_back({typeid(K), dynamic_cast<const void*>(&slide)}); }
   RECORD_VISIT(IMultipleChoiceTextQuestion)
   RECORD_VISIT(IFillInTheBlankQuestion)
   RECORD_VISIT(ITypeInQuestion)

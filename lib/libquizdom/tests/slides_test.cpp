@@ -89,14 +89,17 @@ class CPartialVisitor : public Loki::BaseVisitor,
                         public SlideVisitor<ISurveyQuestion>,
                         public SlideVisitor<IBasicSlide> {
 public:
-  void Visit(const ITrueFalseQuestion& slide) override { seen.emplace_back("true false", &slide); }
-  void Visit(const IEssayQuestion& slide) override { seen.emplace_back("essay", &slide); }
-  void Visit(const IMultipleChoiceQuestion& slide) override { seen.emplace_back("multiple choice", &slide); }
-  void Visit(const IGradedQuestion& slide) override { seen.emplace_back("graded", &slide); }
-  void Visit(const ISurveyQuestion& slide) override { seen.emplace_back("survey", &slide); }
-  void Visit(const IBasicSlide& slide) override { seen.emplace_back("basic", &slide); }
+  void Visit(const ITrueFalseQuestion& slide) override { Seen("true false", slide); }
+  void Visit(const IEssayQuestion& slide) override { Seen("essay", slide); }
+  void Visit(const IMultipleChoiceQuestion& slide) override { Seen("multiple choice", slide); }
+  void Visit(const IGradedQuestion& slide) override { Seen("graded", slide); }
+  void Visit(const ISurveyQuestion& slide) override { Seen("survey", slide); }
+  void Visit(const IBasicSlide& slide) override { Seen("basic", slide); }
 
   std::vector<std::pair<std::string, const void*>> seen;
+
+private:
+  void Seen(const char* handler, const IBasicSlide& slide) { seen.emplace_back(handler, dynamic_cast<const void*>(&slide)); }
 };
 
 class EveryKind : public testing::TestWithParam<SlideKind> {};
