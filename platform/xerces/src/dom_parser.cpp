@@ -122,10 +122,16 @@ public:
     DOMNode* parent = fCurrentParent;
     ++depth;
     XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
-    if (!recordOrder || count == 0 || !parent)
+    if ((!recordOrder || count == 0) && !recordLines)
+      return;
+    if (!parent)
       return;
     auto* element = dynamic_cast<DOMElement*>(parent->getLastChild());
     if (!element)
+      return;
+    if (recordLines && getScanner()->getLocator())
+      lines[element] = getScanner()->getLocator()->getLineNumber();
+    if (!recordOrder || count == 0)
       return;
     std::vector<const DOMAttr*>& order = attributeOrder[element];
     order.reserve(count);
@@ -188,6 +194,7 @@ public:
   {
     first = CParseError();
     attributeOrder.clear();
+    lines.clear();
     depth = 0;
     keptParent = nullptr;
     handlerFailure = nullptr;
@@ -195,12 +202,14 @@ public:
 
   CParseError first;
   bool recordOrder = false;
+  bool recordLines = false;
   std::size_t depth = 0;
   std::size_t handOverDepth = 0;
   std::function<bool(const DOMElement&)> handOver;
   const DOMNode* keptParent = nullptr;
   std::exception_ptr handlerFailure;
   std::unordered_map<const DOMElement*, std::vector<const DOMAttr*>> attributeOrder;
+  std::unordered_map<const DOMElement*, std::uint64_t> lines;
 };
 
 }  // namespace
@@ -262,6 +271,15 @@ const CParseError& CSecureDomParser::Error() const { return state_->parser.first
 
 void CSecureDomParser::RecordAttributeOrder(bool record) { state_->parser.recordOrder = record; }
 
+void CSecureDomParser::RecordLineNumbers(bool record) { state_->parser.recordLines = record; }
+
+std::uint64_t CSecureDomParser::LineOf(const xercesc::DOMElement& element) const
+{
+  const auto& lines = state_->parser.lines;
+  const auto it = lines.find(&element);
+  return it == lines.end() ? 0 : it->second;
+}
+
 void CSecureDomParser::HandOverElements(std::size_t depth, std::function<bool(const xercesc::DOMElement&)> handler)
 {
   state_->parser.handOverDepth = depth;
@@ -281,8 +299,8 @@ const std::vector<const xercesc::DOMAttr*>* CSecureDomParser::AttributesInDocume
 DomDocumentPtr CSecureDomParser::Parse(std::string_view bytes, const char16_t* encoding)
 {
   CParser& parser = state_->parser;
-  if (parser.recordOrder && parser.handOver)
-    throw std::logic_error("attribute order is not recorded for elements handed over");
+  if ((parser.recordOrder || parser.recordLines) && parser.handOver)
+    throw std::logic_error("attribute order and lines are not recorded for elements handed over");
   parser.Reset();
 
   MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "memory", false);
@@ -306,6 +324,7 @@ DomDocumentPtr CSecureDomParser::Parse(std::string_view bytes, const char16_t* e
     parser.Note(u"The document could not be parsed");
     document.reset();
     parser.attributeOrder.clear();
+    parser.lines.clear();
   } else if (parser.handlerFailure) {
     document.reset();
     std::rethrow_exception(std::exchange(parser.handlerFailure, nullptr));

@@ -36,6 +36,11 @@ public:
   float GetHeight() const { return height_; }
   float GetFrameRate() const { return frame_rate_; }
   std::uint16_t GetFrameCount() const { return frame_count_; }
+  // The version byte of the signature, and the tags after the header, uncompressed; both stay
+  // readable until WriteToFile.
+  int GetVersion() const { return signature_[3]; }
+  const unsigned char* GetTagData() const { return movie_.data() + tags_offset_; }
+  std::size_t GetTagDataSize() const { return movie_.size() - tags_offset_; }
 
   void SetCompressed(bool compressed) { compressed_ = compressed; }
 
@@ -66,6 +71,7 @@ private:
   float frame_rate_ = 0;
   std::uint16_t frame_count_ = 0;
   float width_ = 0, height_ = 0;
+  std::size_t tags_offset_ = 0;
   bool valid_ = false;
   bool compressed_ = false;
   std::vector<unsigned char> output_;

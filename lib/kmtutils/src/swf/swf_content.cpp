@@ -100,6 +100,7 @@ bool swf_content::ParseHeader()
   frame_rate_ = static_cast<float>(rate * 0.00390625);
   const unsigned count_low = ReadByte();
   frame_count_ = static_cast<std::uint16_t>(count_low | (static_cast<unsigned>(ReadByte()) << 8));
+  tags_offset_ = position_;
 
   width_ = static_cast<float>(std::fabs(x_max_ / 20.0));
   height_ = static_cast<float>(std::fabs(y_max_ / 20.0));

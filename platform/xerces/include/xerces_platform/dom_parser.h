@@ -84,6 +84,13 @@ public:
   // the last Parse returned (while that document lives); null when none was recorded.
   const std::vector<const xercesc::DOMAttr*>* AttributesInDocumentOrder(const xercesc::DOMElement& element) const;
 
+  // With this set, Parse also notes the line on which each element's start tag ends, for
+  // messages that point into the text.
+  void RecordLineNumbers(bool record);
+  // That line for an element of the document that the last Parse returned; 0 when none was
+  // recorded.
+  std::uint64_t LineOf(const xercesc::DOMElement& element) const;
+
 private:
   struct CState;
   std::unique_ptr<CState> state_;

@@ -1,0 +1,94 @@
+#pragma once
+// The movie description as the engine reads it: stage values, styles, object definitions and
+// layers of frames with their commands. Lengths are in twips; every item keeps its place in
+// the text for messages.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_error.h"
+#include "swf_records.h"
+
+namespace velloc {
+
+struct StyleDef {
+  enum class Kind { Line, SolidFill };
+  Kind kind = Kind::SolidFill;
+  std::string id;
+  Rgba color;
+  std::int32_t width = 0;  // line styles
+  Place place;
+};
+
+enum class CommandKind { Show, Replace, Modify, Hide, Export };
+
+struct Command {
+  CommandKind kind = CommandKind::Show;
+  std::string instanceId;  // show: id; replace, modify, hide: showId
+  std::string objectId;    // show, replace, export
+  Matrix matrix;
+  ColorTransform color;
+  Place place;
+};
+
+struct Frame {
+  int index = 0;
+  std::string label;
+  std::vector<Command> commands;
+  Place place;
+};
+
+struct Layer {
+  std::vector<Frame> frames;
+  Place place;
+};
+
+struct ObjectDef;
+
+// What the movie and each built sprite hold.
+struct Scope {
+  std::vector<StyleDef> styles;
+  std::vector<std::unique_ptr<ObjectDef>> objects;
+  std::vector<Layer> layers;
+  const Scope* parent = nullptr;
+};
+
+enum class ObjectKind { Rectangle, Oval, Image, Sprite };
+
+struct ObjectDef {
+  ObjectKind kind = ObjectKind::Rectangle;
+  std::string id;
+  std::string name;  // sprites: the export name when set
+  Place place;
+  const Scope* scope = nullptr;  // where the object is defined, for its style references
+
+  // Rectangles, ovals and images: the box in twips. An image's width and height are whole
+  // pixels, 0 taking the bitmap's own.
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  std::string fillStyle, lineStyle;
+
+  // Images and external sprites: the file as written, resolved against the resource folder.
+  std::string src;
+  int jpegQuality = 0;
+  bool smoothing = false;
+
+  // Sprites.
+  bool lockroot = true;
+  std::unique_ptr<Scope> content;  // built sprites; null for an external one
+};
+
+struct MovieDescription {
+  double frameRate = 10.0;
+  std::int32_t width = 11000, height = 8000;  // twips
+  bool compressed = true;
+  bool saveObjectsFirst = true;
+  Rgba background{255, 255, 255, 255};
+  bool useNetwork = false;
+  int version = 8;
+  Scope root;
+  Place place;
+};
+
+}  // namespace velloc

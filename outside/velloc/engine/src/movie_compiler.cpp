@@ -1,0 +1,296 @@
+#include "movie_compiler.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "actions.h"
+#include "bitmaps.h"
+#include "external_movie.h"
+#include "resources.h"
+#include "shapes.h"
+#include "tag_writer.h"
+#include "timeline.h"
+
+namespace velloc {
+
+namespace {
+
+constexpr std::uint32_t kLargestCharacterId = 65535;
+constexpr std::uint64_t kMaxDescriptionFile = std::uint64_t{256} << 20;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class CMovieCompiler : public IObjectResolver {
+public:
+  CMovieCompiler(const MovieDescription& movie, const std::string& folder) : movie_(movie), folder_(folder) {}
+
+  Bytes Compile()
+  {
+    Index(movie_.root);
+    WriteMovieSettings();
+    CTimelineWriter timeline(movie_.root.layers);
+    if (movie_.saveObjectsFirst) DefineAll(movie_.root);
+    for (int n = 0; n < timeline.FrameCount(); ++n) {
+      Bytes frame;
+      std::vector<const ObjectDef*> exports;
+      timeline.WriteFrame(n, frame, exports, *this);
+      WriteExports(exports);
+      tags_.insert(tags_.end(), frame.begin(), frame.end());
+      WriteTag(tags_, kShowFrame, Bytes{});
+    }
+    // Definitions no frame uses still belong to the movie.
+    DefineAll(movie_.root);
+    WriteTag(tags_, kEnd, Bytes{});
+    return Assemble(static_cast<std::uint16_t>(timeline.FrameCount()));
+  }
+
+  const ObjectDef& Find(const Command& command) override
+  {
+    const auto it = objects_.find(command.objectId);
+    if (it == objects_.end()) throw CEngineError(command.place, "undefined objectId " + Quoted(command.objectId));
+    return *it->second;
+  }
+
+  std::uint16_t Define(const ObjectDef& object, const Place& usedAt) override
+  {
+    if (const auto it = ids_.find(&object); it != ids_.end()) return it->second;
+    if (!defining_.insert(&object).second)
+      throw CEngineError(usedAt, "object " + Quoted(object.id) + " is used inside itself");
+    std::uint16_t id = 0;
+    switch (object.kind) {
+      case ObjectKind::Rectangle:
+      case ObjectKind::Oval:
+        id = DefineShape(object);
+        break;
+      case ObjectKind::Image:
+        id = DefineImage(object);
+        break;
+      case ObjectKind::Sprite:
+        id = object.content ? DefineBuiltSprite(object) : DefineExternalSprite(object);
+        break;
+    }
+    defining_.erase(&object);
+    ids_[&object] = id;
+    return id;
+  }
+
+private:
+  void Index(const Scope& scope)
+  {
+    for (const auto& object : scope.objects) {
+      if (!objects_.emplace(object->id, object.get()).second)
+        throw CEngineError(object->place, "duplicate id " + Quoted(object->id));
+      if (object->content) Index(*object->content);
+    }
+  }
+
+  void DefineAll(const Scope& scope)
+  {
+    for (const auto& object : scope.objects) Define(*object, object->place);
+  }
+
+  std::uint16_t NextId(const ObjectDef& object)
+  {
+    if (nextId_ > kLargestCharacterId) throw CEngineError(object.place, "the movie has over 65535 characters");
+    return static_cast<std::uint16_t>(nextId_++);
+  }
+
+  const StyleDef& FindStyle(const ObjectDef& object, const std::string& id, StyleDef::Kind kind, const char* attribute)
+  {
+    for (const Scope* scope = object.scope; scope; scope = scope->parent)
+      for (const StyleDef& style : scope->styles)
+        if (style.id == id) {
+          if (style.kind != kind) throw CEngineError(object.place, std::string(attribute) + " " + Quoted(id) + " is a style of another kind");
+          return style;
+        }
+    throw CEngineError(object.place, "undefined " + std::string(attribute) + " " + Quoted(id));
+  }
+
+  std::uint16_t DefineShape(const ObjectDef& object)
+  {
+    std::optional<FillStyle> fill;
+    std::optional<LineStyle> line;
+    if (!object.fillStyle.empty()) {
+      fill.emplace();
+      fill->color = FindStyle(object, object.fillStyle, StyleDef::Kind::SolidFill, "fillStyle").color;
+    }
+    if (!object.lineStyle.empty()) {
+      const StyleDef& style = FindStyle(object, object.lineStyle, StyleDef::Kind::Line, "lineStyle");
+      line.emplace();
+      line->width = static_cast<std::uint16_t>(style.width);
+      line->color = style.color;
+    }
+    const COutline outline = object.kind == ObjectKind::Oval
+                                 ? OvalOutline(object.x, object.y, object.width, object.height)
+                                 : RectangleOutline(object.x, object.y, object.width, object.height);
+    const std::uint16_t id = NextId(object);
+    try {
+      WriteTag(tags_, kDefineShape3, DefineShape3Body(id, outline, fill, line));
+    } catch (const std::length_error&) {
+      throw CEngineError(object.place, "the shape is too large");
+    }
+    return id;
+  }
+
+  std::uint16_t DefineImage(const ObjectDef& object)
+  {
+    image::Bitmap bitmap;
+    try {
+      bitmap = LoadBitmap(ResolveResourcePath(folder_, object.src));
+    } catch (const CResourceError& e) {
+      throw CEngineError(object.place, e.what());
+    }
+    const std::uint16_t bitmapId = NextId(object);
+    const BitmapTag tag = MakeBitmapTag(bitmapId, bitmap, object.jpegQuality);
+    WriteTag(tags_, tag.code, tag.body);
+
+    // The bitmap stretched over the box; a side of 0 keeps the bitmap's own.
+    const std::int32_t width = (object.width ? object.width : bitmap.width()) * 20;
+    const std::int32_t height = (object.height ? object.height : bitmap.height()) * 20;
+    FillStyle fill;
+    fill.kind = FillStyle::Kind::ClippedBitmap;
+    fill.bitmapId = bitmapId;
+    fill.smoothed = object.smoothing;
+    fill.bitmapMatrix.scaleX = ToFixed16(static_cast<double>(width) / bitmap.width());
+    fill.bitmapMatrix.scaleY = ToFixed16(static_cast<double>(height) / bitmap.height());
+    fill.bitmapMatrix.translateX = object.x;
+    fill.bitmapMatrix.translateY = object.y;
+    const std::uint16_t id = NextId(object);
+    WriteTag(tags_, kDefineShape3,
+             DefineShape3Body(id, RectangleOutline(object.x, object.y, width, height), fill, std::nullopt));
+    return id;
+  }
+
+  std::uint16_t DefineBuiltSprite(const ObjectDef& object)
+  {
+    DefineAll(*object.content);
+    CTimelineWriter timeline(object.content->layers);
+    Bytes frames;
+    std::vector<const ObjectDef*> exports;
+    for (int n = 0; n < timeline.FrameCount(); ++n) {
+      if (n == 0 && object.lockroot) WriteTag(frames, kDoAction, LockRootActions());
+      timeline.WriteFrame(n, frames, exports, *this);
+      WriteTag(frames, kShowFrame, Bytes{});
+    }
+    const std::uint16_t id = WriteSprite(object, static_cast<std::uint16_t>(timeline.FrameCount()), frames);
+    // A sprite cannot hold ExportAssets; its exports follow it in the movie.
+    WriteExports(exports);
+    return id;
+  }
+
+  std::uint16_t DefineExternalSprite(const ObjectDef& object)
+  {
+    const std::string path = ResolveResourcePath(folder_, object.src);
+    ImportedMovie imported;
+    try {
+      imported = ImportMovie(ReadResourceFile(path, kMaxResourceFile), [&] { return NextId(object); });
+    } catch (const CResourceError& e) {
+      const std::string reason = e.what();
+      // Reading the file names it already.
+      if (reason.find(path) != std::string::npos) throw CEngineError(object.place, reason);
+      throw CEngineError(object.place, "movie " + Quoted(path) + ": " + reason);
+    }
+    tags_.insert(tags_.end(), imported.definitions.begin(), imported.definitions.end());
+    Bytes frames;
+    if (object.lockroot) WriteTag(frames, kDoAction, LockRootActions());
+    frames.insert(frames.end(), imported.timeline.begin(), imported.timeline.end());
+    const std::uint16_t id = WriteSprite(object, imported.frameCount, frames);
+    tags_.insert(tags_.end(), imported.trailing.begin(), imported.trailing.end());
+    return id;
+  }
+
+  std::uint16_t WriteSprite(const ObjectDef& object, std::uint16_t frameCount, const Bytes& frames)
+  {
+    const std::uint16_t id = NextId(object);
+    CBitWriter body;
+    body.U16(id);
+    body.U16(frameCount);
+    body.Append(frames);
+    Bytes out = body.Take();
+    WriteTag(out, kEnd, Bytes{});
+    WriteTag(tags_, kDefineSprite, out);
+    return id;
+  }
+
+  void WriteExports(const std::vector<const ObjectDef*>& exports)
+  {
+    if (exports.empty()) return;
+    std::vector<std::uint16_t> ids;
+    for (const ObjectDef* object : exports) ids.push_back(Define(*object, object->place));
+    CBitWriter body;
+    body.U16(static_cast<std::uint16_t>(exports.size()));
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+      body.U16(ids[i]);
+      body.String(exports[i]->name.empty() ? exports[i]->id : exports[i]->name);
+    }
+    WriteTag(tags_, kExportAssets, body.Data());
+  }
+
+  void WriteMovieSettings()
+  {
+    CBitWriter attributes;
+    attributes.U32(movie_.useNetwork ? 0x01 : 0x00);
+    WriteTag(tags_, kFileAttributes, attributes.Data());
+    CBitWriter color;
+    color.U8(movie_.background.red);
+    color.U8(movie_.background.green);
+    color.U8(movie_.background.blue);
+    WriteTag(tags_, kSetBackgroundColor, color.Data());
+  }
+
+  Bytes Assemble(std::uint16_t frameCount)
+  {
+    CBitWriter head;
+    WriteRect(head, Rect{0, movie_.width, 0, movie_.height});
+    head.U16(static_cast<std::uint16_t>(std::lround(movie_.frameRate * 256.0)));
+    head.U16(frameCount);
+    Bytes body = head.Take();
+    body.insert(body.end(), tags_.begin(), tags_.end());
+    const std::uint64_t length = 8 + static_cast<std::uint64_t>(body.size());
+    if (length > std::numeric_limits<std::uint32_t>::max()) throw CEngineError(movie_.place, "the movie is larger than 4 GB");
+    if (movie_.compressed) body = Deflate(body.data(), body.size());
+    Bytes out{static_cast<std::uint8_t>(movie_.compressed ? 'C' : 'F'), 'W', 'S', static_cast<std::uint8_t>(movie_.version)};
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+  }
+
+  const MovieDescription& movie_;
+  const std::string folder_;
+  std::unordered_map<std::string, const ObjectDef*> objects_;
+  std::unordered_map<const ObjectDef*, std::uint16_t> ids_;
+  std::set<const ObjectDef*> defining_;
+  std::uint32_t nextId_ = 1;
+  Bytes tags_;
+};
+
+std::string FolderOf(const std::string& path)
+{
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+Bytes CompileMovie(const MovieDescription& movie, const std::string& resourceFolder)
+{
+  return CMovieCompiler(movie, resourceFolder).Compile();
+}
+
+Bytes CompileDescriptionFile(const std::string& path, const std::string& resourceFolder, const ReadOptions& options)
+{
+  Bytes xml;
+  try {
+    xml = ReadResourceFile(path, kMaxDescriptionFile);
+  } catch (const CResourceError& e) {
+    throw CEngineError(std::string("cannot read the movie description: ") + e.what());
+  }
+  const MovieDescription movie = ReadDescription(std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()), options);
+  return CompileMovie(movie, resourceFolder.empty() ? FolderOf(path) : resourceFolder);
+}
+
+}  // namespace velloc

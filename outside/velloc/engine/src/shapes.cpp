@@ -1,0 +1,182 @@
+#include "shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace velloc {
+
+namespace {
+
+// Edge deltas are at most 17 signed bits (a four-bit count plus two).
+constexpr int kMaxEdgeBits = 17;
+constexpr int kMinEdgeBits = 2;
+
+int EdgeBits(std::initializer_list<std::int64_t> values)
+{
+  int bits = kMinEdgeBits;
+  for (std::int64_t v : values) bits = std::max(bits, SignedBitCount(v));
+  return bits;
+}
+
+void WriteStraight(CBitWriter& out, std::int64_t dx, std::int64_t dy)
+{
+  // Longer edges than a record holds are drawn in pieces.
+  if (EdgeBits({dx, dy}) > kMaxEdgeBits) {
+    const std::int64_t hx = dx / 2, hy = dy / 2;
+    WriteStraight(out, hx, hy);
+    WriteStraight(out, dx - hx, dy - hy);
+    return;
+  }
+  out.UBits(1, 1);  // edge
+  out.UBits(1, 1);  // straight
+  if (dx != 0 && dy != 0) {
+    const int bits = EdgeBits({dx, dy});
+    out.UBits(static_cast<std::uint32_t>(bits - 2), 4);
+    out.UBits(1, 1);  // general line
+    out.SBits(static_cast<std::int32_t>(dx), bits);
+    out.SBits(static_cast<std::int32_t>(dy), bits);
+  } else {
+    const bool vertical = dx == 0;
+    const std::int64_t d = vertical ? dy : dx;
+    const int bits = EdgeBits({d});
+    out.UBits(static_cast<std::uint32_t>(bits - 2), 4);
+    out.UBits(0, 1);
+    out.UBits(vertical ? 1 : 0, 1);
+    out.SBits(static_cast<std::int32_t>(d), bits);
+  }
+}
+
+void WriteCurve(CBitWriter& out, std::int64_t cx, std::int64_t cy, std::int64_t ax, std::int64_t ay)
+{
+  const int bits = EdgeBits({cx, cy, ax, ay});
+  if (bits > kMaxEdgeBits) throw std::length_error("a curve too large for a shape record");
+  out.UBits(1, 1);
+  out.UBits(0, 1);
+  out.UBits(static_cast<std::uint32_t>(bits - 2), 4);
+  for (std::int64_t v : {cx, cy, ax, ay}) out.SBits(static_cast<std::int32_t>(v), bits);
+}
+
+void WriteFillStyle(CBitWriter& out, const FillStyle& fill)
+{
+  if (fill.kind == FillStyle::Kind::Solid) {
+    out.U8(0x00);
+    WriteRgba(out, fill.color);
+    return;
+  }
+  out.U8(fill.smoothed ? 0x41 : 0x43);
+  out.U16(fill.bitmapId);
+  WriteMatrix(out, fill.bitmapMatrix);
+}
+
+}  // namespace
+
+COutline::COutline(std::int32_t x, std::int32_t y) : startX_(x), startY_(y) {}
+
+void COutline::LineTo(std::int32_t x, std::int32_t y) { edges_.push_back(Edge{false, 0, 0, x, y}); }
+
+void COutline::CurveTo(std::int32_t controlX, std::int32_t controlY, std::int32_t x, std::int32_t y)
+{
+  edges_.push_back(Edge{true, controlX, controlY, x, y});
+}
+
+Rect COutline::Bounds() const
+{
+  Rect r{startX_, startX_, startY_, startY_};
+  const auto take = [&](std::int32_t x, std::int32_t y) {
+    r.xMin = std::min(r.xMin, x);
+    r.xMax = std::max(r.xMax, x);
+    r.yMin = std::min(r.yMin, y);
+    r.yMax = std::max(r.yMax, y);
+  };
+  for (const Edge& e : edges_) {
+    take(e.x, e.y);
+    // Control points of the ovals lie outside the curve; the box of the anchors is the
+    // ellipse's own.
+  }
+  return r;
+}
+
+COutline RectangleOutline(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+  COutline outline(x, y);
+  outline.LineTo(x + width, y);
+  outline.LineTo(x + width, y + height);
+  outline.LineTo(x, y + height);
+  outline.LineTo(x, y);
+  return outline;
+}
+
+COutline OvalOutline(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+  const double rx = width / 2.0, ry = height / 2.0;
+  const double cx = x + rx, cy = y + ry;
+  const double step = std::numbers::pi / 4;
+  const double reach = 1.0 / std::cos(step / 2);
+  const auto round = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+  COutline outline(round(cx + rx), round(cy));
+  for (int k = 1; k <= 8; ++k) {
+    const double mid = (k - 0.5) * step;
+    const double end = k * step;
+    const std::int32_t ax = k == 8 ? round(cx + rx) : round(cx + rx * std::cos(end));
+    const std::int32_t ay = k == 8 ? round(cy) : round(cy + ry * std::sin(end));
+    outline.CurveTo(round(cx + rx * reach * std::cos(mid)), round(cy + ry * reach * std::sin(mid)), ax, ay);
+  }
+  return outline;
+}
+
+Bytes DefineShape3Body(std::uint16_t id, const COutline& outline, const std::optional<FillStyle>& fill,
+                       const std::optional<LineStyle>& line)
+{
+  CBitWriter out;
+  out.U16(id);
+  Rect bounds = outline.Bounds();
+  if (line) {
+    const std::int32_t half = (line->width + 1) / 2;
+    bounds = Rect{bounds.xMin - half, bounds.xMax + half, bounds.yMin - half, bounds.yMax + half};
+  }
+  WriteRect(out, bounds);
+
+  out.U8(fill ? 1 : 0);
+  if (fill) WriteFillStyle(out, *fill);
+  out.U8(line ? 1 : 0);
+  if (line) {
+    out.U16(line->width);
+    WriteRgba(out, line->color);
+  }
+  const int fillBits = fill ? 1 : 0;
+  const int lineBits = line ? 1 : 0;
+  out.UBits(static_cast<std::uint32_t>(fillBits), 4);
+  out.UBits(static_cast<std::uint32_t>(lineBits), 4);
+
+  // Style change: move to the start and pick the styles.
+  out.UBits(0, 1);
+  out.UBits(0, 1);              // new styles
+  out.UBits(line ? 1 : 0, 1);   // line style
+  out.UBits(fill ? 1 : 0, 1);   // fill style 1
+  out.UBits(0, 1);              // fill style 0
+  out.UBits(1, 1);              // move to
+  const int moveBits = std::max(1, std::max(SignedBitCount(outline.StartX()), SignedBitCount(outline.StartY())));
+  out.UBits(static_cast<std::uint32_t>(moveBits), 5);
+  out.SBits(outline.StartX(), moveBits);
+  out.SBits(outline.StartY(), moveBits);
+  if (fill) out.UBits(1, fillBits);
+  if (line) out.UBits(1, lineBits);
+
+  std::int64_t px = outline.StartX(), py = outline.StartY();
+  for (const COutline::Edge& e : outline.Edges()) {
+    if (e.curved) {
+      WriteCurve(out, e.controlX - px, e.controlY - py, e.x - e.controlX, e.y - e.controlY);
+    } else {
+      WriteStraight(out, e.x - px, e.y - py);
+    }
+    px = e.x;
+    py = e.y;
+  }
+  out.UBits(0, 6);  // end of shape
+  out.Align();
+  return out.Take();
+}
+
+}  // namespace velloc
