@@ -125,7 +125,8 @@ public:
 private:
   const XMLCh* Find(const char* name) const
   {
-    const std::u16string wide = kmtutils::ToUtf16(kmtutils::DecodeUtf8(name));
+    // The dialect's names are ASCII.
+    const std::u16string wide(name, name + std::char_traits<char>::length(name));
     const xercesc::DOMAttr* attribute = element_.getAttributeNode(wide.c_str());
     if (!attribute) return nullptr;
     taken_.insert(name);

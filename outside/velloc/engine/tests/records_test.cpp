@@ -23,6 +23,8 @@ struct TransformCase {
   std::int64_t scaleX, scaleY, rotateSkew0, rotateSkew1, translateX, translateY;
 };
 
+void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.name; }
+
 class MatrixTable : public testing::TestWithParam<TransformCase> {};
 
 TEST_P(MatrixTable, DecodesToTheWrittenValues)
@@ -67,6 +69,8 @@ struct ColorCase {
   const char* attributes;
   std::int64_t mult[4], add[4];
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
 
 class ColorTransformTable : public testing::TestWithParam<ColorCase> {};
 
