@@ -129,9 +129,10 @@ TEST_F(Engine, FailuresLeaveTheirTextAndKeepTheLastMovie)
 TEST_F(Engine, TellsItsVersionAndHidesEverythingElse)
 {
   EXPECT_EQ(Text(getVersionSize, getVersion), u"Velloc stand-in engine 1.0");
-  // The engine's own C++ and the libraries inside it stay out of the symbol table.
-  EXPECT_EQ(dlsym(library_, "_ZN6velloc13SignedBitCountEl"), nullptr);
-  EXPECT_EQ(dlsym(library_, "_ZN8kmtutils10EncodeUtf8ESt17basic_string_viewIwSt11char_traitsIwEE"), nullptr);
+  // The engine's own C++ and the libraries inside it stay out of the symbol table (names as
+  // g++ mangles them).
+  EXPECT_EQ(dlsym(library_, "_ZN6velloc14SignedBitCountEl"), nullptr);
+  EXPECT_EQ(dlsym(library_, "_ZN8kmtutils10EncodeUtf8B5cxx11ESt17basic_string_viewIwSt11char_traitsIwEE"), nullptr);
 }
 
 }  // namespace
