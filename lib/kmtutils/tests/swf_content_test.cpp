@@ -111,6 +111,9 @@ TEST(SwfContent, DecodesFrameSizeRateAndCount)
     EXPECT_FLOAT_EQ(content->GetHeight(), c.height);
     EXPECT_FLOAT_EQ(content->GetFrameRate(), c.rate);
     EXPECT_EQ(content->GetFrameCount(), c.frames);
+    // The tags behind the header, uncompressed, and the version byte.
+    EXPECT_EQ(Bytes(content->GetTagData(), content->GetTagData() + content->GetTagDataSize()), kTags);
+    EXPECT_EQ(content->GetVersion(), 10);
   }
 }
 

@@ -212,4 +212,27 @@ TEST_F(SecureDomParser, AttributeOrderIsNotRecordedForElementsHandedOver)
   EXPECT_THROW(parser.Parse(R"(<quiz xmlns="urn:t"/>)"), std::logic_error);
 }
 
+// Each element's line is where its start tag ends: the root, a child on a later line, and one
+// whose attributes run over two lines.
+TEST_F(SecureDomParser, RecordsTheLineOfEachElement)
+{
+  CSecureDomParser parser;
+  parser.RecordLineNumbers(true);
+  const auto document = parser.Parse("<quiz>\r\n\t<slide n=\"1\"/>\n\n<slide\nn=\"2\"/></quiz>");
+  ASSERT_NE(document, nullptr);
+  const xercesc::DOMElement* root = document->getDocumentElement();
+  const xercesc::DOMElement* first = root->getFirstElementChild();
+  EXPECT_EQ(parser.LineOf(*root), 1u);
+  EXPECT_EQ(parser.LineOf(*first), 2u);
+  EXPECT_EQ(parser.LineOf(*first->getNextElementSibling()), 5u);
+
+  CSecureDomParser plain;
+  const auto unrecorded = plain.Parse("<quiz/>");
+  ASSERT_NE(unrecorded, nullptr);
+  EXPECT_EQ(plain.LineOf(*unrecorded->getDocumentElement()), 0u);
+  plain.HandOverElements(1, [](const xercesc::DOMElement&) { return true; });
+  plain.RecordLineNumbers(true);
+  EXPECT_THROW(plain.Parse("<quiz/>"), std::logic_error);
+}
+
 }  // namespace
