@@ -14,6 +14,7 @@
 
 #include <image/codecs.h>
 #include <kmtutils/file_data.h>
+#include <kmtutils/paths.h>
 #include <kmtutils/temporary_folder.h>
 #include <kmtutils/unicode.h>
 #include <movie_compiler.h>
