@@ -73,11 +73,17 @@ struct Fixture {
         "\t\t\t</frame>\r\n\t\t</layer>\r\n\t</layers>\r\n</movie>";
     description = kmtutils::EncodeUtf8(folder.GetPath()) + "/movie.xml";
     kmtutils::WriteFileData(folder.GetPath() + L"/movie.xml", std::vector<unsigned char>(xml.begin(), xml.end()));
+    // The same movie written "FWS": the engine's own work without the movie-wide zlib pass.
+    std::string plain = xml;
+    plain.replace(plain.find("compressed=\"1\""), 14, "compressed=\"0\"");
+    uncompressed = kmtutils::EncodeUtf8(folder.GetPath()) + "/plain.xml";
+    kmtutils::WriteFileData(folder.GetPath() + L"/plain.xml", std::vector<unsigned char>(plain.begin(), plain.end()));
   }
 
   kmtutils::temporary_folder folder;
   std::vector<std::vector<unsigned char>> pngs;
   std::string description;
+  std::string uncompressed;
 };
 
 Fixture& Shared()
@@ -91,8 +97,9 @@ void BM_EngineCompile(benchmark::State& state)
 {
   Fixture& fixture = Shared();
   std::size_t bytes = 0;
+  const std::string& description = state.range(0) ? fixture.description : fixture.uncompressed;
   for (auto _ : state) {
-    const velloc::Bytes swf = velloc::CompileDescriptionFile(fixture.description, "", velloc::ReadOptions{});
+    const velloc::Bytes swf = velloc::CompileDescriptionFile(description, "", velloc::ReadOptions{});
     bytes = swf.size();
     benchmark::DoNotOptimize(swf.data());
   }
@@ -125,7 +132,7 @@ void BM_ZlibPixels(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_EngineCompile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineCompile)->ArgName("compressed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpngDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibPixels)->Unit(benchmark::kMillisecond);
 

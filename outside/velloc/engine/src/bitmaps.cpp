@@ -37,11 +37,11 @@ image::Bitmap LoadBitmap(const std::string& path)
   }
 }
 
-Bytes Deflate(const std::uint8_t* data, std::size_t size)
+Bytes Deflate(const std::uint8_t* data, std::size_t size, int level)
 {
   uLongf packedSize = compressBound(static_cast<uLong>(size));
   Bytes packed(packedSize);
-  if (compress2(packed.data(), &packedSize, data, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) != Z_OK)
+  if (compress2(packed.data(), &packedSize, data, static_cast<uLong>(size), level) != Z_OK)
     throw std::runtime_error("zlib compression failed");
   packed.resize(packedSize);
   return packed;

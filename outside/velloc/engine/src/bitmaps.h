@@ -26,7 +26,7 @@ struct BitmapTag {
 // is not opaque.
 BitmapTag MakeBitmapTag(std::uint16_t id, const image::Bitmap& bitmap, int jpegQuality);
 
-// zlib at the default level, for bitmaps and the compressed movie.
-Bytes Deflate(const std::uint8_t* data, std::size_t size);
+// zlib, for bitmaps and the compressed movie.
+Bytes Deflate(const std::uint8_t* data, std::size_t size, int level = -1);
 
 }  // namespace velloc

@@ -240,7 +240,10 @@ private:
       // Old writers put an empty image (EOI SOI) in front.
       start = (n >= 4 && p[0] == 0xFF && p[1] == 0xD9 && p[2] == 0xFF && p[3] == 0xD8) ? 4 : 0;
     };
-    Bytes out(body.begin(), body.begin() + 2);
+    Bytes out;
+    out.reserve(body.size() + jpegTables_.size());
+    out.push_back(body[0]);
+    out.push_back(body[1]);
     std::size_t imageStart = 0;
     strip(body.data() + 2, body.size() - 2, imageStart);
     const std::uint8_t* image = body.data() + 2 + imageStart;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint32_t kLargestCharacterId = 65535;
 constexpr std::uint64_t kMaxDescriptionFile = std::uint64_t{256} << 20;
+constexpr int kMovieCompressionLevel = 1;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -251,7 +252,9 @@ private:
     body.insert(body.end(), tags_.begin(), tags_.end());
     const std::uint64_t length = 8 + static_cast<std::uint64_t>(body.size());
     if (length > std::numeric_limits<std::uint32_t>::max()) throw CEngineError(movie_.place, "the movie is larger than 4 GB");
-    if (movie_.compressed) body = Deflate(body.data(), body.size());
+    // Most of a movie's bytes are media that is deflated, JPEG or MP3 already; a second pass at
+    // a higher level hardly shrinks them and took most of the compile time.
+    if (movie_.compressed) body = Deflate(body.data(), body.size(), kMovieCompressionLevel);
     Bytes out{static_cast<std::uint8_t>(movie_.compressed ? 'C' : 'F'), 'W', 'S', static_cast<std::uint8_t>(movie_.version)};
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
     out.insert(out.end(), body.begin(), body.end());
