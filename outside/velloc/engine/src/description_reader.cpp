@@ -93,8 +93,8 @@ public:
     const auto [end, error] = std::from_chars(text.data(), last, value);
     if (error != std::errc() || end != last || !std::isfinite(value)) Bad(name, text);
     if (!twips) value *= 20.0;
-    // Every length of a SWF fits 31 signed bits.
-    if (std::fabs(value) > 1073741823.0) throw CEngineError(place_, "attribute " + Quoted(name) + " is out of range");
+    // Lengths and their sums (a box's far edge) must fit the 31 signed bits of SWF records.
+    if (std::fabs(value) > 536870911.0) throw CEngineError(place_, "attribute " + Quoted(name) + " is out of range");
     return static_cast<std::int32_t>(std::lround(value));
   }
 

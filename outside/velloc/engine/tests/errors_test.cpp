@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SpriteInsideItself",
                   "<movie><objects><sprite id=\"a\"><layers><layer><frame index=\"0\">\r\n<show id=\"s\" objectId=\"a\"/></frame></layer></layers></sprite></objects></movie>",
                   {"line 2, <show>: object \"a\" is used inside itself"}},
+        ErrorCase{"LengthOutOfRange", "<movie><objects>\r\n<rectangle id=\"r\" width=\"600000000tw\" height=\"2tw\"/></objects></movie>",
+                  {"line 2, <rectangle>: attribute \"width\" is out of range"}},
         ErrorCase{"DoctypeRefused", "<!DOCTYPE movie [<!ENTITY x \"y\">]>\r\n<movie/>", {"malformed XML", "DOCTYPE"}}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
