@@ -2,8 +2,7 @@
 
 #include <zlib.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 
 #include "engine_error.h"
 #include "image/codecs.h"
@@ -23,6 +22,26 @@ bool IsOpaque(const image::Bitmap& bitmap)
   return true;
 }
 
+std::uint32_t BigEndian32(const std::uint8_t* p)
+{
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// A PNG's chunks must reach its IEND before the decoder sees it: the decoder sizes the bitmap
+// from the header, so a cut file would otherwise cost its full size before failing.
+bool IsCompletePng(const Bytes& data)
+{
+  std::size_t at = 8;
+  while (data.size() - at >= 12) {
+    const std::uint64_t length = BigEndian32(data.data() + at);
+    if (length > data.size() - at - 12) return false;
+    const bool end = std::memcmp(data.data() + at + 4, "IEND", 4) == 0;
+    at += 12 + static_cast<std::size_t>(length);
+    if (end) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 image::Limits BitmapLimits() { return image::Limits{8191, 16777215}; }
@@ -30,6 +49,8 @@ image::Limits BitmapLimits() { return image::Limits{8191, 16777215}; }
 image::Bitmap LoadBitmap(const std::string& path)
 {
   const Bytes data = ReadResourceFile(path, kMaxResourceFile);
+  if (image::DetectFormat(data.data(), data.size()) == image::Format::Png && !IsCompletePng(data))
+    throw CResourceError("cannot decode image \"" + path + "\": the file is cut short");
   try {
     return image::Decode(data.data(), data.size(), BitmapLimits());
   } catch (const image::image_error& e) {
