@@ -43,6 +43,17 @@ VellocStatus CopyText(const std::u16string& text, char16_t* buffer, int32_t size
   return count == text.size() ? VELLOC_OK : VELLOC_FAILED;
 }
 
+VellocStatus SetPath(VellocHandle movie, const char16_t* path, std::string& field, const char* missing)
+{
+  if (!path) return Fail(movie, missing);
+  try {
+    field = Utf8(path);
+    return VELLOC_OK;
+  } catch (const std::exception& e) {
+    return Fail(movie, e.what());
+  }
+}
+
 VellocStatus TextSize(const std::u16string& text, int32_t* size)
 {
   if (!size) return VELLOC_FAILED;
@@ -84,28 +95,13 @@ VellocStatus MovieSetIgnoreErrors(VellocHandle movie, int32_t ignore)
 
 VellocStatus MovieSetResourceLocation(VellocHandle movie, const char16_t* folder)
 {
-  if (!movie) return VELLOC_FAILED;
-  if (!folder) return Fail(movie, "no resource folder given");
-  try {
-    movie->resourceFolder = Utf8(folder);
-    return VELLOC_OK;
-  } catch (const std::exception& e) {
-    return Fail(movie, e.what());
-  }
+  return movie ? SetPath(movie, folder, movie->resourceFolder, "no resource folder given") : VELLOC_FAILED;
 }
 
-// The engine checks the dialect itself; the schema path is kept for callers that read it
-// back, never opened.
+// The engine checks the dialect itself; the schema path is kept, never opened.
 VellocStatus MovieSetSchemaLocation(VellocHandle movie, const char16_t* path)
 {
-  if (!movie) return VELLOC_FAILED;
-  if (!path) return Fail(movie, "no schema path given");
-  try {
-    movie->schemaPath = Utf8(path);
-    return VELLOC_OK;
-  } catch (const std::exception& e) {
-    return Fail(movie, e.what());
-  }
+  return movie ? SetPath(movie, path, movie->schemaPath, "no schema path given") : VELLOC_FAILED;
 }
 
 VellocStatus MovieLoadXmlFile(VellocHandle movie, const char16_t* path)

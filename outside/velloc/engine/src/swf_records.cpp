@@ -37,28 +37,28 @@ void WriteRect(CBitWriter& out, const Rect& rect)
   out.Align();
 }
 
+namespace {
+
+// Two values behind a five-bit count of the bits each takes.
+void WritePair(CBitWriter& out, std::int32_t first, std::int32_t second)
+{
+  const int bits = MaxSignedBits({first, second});
+  out.UBits(static_cast<std::uint32_t>(bits), 5);
+  out.SBits(first, bits);
+  out.SBits(second, bits);
+}
+
+}  // namespace
+
 void WriteMatrix(CBitWriter& out, const Matrix& m)
 {
   const bool hasScale = m.scaleX != 0x10000 || m.scaleY != 0x10000;
   out.UBits(hasScale ? 1 : 0, 1);
-  if (hasScale) {
-    const int bits = MaxSignedBits({m.scaleX, m.scaleY});
-    out.UBits(static_cast<std::uint32_t>(bits), 5);
-    out.SBits(m.scaleX, bits);
-    out.SBits(m.scaleY, bits);
-  }
+  if (hasScale) WritePair(out, m.scaleX, m.scaleY);
   const bool hasRotate = m.rotateSkew0 != 0 || m.rotateSkew1 != 0;
   out.UBits(hasRotate ? 1 : 0, 1);
-  if (hasRotate) {
-    const int bits = MaxSignedBits({m.rotateSkew0, m.rotateSkew1});
-    out.UBits(static_cast<std::uint32_t>(bits), 5);
-    out.SBits(m.rotateSkew0, bits);
-    out.SBits(m.rotateSkew1, bits);
-  }
-  const int bits = MaxSignedBits({m.translateX, m.translateY});
-  out.UBits(static_cast<std::uint32_t>(bits), 5);
-  out.SBits(m.translateX, bits);
-  out.SBits(m.translateY, bits);
+  if (hasRotate) WritePair(out, m.rotateSkew0, m.rotateSkew1);
+  WritePair(out, m.translateX, m.translateY);
   out.Align();
 }
 
