@@ -146,9 +146,10 @@ private:
 
 bool IsUnsupported(const std::string& name)
 {
-  static const std::set<std::string> kNames = {
-      "square",  "circle",      "arc",         "polygon", "shape", "htmlText", "actionGetURL",
-      "actionStop", "actions", "actionScript", "font",    "sound", "point",    "mask"};
+  // Elements of the dialect the engine does not compile yet.
+  static const std::set<std::string> kNames = {"square", "circle",     "arc",     "polygon",      "point",
+                                               "shape",  "htmlText",   "actions", "actionScript", "actionGetURL",
+                                               "actionStop", "font",   "sound"};
   return kNames.count(name) != 0;
 }
 
