@@ -177,7 +177,9 @@ private:
       WriteTag(frames, kShowFrame, Bytes{});
     }
     const std::uint16_t id = WriteSprite(object, static_cast<std::uint16_t>(timeline.FrameCount()), frames);
-    // A sprite cannot hold ExportAssets; its exports follow it in the movie.
+    // A sprite cannot hold ExportAssets; its exports follow it in the movie, and may name the
+    // sprite itself, which is defined by now.
+    ids_[&object] = id;
     WriteExports(exports);
     return id;
   }

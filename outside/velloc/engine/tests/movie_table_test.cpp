@@ -101,15 +101,18 @@ const MovieCase kCases[] = {
      }},
     {"Exports",
      [](const auto&) {
-       return Movie("<objects><sprite id=\"spr0\" name=\"img_2026125_9_4_31_84210_0\"/><sprite id=\"spr1\"/></objects>"
+       return Movie("<objects><sprite id=\"spr0\" name=\"img_2026125_9_4_31_84210_0\"/><sprite id=\"spr1\"/>"
+                    "<sprite id=\"self\" name=\"itself\"><layers><layer><frame index=\"0\"><export objectId=\"self\"/></frame></layer></layers></sprite></objects>"
                     "<layers><layer><frame index=\"0\"><export objectId=\"spr0\"/><export objectId=\"spr1\"/></frame></layer></layers>");
      },
      "FWS", 8, 12 * 256, 1, 11000, 8000,
      [](const Json& tags) {
        const auto exports = TagsNamed(tags, "ExportAssets");
-       ASSERT_EQ(exports.size(), 1u);
+       ASSERT_EQ(exports.size(), 2u);
        const auto sprites = TagsNamed(tags, "DefineSprite");
-       EXPECT_EQ(exports[0]["assets"], Json::parse("[{\"id\":" + sprites[0]["id"].dump() + ",\"name\":\"img_2026125_9_4_31_84210_0\"},{\"id\":" +
+       // An export inside a sprite follows the sprite's definition at the top level.
+       EXPECT_EQ(exports[0]["assets"], Json::parse("[{\"id\":" + sprites[2]["id"].dump() + ",\"name\":\"itself\"}]"));
+       EXPECT_EQ(exports[1]["assets"], Json::parse("[{\"id\":" + sprites[0]["id"].dump() + ",\"name\":\"img_2026125_9_4_31_84210_0\"},{\"id\":" +
                                                    sprites[1]["id"].dump() + ",\"name\":\"spr1\"}]"));
      }},
     {"CommandsAtFrames0To5",
