@@ -193,6 +193,11 @@ private:
         Define(body, 0);
         RenumberShape(body, code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : code == kDefineShape3 ? 3 : 4);
         return Emit(code, body);
+      case kDefineMorphShape:
+      case kDefineMorphShape2:
+        Define(body, 0);
+        RenumberMorphShape(body, code == kDefineMorphShape2);
+        return Emit(code, body);
       case kDefineEditText:
         Define(body, 0);
         RenumberEditText(body);
@@ -441,6 +446,56 @@ private:
         fillBits = static_cast<int>(r.UBits(4));
         lineBits = static_cast<int>(r.UBits(4));
       }
+    }
+  }
+
+  // Only the styles of a morph shape can name bitmaps; its edges cannot bring new styles.
+  void RenumberMorphShape(Bytes& body, bool second)
+  {
+    CByteReader r(body.data(), body.size());
+    r.U16();
+    r.SkipRect();
+    r.SkipRect();
+    if (second) {
+      r.SkipRect();
+      r.SkipRect();
+      r.U8();
+    }
+    r.U32();  // offset to the end edges
+    for (std::size_t n = Count(r, 2); n > 0; --n) MorphFillStyle(body, r);
+    for (std::size_t n = Count(r, 2); n > 0; --n) {
+      r.U16();
+      r.U16();
+      if (!second) {
+        r.Skip(8);
+        continue;
+      }
+      const std::uint8_t flags = r.U8();
+      r.U8();
+      if (((flags >> 4) & 0x03) == 2) r.U16();
+      if (flags & 0x08)
+        MorphFillStyle(body, r);
+      else
+        r.Skip(8);
+    }
+  }
+
+  void MorphFillStyle(Bytes& body, CByteReader& r)
+  {
+    const std::uint8_t type = r.U8();
+    if (type == 0x00) {
+      r.Skip(8);
+    } else if (type == 0x10 || type == 0x12 || type == 0x13) {
+      r.SkipMatrix();
+      r.SkipMatrix();
+      r.Skip(static_cast<std::size_t>(r.U8() & 0x0F) * 10);
+    } else if (type >= 0x40 && type <= 0x43) {
+      if (Get16(body, r.Position()) != 0xFFFF) Refer(body, r.Position());
+      r.U16();
+      r.SkipMatrix();
+      r.SkipMatrix();
+    } else {
+      throw CResourceError("the movie is damaged: an unknown fill style");
     }
   }
 

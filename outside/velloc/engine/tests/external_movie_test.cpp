@@ -7,6 +7,8 @@
 
 #include "image/codecs.h"
 #include "kmtutils/base64.h"
+#include "bitmaps.h"
+#include "external_movie.h"
 #include "tag_writer.h"
 
 namespace velloc_test {
@@ -118,6 +120,43 @@ TEST(ExternalMovies, JpegTablesAreFoldedIntoTheImage)
   const image::Bitmap decoded = image::Decode(reinterpret_cast<const unsigned char*>(data.data()), data.size());
   EXPECT_EQ(decoded.width(), 8);
   EXPECT_NEAR(static_cast<int>(decoded.GetPixel(4, 4) & 0xFF), 0x80, 4);
+}
+
+// Bitmap fills inside a morph shape follow the bitmap's new id; the walk reads the tags the
+// import writes.
+TEST(ExternalMovies, MorphShapeFillsFollowTheirBitmap)
+{
+  velloc::Bytes lossless = {0x05, 0x00, 0x05, 0x01, 0x00, 0x01, 0x00};
+  const std::uint8_t pixel[4] = {0xFF, 0x10, 0x20, 0x30};
+  const velloc::Bytes packed = velloc::Deflate(pixel, 4);
+  lossless.insert(lossless.end(), packed.begin(), packed.end());
+  // id 6; empty bounds; offset; one clipped bitmap fill of bitmap 5 with two identity matrices;
+  // no line styles; empty start and end edges.
+  const velloc::Bytes morph = {0x06, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0x01, 0x41, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const velloc::Bytes movie =
+      HandMadeMovie(8, {Tag(velloc::kDefineBitsLossless2, lossless), Tag(velloc::kDefineMorphShape, morph)});
+  std::uint16_t next = 100;
+  const velloc::ImportedMovie imported = velloc::ImportMovie(movie, [&] { return next++; });
+
+  std::vector<std::pair<std::uint16_t, velloc::Bytes>> tags;
+  for (std::size_t at = 0; at < imported.definitions.size();) {
+    const std::uint16_t head = static_cast<std::uint16_t>(imported.definitions[at] | (imported.definitions[at + 1] << 8));
+    std::size_t size = head & 0x3F, start = at + 2;
+    if (size == 0x3F) {
+      size = imported.definitions[at + 2] | (imported.definitions[at + 3] << 8) | (imported.definitions[at + 4] << 16);
+      start = at + 6;
+    }
+    tags.emplace_back(head >> 6, velloc::Bytes(imported.definitions.begin() + static_cast<std::ptrdiff_t>(start),
+                                               imported.definitions.begin() + static_cast<std::ptrdiff_t>(start + size)));
+    at = start + size;
+  }
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[0].first, velloc::kDefineBitsLossless2);
+  EXPECT_EQ(tags[0].second[0], 100);
+  EXPECT_EQ(tags[1].first, velloc::kDefineMorphShape);
+  EXPECT_EQ(tags[1].second[0], 101);
+  EXPECT_EQ(tags[1].second[10], 100) << "the fill's bitmap";
+  EXPECT_EQ(tags[1].second.size(), morph.size());
 }
 
 struct RefusedCase {
