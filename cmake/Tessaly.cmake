@@ -6,6 +6,13 @@ if(TESSALY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz targets (fuzz/) link libFuzzer; every library they reach carries the coverage that
+# guides it. Needs clang.
+option(TESSALY_FUZZ "Link the fuzz targets with libFuzzer (clang only)" OFF)
+if(TESSALY_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Warnings for the project's own code (generated code gets its own flags).
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

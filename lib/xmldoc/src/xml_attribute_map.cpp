@@ -1,6 +1,9 @@
 #include "xmldoc/xml_attribute_map.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "kmtutils/text.h"
 
@@ -12,11 +15,61 @@ public:
 
   CEntry* FindByName(const std::wstring& name)
   {
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const CEntry& e) { return e.name == name; });
-    return it == entries.end() ? nullptr : &*it;
+    if (entries.size() <= kLinearEntries) {
+      const auto it = std::find_if(entries.begin(), entries.end(), [&](const CEntry& e) { return e.name == name; });
+      return it == entries.end() ? nullptr : &*it;
+    }
+    const auto it = firstByName.find(name);
+    return it == firstByName.end() ? nullptr : &entries[it->second];
+  }
+
+  CEntry* Find(const std::wstring& name, const std::wstring& namespaceUri)
+  {
+    if (entries.size() <= kLinearEntries) {
+      const auto it = std::find_if(entries.begin(), entries.end(),
+                                   [&](const CEntry& e) { return e.name == name && e.namespaceUri == namespaceUri; });
+      return it == entries.end() ? nullptr : &*it;
+    }
+    const auto it = byQualifiedName.find(Key(name, namespaceUri));
+    return it == byQualifiedName.end() ? nullptr : &entries[it->second];
+  }
+
+  void Append(CEntry entry)
+  {
+    entries.push_back(std::move(entry));
+    if (entries.size() == kLinearEntries + 1) {
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        Index(i);
+    } else if (entries.size() > kLinearEntries + 1) {
+      Index(entries.size() - 1);
+    }
   }
 
   std::vector<CEntry> entries;
+
+private:
+  // Elements hold a few attributes, which a scan finds fastest; an element from outside may
+  // hold thousands, which each added one would otherwise scan again.
+  static constexpr std::size_t kLinearEntries = 16;
+
+  using QualifiedName = std::pair<std::wstring, std::wstring>;
+  struct CQualifiedNameHash {
+    std::size_t operator()(const QualifiedName& key) const
+    {
+      const std::hash<std::wstring> hash;
+      return hash(key.first) * 31 + hash(key.second);
+    }
+  };
+  static QualifiedName Key(const std::wstring& name, const std::wstring& namespaceUri) { return {name, namespaceUri}; }
+
+  void Index(std::size_t i)
+  {
+    firstByName.emplace(entries[i].name, i);
+    byQualifiedName.emplace(Key(entries[i].name, entries[i].namespaceUri), i);
+  }
+
+  std::unordered_map<std::wstring, std::size_t> firstByName;
+  std::unordered_map<QualifiedName, std::size_t, CQualifiedNameHash> byQualifiedName;
 };
 
 CXmlAttributeMap::CXmlAttributeMap() : impl_(new CImpl) {}
@@ -50,7 +103,7 @@ void CXmlAttributeMap::SetAttribute(const std::wstring& name, const std::wstring
   if (CEntry* entry = impl_->FindByName(name))
     entry->value = value;
   else
-    impl_->entries.push_back(CEntry{name, value, std::wstring()});
+    impl_->Append(CEntry{name, value, std::wstring()});
 }
 
 void CXmlAttributeMap::SetAttribute(const std::wstring& name, const wchar_t* value)
@@ -71,13 +124,10 @@ void CXmlAttributeMap::SetAttribute(const std::wstring& name, bool value)
 void CXmlAttributeMap::AddAttribute(const std::wstring& name, const std::wstring& value,
                                     const std::wstring& namespaceUri)
 {
-  for (CEntry& entry : impl_->entries) {
-    if (entry.name == name && entry.namespaceUri == namespaceUri) {
-      entry.value = value;
-      return;
-    }
-  }
-  impl_->entries.push_back(CEntry{name, value, namespaceUri});
+  if (CEntry* entry = impl_->Find(name, namespaceUri))
+    entry->value = value;
+  else
+    impl_->Append(CEntry{name, value, namespaceUri});
 }
 
 const std::vector<CXmlAttributeMap::CEntry>& CXmlAttributeMap::GetEntries() const { return impl_->entries; }

@@ -61,12 +61,23 @@ public:
   {
     xerces_platform::CSecureDomParser parser;
     parser.RecordAttributeOrder(true);
+    // The tree's own depth limit, held while the text is read rather than once a DOM of any
+    // depth exists.
+    xerces_platform::CParseLimits limits;
+    limits.maxDepth = kMaxDepth;
+    parser.SetLimits(limits);
     const xerces_platform::DomDocumentPtr document = parser.Parse(bytes, encoding);
     if (!document) {
       // Text that is not XML is a plain failure; a document that tries to bring a DTD or
-      // entities in is refused loudly.
-      if (parser.Error().refused)
-        throw CXmlException(kmtutils::FromUtf16(parser.Error().ToString()));
+      // entities in, or goes past the limits, is refused loudly.
+      const xerces_platform::CParseError& error = parser.Error();
+      using Limit = xerces_platform::CParseError::Limit;
+      if (error.limit == Limit::depth)
+        throw CXmlException(L"Elements nested too deeply");
+      if (error.limit == Limit::attributes)
+        throw CXmlException(L"Too many attributes");
+      if (error.refused)
+        throw CXmlException(kmtutils::FromUtf16(error.ToString()));
       return false;
     }
     try {
@@ -84,26 +95,24 @@ public:
   // The root is set only once the whole tree is built, so a failed load leaves none behind.
   void ReadDocument(const DOMDocument& document, const xerces_platform::CSecureDomParser& parser)
   {
-    const DOMNodeList* children = document.getChildNodes();
-    if (!children || children->getLength() == 0)
+    // Children are walked by sibling links: a node list's item(i) walks from the first child
+    // each time.
+    if (!document.getFirstChild())
       throw CXmlException(L"invalid number of children");
     boost::shared_ptr<CXmlNode> newRoot;
-    for (XMLSize_t i = 0; i < children->getLength(); ++i) {
-      const DOMNode* child = children->item(i);
+    for (const DOMNode* child = document.getFirstChild(); child; child = child->getNextSibling()) {
       if (child->getNodeType() != DOMNode::ELEMENT_NODE)
         continue;
       if (root || newRoot)
         throw CXmlException(L"Root node already exists");
-      newRoot = ReadNode(static_cast<const DOMElement&>(*child), parser, 1);
+      newRoot = ReadNode(static_cast<const DOMElement&>(*child), parser);
     }
     root = newRoot;
   }
 
-  boost::shared_ptr<CXmlNode> ReadNode(const DOMElement& element, const xerces_platform::CSecureDomParser& parser,
-                                       unsigned depth) const
+  // The parser has held the document to kMaxDepth levels, which bounds the recursion.
+  boost::shared_ptr<CXmlNode> ReadNode(const DOMElement& element, const xerces_platform::CSecureDomParser& parser) const
   {
-    if (depth > kMaxDepth)
-      throw CXmlException(L"Elements nested too deeply");
     const XMLCh* name = element.getNodeName();
     if (!name)
       throw CXmlException(L"Empty node name");
@@ -128,18 +137,17 @@ public:
                                           Wide(attribute->getNamespaceURI()));
     }
 
-    const DOMNodeList* children = element.getChildNodes();
-    const XMLSize_t count = children->getLength();
-    for (XMLSize_t i = 0; i < count; ++i) {
-      const DOMNode* child = children->item(i);
+    const DOMNode* first = element.getFirstChild();
+    const bool onlyChild = first && !first->getNextSibling();
+    for (const DOMNode* child = first; child; child = child->getNextSibling()) {
       switch (child->getNodeType()) {
       case DOMNode::ELEMENT_NODE:
-        node->AppendChild(ReadNode(static_cast<const DOMElement&>(*child), parser, depth + 1));
+        node->AppendChild(ReadNode(static_cast<const DOMElement&>(*child), parser));
         break;
       case DOMNode::TEXT_NODE:
         // Without preserveWhiteSpace, white space between tags is no text; with it, text
         // counts only when it is the element's whole content. The last text read wins.
-        if (preserveWhiteSpace ? count == 1 : !IsWhiteSpaceOnly(child->getNodeValue()))
+        if (preserveWhiteSpace ? onlyChild : !IsWhiteSpaceOnly(child->getNodeValue()))
           node->SetText(Wide(child->getNodeValue()));
         break;
       case DOMNode::CDATA_SECTION_NODE:
@@ -165,7 +173,13 @@ public:
     // a CDATA section holding "]]>" and a declaration alone do not parse either.
     const bool beyondUnicode =
         std::any_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<char32_t>(c) > 0x10FFFF; });
+    // The text is the tree's own, not outside input: a tree built with more attributes on an
+    // element than an outside document may carry still writes.
     xerces_platform::CSecureDomParser parser;
+    xerces_platform::CParseLimits limits;
+    limits.maxDepth = kMaxDepth;
+    limits.maxAttributes = static_cast<std::size_t>(-1);
+    parser.SetLimits(limits);
     if (beyondUnicode || !parser.Parse(kmtutils::WStringToUtf8(text), u"UTF-8"))
       throw CXmlException(L"Failed to reformat xml");
     return text;

@@ -3,9 +3,12 @@
 #include <climits>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
+#include "kmtutils/unicode.h"
 #include "testsupport/scratch_folder.h"
+#include "testsupport/xml_shapes.h"
 #include "tree_dump.h"
 #include "win32/constants.h"
 #include "xmldoc/xml_document.h"
@@ -196,6 +199,68 @@ TEST(XmlDocument, NestingIsLimited)
   EXPECT_EQ(MessageOf([&] { built->GetXml(false); }), L"Elements nested too deeply");
 }
 
+// Hostile shapes: long sibling and comment lists read in linear time; an element with too
+// many attributes or namespace declarations, and nesting past the tree's limit, are refused
+// while the text is read, before a DOM of that size exists.
+class XmlDocumentShapes : public testing::TestWithParam<testsupport::XmlShapeCase> {};
+
+TEST_P(XmlDocumentShapes, ReadInLinearTimeOrRefusedAtOnce)
+{
+  const testsupport::XmlShapeCase& c = GetParam();
+  const std::string xml = testsupport::MakeXmlShape(c.shape, c.count, "r", "urn:shape");
+  auto document = CXmlDocument::Create(false);
+  switch (c.shape) {
+  case testsupport::XmlShape::Siblings:
+    ASSERT_TRUE(document->LoadXml(kmtutils::DecodeUtf8(xml)));
+    EXPECT_EQ(document->GetRootNode()->GetChildCount(), c.count);
+    EXPECT_EQ(document->GetRootNode()->GetChild(c.count - 1)->GetName(), L"a");
+    break;
+  case testsupport::XmlShape::Comments:
+    ASSERT_TRUE(document->LoadXml(kmtutils::DecodeUtf8(xml)));
+    EXPECT_EQ(document->GetRootNode()->GetChildCount(), 0u);
+    break;
+  case testsupport::XmlShape::NamespaceDeclarations:
+  case testsupport::XmlShape::Attributes:
+    EXPECT_EQ(MessageOf([&] { document->LoadXml(kmtutils::DecodeUtf8(xml)); }), L"Too many attributes");
+    EXPECT_FALSE(document->HasRootNode());
+    break;
+  case testsupport::XmlShape::Nesting:
+    EXPECT_EQ(MessageOf([&] { document->LoadXml(kmtutils::DecodeUtf8(xml)); }), L"Elements nested too deeply");
+    EXPECT_FALSE(document->HasRootNode());
+    break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, XmlDocumentShapes, testing::ValuesIn(testsupport::kXmlShapeCases),
+                         [](const testing::TestParamInfo<testsupport::XmlShapeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The most attributes an outside element may carry still load, in the order of the text; a
+// tree built in code may carry more and still writes.
+TEST(XmlDocument, AttributesUpToTheLimitLoadInOrder)
+{
+  std::wstring xml = L"<r xmlns:p='urn:p'";
+  for (int i = 0; i < 255; ++i)
+    xml += L" a" + std::to_wstring(254 - i) + L"='" + std::to_wstring(i) + L"'";
+  auto document = CXmlDocument::Create(false);
+  ASSERT_TRUE(document->LoadXml(xml + L"/>"));
+  const auto& entries = document->GetRootNode()->GetAttributes()->GetEntries();
+  ASSERT_EQ(entries.size(), 256u);
+  EXPECT_EQ(entries[0].name, L"xmlns:p");
+  EXPECT_EQ(entries[1].name, L"a254");
+  EXPECT_EQ(entries[255].name, L"a0");
+  EXPECT_EQ(entries[255].value, L"254");
+  EXPECT_EQ(MessageOf([&] { CXmlDocument::Create(false)->LoadXml(xml + L" b=''/>"); }), L"Too many attributes");
+
+  auto built = CXmlDocument::Create(false);
+  const auto root = built->CreateRootNode(L"r");
+  for (int i = 0; i < 1000; ++i)
+    root->GetAttributes()->SetAttribute(L"a" + std::to_wstring(i), static_cast<std::uint32_t>(i));
+  const std::wstring written = built->GetXml(false);
+  EXPECT_NE(written.find(L"a999=\"999\""), std::wstring::npos);
+}
+
 // A node's attribute map is the node's own: a copy would share its entries, so editing the
 // "copy" would edit the node. Copying does not compile; the map is reached through its node.
 static_assert(!std::is_copy_constructible_v<CXmlAttributeMap>);
@@ -253,6 +318,31 @@ TEST(XmlAttributeMap, SettersKeyOnNameAndAddKeysOnNameAndNamespace)
   std::wstring first;
   EXPECT_TRUE(map.GetAttribute(L"p:v", first));
   EXPECT_EQ(first, L"2");
+}
+
+// Past a few entries the map finds names through an index; the rules stay the same.
+TEST(XmlAttributeMap, ManyEntriesKeepTheRulesOfAFew)
+{
+  CXmlAttributeMap map;
+  for (int i = 0; i < 3000; ++i)
+    map.AddAttribute(L"n" + std::to_wstring(i % 1000), std::to_wstring(i), i < 1000 ? L"" : L"urn:" + std::to_wstring(i / 1000));
+  map.AddAttribute(L"n5", L"replaced", L"urn:2");
+  map.SetAttribute(L"n7", L"set");  // the first entry of that name, whatever its namespace
+  map.SetAttribute(L"fresh", L"new");
+
+  const auto& entries = map.GetEntries();
+  ASSERT_EQ(entries.size(), 3001u);
+  EXPECT_EQ(entries[7].value, L"set");
+  EXPECT_EQ(entries[1007].value, L"1007");
+  EXPECT_EQ(entries[2005].value, L"replaced");
+  EXPECT_EQ(entries[2005].namespaceUri, L"urn:2");
+  EXPECT_EQ(entries[3000].name, L"fresh");
+  std::wstring value;
+  EXPECT_TRUE(map.GetAttribute(L"n999", value));
+  EXPECT_EQ(value, L"999");
+  EXPECT_TRUE(map.GetAttribute(L"fresh", value));
+  EXPECT_EQ(value, L"new");
+  EXPECT_FALSE(map.GetAttribute(L"n1000", value));
 }
 
 TEST(XmlNode, ChildrenAreFoundByIndexAndName)

@@ -77,17 +77,21 @@ public:
   void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
                    const bool) override
   {
+    Refuse(u"a DOCTYPE is not allowed", CParseError::Limit::none);
+  }
+
+  // Ends the parse with a refusal at the scanner's position.
+  [[noreturn]] void Refuse(const char16_t* message, CParseError::Limit limit)
+  {
     if (first.empty()) {
-      first.message = u"a DOCTYPE is not allowed";
+      first.message = message;
       const XMLScanner* scanner = getScanner();
-      XMLFileLoc line = 0, column = 0;
       if (scanner->getLocator()) {
-        line = scanner->getLocator()->getLineNumber();
-        column = scanner->getLocator()->getColumnNumber();
+        first.line = scanner->getLocator()->getLineNumber();
+        first.column = scanner->getLocator()->getColumnNumber();
       }
-      first.line = line;
-      first.column = column;
       first.refused = true;
+      first.limit = limit;
     }
     throw CStopParse();
   }
@@ -117,6 +121,12 @@ public:
                     const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                     const bool isRoot) override
   {
+    // The scanner reads a start tag in time linear in its attributes; only the DOM would
+    // spend quadratic time on them, or on depth, so the limits hold here, before the base class.
+    if (depth >= limits.maxDepth)
+      Refuse(depthMessage.c_str(), CParseError::Limit::depth);
+    if (count > limits.maxAttributes)
+      Refuse(attributesMessage.c_str(), CParseError::Limit::attributes);
     // The new element is appended to the open parent. Taken from there, it is found whether
     // or not the base class has already closed an empty element again.
     DOMNode* parent = fCurrentParent;
@@ -200,7 +210,18 @@ public:
     handlerFailure = nullptr;
   }
 
+  void SetLimits(const CParseLimits& value)
+  {
+    limits = value;
+    depthMessage = u"elements are nested more than " + Decimal(limits.maxDepth) + u" levels deep";
+    attributesMessage =
+        u"an element has more than " + Decimal(limits.maxAttributes) + u" attributes and namespace declarations";
+  }
+
   CParseError first;
+  CParseLimits limits;
+  std::u16string depthMessage;
+  std::u16string attributesMessage;
   bool recordOrder = false;
   bool recordLines = false;
   std::size_t depth = 0;
@@ -242,6 +263,7 @@ CSecureDomParser::CSecureDomParser(XMLGrammarPool* grammarPool, bool validate)
     : state_(std::make_unique<CState>(grammarPool))
 {
   CParser& parser = state_->parser;
+  parser.SetLimits(CParseLimits());
   parser.setDoNamespaces(true);
   parser.setErrorHandler(&state_->errors);
 
@@ -268,6 +290,8 @@ CSecureDomParser::CSecureDomParser(XMLGrammarPool* grammarPool, bool validate)
 CSecureDomParser::~CSecureDomParser() = default;
 
 const CParseError& CSecureDomParser::Error() const { return state_->parser.first; }
+
+void CSecureDomParser::SetLimits(const CParseLimits& limits) { state_->parser.SetLimits(limits); }
 
 void CSecureDomParser::RecordAttributeOrder(bool record) { state_->parser.recordOrder = record; }
 

@@ -30,14 +30,30 @@ struct CDomDocumentReleaser {
 };
 using DomDocumentPtr = std::unique_ptr<xercesc::DOMDocument, CDomDocumentReleaser>;
 
+// The shape limits every outside document is held to while it is read. The DOM costs Xerces
+// time in the depth for each element and in the count for each attribute, so a small file
+// past them would take minutes; the documents the system writes stay far below.
+inline constexpr std::size_t kMaxElementDepth = 256;       // the document element is level 1
+inline constexpr std::size_t kMaxElementAttributes = 256;  // namespace declarations included
+
+struct CParseLimits {
+  std::size_t maxDepth = kMaxElementDepth;
+  std::size_t maxAttributes = kMaxElementAttributes;
+};
+
 // The first error of a parse, with the position Xerces gave it (1-based; 0 when unknown).
 // Text stays in Xerces' UTF-16; callers convert at their own boundary.
 struct CParseError {
+  // Which shape limit refused the document, if one did.
+  enum class Limit { none, depth, attributes };
+
   std::u16string message;
   std::uint64_t line = 0;
   std::uint64_t column = 0;
-  // The document was well-formed so far but refused for safety: it has a DOCTYPE.
+  // The document was well-formed so far but refused for safety: it has a DOCTYPE, or it
+  // went past a shape limit (`limit` says which).
   bool refused = false;
+  Limit limit = Limit::none;
 
   bool empty() const { return message.empty(); }
   // "line L, column C: message", or the bare message without a position.
@@ -45,7 +61,8 @@ struct CParseError {
 };
 
 // Entities and schemas named by the document are never fetched; parse errors, validation
-// errors included, fail the parse. One parser serves one thread.
+// errors included, fail the parse, and so does an element past the shape limits, the
+// moment it is read and before the DOM holds it. One parser serves one thread.
 class CSecureDomParser {
 public:
   // grammarPool (not owned, may be null) holds the schemas to validate against; with
@@ -62,6 +79,9 @@ public:
   DomDocumentPtr Parse(std::string_view bytes, const char16_t* encoding = nullptr);
 
   const CParseError& Error() const;
+
+  // From the next Parse on, documents are held to these limits instead of the defaults.
+  void SetLimits(const CParseLimits& limits);
 
   // Long documents without a DOM of their whole length: from the next Parse on, each element
   // at `depth` (the document element is depth 0) goes to `handler` the moment its end tag
