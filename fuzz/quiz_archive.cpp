@@ -1,5 +1,7 @@
 // Quiz files come from anywhere: any bytes either open as an archive or fail with an
 // exception, and extracting what opened writes nothing outside its folder.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+  // Every write is flushed to disk; in memory a run gets through many times more inputs.
+  static const bool inMemory = access("/dev/shm", W_OK) == 0 && setenv("TMPDIR", "/dev/shm", 0) == 0;
+  (void)inMemory;
   kmtutils::temporary_folder folder;
   folder.CreateUnique(kmtutils::GetTempFolder(), L"fuzzquiz", L"", 10000);
   const std::wstring archive = folder.GetPath() + L"/input.quiz";

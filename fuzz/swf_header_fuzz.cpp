@@ -1,5 +1,7 @@
 // Movies come from authors' disks and from the engine: any bytes either give no header or a
 // header whose movie writes back with it, compressed or not.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+  // Every write is flushed to disk; in memory a run gets through many times more inputs.
+  static const bool inMemory = access("/dev/shm", W_OK) == 0 && setenv("TMPDIR", "/dev/shm", 0) == 0;
+  (void)inMemory;
   const std::vector<unsigned char> bytes(data, data + size);
   const auto movie = kmtutils::swf_content::CreateFromData(bytes);
   if (!movie || !movie->IsValid()) return 0;

@@ -44,10 +44,14 @@ bool CFrameReader::Fill()
     buffer_.clear();
     position_ = 0;
   }
-  const std::size_t old_size = buffer_.size();
-  buffer_.resize(old_size + kChunk);
-  const ssize_t got = read_(buffer_.data() + old_size, kChunk);
-  buffer_.resize(old_size + (got > 0 ? static_cast<std::size_t>(got) : 0));
+  // Read into a buffer of its own, made once: growing the text by a chunk for each read would
+  // clear a whole chunk each time, and a peer that writes a byte at a time would make that
+  // cost a chunk per byte.
+  if (!chunk_)
+    chunk_ = std::make_unique<char[]>(kChunk);
+  const ssize_t got = read_(chunk_.get(), kChunk);
+  if (got > 0)
+    buffer_.append(chunk_.get(), static_cast<std::size_t>(std::min<ssize_t>(got, kChunk)));
   if (got <= 0) end_ = true;
   return got > 0;
 }

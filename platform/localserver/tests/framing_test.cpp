@@ -58,6 +58,17 @@ TEST(FrameReaderTest, ReadsFramesWhateverPiecesTheyArriveIn)
   }
 }
 
+// A peer that writes a byte at a time costs a byte's work per byte, not a read buffer's.
+TEST(FrameReaderTest, ReadsALargeFrameSentAByteAtATime)
+{
+  const std::string payload(std::size_t{1} << 19, 'x');
+  CFrameReader reader(FromText(MakeFrame(payload), 1));
+  std::string body, problem;
+  ASSERT_EQ(reader.Next(body, problem), FrameStatus::Ok) << problem;
+  EXPECT_EQ(body, payload);
+  EXPECT_EQ(reader.Next(body, problem), FrameStatus::Closed);
+}
+
 TEST(FrameReaderTest, RefusesBadFramesBeforeTheirBufferExists)
 {
   const std::pair<const char*, std::string> rows[] = {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -43,6 +44,7 @@ private:
 
   ReadFunction read_;
   std::size_t max_frame_;
+  std::unique_ptr<char[]> chunk_;
   std::string buffer_;
   std::size_t position_ = 0;
   bool end_ = false;
