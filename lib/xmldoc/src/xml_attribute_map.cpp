@@ -11,8 +11,8 @@ namespace xmldoc {
 
 class CXmlAttributeMap::CImpl {
 public:
-  CImpl() { entries.reserve(8); }
-
+  // No room is reserved up front: most elements have no attributes, and a long list of
+  // siblings would pay for room it never uses.
   CEntry* FindByName(const std::wstring& name)
   {
     if (entries.size() <= kLinearEntries) {
