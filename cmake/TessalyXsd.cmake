@@ -99,6 +99,9 @@ function(tessaly_xsd_binding target)
 
   add_library(${target}_generated STATIC ${sources})
   target_include_directories(${target}_generated PUBLIC ${gen_root})
+  # The generated code takes typeid of expressions with side effects on purpose (the fuzz
+  # build compiles it with clang, which warns about that).
+  target_compile_options(${target}_generated PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Wno-potentially-evaluated-expression>)
   target_link_libraries(${target}_generated PUBLIC xerces_c)
   if(ARG_CHAR_TYPE STREQUAL "wchar_t")
     target_link_libraries(${target}_generated PUBLIC quizxml_xml_schema)
