@@ -97,7 +97,11 @@ TEST(DomNormaliser, DeepSelfNamingDocumentsAreNormalisedAtEveryLevel)
   std::string body;
   for (int i = 0; i < kDepth; ++i) body += "<nested><x/>";
   for (int i = 0; i < kDepth; ++i) body += "<head/></nested>";
+  // The normaliser must cope with any DOM, deeper than the parser lets outside text be.
   CSecureDomParser parser;
+  CParseLimits limits;
+  limits.maxDepth = kDepth + 2;
+  parser.SetLimits(limits);
   DomDocumentPtr document = parser.Parse("<root xmlns='urn:test'>" + body + "</root>");
   ASSERT_TRUE(document);
   NormaliseElement(*document->getDocumentElement(), kRoot);
