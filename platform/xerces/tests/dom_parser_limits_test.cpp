@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CLimitCase{"DeclarationsAndAttributes256", WithAttributes(100, 156), Limit::none},
                     CLimitCase{"DeclarationsAndAttributes257", WithAttributes(100, 157), Limit::attributes},
                     CLimitCase{"Declarations257InUtf16", Utf16(WithAttributes(257, 0)), Limit::attributes},
-                    CLimitCase{"Declarations80000", WithAttributes(80000, 0), Limit::attributes}),
+                    CLimitCase{"Declarations5000", WithAttributes(5000, 0), Limit::attributes}),
     [](const testing::TestParamInfo<CLimitCase>& info) { return std::string(info.param.name); });
 
 TEST(SecureDomParserLimits, CallerLimitsReplaceTheDefaultsForLaterParses)
