@@ -49,7 +49,11 @@ void CManifestXmlBuilder::Write(const std::wstring& path)
   const XmlNodePtr root = document->CreateRootNode(L"manifest");
   root->SetNamespaceUri(info_.GetContentPackagingNamespace());
   WriteManifestElement(root);
-  document->Save(path);
+  try {
+    document->Save(path);
+  } catch (const xmldoc::CXmlException& error) {
+    throw CScormException(L"Can not write manifest " + path + L": " + error.GetMessage());
+  }
 }
 
 void CManifestXmlBuilder::WriteManifestElement(const XmlNodePtr& root)

@@ -71,7 +71,7 @@ public:
   CManifestXmlBuilder(const CScormSettings& settings, IManifestBuilderInfo& info) : settings_(settings), info_(info) {}
   virtual ~CManifestXmlBuilder() = default;
 
-  // Throws xmldoc::CXmlException when the document cannot be written.
+  // Throws CScormException "Can not write manifest " + path + ": " + the reason.
   void Write(const std::wstring& path);
 
   // "\" becomes "/".
