@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
+
+#include <boost/make_shared.hpp>
 
 #include "kmtutils/text.h"
 
@@ -19,8 +22,8 @@ public:
       const auto it = std::find_if(entries.begin(), entries.end(), [&](const CEntry& e) { return e.name == name; });
       return it == entries.end() ? nullptr : &*it;
     }
-    const auto it = firstByName.find(name);
-    return it == firstByName.end() ? nullptr : &entries[it->second];
+    const auto it = index->firstByName.find(name);
+    return it == index->firstByName.end() ? nullptr : &entries[it->second];
   }
 
   CEntry* Find(const std::wstring& name, const std::wstring& namespaceUri)
@@ -30,14 +33,15 @@ public:
                                    [&](const CEntry& e) { return e.name == name && e.namespaceUri == namespaceUri; });
       return it == entries.end() ? nullptr : &*it;
     }
-    const auto it = byQualifiedName.find(Key(name, namespaceUri));
-    return it == byQualifiedName.end() ? nullptr : &entries[it->second];
+    const auto it = index->byQualifiedName.find(Key(name, namespaceUri));
+    return it == index->byQualifiedName.end() ? nullptr : &entries[it->second];
   }
 
   void Append(CEntry entry)
   {
     entries.push_back(std::move(entry));
     if (entries.size() == kLinearEntries + 1) {
+      index = std::make_unique<CIndex>();
       for (std::size_t i = 0; i < entries.size(); ++i)
         Index(i);
     } else if (entries.size() > kLinearEntries + 1) {
@@ -64,15 +68,19 @@ private:
 
   void Index(std::size_t i)
   {
-    firstByName.emplace(entries[i].name, i);
-    byQualifiedName.emplace(Key(entries[i].name, entries[i].namespaceUri), i);
+    index->firstByName.emplace(entries[i].name, i);
+    index->byQualifiedName.emplace(Key(entries[i].name, entries[i].namespaceUri), i);
   }
 
-  std::unordered_map<std::wstring, std::size_t> firstByName;
-  std::unordered_map<QualifiedName, std::size_t, CQualifiedNameHash> byQualifiedName;
+  struct CIndex {
+    std::unordered_map<std::wstring, std::size_t> firstByName;
+    std::unordered_map<QualifiedName, std::size_t, CQualifiedNameHash> byQualifiedName;
+  };
+  // Made only past kLinearEntries: every node has a map, and most maps stay small.
+  std::unique_ptr<CIndex> index;
 };
 
-CXmlAttributeMap::CXmlAttributeMap() : impl_(new CImpl) {}
+CXmlAttributeMap::CXmlAttributeMap() : impl_(boost::make_shared<CImpl>()) {}
 
 CXmlAttributeMap::~CXmlAttributeMap() = default;
 

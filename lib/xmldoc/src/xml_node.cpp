@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "xmldoc/xml_exception.h"
 
 namespace xmldoc {
@@ -11,10 +13,8 @@ CXmlCDataSection::~CXmlCDataSection() = default;
 
 class CXmlNode::CImpl {
 public:
-  explicit CImpl(const std::wstring& nodeName) : attributes(new CXmlAttributeMap), name(nodeName)
-  {
-    children.reserve(16);
-  }
+  // No room is reserved for children: a document of many leaves would pay for it on each.
+  explicit CImpl(const std::wstring& nodeName) : attributes(boost::make_shared<CXmlAttributeMap>()), name(nodeName) {}
 
   boost::shared_ptr<CXmlAttributeMap> attributes;
   std::wstring name;
@@ -24,7 +24,7 @@ public:
   std::wstring namespaceUri;
 };
 
-CXmlNode::CXmlNode(const std::wstring& name) : impl_(new CImpl(name)) {}
+CXmlNode::CXmlNode(const std::wstring& name) : impl_(boost::make_shared<CImpl>(name)) {}
 
 CXmlNode::~CXmlNode() = default;
 
