@@ -204,177 +204,115 @@ void CQuizTextCollector::CollectDetails(const Details& details)
 
 // --- Visits: the question text and the feedback first, then what the kind offers to answer.
 
-void CQuizTextCollector::Visit(const ITrueFalseQuestion& question)
+void CQuizTextCollector::CollectSlideTexts(const IBasicSlide& slide)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectDirectionText(slide.GetDirection());
+  CollectFeedback(slide);
+}
+
+template <typename Question>
+void CQuizTextCollector::CollectSelection(const Question& question)
+{
+  CollectSlideTexts(question);
   CollectAnswerTexts(TextsOf(question.GetAnswers()));
 }
 
-void CQuizTextCollector::Visit(const ITypeInQuestion& question)
+template <typename Question>
+void CQuizTextCollector::CollectMatching(const Question& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetAnswers()));
-}
-
-void CQuizTextCollector::Visit(const ISequenceQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetAnswers()));
-}
-
-void CQuizTextCollector::Visit(const IMultipleChoiceQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetAnswers()));
-}
-
-void CQuizTextCollector::Visit(const IMultipleResponseQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetAnswers()));
-}
-
-// The player takes a number typed with digits, a point or a comma.
-void CQuizTextCollector::Visit(const INumericQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  if (question.GetAnswers().GetCount() > 0) CollectAnswerText(kNumericCharacters);
-}
-
-void CQuizTextCollector::Visit(const IMatchingQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectSlideTexts(question);
   CollectAnswerTexts(TextsOf(question.GetPremises()));
   CollectAnswerTexts(TextsOf(question.GetResponses()));
 }
 
-void CQuizTextCollector::Visit(const IFillInTheBlankQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectDetails<IFillInTheBlankDetailsText, IFillInTheBlankDetailsBlank>(question.GetDetails());
-}
+void CQuizTextCollector::Visit(const ITrueFalseQuestion& question) { CollectSelection(question); }
+void CQuizTextCollector::Visit(const ITypeInQuestion& question) { CollectSelection(question); }
+void CQuizTextCollector::Visit(const ISequenceQuestion& question) { CollectSelection(question); }
+void CQuizTextCollector::Visit(const IMultipleChoiceQuestion& question) { CollectSelection(question); }
+void CQuizTextCollector::Visit(const IMultipleResponseQuestion& question) { CollectSelection(question); }
+void CQuizTextCollector::Visit(const IYesNoQuestion& question) { CollectSelection(question); }
+void CQuizTextCollector::Visit(const IRankingQuestion& question) { CollectSelection(question); }
+void CQuizTextCollector::Visit(const IMatchingQuestion& question) { CollectMatching(question); }
+void CQuizTextCollector::Visit(const IMatchingSurveyQuestion& question) { CollectMatching(question); }
+void CQuizTextCollector::Visit(const IEssayQuestion& question) { CollectSlideTexts(question); }
+void CQuizTextCollector::Visit(const IHotspotQuestion& question) { CollectSlideTexts(question); }
+void CQuizTextCollector::Visit(const IShortAnswerQuestion& question) { CollectSlideTexts(question); }
+void CQuizTextCollector::Visit(const INumericSurveyQuestion& question) { CollectSlideTexts(question); }
 
-void CQuizTextCollector::Visit(const IMultipleChoiceTextQuestion& question)
+// The player takes a number typed with digits, a point or a comma.
+void CQuizTextCollector::Visit(const INumericQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectDetails<IMultipleChoiceTextDetailsText, IMultipleChoiceTextDetailsBlank>(question.GetDetails());
-}
-
-void CQuizTextCollector::Visit(const IWordBankQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectDetails<IWordBankDetailsText, IWordBankDetailsWord>(question.GetDetails());
-  const IWordBankWords& extra = question.GetExtraWords();
-  for (std::uint32_t i = 0; i < extra.GetCount(); ++i) CollectAnswerText(extra.GetItem(i));
-}
-
-void CQuizTextCollector::Visit(const IEssayQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-}
-
-void CQuizTextCollector::Visit(const IHotspotQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectSlideTexts(question);
+  if (question.GetAnswers().GetCount() > 0) CollectAnswerText(kNumericCharacters);
 }
 
 void CQuizTextCollector::Visit(const ILikertScaleQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetAnswers()));
+  CollectSelection(question);
   CollectAnswerTexts(TextsOf(question.GetScaleLabels()));
 }
 
 void CQuizTextCollector::Visit(const IPickOneQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectSlideTexts(question);
   CollectSelectionAnswers(question.GetAnswers());
-}
-
-void CQuizTextCollector::Visit(const IYesNoQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetAnswers()));
 }
 
 void CQuizTextCollector::Visit(const IPickManyQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectSlideTexts(question);
   CollectSelectionAnswers(question.GetAnswers());
 }
 
-void CQuizTextCollector::Visit(const IShortAnswerQuestion& question)
+void CQuizTextCollector::Visit(const IFillInTheBlankQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectSlideTexts(question);
+  CollectDetails<IFillInTheBlankDetailsText, IFillInTheBlankDetailsBlank>(question.GetDetails());
 }
 
-void CQuizTextCollector::Visit(const INumericSurveyQuestion& question)
+void CQuizTextCollector::Visit(const IMultipleChoiceTextQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-}
-
-void CQuizTextCollector::Visit(const IRankingQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetAnswers()));
-}
-
-void CQuizTextCollector::Visit(const IMatchingSurveyQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectAnswerTexts(TextsOf(question.GetPremises()));
-  CollectAnswerTexts(TextsOf(question.GetResponses()));
-}
-
-void CQuizTextCollector::Visit(const IWhichWordQuestion& question)
-{
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
-  CollectDetails<IWhichWordDetailsText, IWhichWordDetailsBlank>(question.GetDetails());
-  const IWhichWordWords& words = question.GetWords();
-  for (std::uint32_t i = 0; i < words.GetCount(); ++i) CollectAnswerText(words.GetItem(i));
-}
-
-// A blank slide offers nothing to answer; its description reads like a question text.
-void CQuizTextCollector::Visit(const IBlankSlide& slide)
-{
-  CollectDirectionText(slide.GetDirection());
-  CollectFeedback(slide);
-  CollectDirectionText(slide.GetDescription());
+  CollectSlideTexts(question);
+  CollectDetails<IMultipleChoiceTextDetailsText, IMultipleChoiceTextDetailsBlank>(question.GetDetails());
 }
 
 void CQuizTextCollector::Visit(const IFillInTheBlankSurveyQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectSlideTexts(question);
   CollectDetails<IFillInTheBlankSurveyDetailsText, IFillInTheBlankSurveyDetailsBlank>(question.GetDetails());
 }
 
 void CQuizTextCollector::Visit(const IMultipleChoiceTextSurveyQuestion& question)
 {
-  CollectDirectionText(question.GetDirection());
-  CollectFeedback(question);
+  CollectSlideTexts(question);
   CollectDetails<IMultipleChoiceTextSurveyDetailsText, IMultipleChoiceTextSurveyDetailsBlank>(question.GetDetails());
+}
+
+// Each word of the list by itself: they are shown one by one.
+void CQuizTextCollector::Visit(const IWordBankQuestion& question)
+{
+  CollectSlideTexts(question);
+  CollectDetails<IWordBankDetailsText, IWordBankDetailsWord>(question.GetDetails());
+  CollectWords(question.GetExtraWords());
+}
+
+void CQuizTextCollector::Visit(const IWhichWordQuestion& question)
+{
+  CollectSlideTexts(question);
+  CollectDetails<IWhichWordDetailsText, IWhichWordDetailsBlank>(question.GetDetails());
+  CollectWords(question.GetWords());
+}
+
+// A blank slide offers nothing to answer; its description reads like a question text.
+void CQuizTextCollector::Visit(const IBlankSlide& slide)
+{
+  CollectSlideTexts(slide);
+  CollectDirectionText(slide.GetDescription());
+}
+
+void CQuizTextCollector::CollectWords(const IWordBankWords& words)
+{
+  for (std::uint32_t i = 0; i < words.GetCount(); ++i) CollectAnswerText(words.GetItem(i));
 }
 
 }  // namespace libLumbrel

@@ -93,6 +93,12 @@ private:
   void CollectTitle(const std::wstring& title, const libquizdom::IQuizTexts& quizTexts, IQuizCharsets& charsets);
 
   // Within a slide pass, to the fonts of the current quiz-text list.
+  void CollectSlideTexts(const libquizdom::IBasicSlide& slide);
+  template <typename Question>
+  void CollectSelection(const Question& question);
+  template <typename Question>
+  void CollectMatching(const Question& question);
+  void CollectWords(const libquizdom::IWordBankWords& words);
   void CollectDirectionText(const libquizdom::ITextRange& text);
   void CollectFeedback(const libquizdom::IBasicSlide& slide);
   void CollectAnswerText(const std::wstring& text);
