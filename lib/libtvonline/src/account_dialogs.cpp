@@ -29,6 +29,7 @@ void CEnterAccountUrlDlg::OnCancel()
 
 void CTorvaneOnlineManageDlg::OnInitDialog()
 {
+  view_.AlignControls(kManageAlignRules);
   view_.SetRememberChecked(remember_);
 }
 

@@ -1,5 +1,6 @@
 #include "libtvonline/tvo_login_dlg.h"
 
+#include <kmtutils/desktop_opener.h>
 #include <pyxtal_commons/message_boxes.h>
 #include <win32/constants.h>
 
@@ -16,80 +17,71 @@ constexpr std::uint32_t kBadAccount = 22;
 }  // namespace
 
 CTVOLoginDlg::CTVOLoginDlg(IOnlineLoginDlgController& controller, ITVOLoginView& view, Poster post)
-    : controller_(controller), view_(view), post_(std::move(post))
+    : COnlineLoginDlg(controller, view), loginView_(view), post_(std::move(post))
 {
+  SetLinkTemplate(L"https://{HOST}/register");
 }
 
-CTVOLoginDlg::~CTVOLoginDlg() = default;
+CTVOLoginDlg::~CTVOLoginDlg() { clients_.clear(); }
+
+bool CTVOLoginDlg::OnEditChange(int id)
+{
+  if (COnlineLoginDlg::OnEditChange(id)) return true;
+  if (id != kAccountUrlEdit) return false;
+  OnAccountUrlChanged();
+  return true;
+}
+
+void CTVOLoginDlg::OnAccountUrlChanged()
+{
+  accountUrl_ = GetControlText(kAccountUrlEdit);
+  UpdateOkButton();
+}
 
 void CTVOLoginDlg::OnInitControls()
 {
-  email_ = controller_.GetLogin();
-  password_ = controller_.GetPassword();
+  COnlineLoginDlg::OnInitControls();
   const std::wstring url = controller_.GetAccountUrl();
   if (!url.empty()) {
-    account_url_ = NormalizeAccountUrl(url);
-    view_.SetAccountUrlText(account_url_);
+    accountUrl_ = NormalizeAccountUrl(url);
+    ShowAccountUrl();
   }
-  UpdateOkButton();
 }
 
-void CTVOLoginDlg::OnEmailChanged(const std::wstring& text)
-{
-  email_ = text;
-  UpdateOkButton();
-}
-
-void CTVOLoginDlg::OnPasswordChanged(const std::wstring& text)
-{
-  password_ = text;
-  UpdateOkButton();
-}
-
-void CTVOLoginDlg::OnAccountUrlChanged(const std::wstring& text)
-{
-  account_url_ = text;
-  UpdateOkButton();
-}
-
-void CTVOLoginDlg::OnSavePasswordChanged(bool save)
-{
-  controller_.SetSavePassword(save);
-}
+void CTVOLoginDlg::ShowAccountUrl() { view_.SetControlText(kAccountUrlEdit, accountUrl_); }
 
 void CTVOLoginDlg::UpdateOkButton()
 {
-  view_.EnableOk(!email_.empty() && !password_.empty() && !account_url_.empty());
+  EnableOkButton(!email_.empty() && !password_.empty() && !accountUrl_.empty());
 }
 
 void CTVOLoginDlg::EnableInputs(bool enable)
 {
-  view_.EnableEdits(enable);
-  view_.EnableOk(enable);
+  for (const int id : {kAccountUrlEdit, kEmailEdit, kPasswordEdit}) view_.EnableControl(id, enable);
+  EnableOkButton(enable);
 }
 
 void CTVOLoginDlg::OnOkCommand()
 {
-  account_url_ = NormalizeAccountUrl(account_url_);
-  view_.SetAccountUrlText(account_url_);
-  if (!IsValidAccountUrl(account_url_)) {
+  accountUrl_ = NormalizeAccountUrl(accountUrl_);
+  ShowAccountUrl();
+  if (!IsValidAccountUrl(accountUrl_)) {
     pyxtal_commons::ShowOnlineBadUrl(view_.GetWindow());
     return;
   }
   EnableInputs(false);
-  GetHttpService()->Login(email_, password_, account_url_);
+  GetHttpService()->Login(email_, password_, accountUrl_);
 }
 
 void CTVOLoginDlg::OnOK()
 {
-  controller_.SetLogin(email_);
-  controller_.SetPassword(password_);
-  controller_.SetAccountUrl(NormalizeAccountUrl(account_url_));
+  COnlineLoginDlg::OnOK();
+  controller_.SetAccountUrl(NormalizeAccountUrl(accountUrl_));
 }
 
 boost::shared_ptr<IHttpService> CTVOLoginDlg::GetHttpService()
 {
-  const std::wstring key = MakeOnlineServiceUrl(account_url_);
+  const std::wstring key = MakeOnlineServiceUrl(accountUrl_);
   auto found = clients_.find(key);
   if (found != clients_.end()) return found->second;
   auto client = controller_.CreateHttpService(this, key, MakeOnlineProductId());
@@ -99,24 +91,23 @@ boost::shared_ptr<IHttpService> CTVOLoginDlg::GetHttpService()
 
 void CTVOLoginDlg::OnRetrievePasswordLink()
 {
-  if (!IsValidAccountUrl(NormalizeAccountUrl(account_url_))) {
+  if (!IsValidAccountUrl(NormalizeAccountUrl(accountUrl_))) {
     std::wstring typed;
-    if (!view_.AskAccountUrl(typed)) return;
-    account_url_ = typed;
-    view_.SetAccountUrlText(account_url_);
+    if (!loginView_.AskAccountUrl(typed)) return;
+    accountUrl_ = typed;
+    ShowAccountUrl();
     UpdateOkButton();
   }
   // Only the host is taken from the typed text, and the page is always https.
-  view_.OpenInBrowser(L"https://" + ExtractUrlHost(NormalizeAccountUrl(account_url_)) + L"/forgot_password");
+  const std::wstring host = ExtractUrlHost(NormalizeAccountUrl(accountUrl_));
+  kmtutils::OpenWithDesktop(FormatLinkUrl(L"https://{HOST}/forgot_password", host), view_.GetWindow());
 }
 
-std::wstring CTVOLoginDlg::GetServiceInfoUrl() const
-{
-  return GetOnlineServiceSettings().info_page;
-}
+std::wstring CTVOLoginDlg::GetServiceInfoUrl() { return GetOnlineServiceSettings().info_page; }
 
 void CTVOLoginDlg::OnLoginSuccessful(const std::wstring& /*loginKey*/)
 {
+  // The login key is not kept.
   post_([this] {
     OnOK();
     view_.EndDialog(win32::IDOK);
@@ -134,7 +125,7 @@ void CTVOLoginDlg::HandleServiceError(std::uint32_t code, const std::wstring& me
   if (code == kSubscriptionExpired) {
     if (pyxtal_commons::AskOnlineUpdateAccountSubscription(owner) == win32::IDYES) {
       EnableInputs(false);
-      GetHttpService()->GetUpdateAccountSubscriptionUrl(email_, password_, account_url_);
+      GetHttpService()->GetUpdateAccountSubscriptionUrl(email_, password_, accountUrl_);
     } else {
       EnableInputs(true);
     }
@@ -164,7 +155,7 @@ void CTVOLoginDlg::OnUpdateAccountSubscription(const std::wstring& url)
 {
   post_([this, url] {
     // The answer names the page; a page that is not https is not opened.
-    if (url.starts_with(L"https://")) view_.OpenInBrowser(url);
+    if (url.starts_with(L"https://")) kmtutils::OpenWithDesktop(url, view_.GetWindow());
     EnableInputs(true);
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The login dialog of the online service without its window: the view shows, the presenter
-// decides. Listener calls arrive on a client's worker thread and are posted to the UI thread.
+// The login dialog of the online service without its window (template 20060): the base's
+// fields plus the account URL, and a real login with a service client instead of the base's
+// plain OK. Listener calls arrive on a client's worker thread and are posted to the UI thread.
 
 #include <functional>
 #include <map>
@@ -9,51 +10,49 @@
 #include <boost/shared_ptr.hpp>
 
 #include "libtvonline/http_service.h"
-#include "libtvonline/online_login_dlg_controller.h"
-
-#include <ui/owner_window.h>
+#include "libtvonline/online_login_dlg.h"
 
 namespace libtvonline {
 
-class ITVOLoginView {
+constexpr int kLoginDialogTemplate = 20060;
+constexpr int kAccountUrlEdit = 798;
+
+class ITVOLoginView : public IOnlineLoginView {
 public:
-  virtual ~ITVOLoginView() = default;
-  // The owner of the boxes the dialog shows.
-  virtual ui::HWND GetWindow() = 0;
-  virtual void SetAccountUrlText(const std::wstring& url) = 0;
-  // The account URL, e-mail and password edits.
-  virtual void EnableEdits(bool enable) = 0;
-  virtual void EnableOk(bool enable) = 0;
-  virtual void EndDialog(int code) = 0;
-  // Runs the account-URL dialog; false when it did not end with OK.
+  // Runs the account-URL dialog over this one; false when it did not end with OK, else the
+  // text as typed.
   virtual bool AskAccountUrl(std::wstring& url) = 0;
-  virtual void OpenInBrowser(const std::wstring& url) = 0;
 };
 
-class CTVOLoginDlg : public IHttpServiceProgress {
+class CTVOLoginDlg : public COnlineLoginDlg, public IHttpServiceProgress {
 public:
-  // Hands a task to the UI thread; the view drains what is still queued before it goes away.
+  // Hands a task to the UI thread. Tasks may still arrive after the dialog has gone: the view's
+  // poster drops them then.
   using Poster = std::function<void(std::function<void()>)>;
 
   CTVOLoginDlg(IOnlineLoginDlgController& controller, ITVOLoginView& view, Poster post);
   ~CTVOLoginDlg() override;
 
-  // Fills the fields from the controller and sets OK.
-  void OnInitControls();
-  void OnEmailChanged(const std::wstring& text);
-  void OnPasswordChanged(const std::wstring& text);
-  void OnAccountUrlChanged(const std::wstring& text);
-  void OnSavePasswordChanged(bool save);
-  void OnOkCommand();
-  void OnRetrievePasswordLink();
-  std::wstring GetServiceInfoUrl() const;
+  bool OnEditChange(int id) override;
+  void OnOkCommand() override;
+  // The base's fields, then the stored account URL, normalised.
+  void OnInitControls() override;
+  // The base's, then the normalised account URL.
+  void OnOK() override;
+  // OK only with an account URL, an e-mail and a password.
+  void UpdateOkButton() override;
+  // The forgotten-password page on the account's host; asks for the account URL first when
+  // the one typed is not usable.
+  void OnRetrievePasswordLink() override;
+  // The service's information page, a setting.
+  std::wstring GetServiceInfoUrl() override;
 
-  void UpdateOkButton();
+  // Copies edit 798 into the account URL.
+  void OnAccountUrlChanged();
+  // The three edits and OK together; enabling makes OK usable whatever the edits hold.
   void EnableInputs(bool enable);
 
-  const std::wstring& GetEmail() const { return email_; }
-  const std::wstring& GetPassword() const { return password_; }
-  const std::wstring& GetAccountUrl() const { return account_url_; }
+  const std::wstring& GetAccountUrl() const { return accountUrl_; }
 
   // IHttpServiceProgress, on a worker thread.
   void OnLoginSuccessful(const std::wstring& loginKey) override;
@@ -68,17 +67,14 @@ public:
   void OnUploadProgress(float fraction) override;
 
 private:
-  void OnOK();
   boost::shared_ptr<IHttpService> GetHttpService();
+  void ShowAccountUrl();
   void HandleServiceError(std::uint32_t code, const std::wstring& message);
   void HandleRequestFailed(int stage, const std::wstring& text);
 
-  IOnlineLoginDlgController& controller_;
-  ITVOLoginView& view_;
+  ITVOLoginView& loginView_;
   Poster post_;
-  std::wstring email_;
-  std::wstring password_;
-  std::wstring account_url_;
+  std::wstring accountUrl_;
   // One client per service URL; destroyed first, so no outcome outlives the dialog.
   std::map<std::wstring, boost::shared_ptr<IHttpService>> clients_;
 };
