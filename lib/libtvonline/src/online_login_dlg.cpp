@@ -27,7 +27,7 @@ COnlineLoginDlg::~COnlineLoginDlg() = default;
 void COnlineLoginDlg::OnInitDialog()
 {
   view_.CentreOnOwner();
-  view_.SetIcons(kProgramIcon);
+  view_.ShowProgramIcon(kProgramIcon);
   OnInitControls();
   UpdateOkButton();
 }

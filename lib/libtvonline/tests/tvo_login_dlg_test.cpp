@@ -115,7 +115,7 @@ public:
   void SetChecked(int id, bool check) override { checked[id] = check; }
   void FocusControl(int id) override { focused = id; }
   void CentreOnOwner() override { centred = true; }
-  void SetIcons(int resource) override { icons = resource; }
+  void ShowProgramIcon(int resource) override { icons = resource; }
   void EndDialog(int code) override { end_code = code; }
   bool AskAccountUrl(std::wstring& url) override
   {

@@ -39,7 +39,7 @@ public:
   virtual void FocusControl(int id) = 0;
   virtual void CentreOnOwner() = 0;
   // The big and the small icon from the icon resource.
-  virtual void SetIcons(int resource) = 0;
+  virtual void ShowProgramIcon(int resource) = 0;
   virtual void EndDialog(int code) = 0;
 };
 
