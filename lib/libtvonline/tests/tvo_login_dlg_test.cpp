@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
-#include <libi18n/global_translator.h>
-#include <libi18n/message_translator.h>
 #include <libpxonline/online_exception.h>
 #include <libtvonline/account_url.h>
 #include <libtvonline/tvo_login_dlg.h>
-#include <pyxtal_commons/message_catalogues.h>
-#include <pyxtal_commons/translated_catalogues.h>
 #include <ui/fake_message_box.h>
 #include <ui/opener.h>
 #include <win32/constants.h>
+
+#include "online_test_messages.h"
 
 namespace {
 
@@ -127,22 +125,6 @@ public:
 
 class LoginDlg : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    SetOnlineServiceSettings({L"example.com", L"https://info.example.com/"});
-    const auto translator = libi18n::CreateMessageTranslator(L"" PYXTAL_TEST_MESSAGES);
-    ASSERT_TRUE(translator);
-    libi18n::SetGlobalTranslator(translator);
-    pyxtal_commons::SetMessagesCommon(&common_);
-    pyxtal_commons::SetMessagesOnline(&online_);
-  }
-  void TearDown() override
-  {
-    pyxtal_commons::SetMessagesCommon(nullptr);
-    pyxtal_commons::SetMessagesOnline(nullptr);
-    libi18n::SetGlobalTranslator(nullptr);
-    ResetOnlineServiceSettings();
-  }
 
   // Runs what the listener posted, as the UI thread would.
   void RunPosted()
@@ -177,8 +159,7 @@ protected:
     return texts;
   }
 
-  pyxtal_commons::CMessagesCommon common_;
-  pyxtal_commons::CMessagesOnline online_;
+  onlinetest::ScopedOnlineMessages messages_;
   ui::CFakeMessageBox box_;
   ui::CScopedMessageBox installed_{box_};
   ui::CFakeOpener opener_;

@@ -4,7 +4,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include <functional>
@@ -20,8 +19,6 @@
 #include <libi18n/message_translator.h>
 #include <libtvonline/account_url.h>
 #include <libtvonline/online_dialog_views.h>
-#include <pyxtal_commons/message_catalogues.h>
-#include <pyxtal_commons/translated_catalogues.h>
 #include <ui/fake_message_box.h>
 #include <ui/opener.h>
 #include <ui/wx_ui.h>
@@ -30,7 +27,12 @@
 
 #include "wx_test_app.h"
 
+#include "../../tests/online_test_messages.h"
+
 namespace {
+
+using ui::testing::Click;
+using ui::testing::WhenOpen;
 
 using namespace libtvonline;
 
@@ -117,14 +119,6 @@ public:
   }
 };
 
-void Click(wxWindow* control)
-{
-  ASSERT_NE(control, nullptr);
-  wxCommandEvent event(wxEVT_BUTTON, control->GetId());
-  event.SetEventObject(control);
-  control->ProcessWindowEvent(event);
-}
-
 // Types into an edit as the user would: the change notification follows.
 void TypeInto(wxWindow* edit, const wxString& text)
 {
@@ -133,40 +127,12 @@ void TypeInto(wxWindow* edit, const wxString& text)
   box->SetValue(text);
 }
 
-// Runs the script shortly, inside whichever modal loop is running by then.
-void WhenOpen(std::function<void()> script)
-{
-  auto* timer = new wxTimer();
-  timer->Bind(wxEVT_TIMER, [timer, script = std::move(script)](wxTimerEvent&) {
-    script();
-    wxTheApp->CallAfter([timer] { delete timer; });
-  });
-  timer->StartOnce(20);
-}
-
 class OnlineDialogsGui : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
 
-  void SetUp() override
-  {
-    SetOnlineServiceSettings({L"example.com", L"https://info.example.com/"});
-    const auto messages = libi18n::CreateMessageTranslator(L"" PYXTAL_TEST_MESSAGES);
-    ASSERT_TRUE(messages);
-    libi18n::SetGlobalTranslator(messages);
-    pyxtal_commons::SetMessagesCommon(&common_);
-    pyxtal_commons::SetMessagesOnline(&online_);
-  }
-  void TearDown() override
-  {
-    pyxtal_commons::SetMessagesCommon(nullptr);
-    pyxtal_commons::SetMessagesOnline(nullptr);
-    libi18n::SetGlobalTranslator(nullptr);
-    ResetOnlineServiceSettings();
-  }
 
-  pyxtal_commons::CMessagesCommon common_;
-  pyxtal_commons::CMessagesOnline online_;
+  onlinetest::ScopedOnlineMessages messages_;
   ui::CFakeMessageBox box_;
   ui::CScopedMessageBox installedBox_{box_};
   ui::CFakeOpener opener_;

@@ -27,6 +27,9 @@
 
 namespace {
 
+using ui::testing::Click;
+using ui::testing::WhenOpen;
+
 namespace fs = std::filesystem;
 using namespace libupdate;
 using namespace updatetest;
@@ -43,26 +46,6 @@ template <class View>
 View* FindView(int id)
 {
   return dynamic_cast<View*>(wxWindow::FindWindowById(ToWxWindowId(id)));
-}
-
-void Click(wxWindow* control)
-{
-  ASSERT_NE(control, nullptr);
-  wxCommandEvent event(wxEVT_BUTTON, control->GetId());
-  event.SetEventObject(control);
-  control->ProcessWindowEvent(event);
-}
-
-// Runs the script shortly, inside whichever modal loop is running by then (a timer fires in
-// nested loops too).
-void WhenOpen(std::function<void()> script)
-{
-  auto* timer = new wxTimer();
-  timer->Bind(wxEVT_TIMER, [timer, script = std::move(script)](wxTimerEvent&) {
-    script();
-    wxTheApp->CallAfter([timer] { delete timer; });
-  });
-  timer->StartOnce(20);
 }
 
 class UpdateDialogsGui : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,24 @@ void SendKey(wxWindow* window, int keyCode, wxEventType type)
   key.m_keyCode = keyCode;
   key.SetEventObject(window);
   window->ProcessWindowEvent(key);
+}
+
+void Click(wxWindow* button)
+{
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->ProcessWindowEvent(event);
+}
+
+void WhenOpen(std::function<void()> script)
+{
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer, script = std::move(script)](wxTimerEvent&) {
+    script();
+    wxTheApp->CallAfter([timer] { delete timer; });
+  });
+  timer->StartOnce(20);
 }
 
 }  // namespace ui::testing

@@ -25,5 +25,10 @@ wxColour PixelAt(const wxImage& image, int x, int y);
 int CountPixels(const wxImage& image, const wxColour& colour);
 // Sends a key event of the type to the window, as the toolkit would.
 void SendKey(wxWindow* window, int keyCode, wxEventType type);
+// Presses the button: its click event goes to it as the toolkit would send it.
+void Click(wxWindow* button);
+// Runs the script shortly, inside whichever modal loop is running by then (a timer fires in
+// nested loops too), so a test can act on a dialog it is about to show modally.
+void WhenOpen(std::function<void()> script);
 
 }  // namespace ui::testing
