@@ -15,7 +15,7 @@
 #include <ui/opener.h>
 #include <win32/constants.h>
 
-#include "online_test_messages.h"
+#include "online_test_support.h"
 
 namespace {
 
@@ -53,23 +53,11 @@ private:
   std::vector<std::wstring>& log_;
 };
 
-class FakeController : public IOnlineLoginDlgController {
+class FakeController : public onlinetest::FieldsController {
 public:
-  std::wstring login, password, account_url;
-  bool save_password = false;
   std::vector<std::wstring> created;  // service URL and product id of each new client
   std::vector<std::wstring> requests;
 
-  std::wstring GetLogin() override { return login; }
-  void SetLogin(const std::wstring& v) override { login = v; }
-  std::wstring GetPassword() override { return password; }
-  void SetPassword(const std::wstring& v) override { password = v; }
-  bool GetSavePassword() override { return save_password; }
-  void SetSavePassword(bool v) override { save_password = v; }
-  std::wstring host;
-  std::wstring GetHost() override { return host; }
-  std::wstring GetAccountUrl() override { return account_url; }
-  void SetAccountUrl(const std::wstring& v) override { account_url = v; }
   std::wstring GetStageText(std::int32_t stage) override { return libpxonline::GetOnlineStageText(stage); }
   boost::shared_ptr<IHttpService> CreateHttpService(IHttpServiceProgress*, const std::wstring& serviceUrl,
                                                     const std::wstring& productId) override

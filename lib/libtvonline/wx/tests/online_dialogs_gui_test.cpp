@@ -27,7 +27,7 @@
 
 #include "wx_test_app.h"
 
-#include "../../tests/online_test_messages.h"
+#include "../../tests/online_test_support.h"
 
 namespace {
 
@@ -94,22 +94,11 @@ private:
   std::vector<std::thread> workers_;
 };
 
-class Controller : public IOnlineLoginDlgController {
+class Controller : public onlinetest::FieldsController {
 public:
-  std::wstring login, password, account_url;
-  bool save_password = false;
   ThreadClient::Outcome outcome = ThreadClient::Outcome::kSuccess;
   ThreadClient* client = nullptr;
 
-  std::wstring GetLogin() override { return login; }
-  void SetLogin(const std::wstring& v) override { login = v; }
-  std::wstring GetPassword() override { return password; }
-  void SetPassword(const std::wstring& v) override { password = v; }
-  bool GetSavePassword() override { return save_password; }
-  void SetSavePassword(bool v) override { save_password = v; }
-  std::wstring GetHost() override { return L"example.com"; }
-  std::wstring GetAccountUrl() override { return account_url; }
-  void SetAccountUrl(const std::wstring& v) override { account_url = v; }
   std::wstring GetStageText(std::int32_t) override { return L"send request to server"; }
   boost::shared_ptr<IHttpService> CreateHttpService(IHttpServiceProgress* listener, const std::wstring&,
                                                     const std::wstring&) override
@@ -209,6 +198,21 @@ TEST_F(OnlineDialogsGui, AFailureShowsItsBoxAndKeepsTheDialogOpen)
   ASSERT_EQ(box_.Calls().size(), 1u);
   EXPECT_EQ(box_.Calls()[0].text, L"Network error 4 (send request to server: refused).");
   EXPECT_EQ(box_.Calls()[0].owner, ui::ToHwnd(&view));
+  EXPECT_TRUE(controller_.login.empty());
+}
+
+TEST_F(OnlineDialogsGui, AnOutcomeThatArrivesAfterTheDialogClosedIsDropped)
+{
+  auto view = std::make_unique<CTVOLoginDlgView>(nullptr, controller_, &translator_);
+  TypeInto(view->GetControlWindow(kEmailEdit), "me@example.org");
+  TypeInto(view->GetControlWindow(kPasswordEdit), "pw");
+  // Posted from another thread while the dialog was still there.
+  std::thread worker([&] { view->GetRules().OnLoginSuccessful(L"key"); });
+  worker.join();
+  view.reset();
+  bool idle = false;
+  wxTheApp->CallAfter([&] { idle = true; });
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return idle; }));
   EXPECT_TRUE(controller_.login.empty());
 }
 
