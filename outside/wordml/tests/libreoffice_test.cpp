@@ -51,18 +51,6 @@ bool ReadPnm(const std::string& bytes, CPage& page)
          static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * page.channels;
 }
 
-// One LibreOffice run converting the documents, under the folder's profile and a time limit.
-int Convert(const testsupport::ScratchFolder& folder, const char* format, const std::vector<std::string>& documents)
-{
-  std::vector<std::string> argv = {"timeout", "100", "soffice",
-                                   "-env:UserInstallation=file://" + (folder.path() / "profile").string(),
-                                   "--headless", "--norestore", "--convert-to", format,
-                                   "--outdir", folder.path().string()};
-  for (const auto& document : documents)
-    argv.push_back((folder.path() / document).string());
-  return testsupport::RunProgram(argv);
-}
-
 // The first page of a PDF at 72 dpi.
 bool Render(const std::filesystem::path& pdf, bool gray, CPage& page)
 {
@@ -248,7 +236,7 @@ TEST(LibreOffice, LaysOutTextsGridPicturesHotAreasAndBullets)
 {
   testsupport::ScratchFolder folder;
   SaveDocuments(folder.path());
-  ASSERT_EQ(Convert(folder, "pdf", {"sample.docx", "grid.docx", "pictures.docx", "shapes.docx", "lists.docx"}), 0);
+  ASSERT_EQ(wordml_tests::ConvertWithLibreOffice(folder, "pdf", {"sample.docx", "grid.docx", "pictures.docx", "shapes.docx", "lists.docx"}), 0);
   const struct {
     const char* what;
     void (*check)(const std::filesystem::path&);
@@ -266,7 +254,7 @@ TEST(LibreOffice, CarriesALinkIntoHtml)
 {
   testsupport::ScratchFolder folder;
   wordml_tests::BuildLinkDocument(*wordml::CreateApplication())->Save((folder.path() / "link").wstring());
-  ASSERT_EQ(Convert(folder, "html", {"link.docx"}), 0);
+  ASSERT_EQ(wordml_tests::ConvertWithLibreOffice(folder, "html", {"link.docx"}), 0);
   const std::string html = testsupport::ScratchFolder::read(folder.path() / "link.html");
   EXPECT_NE(html.find("href=\"https://example.org/a?b=1&amp;c=%C3%BC\""), std::string::npos) << html;
   EXPECT_NE(html.find("target=\"_blank\""), std::string::npos) << html;

@@ -1,13 +1,5 @@
 #include "sample_documents.h"
 
-#include <fstream>
-
-#include <gtest/gtest.h>
-
-#include "image/codecs.h"
-#include "testsupport/fixtures.h"
-#include "testsupport/run_program.h"
-
 namespace wordml_tests {
 
 using namespace wordexport;
@@ -142,18 +134,6 @@ std::shared_ptr<IWordDocument> BuildGridDocument(IWordApplication& word)
   return document;
 }
 
-std::filesystem::path WritePicture(const std::filesystem::path& path, int width, int height, std::uint32_t argb, bool jpeg)
-{
-  image::Bitmap bitmap(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      bitmap.SetPixel(x, y, argb);
-  const auto bytes = jpeg ? image::EncodeJpeg(bitmap, 90) : image::EncodePng(bitmap);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-  return path;
-}
-
 const CShapeBox kRectangleBox = {30, 15, 60, 45};
 
 namespace {
@@ -239,27 +219,6 @@ std::shared_ptr<IWordDocument> BuildLinkDocument(IWordApplication& word)
   paragraph->AppendText(L"Read ", CWordFont());
   paragraph->AppendHyperlink(L"this page", kLinkAddress, L"_blank", CWordFont());
   return document;
-}
-
-void ExpectXpaths(const std::string& docx, const std::vector<CXpathCase>& cases)
-{
-  std::vector<std::string> arguments = {"xpath", docx};
-  for (const auto& c : cases)
-    arguments.push_back(c.xpath);
-  const nlohmann::json results = Probe(arguments);
-  ASSERT_EQ(results.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(results[i].get<std::vector<std::string>>(), cases[i].expected) << cases[i].what;
-}
-
-nlohmann::json Probe(const std::vector<std::string>& arguments)
-{
-  std::vector<std::string> argv = {"/usr/bin/python3", testsupport::FixturePath("docx_probe.py").string()};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::string output;
-  if (testsupport::RunProgram(argv, &output) != 0)
-    return nullptr;
-  return nlohmann::json::parse(output, nullptr, false);
 }
 
 }  // namespace wordml_tests

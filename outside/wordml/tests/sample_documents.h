@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "docx_probe.h"
+#include "picture_files.h"
 #include "wordexport/word_application.h"
 
 namespace wordml_tests {
@@ -27,10 +27,6 @@ extern const std::vector<std::string> kSampleTexts;
 // A bordered table of two rows whose inner edges stand at 300 and at 40 points, both rows
 // 460.3 points wide.
 std::shared_ptr<wordexport::IWordDocument> BuildGridDocument(wordexport::IWordApplication& word);
-
-// A picture file of one colour (0xAARRGGBB), PNG or JPEG; returns its path.
-std::filesystem::path WritePicture(const std::filesystem::path& path, int width, int height, std::uint32_t argb,
-                                   bool jpeg = false);
 
 // What the hotspot body draws: the picture (white, 400x200 pixels: 300x150 pt) in a one-cell
 // bordered table, and over it, anchored at the cell's paragraph, filled (0, 153, 0) at
@@ -51,17 +47,5 @@ std::shared_ptr<wordexport::IWordDocument> BuildListDocument(wordexport::IWordAp
 // One paragraph: "Read " and a link "this page" to kLinkAddress in frame "_blank".
 extern const std::wstring kLinkAddress;
 std::shared_ptr<wordexport::IWordDocument> BuildLinkDocument(wordexport::IWordApplication& word);
-
-// One XPath over word/document.xml and the texts it must give.
-struct CXpathCase {
-  const char* what;
-  std::string xpath;
-  std::vector<std::string> expected;
-};
-// Runs every case's XPath in one probe and checks each result (GoogleTest expectations).
-void ExpectXpaths(const std::string& docx, const std::vector<CXpathCase>& cases);
-
-// docx_probe.py's answer, or null JSON when it failed.
-nlohmann::json Probe(const std::vector<std::string>& arguments);
 
 }  // namespace wordml_tests

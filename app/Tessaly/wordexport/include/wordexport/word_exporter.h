@@ -1,0 +1,127 @@
+#pragma once
+// The Word export's one object: its parameters, the Word it drives and the writing operations
+// the export builds its document with.
+//
+// Word's requests that address character positions become appends here: every story (the body,
+// a cell, the footer) takes new content at its end, which is where the export's selection
+// always stands when it writes. A request that Word refuses (no cell, no table, a merge or a
+// list that cannot be made) throws std::runtime_error, so the export's failure path sees it
+// instead of writing on past it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kmtutils/htmlparser/formatted_text.h"
+#include "ui/owner_window.h"
+#include "wordexport/export_listener.h"
+#include "wordexport/word_application.h"
+
+namespace libLumbrel {
+class ICore;
+}
+class IProgressManager;
+
+class CWordExporter {
+public:
+  // The font of every table text.
+  static constexpr const wchar_t* kExporterFont = L"Calibri";
+
+  // Neither is owned; both outlive the exporter.
+  CWordExporter(libLumbrel::ICore* core, IProgressManager* progressManager);
+  CWordExporter(const CWordExporter&) = delete;
+  CWordExporter& operator=(const CWordExporter&) = delete;
+
+  // Keeps the first five. The defaults text is "points####attempts", each read by
+  // kmtutils::ToInt (decimal, or hexadecimal after "0x" or "#"); a text that does not split
+  // into exactly two parts leaves both defaults as they were. The media folder is a prefix of
+  // every picture path and ends with a separator.
+  void SetParameters(bool showAnswers, const std::wstring& outputPath, const std::wstring& title,
+                     const std::wstring& settingsText, const std::wstring& mediaFolder,
+                     const std::wstring& defaultsText);
+
+  bool IsShowAnswers() const { return showAnswers_; }
+  const std::wstring& GetOutputPath() const { return outputPath_; }
+  const std::wstring& GetTitle() const { return title_; }
+  const std::wstring& GetSettingsText() const { return settingsText_; }
+  const std::wstring& GetMediaFolder() const { return mediaFolder_; }
+  std::int32_t GetDefaultPoints() const { return defaultPoints_; }
+  // Below 1: unlimited.
+  std::int32_t GetDefaultAttempts() const { return defaultAttempts_; }
+  const std::wstring& GetExporterFont() const { return exporterFont_; }
+  // Page width less the margins, points; 0 until a document is created.
+  float GetTextWidth() const { return textWidth_; }
+
+  // --- Writing operations
+
+  // Keeps `word` as the Word the export drives, adds a document into `place` with margins
+  // 90/45/60/60 points and sets the text width. False, and nothing set, when Word gives no
+  // document.
+  bool CreateDocument(const std::shared_ptr<wordexport::IWordApplication>& word,
+                      std::shared_ptr<wordexport::IWordDocument>& place);
+  // The title line: left-aligned, Cambria 14 bold in title blue, then a new paragraph.
+  void WriteDocumentTitle(wordexport::IWordDocument& document, const std::wstring& title);
+  // The footer of every page: IDS_WORDEXPT_FOOTER_TEXT, right-aligned under a top border.
+  void WriteFooter(wordexport::IWordDocument& document);
+  // Where the selection goes: the body's last paragraph, at whose end text is typed.
+  std::shared_ptr<wordexport::IWordParagraph> MoveToDocumentEnd(wordexport::IWordDocument& document);
+  // Fills the font's size, name, italic and bold; underline single for any non-zero flag.
+  static void ApplyFont(wordexport::CWordFont& font, const std::wstring& name, float size, bool italic, bool bold,
+                        int underline);
+  // Appends a run at the cell's end: underlined only for underline exactly 1, on the
+  // background; boxed text has a border from its second to its last but one character. The
+  // paragraph gets single spacing and 6 points after.
+  void AppendCellText(wordexport::IWordStory& cell, const std::wstring& fontName, float size, bool italic, bool bold,
+                      const std::wstring& text, wordexport::WordColor background, bool boxed,
+                      wordexport::WordColor fontColor, int underline, bool strikeThrough);
+  // A picture fitted into the box (centimetres), when the path is not empty, then the text as
+  // plain text.
+  void AppendCellItem(wordexport::IWordStory& cell, const std::wstring& picturePath, const std::wstring& text,
+                      float boxWidthCm, float boxHeightCm);
+  // One answer choice: the marker ("(  )", "(+)", "[  ]" or "[+]") in a 40 pt cell, the choice
+  // in a cell of the rest of the text width, with its picture (5 x 2 cm) before the text. The
+  // first row fills the body row (row 2); every other appends a row.
+  void WriteChoiceRow(bool showAnswers, wordexport::IWordTable& questionTable, const std::wstring& text,
+                      const std::wstring& picturePath, bool correct, bool squareMarker, bool firstRow);
+  // The body row merged into one cell holding a bordered one-cell table with the text.
+  void WriteAnswerBox(wordexport::IWordTable& questionTable, const std::wstring& text);
+  void MergeCellWithNext(wordexport::IWordTable& table, int row, int column);
+  void SetCellBorders(wordexport::IWordCell& cell, int on);
+  // Shrinks the picture proportionally into the box (points); never enlarges it.
+  void FitPicture(wordexport::IWordInlinePicture& picture, float boxWidth, float boxHeight);
+  // Hot-area green fill at 70 % transparency, green 1.5 pt line.
+  void StyleHotspotShape(wordexport::IWordShape& shape);
+
+  // Writes the formatted text at the cell's end: one paragraph for each of its paragraphs
+  // (the first one goes into the cell's last paragraph while that is empty), with their
+  // alignment, indent, fonts, links and bullets. With `newParagraph` the text starts in a new
+  // paragraph after the cell's last one.
+  void WriteFormattedText(wordexport::IWordApplication& word, wordexport::IWordStory& cell,
+                          const kmtutils::htmlparser::IFormattedText& text, bool newParagraph);
+
+private:
+  // Checks that the path is the media folder followed by a single name, then adds the
+  // picture at the paragraph's end and fits it into the box (centimetres).
+  void AddPicture(wordexport::IWordParagraph& paragraph, const std::wstring& path, float boxWidthCm,
+                  float boxHeightCm);
+  // std::runtime_error naming the path unless it is the media folder followed by a single name
+  // that stays inside it.
+  void CheckPicturePath(const std::wstring& path) const;
+  void AppendPlainText(wordexport::IWordStory& cell, const std::wstring& text);
+
+  std::shared_ptr<wordexport::IWordApplication> word_;
+  std::shared_ptr<wordexport::IWordDocument> document_;
+  libLumbrel::ICore* core_;
+  std::wstring mediaFolder_;
+  float textWidth_ = 0;
+  std::wstring exporterFont_;
+  bool showAnswers_ = false;
+  std::wstring outputPath_;
+  std::wstring title_;
+  std::wstring settingsText_;
+  std::int32_t defaultPoints_ = 0;
+  std::int32_t defaultAttempts_ = 0;
+  IExportToWordListener* listener_ = nullptr;
+  IProgressManager* progressManager_;
+  ui::HWND ownerWindow_ = nullptr;
+};
