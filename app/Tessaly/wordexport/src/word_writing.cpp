@@ -8,6 +8,7 @@
 #include "kmtutils/encoding.h"
 #include "kmtutils/paths.h"
 #include "libi18n/global_translator.h"
+#include "word_requests.h"
 #include "wordexport/word_exporter.h"
 
 using namespace wordexport;
@@ -16,6 +17,7 @@ namespace {
 
 constexpr WordColor kWhite = WordRgb(255, 255, 255);
 constexpr WordColor kBlack = WordRgb(0, 0, 0);
+constexpr WordColor kLightGrey = WordRgb(217, 217, 217);
 constexpr WordColor kTitleBlue = WordRgb(54, 95, 145);
 constexpr WordColor kHotspotGreen = WordRgb(0, 153, 0);
 
@@ -25,14 +27,6 @@ constexpr float kMarkerWidth = 40;
 constexpr float kChoicePictureWidth = 5, kChoicePictureHeight = 2;
 
 std::string Narrow(const std::wstring& text) { return kmtutils::WStringToUtf8(text); }
-
-std::shared_ptr<IWordCell> GetCell(IWordTable& table, int row, int column)
-{
-  auto cell = table.GetCell(row, column);
-  if (!cell)
-    throw std::runtime_error("Word gives no cell (" + std::to_string(row) + ", " + std::to_string(column) + ")");
-  return cell;
-}
 
 }  // namespace
 
@@ -118,9 +112,15 @@ void CWordExporter::AppendCellText(IWordStory& cell, const std::wstring& fontNam
   paragraph->SetSpaceAfter(6);
 }
 
-void CWordExporter::AppendPlainText(IWordStory& cell, const std::wstring& text)
+void CWordExporter::AppendPiece(IWordStory& cell, const std::wstring& text, WordColor color, int underline,
+                                bool strikeThrough, bool boxed)
 {
-  AppendCellText(cell, exporterFont_, 11, false, false, text, kWhite, false, kBlack, 0, false);
+  AppendCellText(cell, exporterFont_, 11, false, false, text, kWhite, boxed, color, underline, strikeThrough);
+}
+
+void CWordExporter::AppendHeader(IWordStory& cell, const std::wstring& text)
+{
+  AppendCellText(cell, exporterFont_, 11, false, true, text, kLightGrey, false, kBlack, 0, false);
 }
 
 void CWordExporter::CheckPicturePath(const std::wstring& path) const
@@ -149,7 +149,7 @@ void CWordExporter::AppendCellItem(IWordStory& cell, const std::wstring& picture
 {
   if (!picturePath.empty())
     AddPicture(*cell.GetLastParagraph(), picturePath, boxWidthCm, boxHeightCm);
-  AppendPlainText(cell, text);
+  AppendPiece(cell, text);
 }
 
 void CWordExporter::WriteChoiceRow(bool showAnswers, IWordTable& questionTable, const std::wstring& text,
@@ -169,12 +169,12 @@ void CWordExporter::WriteChoiceRow(bool showAnswers, IWordTable& questionTable, 
   std::wstring marker = squareMarker ? L"[" : L"(";
   marker += showAnswers && correct ? L"+" : L"  ";
   marker += squareMarker ? L"]" : L")";
-  AppendPlainText(*markerCell, marker);
+  AppendPiece(*markerCell, marker);
   markerCell->SetWidth(kMarkerWidth);
   choiceCell->SetWidth(textWidth_ - kMarkerWidth);
   if (!picturePath.empty())
     AddPicture(*choiceCell->GetLastParagraph(), picturePath, kChoicePictureWidth, kChoicePictureHeight);
-  AppendPlainText(*choiceCell, text);
+  AppendPiece(*choiceCell, text);
 }
 
 void CWordExporter::WriteAnswerBox(IWordTable& questionTable, const std::wstring& text)
@@ -184,7 +184,7 @@ void CWordExporter::WriteAnswerBox(IWordTable& questionTable, const std::wstring
   if (!box)
     throw std::runtime_error("Word gives no answer box table");
   box->SetBorders(true);
-  AppendPlainText(*GetCell(*box, 1, 1), text);
+  AppendPiece(*GetCell(*box, 1, 1), text);
 }
 
 void CWordExporter::MergeCellWithNext(IWordTable& table, int row, int column)

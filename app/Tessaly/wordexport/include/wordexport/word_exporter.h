@@ -10,9 +10,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "kmtutils/htmlparser/formatted_text.h"
+#include "libquizdom/slides.h"
 #include "ui/owner_window.h"
 #include "wordexport/export_listener.h"
 #include "wordexport/word_application.h"
@@ -99,7 +102,72 @@ public:
   void WriteFormattedText(wordexport::IWordApplication& word, wordexport::IWordStory& cell,
                           const kmtutils::htmlparser::IFormattedText& text, bool newParagraph);
 
+  // --- Question bodies: each fills row 2 of the question table (and rows it appends) with the
+  // answers in printable form; `showAnswers` makes an answer key of it. A model getter that
+  // throws ends the writer with its error.
+
+  // True/false and multiple choice: one choice row per answer, "(+)" on the correct index.
+  void WriteMultipleChoice(bool showAnswers, const libquizdom::ITrueFalseQuestion& slide,
+                           wordexport::IWordTable& questionTable);
+  void WriteMultipleChoice(bool showAnswers, const libquizdom::IMultipleChoiceQuestion& slide,
+                           wordexport::IWordTable& questionTable);
+  void WriteChoiceList(bool showAnswers, const libquizdom::IMultipleChoiceAnswers& answers,
+                       wordexport::IWordTable& questionTable);
+  void WriteChoiceList(bool showAnswers, const libquizdom::IMultipleChoiceAnswersEx& answers,
+                       wordexport::IWordTable& questionTable);
+  void WriteMultipleResponse(bool showAnswers, const libquizdom::IMultipleResponseQuestion& slide,
+                             wordexport::IWordTable& questionTable);
+  void WriteYesNo(bool showAnswers, const libquizdom::IYesNoQuestion& slide, wordexport::IWordTable& questionTable);
+  void WritePickOne(bool showAnswers, const libquizdom::IPickOneQuestion& slide, wordexport::IWordTable& questionTable);
+  void WritePickMany(bool showAnswers, const libquizdom::IPickManyQuestion& slide,
+                     wordexport::IWordTable& questionTable);
+  void WriteBlankSlide(bool showAnswers, const libquizdom::IBlankSlide& slide, wordexport::IWordTable& questionTable);
+
+  // Answer boxes, accepted answers and numeric conditions.
+  void WriteShortAnswer(bool showAnswers, const libquizdom::IShortAnswerQuestion& slide,
+                        wordexport::IWordTable& questionTable);
+  void WriteEssay(bool showAnswers, const libquizdom::IEssayQuestion& slide, wordexport::IWordTable& questionTable);
+  void WriteNumericSurvey(bool showAnswers, const libquizdom::INumericSurveyQuestion& slide,
+                          wordexport::IWordTable& questionTable);
+  void WriteAcceptedAnswers(bool showAnswers, const libquizdom::ITypeInQuestion& slide,
+                            wordexport::IWordTable& questionTable);
+  void WriteNumericAnswers(bool showAnswers, const libquizdom::INumericQuestion& slide,
+                           wordexport::IWordTable& questionTable);
+
+  // Sentences with gaps.
+  void WriteFillInTheBlank(bool showAnswers, const libquizdom::IFillInTheBlankQuestion& slide,
+                           wordexport::IWordTable& questionTable);
+  void WriteFillInTheBlankSurvey(bool showAnswers, const libquizdom::IFillInTheBlankSurveyQuestion& slide,
+                                 wordexport::IWordTable& questionTable);
+  void WriteMultipleChoiceText(bool showAnswers, const libquizdom::IMultipleChoiceTextQuestion& slide,
+                               wordexport::IWordTable& questionTable);
+  void WriteMultipleChoiceTextSurvey(bool showAnswers, const libquizdom::IMultipleChoiceTextSurveyQuestion& slide,
+                                     wordexport::IWordTable& questionTable);
+  void WriteWhichWord(bool showAnswers, const libquizdom::IWhichWordQuestion& slide,
+                      wordexport::IWordTable& questionTable);
+  void WriteWordBank(bool showAnswers, const libquizdom::IWordBankQuestion& slide,
+                     wordexport::IWordTable& questionTable);
+
 private:
+  // The media folder followed by the source of the answer's picture; empty without one.
+  std::wstring GetPicturePath(const libquizdom::IAnswer& answer) const;
+  // Plain text: exporter font, 11 points, black on white; `color` and the rest vary it.
+  void AppendPiece(wordexport::IWordStory& cell, const std::wstring& text,
+                   wordexport::WordColor color = wordexport::WordRgb(0, 0, 0), int underline = 0,
+                   bool strikeThrough = false, bool boxed = false);
+  void AppendHeader(wordexport::IWordStory& cell, const std::wstring& text);
+  // Row 2 merged into one cell: the body cell.
+  std::shared_ptr<wordexport::IWordCell> GetBodyCell(wordexport::IWordTable& questionTable);
+  // A one-cell table with all borders on at the cell's end.
+  std::shared_ptr<wordexport::IWordTable> AddInnerGrid(wordexport::IWordStory& cell);
+  // The answer grid of type-in and numeric questions: a box for the reader, or the header
+  // and one bordered row for each item text.
+  void WriteAnswerGrid(bool showAnswers, wordexport::IWordTable& questionTable, const std::wstring& header,
+                       const std::vector<std::wstring>& items);
+  // Word rows in the order the reader sees them: shuffled by a generator seeded from the
+  // current second, once per writer.
+  void Shuffle(std::vector<std::wstring>& words, std::unique_ptr<std::mt19937>& generator) const;
+
   // Checks that the path is the media folder followed by a single name, then adds the
   // picture at the paragraph's end and fits it into the box (centimetres).
   void AddPicture(wordexport::IWordParagraph& paragraph, const std::wstring& path, float boxWidthCm,
@@ -107,7 +175,6 @@ private:
   // std::runtime_error naming the path unless it is the media folder followed by a single name
   // that stays inside it.
   void CheckPicturePath(const std::wstring& path) const;
-  void AppendPlainText(wordexport::IWordStory& cell, const std::wstring& text);
 
   std::shared_ptr<wordexport::IWordApplication> word_;
   std::shared_ptr<wordexport::IWordDocument> document_;
