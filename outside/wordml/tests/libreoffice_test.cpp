@@ -18,52 +18,7 @@
 
 namespace {
 
-// A page from pdftoppm: greyscale (binary PGM, -gray) or colour (binary PPM).
-struct CPage {
-  int width = 0, height = 0, channels = 1;
-  std::string pixels;
-  unsigned char At(int x, int y, int channel = 0) const
-  {
-    return static_cast<unsigned char>(pixels[(static_cast<std::size_t>(y) * width + x) * channels + channel]);
-  }
-  bool Dark(int x, int y) const { return At(x, y) < 160; }
-  bool Near(int x, int y, const int (&rgb)[3], int tolerance) const
-  {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(At(x, y, c) - rgb[c]) > tolerance)
-        return false;
-    return true;
-  }
-};
-
-bool ReadPnm(const std::string& bytes, CPage& page)
-{
-  std::istringstream in(bytes);
-  std::string magic;
-  int maximum = 0;
-  in >> magic >> page.width >> page.height >> maximum;
-  if ((magic != "P5" && magic != "P6") || page.width <= 0 || page.height <= 0 || maximum != 255)
-    return false;
-  page.channels = magic == "P5" ? 1 : 3;
-  in.get();
-  page.pixels.assign(std::istreambuf_iterator<char>(in), {});
-  return page.pixels.size() ==
-         static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * page.channels;
-}
-
-// The first page of a PDF at 72 dpi.
-bool Render(const std::filesystem::path& pdf, bool gray, CPage& page)
-{
-  const auto prefix = pdf.parent_path() / (pdf.stem().string() + "-page");
-  std::vector<std::string> argv = {"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile"};
-  if (gray)
-    argv.push_back("-gray");
-  argv.push_back(pdf.string());
-  argv.push_back(prefix.string());
-  if (testsupport::RunProgram(argv) != 0)
-    return false;
-  return ReadPnm(testsupport::ScratchFolder::read(prefix.string() + (gray ? ".pgm" : ".ppm")), page);
-}
+using wordml_tests::CPage;
 
 // Distances of the vertical lines that cross scan line y from the first one.
 std::vector<int> LineOffsets(const CPage& page, int y)
@@ -151,7 +106,7 @@ void CheckEveryTextAndTheSharedGrid(const std::filesystem::path& folder)
   EXPECT_NE(text.find("________"), std::string::npos);
 
   CPage page;
-  ASSERT_TRUE(Render(folder / "grid.pdf", true, page));
+  ASSERT_TRUE(wordml_tests::RenderPage(folder / "grid.pdf", true, page));
 
   // Scan lines that cross three vertical lines belong to one row or the other.
   bool row300 = false, row40 = false;
@@ -169,7 +124,7 @@ void CheckEveryTextAndTheSharedGrid(const std::filesystem::path& folder)
 void CheckPictureSize(const std::filesystem::path& folder)
 {
   CPage page;
-  ASSERT_TRUE(Render(folder / "pictures.pdf", false, page));
+  ASSERT_TRUE(wordml_tests::RenderPage(folder / "pictures.pdf", false, page));
   const int kRed[3] = {255, 0, 0};
   const CBox red = FindBox(page, {0, 0, page.width - 1, page.height - 1}, [&](int x, int y) { return page.Near(x, y, kRed, 40); });
   EXPECT_NEAR(red.Width(), 150, 2);
@@ -179,7 +134,7 @@ void CheckPictureSize(const std::filesystem::path& folder)
 void CheckHotAreaTint(const std::filesystem::path& folder)
 {
   CPage page;
-  ASSERT_TRUE(Render(folder / "shapes.pdf", false, page));
+  ASSERT_TRUE(wordml_tests::RenderPage(folder / "shapes.pdf", false, page));
   // The picture stands at the cell's top left, inside the cell's 5.4 pt margin; the shapes
   // are placed from there.
   const auto [tableLeft, tableTop] = TableCorner(page, 120);

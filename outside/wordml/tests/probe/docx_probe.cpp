@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "testsupport/run_program.h"
 
 namespace wordml_tests {
@@ -37,6 +40,46 @@ int ConvertWithLibreOffice(const testsupport::ScratchFolder& folder, const char*
   for (const auto& document : documents)
     argv.push_back((folder.path() / document).string());
   return testsupport::RunProgram(argv);
+}
+
+bool CPage::Near(int x, int y, const int (&rgb)[3], int tolerance) const
+{
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(At(x, y, c) - rgb[c]) > tolerance)
+      return false;
+  return true;
+}
+
+namespace {
+
+bool ReadPnm(const std::string& bytes, CPage& page)
+{
+  std::istringstream in(bytes);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> page.width >> page.height >> maximum;
+  if ((magic != "P5" && magic != "P6") || page.width <= 0 || page.height <= 0 || maximum != 255)
+    return false;
+  page.channels = magic == "P5" ? 1 : 3;
+  in.get();
+  page.pixels.assign(std::istreambuf_iterator<char>(in), {});
+  return page.pixels.size() ==
+         static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * page.channels;
+}
+
+}  // namespace
+
+bool RenderPage(const std::filesystem::path& pdf, bool gray, CPage& page, int dpi)
+{
+  const auto prefix = pdf.parent_path() / (pdf.stem().string() + "-page");
+  std::vector<std::string> argv = {"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile"};
+  if (gray)
+    argv.push_back("-gray");
+  argv.push_back(pdf.string());
+  argv.push_back(prefix.string());
+  if (testsupport::RunProgram(argv) != 0)
+    return false;
+  return ReadPnm(testsupport::ScratchFolder::read(prefix.string() + (gray ? ".pgm" : ".ppm")), page);
 }
 
 }  // namespace wordml_tests
