@@ -138,13 +138,7 @@ TEST_P(AnswerBoxBodies, BoxInTheBlankTestAnswersInTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AnswerBoxBodies, testing::ValuesIn(kBoxCases),
-                         [](const testing::TestParamInfo<BoxCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p)))
-                               name += *p;
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<BoxCase>& info) { return CaseName(info.param.what); });
 
 TEST(NumericConditions, SameTextUnderACommaLocale)
 {

@@ -170,13 +170,7 @@ TEST_P(BlankBodies, SentenceRebuiltInTheBodyCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BlankBodies, testing::ValuesIn(kBlankCases),
-                         [](const testing::TestParamInfo<BlankCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p)))
-                               name += *p;
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<BlankCase>& info) { return CaseName(info.param.what); });
 
 // The words of the word bank's row in a blank test, in their written order.
 std::vector<std::string> BankOrder(std::int64_t second)

@@ -1,5 +1,7 @@
 #include "body_test_support.h"
 
+#include <cctype>
+
 namespace wordexport_tests {
 
 CWrittenBody WriteBody(CExportDocument& doc, bool showAnswers, const BodyWriter& write, const std::string& name)
@@ -12,6 +14,15 @@ CWrittenBody WriteBody(CExportDocument& doc, bool showAnswers, const BodyWriter&
   if (read.is_object() && !read["tables"].empty())
     body.table = read["tables"][0];
   return body;
+}
+
+std::string CaseName(const char* what)
+{
+  std::string name;
+  for (const char* p = what; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p)))
+      name += *p;
+  return name;
 }
 
 std::vector<std::string> CellTexts(const nlohmann::json& row)

@@ -20,6 +20,9 @@ struct CWrittenBody {
 // Writes the body in the mode into the question table of a new document in `doc` and saves it.
 CWrittenBody WriteBody(CExportDocument& doc, bool showAnswers, const BodyWriter& write, const std::string& name);
 
+// A test name from a case's description: its letters and digits.
+std::string CaseName(const char* what);
+
 // The texts of the cells of one row.
 std::vector<std::string> CellTexts(const nlohmann::json& row);
 

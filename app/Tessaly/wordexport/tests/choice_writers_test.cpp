@@ -137,13 +137,7 @@ TEST_P(ChoiceBodies, OneRowPerChoiceWithItsMarker)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChoiceBodies, testing::ValuesIn(kChoiceCases),
-                         [](const testing::TestParamInfo<ChoiceCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p)))
-                               name += *p;
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<ChoiceCase>& info) { return CaseName(info.param.what); });
 
 TEST(ChoiceBodyPictures, AnAnswerPictureStandsBeforeItsTextFittedInto5By2Centimetres)
 {
