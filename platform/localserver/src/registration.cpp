@@ -1,5 +1,7 @@
 #include "localserver/registration.h"
 
+#include <vector>
+
 namespace localserver {
 namespace {
 
@@ -20,26 +22,34 @@ LONG DeleteIfPresent(const std::wstring& path)
   return error == win32::ERROR_FILE_NOT_FOUND ? 0 : error;
 }
 
+// Both ProgIDs, or none for a class known only by its id.
+bool ProgIdsSound(const ClassRegistration& entry)
+{
+  return entry.prog_id.empty() == entry.version_independent_prog_id.empty();
+}
+
 }  // namespace
 
 LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring& program, const ClassExtras& extras)
 {
-  if (entry.prog_id.empty() || entry.version_independent_prog_id.empty() || program.empty())
-    return win32::ERROR_INVALID_PARAMETER;
+  if (!ProgIdsSound(entry) || program.empty()) return win32::ERROR_INVALID_PARAMETER;
   const std::wstring clsid = win32::GuidToWText(entry.clsid);
   const std::wstring class_key = L"CLSID\\" + clsid;
   registry_store::CTransaction transaction(registry_store::HKEY_CLASSES_ROOT);
-  const std::pair<std::wstring, std::wstring> keys[] = {
+  std::vector<std::pair<std::wstring, std::wstring>> keys = {
       {class_key, entry.name},
       {class_key + L"\\LocalServer32", L"\"" + program + L"\""},
-      {class_key + L"\\ProgID", entry.prog_id},
-      {class_key + L"\\VersionIndependentProgID", entry.version_independent_prog_id},
-      {entry.prog_id, entry.name},
-      {entry.prog_id + L"\\CLSID", clsid},
-      {entry.version_independent_prog_id, entry.name},
-      {entry.version_independent_prog_id + L"\\CLSID", clsid},
-      {entry.version_independent_prog_id + L"\\CurVer", entry.prog_id},
   };
+  if (!entry.prog_id.empty())
+    keys.insert(keys.end(), {
+                                {class_key + L"\\ProgID", entry.prog_id},
+                                {class_key + L"\\VersionIndependentProgID", entry.version_independent_prog_id},
+                                {entry.prog_id, entry.name},
+                                {entry.prog_id + L"\\CLSID", clsid},
+                                {entry.version_independent_prog_id, entry.name},
+                                {entry.version_independent_prog_id + L"\\CLSID", clsid},
+                                {entry.version_independent_prog_id + L"\\CurVer", entry.prog_id},
+                            });
   // The class key is written whole, so nothing of an earlier registration stays in it.
   LONG error = DeleteIfPresent(class_key);
   for (const auto& [path, text] : keys)
@@ -58,11 +68,11 @@ LONG RegisterLocalServerClass(const ClassRegistration& entry, const std::wstring
 
 LONG UnregisterLocalServerClass(const ClassRegistration& entry)
 {
-  if (entry.prog_id.empty() || entry.version_independent_prog_id.empty()) return win32::ERROR_INVALID_PARAMETER;
+  if (!ProgIdsSound(entry)) return win32::ERROR_INVALID_PARAMETER;
   registry_store::CTransaction transaction(registry_store::HKEY_CLASSES_ROOT);
   LONG error = DeleteIfPresent(L"CLSID\\" + win32::GuidToWText(entry.clsid));
-  if (error == 0) error = DeleteIfPresent(entry.prog_id);
-  if (error == 0) error = DeleteIfPresent(entry.version_independent_prog_id);
+  if (error == 0 && !entry.prog_id.empty()) error = DeleteIfPresent(entry.prog_id);
+  if (error == 0 && !entry.prog_id.empty()) error = DeleteIfPresent(entry.version_independent_prog_id);
   if (error == 0) error = transaction.Commit();
   return error;
 }

@@ -86,12 +86,44 @@ TEST(RegistrationTest, WritesExactlyItsKeysAndRemovalTakesExactlyThoseAway)
   EXPECT_EQ(Snapshot(), before);
 }
 
-TEST(RegistrationTest, RefusesAnEntryWithoutProgIds)
+TEST(RegistrationTest, RefusesAnEntryWithOnlyOneOfItsProgIds)
 {
   testsupport::ScratchHives hives;
   const auto before = Snapshot();
-  const ClassRegistration entry{win32::MakeGuid("{11111111-2222-3333-4444-555555555556}"), L"X", L"", L"X"};
-  EXPECT_EQ(RegisterLocalServerClass(entry, L"/opt/x"), static_cast<registry_store::LONG>(win32::ERROR_INVALID_PARAMETER));
+  const auto clsid = win32::MakeGuid("{11111111-2222-3333-4444-555555555556}");
+  for (const ClassRegistration& entry : {ClassRegistration{clsid, L"X", L"", L"X"}, ClassRegistration{clsid, L"X", L"X.1", L""}}) {
+    EXPECT_EQ(RegisterLocalServerClass(entry, L"/opt/x"), static_cast<registry_store::LONG>(win32::ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(UnregisterLocalServerClass(entry), static_cast<registry_store::LONG>(win32::ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+TEST(RegistrationTest, AClassWithoutProgIdsGetsOnlyItsClassKey)
+{
+  testsupport::ScratchHives hives;
+  // Another class is there before, so the parents exist, and must stay.
+  ASSERT_EQ(RegisterLocalServerClass({win32::MakeGuid("{11111111-2222-3333-4444-555555555555}"), L"Other",
+                                      L"Other.Class.1", L"Other.Class"},
+                                     L"/opt/other"),
+            0);
+  const auto before = Snapshot();
+  const ClassRegistration entry{win32::MakeGuid("{A88A0464-C1AA-4F60-A536-8491F13F7B29}"), L"TarnMovie Class", L"", L""};
+  ASSERT_EQ(RegisterLocalServerClass(entry, L"/opt/tessaly/tarnsvr", {L"", L"{7299FDF7-5DD0-4D53-809B-1864516F6D4E}", false}), 0);
+  auto after = Snapshot();
+  const std::wstring key = L"Software\\Classes\\CLSID\\{A88A0464-C1AA-4F60-A536-8491F13F7B29}";
+  const std::map<std::wstring, std::wstring> added = {
+      {key, L"TarnMovie Class"},
+      {key + L"\\LocalServer32", L"\"/opt/tessaly/tarnsvr\""},
+      {key + L"\\TypeLib", L"{7299FDF7-5DD0-4D53-809B-1864516F6D4E}"},
+  };
+  for (const auto& [path, text] : added) {
+    ASSERT_TRUE(after.count(path)) << std::string(path.begin(), path.end());
+    EXPECT_EQ(after[path], text);
+    after.erase(path);
+  }
+  EXPECT_EQ(after, before);
+
+  ASSERT_EQ(UnregisterLocalServerClass(entry), 0);
   EXPECT_EQ(Snapshot(), before);
 }
 

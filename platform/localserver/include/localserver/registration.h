@@ -7,7 +7,8 @@
 //     Programmable, TypeLib; value "AppID"  when the class's extras ask for them
 //   <ProgID>                               default: class name; CLSID: {clsid}
 //   <version-independent ProgID>           default: class name; CLSID: {clsid}; CurVer: ProgID
-// Removal deletes exactly these keys; the "CLSID" parent stays.
+// A class without ProgIDs (both empty) gets only its class key. Removal deletes exactly these
+// keys; the "CLSID" parent stays.
 
 #include <string>
 
