@@ -38,6 +38,12 @@ void ConvertThroughServer(const localserver::ObjectPtr& server, const std::wstri
   }
 }
 
+// The compiler server's text has no label before it, unlike the engine's.
+std::wstring As3GenerationError(const std::wstring& xmlPath, const std::wstring& description)
+{
+  return L"Error during Swf generation. Xml file name: " + xmlPath + L"\n" + description;
+}
+
 void ConvertInProcess(const std::wstring& xmlPath, std::vector<unsigned char>& bytes)
 {
   try {
@@ -81,12 +87,10 @@ void WriteMovieXml(CMovieObject& movie, const std::wstring& xmlPath, int engine)
 void ConvertMovieToSwf(CMovieObject& movie, const std::wstring& xmlPath, std::vector<unsigned char>& bytes, int engine)
 {
   WriteMovieXml(movie, xmlPath, engine);
-  if (engine == kEngineAs3) {
-    // The AS3 compiler server is not part of this build: nothing can compile the description.
-    bytes.clear();
-    throw CXml2SwfException(L"Can not create TarnSvr instance");
-  }
-  ConvertMovieXmlAs2(xmlPath, bytes);
+  if (engine == kEngineAs3)
+    ConvertMovieXmlAs3(xmlPath, bytes, nullptr, nullptr);
+  else
+    ConvertMovieXmlAs2(xmlPath, bytes);
 }
 
 void ConvertMovieToSwfFile(CMovieObject& movie, const std::wstring& xmlPath, const std::wstring& swfPath, int engine)
@@ -109,6 +113,35 @@ void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>&
     ConvertThroughServer(server, xmlPath, bytes);
   else
     ConvertInProcess(xmlPath, bytes);
+}
+
+void ConvertMovieXmlAs3(const std::wstring& xmlPath, std::vector<unsigned char>& bytes, ITarnProgressListener* listener,
+                        std::wstring* log)
+{
+  bytes.clear();
+  localserver::ObjectPtr server;
+  kmtutils::CreateLocalServerInstance(CLSID_TarnMovie, IID_ITarnMovie, &server, 1);
+  if (!server) throw CXml2SwfException(L"Can not create TarnSvr instance");
+  try {
+    // Advised only for a listener; a refused advise leaves the conversion without progress.
+    std::shared_ptr<kmtutils::auto_advise> advise;
+    if (listener)
+      advise = std::make_shared<kmtutils::auto_advise>(server, std::make_shared<CTarnMovieEvents>(listener),
+                                                       DIID_ITarnMovieEvents);
+    const std::wstring dllPath = CXml2SwfParamsSingleton::Instance().TarnDllPath;
+    if (!dllPath.empty()) kmtutils::InvokeChecked(server, IID_ITarnMovie, "PutDllPath", {dllPath});
+    localserver::Value result = kmtutils::InvokeChecked(server, IID_ITarnMovie, "ConvertXmlToSwfInMemory", {xmlPath});
+    auto* array = std::get_if<localserver::Bytes>(&result);
+    if (!array) throw CXml2SwfException(L"Failed to get upper bound");
+    if (log) {
+      const localserver::Value text = kmtutils::InvokeChecked(server, IID_ITarnMovie, "GetLog");
+      const auto* logText = std::get_if<std::wstring>(&text);
+      *log = logText ? *logText : std::wstring();
+    }
+    bytes = std::move(*array);
+  } catch (const kmtutils::com_error& error) {
+    throw CXml2SwfException(As3GenerationError(xmlPath, GetComErrorDescription(error)));
+  }
 }
 
 }  // namespace libswfdom

@@ -4,6 +4,7 @@
 //
 // The AS2 description goes to VlocSvr's Movie2 object, which runs the engine in a process of
 // its own; when that object cannot be created, the engine's in-process class compiles it here.
+// The AS3 description, with its class files beside it, goes to the compiler server TarnSvr.
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <kmtutils/error.h>
 #include <win32/guid.h>
 
+#include "libswfdom/tarn_movie.h"
 #include "libswfdom/velloc_movie.h"
 
 namespace libswfdom {
@@ -59,5 +61,11 @@ void ConvertMovieToSwfFile(CMovieObject& movie, const std::wstring& xmlPath, con
 
 // Compiles an AS2 description: through VlocSvr, else through the in-process engine.
 void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>& bytes);
+
+// Compiles an AS3 description through TarnSvr. The listener, when given, hears the server's
+// progress on this thread while the call runs; the log, when given, receives the compiler's
+// log after a successful compilation.
+void ConvertMovieXmlAs3(const std::wstring& xmlPath, std::vector<unsigned char>& bytes, ITarnProgressListener* listener,
+                        std::wstring* log);
 
 }  // namespace libswfdom
