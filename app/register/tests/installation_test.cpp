@@ -93,6 +93,9 @@ TEST(StagingTreeTest, HoldsTheProgramsAndTheLanguageFileRegisteredInItsOwnHive)
   testsupport::EnvironmentGuard hive("TESSALY_MACHINE_HIVE", TESSALY_STAGE_HIVE);
   EXPECT_EQ(Read(kmtutils::HKEY_LOCAL_MACHINE, kProductKey, L"Installation Folder"), folder.string());
   EXPECT_EQ(Read(kmtutils::HKEY_CLASSES_ROOT, kMovie2Key, nullptr), "\"" + (folder / "vlocsvr").string() + "\"");
+  // The AS3 compiler server stand-in answers under the compiler's class.
+  EXPECT_EQ(Read(kmtutils::HKEY_CLASSES_ROOT, L"CLSID\\{A88A0464-C1AA-4F60-A536-8491F13F7B29}\\LocalServer32", nullptr),
+            "\"" + (folder / "tarnsvr").string() + "\"");
   // Every in-process class the stage lists (the engine, once it is built) points into it.
   std::istringstream list(testsupport::ScratchFolder::read(folder / "registration.list"));
   for (std::string kind, clsid, path; list >> kind;) {
