@@ -4,10 +4,45 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
+#include <iostream>
+
+#include <kmtutils/unicode.h>
+
 #include "localserver/activation.h"
 #include "localserver/connection.h"
 
 namespace localserver {
+namespace {
+
+std::wstring OwnPath()
+{
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return {};
+  return kmtutils::DecodeUtf8(std::string_view(path, static_cast<std::size_t>(length)));
+}
+
+int Report(const char* name, const char* step, registry_store::LONG error)
+{
+  if (error == 0) return 0;
+  std::cerr << name << ": " << step << " failed (Win32 error " << error << ") in " << registry_store::MachineHivePath()
+            << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int RunRegistration(const char* name, const std::function<registry_store::LONG(const std::wstring& program)>& registration)
+{
+  const std::wstring program = OwnPath();
+  return Report(name, "registration", program.empty() ? win32::ERROR_FILE_NOT_FOUND : registration(program));
+}
+
+int RunUnregistration(const char* name, const std::function<registry_store::LONG()>& unregistration)
+{
+  return Report(name, "unregistration", unregistration());
+}
 
 int RunServer()
 {
