@@ -122,12 +122,18 @@ void ConvertMovieXmlAs3(const std::wstring& xmlPath, std::vector<unsigned char>&
   localserver::ObjectPtr server;
   kmtutils::CreateLocalServerInstance(CLSID_TarnMovie, IID_ITarnMovie, &server, 1);
   if (!server) throw CXml2SwfException(L"Can not create TarnSvr instance");
+  // Advised only for a listener; a refused advise leaves the conversion without progress.
+  const auto sink = listener ? std::make_shared<CTarnMovieEvents>(listener) : nullptr;
+  struct DetachAtEnd {
+    const std::shared_ptr<CTarnMovieEvents>& sink;
+    ~DetachAtEnd()
+    {
+      if (sink) sink->Detach();
+    }
+  } detach{sink};
   try {
-    // Advised only for a listener; a refused advise leaves the conversion without progress.
     std::shared_ptr<kmtutils::auto_advise> advise;
-    if (listener)
-      advise = std::make_shared<kmtutils::auto_advise>(server, std::make_shared<CTarnMovieEvents>(listener),
-                                                       DIID_ITarnMovieEvents);
+    if (sink) advise = std::make_shared<kmtutils::auto_advise>(server, sink, DIID_ITarnMovieEvents);
     const std::wstring dllPath = CXml2SwfParamsSingleton::Instance().TarnDllPath;
     if (!dllPath.empty()) kmtutils::InvokeChecked(server, IID_ITarnMovie, "PutDllPath", {dllPath});
     localserver::Value result = kmtutils::InvokeChecked(server, IID_ITarnMovie, "ConvertXmlToSwfInMemory", {xmlPath});

@@ -26,8 +26,20 @@ localserver::CallResult CTarnMovieEvents::Invoke(const std::string& method, std:
 
 win32::HRESULT CTarnMovieEvents::OnProgress(double progress)
 {
-  if (listener_) listener_->OnProgress(progress);
+  // An event is answered, never unwound through the connection that delivers it: a listener's
+  // failure stays with the listener.
+  std::lock_guard lock(mutex_);
+  try {
+    if (listener_) listener_->OnProgress(progress);
+  } catch (...) {
+  }
   return win32::S_OK;
+}
+
+void CTarnMovieEvents::Detach()
+{
+  std::lock_guard lock(mutex_);
+  listener_ = nullptr;
 }
 
 }  // namespace libswfdom

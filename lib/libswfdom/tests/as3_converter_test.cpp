@@ -214,9 +214,19 @@ TEST(TarnMovieEventsTest, HandsOnlyTheProgressToTheListenerAndAnswersEveryEvent)
   };
   for (const auto& event : events) EXPECT_EQ(sink.Invoke(event.method, event.args).hr, win32::S_OK) << event.method;
   EXPECT_EQ(listener.values, (std::vector<double>{0.75, 1.0}));
+  // Once the conversion let go of it, a late event reaches no listener.
+  sink.Detach();
+  EXPECT_EQ(sink.Invoke(kTarnProgressEvent, {0.9}).hr, win32::S_OK);
+  EXPECT_EQ(listener.values, (std::vector<double>{0.75, 1.0}));
 
   CTarnMovieEvents alone;
   EXPECT_EQ(alone.OnProgress(0.5), win32::S_OK);
+
+  class CThrowingListener : public ITarnProgressListener {
+  public:
+    void OnProgress(double) override { throw std::runtime_error("listener failed"); }
+  } throwing;
+  EXPECT_EQ(CTarnMovieEvents(&throwing).Invoke(kTarnProgressEvent, {0.5}).hr, win32::S_OK);
   EXPECT_TRUE(alone.Supports(DIID_ITarnMovieEvents));
   EXPECT_FALSE(alone.Supports(IID_ITarnMovie));
 }

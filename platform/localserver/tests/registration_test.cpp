@@ -37,6 +37,16 @@ std::map<std::wstring, std::wstring> Snapshot()
   return keys;
 }
 
+// Checks that each key was added with its text and takes it out of the snapshot.
+void TakeAdded(std::map<std::wstring, std::wstring>& after, const std::map<std::wstring, std::wstring>& added)
+{
+  for (const auto& [path, text] : added) {
+    ASSERT_TRUE(after.count(path)) << std::string(path.begin(), path.end());
+    EXPECT_EQ(after[path], text);
+    after.erase(path);
+  }
+}
+
 TEST(RegistrationTest, WritesExactlyItsKeysAndRemovalTakesExactlyThoseAway)
 {
   testsupport::ScratchHives hives;
@@ -63,11 +73,7 @@ TEST(RegistrationTest, WritesExactlyItsKeysAndRemovalTakesExactlyThoseAway)
       {classes + L"VlocSvr.Movie2\\CLSID", L"{AB5C76EF-7671-42BF-8DE0-0FE6FAFA1F8D}"},
       {classes + L"VlocSvr.Movie2\\CurVer", L"VlocSvr.Movie2.1"},
   };
-  for (const auto& [path, text] : added) {
-    ASSERT_TRUE(after.count(path)) << std::string(path.begin(), path.end());
-    EXPECT_EQ(after[path], text);
-    after.erase(path);
-  }
+  TakeAdded(after, added);
   EXPECT_EQ(after, before);
 
   // A second registration rewrites the class key whole: a stray sub-key goes.
@@ -116,11 +122,7 @@ TEST(RegistrationTest, AClassWithoutProgIdsGetsOnlyItsClassKey)
       {key + L"\\LocalServer32", L"\"/opt/tessaly/tarnsvr\""},
       {key + L"\\TypeLib", L"{7299FDF7-5DD0-4D53-809B-1864516F6D4E}"},
   };
-  for (const auto& [path, text] : added) {
-    ASSERT_TRUE(after.count(path)) << std::string(path.begin(), path.end());
-    EXPECT_EQ(after[path], text);
-    after.erase(path);
-  }
+  TakeAdded(after, added);
   EXPECT_EQ(after, before);
 
   ASSERT_EQ(UnregisterLocalServerClass(entry), 0);

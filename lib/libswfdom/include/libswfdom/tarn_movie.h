@@ -3,6 +3,7 @@
 // the progress listener the converter's callers implement, and the event sink that hands the
 // server's progress events to that listener.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,19 @@ public:
   explicit CTarnMovieEvents(ITarnProgressListener* listener = nullptr) : listener_(listener) {}
 
   bool Supports(const win32::IID& iid) const override;
-  // Answers S_OK to every event; the progress event reaches the listener when one is set.
+  // Answers S_OK to every event; the progress event reaches the listener when one is set. A
+  // listener's exception ends there.
   localserver::CallResult Invoke(const std::string& method, std::vector<localserver::Value> args) override;
 
   win32::HRESULT OnProgress(double progress);
 
+  // Lets go of the listener, waiting for a progress call that runs on another thread. An event
+  // the server fired outside the call reaches the sink later, on the dispatcher's thread, when
+  // the caller's listener may be gone.
+  void Detach();
+
 private:
+  std::mutex mutex_;
   ITarnProgressListener* listener_;
 };
 
