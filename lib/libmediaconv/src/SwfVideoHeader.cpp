@@ -33,7 +33,7 @@ std::size_t FwsHeaderLength(const unsigned char* data, std::size_t size)
 void PatchSwfVideoHeader(const std::wstring& path, int outputFormat)
 {
   if (outputFormat != kFormatSwf || path.empty()) return;
-  const int fd = ::open(kmtutils::EncodeUtf8(path).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::open(kmtutils::EncodeUtf8(path).c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
   std::array<unsigned char, kSearched> data{};
   std::size_t size = 0;

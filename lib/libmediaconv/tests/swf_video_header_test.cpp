@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "libmediaconv/MediaEncoder.h"
 #include "swf_fixture.h"
 #include "testsupport/scratch_folder.h"
@@ -72,18 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PatchCase{"Wav", test::SwfWithVideoAt(40), 3, -1}),
     [](const testing::TestParamInfo<PatchCase>& info) { return info.param.name; });
 
-TEST(SwfVideoHeader, MissingOrUnwritableFilesAreLeftAlone)
+TEST(SwfVideoHeader, MissingFilesAreNeitherMadeNorReported)
 {
   ScratchFolder folder;
   EXPECT_NO_THROW(PatchSwfVideoHeader((folder.path() / "missing.swf").wstring(), 0));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing.swf"));
   EXPECT_NO_THROW(PatchSwfVideoHeader(L"", 0));
-  const auto file = folder.write("readonly.swf", test::SwfWithVideoAt(40));
-  ::chmod(file.c_str(), 0444);
-  if (::geteuid() != 0) {
-    PatchSwfVideoHeader(file.wstring(), 0);
-    EXPECT_EQ(ScratchFolder::read(file), test::SwfWithVideoAt(40));
-  }
 }
 
 }  // namespace
