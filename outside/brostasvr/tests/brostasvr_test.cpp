@@ -103,7 +103,8 @@ protected:
   std::unique_ptr<EnvironmentGuard> program_;
 };
 
-TEST_F(BrostaSvrTest, TheStartUpCheckCreatesBothClassesThroughTheirInterfaces)
+// What the start-up check creates: both classes, the first through both of its interfaces.
+void ExpectStartUpCheckPasses(const std::wstring& program)
 {
   const std::pair<win32::CLSID, win32::IID> pairs[] = {
       {brosta::CLSID_MediaConverter, brosta::IID_IMediaConverter},
@@ -115,11 +116,24 @@ TEST_F(BrostaSvrTest, TheStartUpCheckCreatesBothClassesThroughTheirInterfaces)
     EXPECT_EQ(kmtutils::CreateLocalServerInstance(clsid, iid, &object, 1), win32::S_OK);
     EXPECT_NE(object, nullptr);
   }
-  for (const auto* clsid : {L"{161DC048-D63F-49A3-9795-61A4386CBBBE}", L"{1DD87E7A-CD77-430A-9C9A-53F751CC29D7}"}) {
+  for (const auto& clsid : {brosta::CLSID_MediaConverter, brosta::CLSID_Class2}) {
     kmtutils::reg_key key;
-    ASSERT_EQ(key.Open(kmtutils::HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + clsid + L"\\LocalServer32", kmtutils::KEY_READ), 0);
-    EXPECT_EQ(key.GetStringValue(nullptr, L""), L"\"" + kmtutils::DecodeUtf8(BROSTASVR_PROGRAM) + L"\"");
+    ASSERT_EQ(key.Open(kmtutils::HKEY_CLASSES_ROOT, L"CLSID\\" + win32::GuidToWText(clsid) + L"\\LocalServer32",
+                       kmtutils::KEY_READ),
+              0);
+    EXPECT_EQ(key.GetStringValue(nullptr, L""), L"\"" + program + L"\"");
   }
+}
+
+TEST_F(BrostaSvrTest, TheStartUpCheckCreatesBothClassesThroughTheirInterfaces)
+{
+  ExpectStartUpCheckPasses(kmtutils::DecodeUtf8(BROSTASVR_PROGRAM));
+}
+
+TEST(BrostaSvrStage, TheStagedInstallationRegistersBothClasses)
+{
+  EnvironmentGuard hive("TESSALY_MACHINE_HIVE", TESSALY_STAGE_HIVE);
+  ExpectStartUpCheckPasses((fs::canonical(TESSALY_STAGE_FOLDER) / "brostasvr").wstring());
 }
 
 TEST_F(BrostaSvrTest, SettingsReadBackThroughTheServer)
