@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -102,7 +102,9 @@ bool ReadSome(int fd, std::string& into) {
 
 std::optional<double> Progress::Fraction() const {
   if (end) return 1.0;
-  if (!out_seconds || !duration_seconds || *duration_seconds <= 0) return std::nullopt;
+  if (!out_seconds || !duration_seconds || !std::isfinite(*out_seconds) || !std::isfinite(*duration_seconds) ||
+      *duration_seconds <= 0)
+    return std::nullopt;
   const double f = *out_seconds / *duration_seconds;
   return f < 0 ? 0.0 : (f > 1 ? 1.0 : f);
 }

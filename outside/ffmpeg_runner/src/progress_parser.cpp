@@ -10,6 +10,7 @@ namespace {
 // A line in a stream that is kept only in part is bounded, so that a program that never
 // writes a line break cannot grow the buffer without end.
 constexpr size_t kMaxLine = 64 * 1024;
+constexpr size_t kMaxKeys = 64;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -17,7 +18,9 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Plain decimal numbers only: from_chars would also take "nan" and "inf".
 std::optional<double> ParseNumber(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -77,7 +80,8 @@ std::vector<Progress> CProgressParser::Feed(std::string_view chunk) {
     const std::string key(Trim(line.substr(0, eq)));
     const std::string_view value = Trim(line.substr(eq + 1));
     if (key != "progress") {
-      current_.values[key] = std::string(value);
+      // ffmpeg writes a dozen keys a block; more are not kept.
+      if (current_.values.size() < kMaxKeys || current_.values.count(key)) current_.values[key] = std::string(value);
       return;
     }
     Progress block = std::move(current_);

@@ -140,6 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "sleep 0.05\n"
                      "printf 'ess=continue\\r\\nout_time=02:00:00.0\\nprogress=continue\\n'\n",
                      {0.5, 1.0}, {false, false}},
+        // Times that are no plain numbers give no share; one before the start gives 0.
+        ProgressCase{"MalformedTimes",
+                     "echo '  Duration: 00:00:02.00, start: 0' >&2\n"
+                     "printf 'out_time=nan:00:00\\nprogress=continue\\nout_time=inf\\nprogress=continue\\n'\n"
+                     "printf 'out_time_us=-500\\nprogress=continue\\nout_time=00:00:01.0\\nprogress=continue\\n'\n",
+                     {-1, -1, 0.0, 0.5}, {false, false, false, false}},
         // Without a known length there is no fraction until the end.
         ProgressCase{"NoDuration",
                      "echo '  Duration: N/A, bitrate: N/A' >&2\n"
