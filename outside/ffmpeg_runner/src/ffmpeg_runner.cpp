@@ -193,7 +193,8 @@ Result Run(const Job& job) {
     std::vector<Progress> blocks = progress.Feed(out_text);
     out_text.clear();
     for (const Progress& block : blocks) {
-      if (!job.on_progress || thrown) continue;
+      // A run that is cancelled or being stopped reports nothing more.
+      if (!job.on_progress || thrown || stopped || (job.cancel != nullptr && job.cancel->IsCancelled())) continue;
       try {
         job.on_progress(block);
       } catch (...) {

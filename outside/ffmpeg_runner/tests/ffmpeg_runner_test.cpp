@@ -180,7 +180,7 @@ constexpr const char* kSleeper =
     "sleep 30 &\n"
     "echo $! > \"$(dirname \"$0\")/sleep.pid\"\n"
     "echo 'about to sleep' >&2\n"
-    "printf 'out_time_us=1\\nprogress=continue\\n'\n"
+    "printf 'out_time_us=1\\nprogress=continue\\nout_time_us=2\\nprogress=continue\\n'\n"
     "wait\n";
 
 TEST(FfmpegRunner, CancelStopsTheProgramAndWhatItStarted) {
@@ -188,9 +188,14 @@ TEST(FfmpegRunner, CancelStopsTheProgramAndWhatItStarted) {
   CCancel cancel;
   Job job;
   job.cancel = &cancel;
-  job.on_progress = [&](const Progress&) { cancel.Cancel(); };
+  int calls = 0;
+  job.on_progress = [&](const Progress&) {
+    ++calls;
+    cancel.Cancel();
+  };
   const Result result = ffmpeg_runner::Run(job);
   EXPECT_EQ(result.outcome, Outcome::Cancelled);
+  EXPECT_EQ(calls, 1) << "nothing is reported once the run is being stopped";
   EXPECT_FALSE(result.Succeeded());
   EXPECT_TRUE(ProcessGone(ScratchFolder::read(fake.file("sleep.pid"))));
 }
@@ -213,7 +218,11 @@ TEST(FfmpegRunner, CancelFromAnotherThreadStopsTheRun) {
 TEST(FfmpegRunner, AThrowingCallbackStopsTheProgramBeforeTheExceptionLeaves) {
   FakeFfmpeg fake(kSleeper);
   Job job;
-  job.on_progress = [](const Progress&) { throw std::runtime_error("listener failed"); };
+  int calls = 0;
+  job.on_progress = [&](const Progress&) {
+    ++calls;
+    throw std::runtime_error("listener failed");
+  };
   EXPECT_THROW(
       {
         try {
@@ -224,6 +233,7 @@ TEST(FfmpegRunner, AThrowingCallbackStopsTheProgramBeforeTheExceptionLeaves) {
         }
       },
       std::runtime_error);
+  EXPECT_EQ(calls, 1);
   EXPECT_TRUE(ProcessGone(ScratchFolder::read(fake.file("sleep.pid"))));
 }
 
