@@ -1,0 +1,1 @@
+init(new XML({QUIZ_XML}), new XML({REPORT_TEMPLATE_XML}));
