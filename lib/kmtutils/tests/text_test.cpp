@@ -280,6 +280,24 @@ TEST(Text, JoinPutsTheSeparatorBetweenNeighboursOnly)
   EXPECT_EQ(Join({L"x", L"y"}, L""), L"xy");
 }
 
+TEST(Text, TrimCopyDropsWhiteSpaceAtBothEndsOnly)
+{
+  struct Case {
+    std::wstring text;
+    std::wstring trimmed;
+  };
+  const Case cases[] = {
+      {L"", L""},
+      {L" \t\r\n", L""},
+      {L"  a b  ", L"a b"},
+      {L"\x3000\xA0x\x2028\x2029", L"x"},
+      {L"\x0Bv\x0C", L"v"},
+      {L"a\n\nb", L"a\n\nb"},
+      {L"\x200Bz", L"\x200Bz"},  // zero width space is no white space
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrimCopy(c.text), c.trimmed) << testing::PrintToString(c.text);
+}
+
 TEST(Text, ReplaceAllReplacesLeftToRightWithoutRescanning)
 {
   struct Case {

@@ -40,6 +40,10 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b);
 
 std::wstring Join(const std::vector<std::wstring>& items, const std::wstring& separator);
 
+// A copy without leading and trailing white space: the characters Unicode calls white space,
+// the same whatever the process locale.
+std::wstring TrimCopy(const std::wstring& text);
+
 // Every occurrence, left to right and without overlaps; inserted text is never searched
 // again. An empty pattern returns the text unchanged.
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& pattern, const std::wstring& replacement);

@@ -308,6 +308,30 @@ std::wstring Join(const std::vector<std::wstring>& items, const std::wstring& se
   return result;
 }
 
+namespace {
+
+bool IsWhiteSpace(wchar_t c)
+{
+  switch (static_cast<std::uint32_t>(c)) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0: case 0x1680:
+    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+}  // namespace
+
+std::wstring TrimCopy(const std::wstring& text)
+{
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsWhiteSpace(text[begin])) ++begin;
+  while (end > begin && IsWhiteSpace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& pattern, const std::wstring& replacement)
 {
   return ReplaceAllImpl(text, pattern, replacement);
