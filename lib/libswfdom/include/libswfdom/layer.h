@@ -69,7 +69,8 @@ public:
   void Accept(CSwfDomVisitor& visitor);
 
 private:
-  CMovieObject* movie_;
+  // Kept with the layer like every element's back reference; the tracks take it from the manager.
+  [[maybe_unused]] CMovieObject* movie_;
   boost::shared_ptr<CTimeLineManager> manager_;
 };
 
