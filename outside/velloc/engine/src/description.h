@@ -22,7 +22,19 @@ struct StyleDef {
   Place place;
 };
 
-enum class CommandKind { Show, Replace, Modify, Hide, Export };
+enum class CommandKind { Show, Replace, Modify, Hide, Export, Actions };
+
+// One action of an `actions` command: a script (its text, or an include file), a URL to
+// open, or a stop.
+struct ActionDef {
+  enum class Kind { Script, GetUrl, Stop };
+  Kind kind = Kind::Script;
+  std::string id;
+  std::string src;   // scripts: the include file as written
+  std::string text;  // scripts without src
+  std::string url, target;
+  Place place;
+};
 
 struct Command {
   CommandKind kind = CommandKind::Show;
@@ -30,6 +42,7 @@ struct Command {
   std::string objectId;    // show, replace, export
   Matrix matrix;
   ColorTransform color;
+  std::vector<ActionDef> actions;  // actions
   Place place;
 };
 

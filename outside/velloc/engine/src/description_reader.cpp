@@ -148,8 +148,7 @@ bool IsUnsupported(const std::string& name)
 {
   // Elements of the dialect the engine does not compile yet.
   static const std::set<std::string> kNames = {"square", "circle",     "arc",     "polygon",      "point",
-                                               "shape",  "htmlText",   "actions", "actionScript", "actionGetURL",
-                                               "actionStop", "font",   "sound"};
+                                               "shape",  "htmlText",   "font",   "sound"};
   return kNames.count(name) != 0;
 }
 
@@ -356,12 +355,51 @@ private:
     } else if (name == "export") {
       command.kind = CommandKind::Export;
       command.objectId = a.Required("objectId");
+    } else if (name == "actions") {
+      command.kind = CommandKind::Actions;
+      a.Done();
+      ForEachChild(element, [&](const DOMElement& e, const Place& p) { command.actions.push_back(ReadAction(e, p)); });
+      return command;
     } else {
       Refuse(place);
     }
     a.Done();
     NoChildren(element, place);
     return command;
+  }
+
+  ActionDef ReadAction(const DOMElement& element, const Place& place)
+  {
+    ActionDef action;
+    action.place = place;
+    CAttributes a(element, place, options_);
+    if (place.element == "actionScript") {
+      action.kind = ActionDef::Kind::Script;
+      action.id = a.Required("id");
+      action.src = a.Text("src");
+      a.Done();
+      for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
+        if (node->getNodeType() == DOMNode::ELEMENT_NODE)
+          throw CEngineError(PlaceOf(static_cast<const DOMElement&>(*node)), "the element is not allowed inside <actionScript>");
+      // The script is the element's text, CDATA or plain; an include file stands alone.
+      const XMLCh* text = element.getTextContent();
+      action.text = Utf8(text);
+      if (!action.src.empty() && action.text.find_first_not_of(" \t\r\n") != std::string::npos)
+        throw CEngineError(place, "a script with \"src\" holds no text");
+    } else if (place.element == "actionGetURL") {
+      action.kind = ActionDef::Kind::GetUrl;
+      action.url = a.Required("url");
+      action.target = a.Text("target");
+      a.Done();
+      NoChildren(element, place);
+    } else if (place.element == "actionStop") {
+      action.kind = ActionDef::Kind::Stop;
+      a.Done();
+      NoChildren(element, place);
+    } else {
+      Refuse(place);
+    }
+    return action;
   }
 
   void ReadTransform(CAttributes& a, Command& command)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "actions.h"
+#include "as2_compiler.h"
 #include "bitmaps.h"
 #include "external_movie.h"
 #include "resources.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr std::uint32_t kLargestCharacterId = 65535;
 constexpr std::uint64_t kMaxDescriptionFile = std::uint64_t{256} << 20;
 constexpr int kMovieCompressionLevel = 1;
+constexpr std::uint64_t kMaxScriptFile = std::uint64_t{64} << 20;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -78,7 +80,39 @@ public:
     return id;
   }
 
+  void WriteActions(const Command& command, Bytes& out) override
+  {
+    for (const ActionDef& action : command.actions) {
+      switch (action.kind) {
+        case ActionDef::Kind::Script:
+          WriteTag(out, kDoAction, CompileActionScript(action.src.empty() ? action.id : action.src, ScriptText(action), scriptNames_));
+          break;
+        case ActionDef::Kind::GetUrl:
+          try {
+            WriteTag(out, kDoAction, GetUrlActions(action.url, action.target));
+          } catch (const CEngineError& e) {
+            throw CEngineError(action.place, e.what());
+          }
+          break;
+        case ActionDef::Kind::Stop:
+          WriteTag(out, kDoAction, StopActions());
+          break;
+      }
+    }
+  }
+
 private:
+  std::string ScriptText(const ActionDef& action)
+  {
+    if (action.src.empty()) return action.text;
+    try {
+      const Bytes text = ReadResourceFile(ResolveResourcePath(folder_, action.src), kMaxScriptFile);
+      return std::string(text.begin(), text.end());
+    } catch (const CResourceError& e) {
+      throw CEngineError(action.place, e.what());
+    }
+  }
+
   void Index(const Scope& scope)
   {
     for (const auto& object : scope.objects) {
@@ -269,6 +303,7 @@ private:
   std::unordered_map<const ObjectDef*, std::uint16_t> ids_;
   std::set<const ObjectDef*> defining_;
   std::uint32_t nextId_ = 1;
+  ScriptNames scriptNames_;
   Bytes tags_;
 };
 

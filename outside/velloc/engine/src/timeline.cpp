@@ -105,6 +105,9 @@ void CTimelineWriter::WriteFrame(int n, Bytes& out, std::vector<const ObjectDef*
         case CommandKind::Export:
           exports.push_back(&resolver.Find(command));
           break;
+        case CommandKind::Actions:
+          resolver.WriteActions(command, out);
+          break;
       }
     }
   }

@@ -20,6 +20,8 @@ public:
   virtual const ObjectDef& Find(const Command& command) = 0;
   // Its character id, defining it first when it is not yet defined.
   virtual std::uint16_t Define(const ObjectDef& object, const Place& usedAt) = 0;
+  // Appends the DoAction tags of an actions command.
+  virtual void WriteActions(const Command& command, Bytes& out) = 0;
 };
 
 class CTimelineWriter {

@@ -78,6 +78,9 @@ class Checker:
         kind = type(t).__name__
         name = t.name
         out = {"name": name}
+        if kind == "FailingObject" and name == "DoAction":
+            # yaswfp does not know the push of undefined (type 3); walk the actions here.
+            return self._raw_actions(t.raw_payload, out)
         if kind == "FailingObject":
             self.errors.append("yaswfp failed on " + name)
             out["failed"] = True
@@ -206,6 +209,27 @@ class Checker:
             if a.name == "ActionPush":
                 pushes.append(getattr(a, "String", getattr(a, "Boolean", None)))
         out["pushed"] = pushes
+
+    def _raw_actions(self, raw, out):
+        names, pos = [], 0
+        while True:
+            if pos >= len(raw):
+                self.errors.append("DoAction runs past its end")
+                break
+            code = raw[pos]
+            pos += 1
+            if code == 0:
+                break
+            names.append(swfparser.ACTION_NAMES.get(code, "Unknown%02x" % code))
+            if code >= 0x80:
+                if pos + 2 > len(raw):
+                    self.errors.append("DoAction runs past its end")
+                    break
+                pos += 2 + struct.unpack("<H", raw[pos:pos + 2])[0]
+        if pos != len(raw):
+            self.errors.append("DoAction has bytes after ActionEnd")
+        out["actions"] = names
+        return out
 
     def _DefineVideoStream(self, t, out, raw):
         out["id"] = first_u16(raw)

@@ -1,0 +1,340 @@
+// Scripts compiled to AVM1 and run by the tests' own machine: the quiz code rebuilds its XML,
+// the wrapper's templates do what they say, and unsupported text fails at its line.
+
+#include "as2_compiler.h"
+#include "avm1_machine.h"
+#include "engine_error.h"
+#include "engine_fixture.h"
+#include "generated_scripts.h"
+
+namespace velloc_test {
+namespace {
+
+using avm1::CMachine;
+using avm1::ObjectPtr;
+using avm1::U16;
+using avm1::Value;
+
+// XML text of `units` UTF-16 units, with every character the literals must escape.
+std::u16string QuizXml(std::size_t units)
+{
+  const std::u16string pattern = u"<question id=\"q\" text=\"a\\b\">\t\r\n<answer>x &amp; y</answer></question>";
+  std::u16string xml;
+  while (xml.size() < units) xml += pattern;
+  xml.resize(units);
+  return xml;
+}
+
+std::u16string CjkXml(std::size_t units)
+{
+  std::u16string xml;
+  for (std::size_t i = 0; xml.size() < units; ++i) xml += static_cast<char16_t>(0x4E00 + i % 2000);
+  return xml;
+}
+
+// A character outside the BMP whose pair is cut by the first portion edge.
+std::u16string CutPairXml()
+{
+  std::u16string xml = QuizXml(1023);
+  xml += u"\U0001F600";
+  xml += u"<end/>";
+  return xml;
+}
+
+std::string CData(const std::string& text) { return "<![CDATA[" + text + "]]>"; }
+
+std::string ActionsMovie(const std::string& actions)
+{
+  return Movie("<layers><layer><frame index=\"0\"><actions>" + actions + "</actions></frame></layer></layers>");
+}
+
+// The host objects the quiz code meets: XML and the player core.
+struct QuizHost {
+  CMachine machine;
+  std::vector<Value> initializeArguments;
+  ObjectPtr quizApi = std::make_shared<avm1::Object>();
+
+  QuizHost()
+  {
+    auto xml = std::make_shared<avm1::Object>();
+    xml->native = [](const ObjectPtr& self, const std::vector<Value>&) {
+      auto parse = std::make_shared<avm1::Object>();
+      parse->native = [](const ObjectPtr& target, const std::vector<Value>& arguments) {
+        target->members[u"parsed"] = arguments.at(0);
+        return Value{};
+      };
+      self->members[u"parseXML"] = Value::Of(parse);
+      return Value{};
+    };
+    machine.global->members[u"XML"] = Value::Of(xml);
+  }
+
+  ObjectPtr Core()
+  {
+    auto core = std::make_shared<avm1::Object>();
+    auto initialize = std::make_shared<avm1::Object>();
+    initialize->native = [this](const ObjectPtr&, const std::vector<Value>& arguments) {
+      initializeArguments = arguments;
+      return Value::Of(quizApi);
+    };
+    core->members[u"initializeQuiz"] = Value::Of(initialize);
+    return core;
+  }
+};
+
+struct QuizCase {
+  const char* name;
+  std::u16string xml;
+  std::vector<std::string> functions;  // the initDescN the script must define
+};
+
+void PrintTo(const QuizCase& c, std::ostream* os) { *os << c.name; }
+
+class QuizCode : public testing::TestWithParam<QuizCase> {};
+
+TEST_P(QuizCode, RebuildsTheQuizXmlAndReportTemplate)
+{
+  const QuizCase& c = GetParam();
+  const std::u16string report = u"<report title=\"R\u00e9sultat\">\t\"quoted\"\\</report>";
+  const std::string script = QuizScript(c.xml);
+  for (const std::string& name : c.functions) EXPECT_NE(script.find("function " + name + "()"), std::string::npos) << name;
+  EXPECT_EQ(script.find("function initDesc" + std::to_string(c.functions.size()) + "()"), std::string::npos);
+
+  testsupport::ScratchFolder folder;
+  folder.write("reportTemplate1.as", ReportTemplateScript(report));
+  const CompileResult compiled = CompileText(
+      folder, ActionsMovie("<actionScript id=\"a1\" src=\"reportTemplate1.as\"/><actionScript id=\"a2\">" + CData(script) +
+                           "</actionScript>"));
+  ASSERT_EQ(compiled.error, "");
+  const Json back = ReadBack(folder, compiled.swf);
+  EXPECT_EQ(back["errors"], Json::array());
+  EXPECT_EQ(TagsNamed(back["tags"], "DoAction").size(), 2u);
+
+  QuizHost host;
+  const auto blocks = avm1::DoActionTags(compiled.swf);
+  ASSERT_EQ(blocks.size(), 2u);
+  for (const auto& block : blocks) {
+    EXPECT_EQ(block.frame, 0);
+    host.machine.RunFrame(block.actions);
+  }
+  for (const std::string& name : c.functions) EXPECT_TRUE(host.machine.timeline->members.count(U16(name))) << name;
+  EXPECT_EQ(host.machine.timeline->members[u"reportTemplate"].text, report);
+
+  const ObjectPtr parent = std::make_shared<avm1::Object>();
+  const Value result = host.machine.Call(host.machine.timeline->members[u"initQuiz"], host.machine.timeline,
+                                         {Value::Of(host.Core()), Value::Of(parent), Value::Number(800), Value::Number(600),
+                                          Value::Text(u"id-1"), Value::Boolean(true), Value::Boolean(false),
+                                          Value::Number(24), Value::Boolean(false)});
+  EXPECT_EQ(result.object, host.quizApi);
+  const std::vector<Value>& a = host.initializeArguments;
+  ASSERT_EQ(a.size(), 10u);
+  EXPECT_EQ(a[0].object, parent);
+  ASSERT_EQ(a[1].kind, Value::Kind::Object);
+  const Value parsed = a[1].object->members[u"parsed"];
+  EXPECT_EQ(parsed.kind, Value::Kind::String);
+  EXPECT_EQ(parsed.text.size(), c.xml.size());
+  EXPECT_TRUE(parsed.text == c.xml) << "the rebuilt XML differs";
+  EXPECT_TRUE(a[1].object->members[u"ignoreWhite"].boolean);
+  EXPECT_EQ(a[2].number, 800);
+  EXPECT_EQ(a[4].text, u"id-1");
+  EXPECT_EQ(a[7].number, 24);
+  EXPECT_EQ(a[8].text, report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, QuizCode,
+    testing::Values(QuizCase{"Inline40Portions", QuizXml(40 * 1024), {}},
+                    QuizCase{"OneUnitMore", QuizXml(40 * 1024 + 1), {"initDesc0"}},
+                    QuizCase{"ThreeFunctions", QuizXml(82 * 1024 + 1), {"initDesc0", "initDesc1", "initDesc2"}},
+                    // 41 portions of three-byte characters: the function is over 64 KiB.
+                    QuizCase{"CjkFunction", CjkXml(41 * 1024), {"initDesc0"}},
+                    QuizCase{"PairCutAtPortionEdge", CutPairXml(), {}},
+                    QuizCase{"Empty", u"", {}}),
+    [](const testing::TestParamInfo<QuizCase>& info) { return std::string(info.param.name); });
+
+TEST(QuizCode, LoneHalvesStayInTheirConstants)
+{
+  const std::string script = QuizScript(CutPairXml());
+  ASSERT_NE(script.find("\\uD83D\""), std::string::npos);
+  ASSERT_NE(script.find("\"\\uDE00"), std::string::npos);
+  velloc::ScriptNames names;
+  const velloc::Bytes code = velloc::CompileActionScript("quiz", script, names);
+  // The halves are three-byte sequences of their own, not U+FFFD.
+  const std::string bytes(code.begin(), code.end());
+  EXPECT_NE(bytes.find("\xED\xA0\xBD"), std::string::npos);
+  EXPECT_NE(bytes.find("\xED\xB8\x80"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
+struct Disassembly {
+  const char* name;
+  std::string script;
+  std::vector<std::string> ops;
+};
+
+void PrintTo(const Disassembly& c, std::ostream* os) { *os << c.name; }
+
+class ScriptOps : public testing::TestWithParam<Disassembly> {};
+
+TEST_P(ScriptOps, AreTheExpectedActions)
+{
+  velloc::ScriptNames names;
+  EXPECT_EQ(avm1::Disassemble(velloc::CompileActionScript("t", GetParam().script, names)), GetParam().ops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ScriptOps,
+    testing::Values(
+        Disassembly{"IfUndefined",
+                    "if (g_initialization == undefined) {\n\tg_initialization = true;\n}",
+                    {"Push \"g_initialization\"", "GetVariable", "Push undefined", "Equals2", "Not", "If 27",
+                     "Push \"g_initialization\"", "Push true", "SetVariable", "End"}},
+        Disassembly{"IfNotFalseElse",
+                    "if (a != false) { b = 1; } else { b = 2; }",
+                    {"Push \"a\"", "GetVariable", "Push false", "Equals2", "Not", "Not", "If 20", "Push \"b\"", "Push 1",
+                     "SetVariable", "Jump 15", "Push \"b\"", "Push 2", "SetVariable", "End"}},
+        Disassembly{"MemberCall",
+                    "g_preloaderMovie.startPreloader(this);",
+                    {"Push \"this\"", "GetVariable", "Push 1", "Push \"g_preloaderMovie\"", "GetVariable",
+                     "Push \"startPreloader\"", "CallMethod", "Pop", "End"}},
+        Disassembly{"MemberSetAndAppend",
+                    "var s = \"\";\ns += \"a\";\nxml.ignoreWhite = true;",
+                    {"Push \"s\"", "Push \"\"", "DefineLocal", "Push \"s\"", "Push \"s\"", "GetVariable", "Push \"a\"",
+                     "Add2", "SetVariable", "Push \"xml\"", "GetVariable", "Push \"ignoreWhite\"", "Push true",
+                     "SetMember", "End"}},
+        Disassembly{"FunctionWithReturn",
+                    "var g;\nfunction f(a:String, b):String\n{\n\treturn a;\n}\nx = new XML();",
+                    {"DefineFunction f(a,b) 8", "Push \"a\"", "GetVariable", "Return", "Push \"g\"", "DefineLocal2",
+                     "Push \"x\"", "Push 0", "Push \"XML\"", "NewObject", "SetVariable", "End"}},
+        Disassembly{"EscapesAndComments",
+                    "// a comment\nt = \"\\t\\n\\r\\\"\\\\\\u0041\"; /* more\n */",
+                    {"Push \"t\"", "Push \"\t\n\r\"\\A\"", "SetVariable", "End"}}),
+    [](const testing::TestParamInfo<Disassembly>& info) { return std::string(info.param.name); });
+
+struct ScriptError {
+  const char* name;
+  std::string script;
+  std::string error;
+};
+
+void PrintTo(const ScriptError& c, std::ostream* os) { *os << c.name; }
+
+class ScriptErrors : public testing::TestWithParam<ScriptError> {};
+
+TEST_P(ScriptErrors, NameTheScriptAndLine)
+{
+  velloc::ScriptNames names;
+  try {
+    velloc::CompileActionScript("init_quiz.as", GetParam().script, names);
+    ADD_FAILURE() << "compiled";
+  } catch (const velloc::CEngineError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ScriptErrors,
+    testing::Values(
+        ScriptError{"While", "var a = 1;\nwhile (a) {\n}", "init_quiz.as, line 2: \"while\" is not supported"},
+        ScriptError{"For", "var a;\r\n\r\nfor (a = 0; a; a = 1) {}", "init_quiz.as, line 3: \"for\" is not supported"},
+        ScriptError{"UnterminatedString", "var a;\nvar s = \"abc;\nvar b;", "init_quiz.as, line 2: unterminated string"},
+        ScriptError{"UnknownEscape", "/* one\ntwo */\nvar s = \"a\\qb\";", "init_quiz.as, line 3: unknown escape \"\\q\""},
+        ScriptError{"ShortUnicodeEscape", "s = \"\\u12\";", "init_quiz.as, line 1: \\u needs four hexadecimal digits"},
+        ScriptError{"Operator", "var a = 1;\nvar b = a + 2;", "init_quiz.as, line 2: \"+\" is not supported here"},
+        ScriptError{"UnterminatedComment", "var a;\n/* open\n", "init_quiz.as, line 2: unterminated comment"},
+        ScriptError{"ReturnOutsideFunction", "return 1;", "init_quiz.as, line 1: \"return\" outside a function"},
+        ScriptError{"MissingBrace", "function f()\n{\n\tvar a;\n", "init_quiz.as, line 4: expected \"}\""},
+        ScriptError{"NotAStatement", "a;", "init_quiz.as, line 1: a statement must be an assignment or a call"}),
+    [](const testing::TestParamInfo<ScriptError>& info) { return std::string(info.param.name); });
+
+TEST(Scripts, ErrorsInTheMovieNameTheScriptIdOrIncludeFile)
+{
+  testsupport::ScratchFolder folder;
+  folder.write("broken.as", "var a;\nwhile (a) {}\n");
+  CompileResult inline_ = CompileText(folder, ActionsMovie("<actionScript id=\"init\">" + CData("var a;\n\nfor (;;) {}") + "</actionScript>"));
+  EXPECT_EQ(inline_.error, "init, line 3: \"for\" is not supported");
+  CompileResult include = CompileText(folder, ActionsMovie("<actionScript id=\"init\" src=\"broken.as\"/>"));
+  EXPECT_EQ(include.error, "broken.as, line 2: \"while\" is not supported");
+  CompileResult missing = CompileText(folder, ActionsMovie("\r\n<actionScript id=\"init\" src=\"gone.as\"/>"));
+  EXPECT_NE(missing.error.find("line 3, <actionScript>: missing file"), std::string::npos) << missing.error;
+}
+
+TEST(Scripts, WrapperTemplatesStartThePreloaderAndTheQuiz)
+{
+  const std::string frame0 =
+      "<actionScript id=\"a1\">" + CData(StartPreloaderScript("sprPreloader")) + "</actionScript>";
+  const std::string frame0b = "<actionScript id=\"a2\">" +
+                              CData(InitQuizScript("res_1", "core_1", 640, 480, "0A1B2C3D-0000-4000-8000-00000000000F", 24,
+                                                   ShowConnectorScript("html_1"))) +
+                              "</actionScript><actionStop/>";
+  testsupport::ScratchFolder folder;
+  const CompileResult compiled = CompileText(
+      folder, Movie("<layers><layer><frame index=\"0\"><actions>" + frame0 + "</actions><actions>" + frame0b +
+                    "</actions></frame></layer></layers>"));
+  ASSERT_EQ(compiled.error, "");
+  EXPECT_EQ(ReadBack(folder, compiled.swf)["errors"], Json::array());
+
+  // What the scripts call, in order.
+  CMachine machine;
+  std::vector<std::string> calls;
+  const auto recorder = [&](const std::string& name, Value result = Value{}) {
+    auto f = std::make_shared<avm1::Object>();
+    f->native = [&calls, name, result](const ObjectPtr&, const std::vector<Value>& arguments) {
+      std::string call = name + "(";
+      for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Value& v = arguments[i];
+        call += i ? "," : "";
+        call += v.kind == Value::Kind::String ? avm1::Narrow(v.text)
+                : v.kind == Value::Kind::Number ? std::to_string(static_cast<int>(v.number))
+                : v.kind == Value::Kind::Boolean ? (v.boolean ? "true" : "false")
+                                                  : "object";
+      }
+      calls.push_back(call + ")");
+      return result;
+    };
+    return Value::Of(f);
+  };
+  auto api = std::make_shared<avm1::Object>();
+  for (const char* method : {"setUserName", "setUserEmail", "setUserId", "startQuiz"}) api->members[U16(method)] = recorder(method);
+  auto preloader = std::make_shared<avm1::Object>();
+  preloader->members[u"startPreloader"] = recorder("startPreloader");
+  preloader->members[u"stopPreloader"] = recorder("stopPreloader");
+  auto resources = std::make_shared<avm1::Object>();
+  resources->members[u"initQuiz"] = recorder("initQuiz", Value::Of(api));
+  auto connector = std::make_shared<avm1::Object>();
+  connector->members[u"initialize"] = recorder("initialize");
+  ObjectPtr t = machine.timeline;
+  t->members[u"sprPreloader"] = Value::Of(preloader);
+  t->members[u"res_1"] = Value::Of(resources);
+  t->members[u"core_1"] = Value::Text(u"core");
+  t->members[u"html_1"] = Value::Of(connector);
+  t->members[u"email"] = Value::Text(u"a@b.c");
+
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& block : avm1::DoActionTags(compiled.swf)) machine.RunFrame(block.actions);
+  EXPECT_EQ(calls, (std::vector<std::string>{"startPreloader(object)",
+                                             "initQuiz(core,object,640,480,0A1B2C3D-0000-4000-8000-00000000000F,true,true,24,true)",
+                                             "initialize(object)", "setUserEmail(a@b.c)", "startQuiz()", "stopPreloader()"}));
+  EXPECT_TRUE(machine.stopped);
+  EXPECT_EQ(t->members[u"_highquality"].number, 2);
+  EXPECT_EQ(t->members[u"g_initialization"].boolean, false);
+  const Value getter = t->members[u"getQuizAPI"];
+  ASSERT_EQ(getter.kind, Value::Kind::Object);
+  EXPECT_EQ(machine.Call(getter, t, {}).object, api);
+}
+
+TEST(Scripts, GetUrlAndStop)
+{
+  testsupport::ScratchFolder folder;
+  const CompileResult compiled =
+      CompileText(folder, ActionsMovie("<actionGetURL url=\"https://example.org/a\" target=\"_blank\"/><actionStop/>"));
+  ASSERT_EQ(compiled.error, "");
+  CMachine machine;
+  for (const auto& block : avm1::DoActionTags(compiled.swf)) machine.RunFrame(block.actions);
+  ASSERT_EQ(machine.urls.size(), 1u);
+  EXPECT_EQ(machine.urls[0], (std::pair<std::string, std::string>{"https://example.org/a", "_blank"}));
+  EXPECT_TRUE(machine.stopped);
+}
+
+}  // namespace
+}  // namespace velloc_test

@@ -1,0 +1,143 @@
+#include "generated_scripts.h"
+
+#include <vector>
+
+#include "kmtutils/text.h"
+#include "kmtutils/unicode.h"
+
+namespace velloc_test {
+
+namespace {
+
+constexpr std::size_t kPortion = 1024;
+constexpr std::size_t kPortionsPerFunction = 40;
+
+// One portion as a literal: the units (a pair cut at the edge stays a lone half, which the
+// escaping writes as \uXXXX), escaped, in double quotes, as UTF-8.
+std::string Literal(const std::u16string& units)
+{
+  std::wstring wide(units.begin(), units.end());
+  wide = kmtutils::JoinSurrogatePairs(wide);
+  return "\"" + kmtutils::EncodeUtf8(kmtutils::EscapeScriptString(wide)) + "\"";
+}
+
+std::vector<std::string> PortionLines(const std::u16string& xml, const std::string& variable)
+{
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < xml.size(); at += kPortion)
+    lines.push_back("\t" + variable + " += " + Literal(xml.substr(at, kPortion)) + ";\n");
+  return lines;
+}
+
+std::string Replace(std::string text, const std::string& key, const std::string& value)
+{
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+
+}  // namespace
+
+std::string QuizScript(const std::u16string& quizXml)
+{
+  const std::vector<std::string> lines = PortionLines(quizXml, "s");
+  std::string header, construction, group;
+  std::size_t inGroup = 0, functions = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    group += lines[i];
+    ++inGroup;
+    const bool last = i + 1 == lines.size();
+    if (inGroup > kPortionsPerFunction || (functions > 0 && inGroup > 0 && last)) {
+      const std::string name = "initDesc" + std::to_string(functions++);
+      header += "function " + name + "()\n{\n\tvar s = \"\";\n\t" + group + "\treturn s;\n}\n";
+      construction += "\ts += " + name + "();\n";
+      group.clear();
+      inGroup = 0;
+    }
+  }
+  construction += group;
+  return header +
+         "function initQuiz(quizCore, parent, width, height, quizId, standaloneMode, autoSize, frameRate, freeMode)\n"
+         "{\n\tvar s = \"\";\n" +
+         construction +
+         "\tvar xml = new XML();\n"
+         "\txml.ignoreWhite = true;\n"
+         "\txml.parseXML(s);\n\n"
+         "\tvar quizApi = quizCore.initializeQuiz(parent, xml, width, height, quizId, standaloneMode, autoSize, frameRate, "
+         "reportTemplate, freeMode);\n"
+         "\treturn quizApi;\n}\n";
+}
+
+std::string ReportTemplateScript(const std::u16string& reportXml)
+{
+  std::string lines;
+  for (const std::string& line : PortionLines(reportXml, "reportTemplate")) lines += line;
+  return "\tvar reportTemplate:String = \"\";\n\t" + lines + "\n";
+}
+
+std::string StartPreloaderScript(const std::string& preloaderSprite)
+{
+  static const char* const kTemplate =
+      "// Runs on every pass of the first frame; the preloader starts once.\n"
+      "this._highquality = 2;\n"
+      "var g_initialization;\n"
+      "var g_preloaderMovie;\n"
+      "var g_quizAPI;\n"
+      "\n"
+      "if (g_initialization == undefined)\n"
+      "{\n"
+      "\tg_initialization = true;\n"
+      "\tg_preloaderMovie = this.{PRELOADER_SPRITE};\n"
+      "\tg_preloaderMovie.startPreloader(this);\n"
+      "}\n";
+  return Replace(kTemplate, "{PRELOADER_SPRITE}", preloaderSprite);
+}
+
+std::string InitQuizScript(const std::string& resourceInstance, const std::string& coreInstance, int width, int height,
+                           const std::string& quizId, int frameRate, const std::string& plugins)
+{
+  static const char* const kTemplate =
+      "/* Starts the quiz once the resource movie is in place. */\n"
+      "if (g_initialization == true)\n"
+      "{\n"
+      "\tg_initialization = false;\n"
+      "\tg_quizAPI = {SHOW_RES_ID}.initQuiz({SHOW_CORE_ID}, {SHOW_PARENT_ID}, {WIDTH}, {HEIGHT}, \"{QUIZ_ID}\", true, true, {FRAME_RATE}, true);\n"
+      "\t{PLUGINS}\n"
+      "\tif (username != undefined)\n"
+      "\t{\n"
+      "\t\tg_quizAPI.setUserName(username);\n"
+      "\t}\n"
+      "\tif (email != undefined)\n"
+      "\t{\n"
+      "\t\tg_quizAPI.setUserEmail(email);\n"
+      "\t}\n"
+      "\tif (userid != undefined)\n"
+      "\t{\n"
+      "\t\tg_quizAPI.setUserId(userid);\n"
+      "\t}\n"
+      "\tg_quizAPI.startQuiz();\n"
+      "\tg_preloaderMovie.stopPreloader();\n"
+      "\tthis.getQuizAPI = function()\n"
+      "\t{\n"
+      "\t\treturn g_quizAPI;\n"
+      "\t};\n"
+      "}\n";
+  std::string text = kTemplate;
+  // One pass per key, in a fixed order; no value holds a key.
+  text = Replace(text, "{SHOW_RES_ID}", resourceInstance);
+  text = Replace(text, "{SHOW_CORE_ID}", coreInstance);
+  text = Replace(text, "{SHOW_PARENT_ID}", "this");
+  text = Replace(text, "{WIDTH}", std::to_string(width));
+  text = Replace(text, "{HEIGHT}", std::to_string(height));
+  text = Replace(text, "{QUIZ_ID}", quizId);
+  text = Replace(text, "{PLUGINS}", plugins);
+  text = Replace(text, "{FRAME_RATE}", std::to_string(frameRate));
+  return text;
+}
+
+std::string ShowConnectorScript(const std::string& connectorInstance)
+{
+  return Replace("this.{SHOW_CTRL}.initialize(g_quizAPI);\n", "{SHOW_CTRL}", connectorInstance);
+}
+
+}  // namespace velloc_test
