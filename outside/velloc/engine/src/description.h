@@ -68,7 +68,7 @@ struct Scope {
   const Scope* parent = nullptr;
 };
 
-enum class ObjectKind { Rectangle, Oval, Image, Sprite };
+enum class ObjectKind { Rectangle, Oval, Image, Sprite, Font, Sound };
 
 struct ObjectDef {
   ObjectKind kind = ObjectKind::Rectangle;
@@ -86,6 +86,20 @@ struct ObjectDef {
   std::string src;
   int jpegQuality = 0;
   bool smoothing = false;
+
+  // Fonts: the characters (all of the font when empty), the face, the style when given
+  // ("regular", "bold", "italic", "boldItalic") and the files that supply missing characters.
+  std::string chars;
+  int faceIndex = 0;
+  bool kerning = false;
+  bool autoFillChars = false;
+  std::string style;
+  std::vector<std::string> substitutes;
+  bool embedNothing = false;
+
+  // Sounds: the MP3 bit rate to re-encode at, 0 to keep the original where it can be kept.
+  int mp3Quality = 0;
+  bool keepOriginalQuality = false;
 
   // Sprites.
   bool lockroot = true;

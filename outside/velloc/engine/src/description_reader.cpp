@@ -148,7 +148,7 @@ bool IsUnsupported(const std::string& name)
 {
   // Elements of the dialect the engine does not compile yet.
   static const std::set<std::string> kNames = {"square", "circle",     "arc",     "polygon",      "point",
-                                               "shape",  "htmlText",   "font",   "sound"};
+                                               "shape",  "htmlText"};
   return kNames.count(name) != 0;
 }
 
@@ -302,6 +302,30 @@ private:
         a.Integer("width", 0, 0, std::numeric_limits<std::int32_t>::max());
         a.Integer("height", 0, 0, std::numeric_limits<std::int32_t>::max());
       }
+    } else if (place.element == "font") {
+      object->kind = ObjectKind::Font;
+      object->id = a.Required("id");
+      object->src = a.Required("src");
+      object->chars = a.Text("chars");
+      object->name = a.Text("name");
+      object->faceIndex = static_cast<int>(a.Integer("faceIndex", 0, 0, 65535));
+      object->kerning = a.Flag("kerning", false);
+      object->autoFillChars = a.Flag("autoFillChars", false);
+      object->style = a.Text("style");
+      if (a.Has("style") && object->style != "regular" && object->style != "bold" && object->style != "italic" &&
+          object->style != "boldItalic")
+        throw CEngineError(place, "attribute \"style\" has a bad value: \"" + object->style + "\"");
+      a.Done();
+      ReadSubstitution(element, place, *object);
+      scope.objects.push_back(std::move(object));
+      return;
+    } else if (place.element == "sound") {
+      object->kind = ObjectKind::Sound;
+      object->id = a.Required("id");
+      object->src = a.Required("src");
+      object->name = a.Text("name");
+      object->mp3Quality = static_cast<int>(a.Integer("mp3Quality", 0, 0, 320));
+      object->keepOriginalQuality = a.Flag("keepOriginalQuality", false);
     } else {
       Refuse(place);
     }
@@ -314,6 +338,29 @@ private:
       NoChildren(element, place);
     }
     scope.objects.push_back(std::move(object));
+  }
+
+  void ReadSubstitution(const DOMElement& element, const Place& place, ObjectDef& font)
+  {
+    bool seen = false;
+    ForEachChild(element, [&](const DOMElement& child, const Place& p) {
+      if (p.element != "missingCharactersSubstitution" || seen)
+        throw CEngineError(p, "the element is not allowed inside <" + place.element + ">");
+      seen = true;
+      CAttributes a(child, p, options_);
+      const std::string action = a.Text("actionOnFailure");
+      if (a.Has("actionOnFailure") && action != "embedNothing")
+        throw CEngineError(p, "attribute \"actionOnFailure\" has a bad value: \"" + action + "\"");
+      font.embedNothing = action == "embedNothing";
+      a.Done();
+      ForEachChild(child, [&](const DOMElement& e, const Place& ep) {
+        if (ep.element != "substituteFont") throw CEngineError(ep, "the element is not allowed inside <" + p.element + ">");
+        CAttributes sa(e, ep, options_);
+        font.substitutes.push_back(sa.Required("src"));
+        sa.Done();
+        NoChildren(e, ep);
+      });
+    });
   }
 
   void ReadLayer(const DOMElement& element, const Place& place, Scope& scope)

@@ -10,6 +10,9 @@
 #include "as2_compiler.h"
 #include "bitmaps.h"
 #include "external_movie.h"
+#include "fonts.h"
+#include "kmtutils/unicode.h"
+#include "sounds.h"
 #include "resources.h"
 #include "shapes.h"
 #include "tag_writer.h"
@@ -73,6 +76,12 @@ public:
         break;
       case ObjectKind::Sprite:
         id = object.content ? DefineBuiltSprite(object) : DefineExternalSprite(object);
+        break;
+      case ObjectKind::Font:
+        id = DefineFont(object);
+        break;
+      case ObjectKind::Sound:
+        id = DefineSound(object);
         break;
     }
     defining_.erase(&object);
@@ -196,6 +205,47 @@ private:
     const std::uint16_t id = NextId(object);
     WriteTag(tags_, kDefineShape3,
              DefineShape3Body(id, RectangleOutline(object.x, object.y, width, height), fill, std::nullopt));
+    return id;
+  }
+
+  std::uint16_t DefineFont(const ObjectDef& object)
+  {
+    FontRequest request;
+    request.path = ResolveResourcePath(folder_, object.src);
+    request.faceIndex = object.faceIndex;
+    const std::wstring chars = kmtutils::DecodeUtf8(object.chars);
+    request.chars.assign(chars.begin(), chars.end());
+    request.name = object.name;
+    if (!object.style.empty()) {
+      request.bold = object.style == "bold" || object.style == "boldItalic";
+      request.italic = object.style == "italic" || object.style == "boldItalic";
+    }
+    for (const std::string& substitute : object.substitutes) request.substitutes.push_back(ResolveResourcePath(folder_, substitute));
+    request.embedNothing = object.embedNothing;
+    request.swfVersion = movie_.version;
+    const std::uint16_t id = NextId(object);
+    FontTags font;
+    try {
+      font = MakeFontTags(id, request);
+    } catch (const CResourceError& e) {
+      throw CEngineError(object.place, e.what());
+    }
+    WriteTag(tags_, font.code, font.body);
+    if (movie_.version >= 9) WriteTag(tags_, kDefineFontName, DefineFontNameBody(id, font.name));
+    return id;
+  }
+
+  std::uint16_t DefineSound(const ObjectDef& object)
+  {
+    SoundRequest request;
+    request.path = ResolveResourcePath(folder_, object.src);
+    request.mp3Quality = object.mp3Quality;
+    const std::uint16_t id = NextId(object);
+    try {
+      WriteTag(tags_, kDefineSound, DefineSoundBody(id, request));
+    } catch (const CResourceError& e) {
+      throw CEngineError(object.place, e.what());
+    }
     return id;
   }
 

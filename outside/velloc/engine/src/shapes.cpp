@@ -58,6 +58,19 @@ void WriteCurve(CBitWriter& out, std::int64_t cx, std::int64_t cy, std::int64_t 
   for (std::int64_t v : {cx, cy, ax, ay}) out.SBits(static_cast<std::int32_t>(v), bits);
 }
 
+// A curve too large for one record is cut in two at its middle.
+void WriteCurveInPieces(CBitWriter& out, std::int64_t cx, std::int64_t cy, std::int64_t ax, std::int64_t ay)
+{
+  if (EdgeBits({cx, cy, ax, ay}) <= kMaxEdgeBits) return WriteCurve(out, cx, cy, ax, ay);
+  // In points relative to the start: control c, end e = c + a.
+  const std::int64_t ex = cx + ax, ey = cy + ay;
+  const std::int64_t c1x = cx / 2, c1y = cy / 2;                      // start..control
+  const std::int64_t c2x = (cx + ex) / 2, c2y = (cy + ey) / 2;        // control..end
+  const std::int64_t mx = (c1x + c2x) / 2, my = (c1y + c2y) / 2;      // the curve's middle
+  WriteCurveInPieces(out, c1x, c1y, mx - c1x, my - c1y);
+  WriteCurveInPieces(out, c2x - mx, c2y - my, ex - c2x, ey - c2y);
+}
+
 void WriteFillStyle(CBitWriter& out, const FillStyle& fill)
 {
   if (fill.kind == FillStyle::Kind::Solid) {
@@ -124,6 +137,38 @@ COutline OvalOutline(std::int32_t x, std::int32_t y, std::int32_t width, std::in
     outline.CurveTo(round(cx + rx * reach * std::cos(mid)), round(cy + ry * reach * std::sin(mid)), ax, ay);
   }
   return outline;
+}
+
+void WriteGlyphShape(CBitWriter& out, const std::vector<COutline>& contours)
+{
+  out.UBits(1, 4);  // fill bits
+  out.UBits(0, 4);  // line bits
+  bool first = true;
+  for (const COutline& contour : contours) {
+    out.UBits(0, 1);
+    out.UBits(0, 1);             // new styles
+    out.UBits(0, 1);             // line style
+    out.UBits(0, 1);             // fill style 1
+    out.UBits(first ? 1 : 0, 1); // fill style 0
+    out.UBits(1, 1);             // move to
+    const int moveBits = std::max(1, std::max(SignedBitCount(contour.StartX()), SignedBitCount(contour.StartY())));
+    out.UBits(static_cast<std::uint32_t>(moveBits), 5);
+    out.SBits(contour.StartX(), moveBits);
+    out.SBits(contour.StartY(), moveBits);
+    if (first) out.UBits(1, 1);
+    first = false;
+    std::int64_t px = contour.StartX(), py = contour.StartY();
+    for (const COutline::Edge& e : contour.Edges()) {
+      if (e.curved)
+        WriteCurveInPieces(out, e.controlX - px, e.controlY - py, e.x - e.controlX, e.y - e.controlY);
+      else
+        WriteStraight(out, e.x - px, e.y - py);
+      px = e.x;
+      py = e.y;
+    }
+  }
+  out.UBits(0, 6);
+  out.Align();
 }
 
 Bytes DefineShape3Body(std::uint16_t id, const COutline& outline, const std::optional<FillStyle>& fill,

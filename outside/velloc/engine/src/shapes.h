@@ -50,6 +50,9 @@ COutline RectangleOutline(std::int32_t x, std::int32_t y, std::int32_t width, st
 // An ellipse in the box, eight quadratic segments.
 COutline OvalOutline(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
+// A glyph's SHAPE: its contours filled with fill style 0 = 1, no line, no style arrays.
+void WriteGlyphShape(CBitWriter& out, const std::vector<COutline>& contours);
+
 // The body of a DefineShape3 tag: id, bounds (widened by half the line), styles, records.
 Bytes DefineShape3Body(std::uint16_t id, const COutline& outline, const std::optional<FillStyle>& fill,
                        const std::optional<LineStyle>& line);

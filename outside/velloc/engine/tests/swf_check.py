@@ -231,6 +231,32 @@ class Checker:
         out["actions"] = names
         return out
 
+    def _font(self, t, out):
+        out.update(id=t.FontID, fontName=t.FontName, bold=t.FontFlagsBold, italic=t.FontFlagsItalic,
+                   wideCodes=t.FontFlagsWideCodes, numGlyphs=t.NumGlyphs, codeTable=t.CodeTable,
+                   glyphRecords=[len(g.ShapeRecords) for g in t.GlyphShapeTable])
+        if t.FontFlagsHasLayout:
+            out.update(ascent=t.FontAscent, descent=t.FontDecent, advances=t.FontAdvanceTable,
+                       bounds=[list(b) for b in t.FontBoundsTable])
+        self.define(t.FontID, t.name)
+
+    def _DefineFont3(self, t, out, raw):
+        self._font(t, out)
+
+    def _DefineFont2(self, t, out, raw):
+        self._font(t, out)
+
+    def _DefineFontName(self, t, out, raw):
+        out.update(id=t.FontId, fontName=t.FontName)
+        self.use(t.FontId, "DefineFontName")
+
+    def _DefineSound(self, t, out, raw):
+        ident, flags, samples = struct.unpack("<HBI", raw[:7])
+        out.update(id=ident, format=flags >> 4, rate=[5512, 11025, 22050, 44100][(flags >> 2) & 3],
+                   bits=16 if flags & 2 else 8, channels=2 if flags & 1 else 1, sampleCount=samples,
+                   data=base64.b64encode(raw[7:]).decode())
+        self.define(ident, "DefineSound")
+
     def _DefineVideoStream(self, t, out, raw):
         out["id"] = first_u16(raw)
         self.define(out["id"], "DefineVideoStream")
