@@ -428,9 +428,15 @@ private:
       for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
         if (node->getNodeType() == DOMNode::ELEMENT_NODE)
           throw CEngineError(PlaceOf(static_cast<const DOMElement&>(*node)), "the element is not allowed inside <actionScript>");
-      // The script is the element's text, CDATA or plain; an include file stands alone.
-      const XMLCh* text = element.getTextContent();
-      action.text = Utf8(text);
+      // The script is the element's CDATA sections (a "]]>" in a script splits it over two);
+      // the white space that indents them is the writer's. Without CDATA, the plain text.
+      bool cdata = false;
+      for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
+        if (node->getNodeType() == DOMNode::CDATA_SECTION_NODE) {
+          action.text += Utf8(node->getNodeValue());
+          cdata = true;
+        }
+      if (!cdata) action.text = Utf8(element.getTextContent());
       if (!action.src.empty() && action.text.find_first_not_of(" \t\r\n") != std::string::npos)
         throw CEngineError(place, "a script with \"src\" holds no text");
     } else if (place.element == "actionGetURL") {

@@ -251,7 +251,7 @@ TEST(Scripts, ErrorsInTheMovieNameTheScriptIdOrIncludeFile)
 {
   testsupport::ScratchFolder folder;
   folder.write("broken.as", "var a;\nwhile (a) {}\n");
-  CompileResult inline_ = CompileText(folder, ActionsMovie("<actionScript id=\"init\">" + CData("var a;\n\nfor (;;) {}") + "</actionScript>"));
+  CompileResult inline_ = CompileText(folder, ActionsMovie("<actionScript id=\"init\">\r\n\t\t" + CData("var a;\n\nfor (;;) {}") + "\r\n\t</actionScript>"));
   EXPECT_EQ(inline_.error, "init, line 3: \"for\" is not supported");
   CompileResult include = CompileText(folder, ActionsMovie("<actionScript id=\"init\" src=\"broken.as\"/>"));
   EXPECT_EQ(include.error, "broken.as, line 2: \"while\" is not supported");

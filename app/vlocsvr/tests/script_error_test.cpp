@@ -1,0 +1,63 @@
+// A script the engine cannot compile: its line-numbered reason reaches the converter's caller
+// through VlocSvr, behind the converter's own lead text.
+#include <gtest/gtest.h>
+
+#include <kmtutils/unicode.h>
+#include <localserver/activation.h>
+
+#include "fake_engine_install.h"
+#include "libswfdom/Xml2SwfConverter.h"
+#include "libswfdom/actions.h"
+#include "libswfdom/collections.h"
+#include "libswfdom/commands.h"
+#include "libswfdom/layer.h"
+#include "libswfdom/movie_object.h"
+#include "libswfdom/timeline.h"
+#include "testsupport/environment_guard.h"
+#include "testsupport/scratch_hives.h"
+#include "vlocsvr/server_registration.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(ScriptErrorTest, TheEnginesLineNumberedReasonReachesTheCaller)
+{
+  testsupport::ScratchHives hives;
+  testsupport::ScratchFolder folder;
+  localserver::SetStartupTimeout(30s);
+  // Read by the sanitizer of the server process: libraries the engine's parser loads keep
+  // one-time allocations.
+  const std::string suppressions = "suppressions=" + std::string(TESSALY_TEST_DATA) + "/engine-leaks.supp:print_suppressions=0";
+  testsupport::EnvironmentGuard leaks("LSAN_OPTIONS", suppressions.c_str());
+  const fs::path engine = folder.path() / "install/Velloc/libvelloc.so";
+  fs::create_directories(engine.parent_path());
+  fs::copy_file(VELLOC_REAL_ENGINE, engine);
+  fs::permissions(engine, fs::perms(0755));
+  velloc_test::RegisterEngine(engine.wstring());
+  ASSERT_EQ(vlocsvr::RegisterServer(kmtutils::DecodeUtf8(VLOCSVR_PROGRAM)), 0);
+  libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath = engine.wstring();
+
+  const fs::path work = folder.path() / "work";
+  fs::create_directories(work);
+  const auto movie = libswfdom::CMovieObject::Create(false);
+  const auto frames = movie->GetLayers()->AddLayer()->AddFrame();
+  const auto good = frames->AddActions(0)->AddActionScript(L"var g_quizAPI;\n");
+  const auto bad = frames->AddActions(0)->AddActionScript(L"var a = \"ok\";\n// a comment\nwhile (a) {\n}\n");
+
+  const fs::path xml = work / "movie.xml";
+  const fs::path swf = folder.path() / "out/quiz.swf";
+  fs::create_directories(swf.parent_path());
+  try {
+    libswfdom::ConvertMovieToSwfFile(*movie, xml.wstring(), swf.wstring(), 0);
+    ADD_FAILURE() << "the movie compiled";
+  } catch (const libswfdom::CXml2SwfException& error) {
+    EXPECT_EQ(error.message(), L"Error during Swf generation. Xml file name: " + xml.wstring() +
+                                   L"\r\nError description: " + bad->GetId() + L", line 3: \"while\" is not supported");
+  }
+  EXPECT_FALSE(fs::exists(swf));
+  libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath.clear();
+}
+
+}  // namespace
