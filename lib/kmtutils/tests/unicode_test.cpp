@@ -1,4 +1,5 @@
 #include "kmtutils/unicode.h"
+#include "kmtutils/utf16_units.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,21 @@ TEST(Unicode, LoneSurrogatesAreReplaced)
   EXPECT_EQ(FromUtf16(std::u16string{0xD83D, u'a'}), L"\uFFFDa");
   EXPECT_EQ(FromUtf16(std::u16string{0xDE00}), L"\uFFFD");
   EXPECT_EQ(EncodeUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(Unicode, UnitsKeepLoneHalvesAsTheirOwnSequences)
+{
+  const struct {
+    std::u16string units;
+    std::string utf8;
+  } cases[] = {
+      {u"a\u00E9\u4E00", "a\xC3\xA9\xE4\xB8\x80"},
+      {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+      {{u'x', 0xD83D}, "x\xED\xA0\xBD"},
+      {{0xDE00, u'y'}, "\xED\xB8\x80y"},
+      {{0xDE00, 0xD83D}, "\xED\xB8\x80\xED\xA0\xBD"},  // the wrong order is no pair
+  };
+  for (const auto& c : cases) EXPECT_EQ(kmtutils::EncodeUtf8Units(c.units), c.utf8);
 }
 
 TEST(Unicode, JoinsSurrogatePairsHeldAsTwoUnits)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine_error.h"
+#include "kmtutils/unicode.h"
+#include "kmtutils/utf16_units.h"
 
 namespace velloc {
 
@@ -43,44 +45,6 @@ enum : std::uint8_t {
 enum : std::uint8_t { kPushString = 0, kPushNull = 2, kPushUndefined = 3, kPushBoolean = 5, kPushDouble = 6, kPushInteger = 7 };
 
 constexpr std::size_t kMaxActionLength = 0xFFFF;
-
-// Script text is held as UTF-16 units, so a lone surrogate half of a `\uXXXX` escape keeps its
-// place; it is written out as a three-byte sequence of its own, and joining two constants
-// joins the halves again.
-void AppendUtf8(std::string& out, char32_t unit)
-{
-  if (unit < 0x80) {
-    out += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    out += static_cast<char>(0xC0 | (unit >> 6));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  } else if (unit < 0x10000) {
-    out += static_cast<char>(0xE0 | (unit >> 12));
-    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (unit >> 18));
-    out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  }
-}
-
-std::string Utf8Of(const std::u16string& units)
-{
-  std::string out;
-  out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(out, unit);
-    }
-  }
-  return out;
-}
 
 enum class TokenKind { Identifier, String, Number, Punct, End };
 
@@ -192,59 +156,21 @@ private:
     return value;
   }
 
-  // One code point of UTF-8 at pos_, appended as UTF-16 units.
-  void ReadCharacter(std::u16string& out)
-  {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-    const unsigned char lead = byte(pos_);
-    int extra = 0;
-    char32_t code = 0;
-    if (lead < 0x80) {
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      code = lead & 0x07;
-    } else {
-      throw CScriptError(line_, "the text is not UTF-8");
-    }
-    if (pos_ + extra >= text_.size() + (extra ? 0 : 1)) throw CScriptError(line_, "the text is not UTF-8");
-    for (int i = 1; i <= extra; ++i) {
-      if ((byte(pos_ + i) & 0xC0) != 0x80) throw CScriptError(line_, "the text is not UTF-8");
-      code = (code << 6) | (byte(pos_ + i) & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-      throw CScriptError(line_, "the text is not UTF-8");
-    pos_ += 1 + extra;
-    if (code >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-  }
-
+  // Held as UTF-16 units, so that a \uXXXX half of a surrogate pair keeps its place.
   std::u16string ReadString()
   {
     std::u16string value;
     ++pos_;
     for (;;) {
+      const std::size_t run = pos_;
+      while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\' && text_[pos_] != '\r' && text_[pos_] != '\n')
+        ++pos_;
+      value += kmtutils::ToUtf16(kmtutils::DecodeUtf8(text_.substr(run, pos_ - run)));
       if (pos_ >= text_.size() || text_[pos_] == '\r' || text_[pos_] == '\n')
         throw CScriptError(line_, "unterminated string");
-      const char c = text_[pos_];
-      if (c == '"') {
+      if (text_[pos_] == '"') {
         ++pos_;
         return value;
-      }
-      if (c != '\\') {
-        ReadCharacter(value);
-        continue;
       }
       if (pos_ + 1 >= text_.size()) throw CScriptError(line_, "unterminated string");
       const char escape = text_[pos_ + 1];
@@ -772,12 +698,12 @@ private:
   void Literal(Bytes& out, const std::u16string& value)
   {
     if (!hoisting_) {
-      PushText(out, Utf8Of(value));
+      PushText(out, kmtutils::EncodeUtf8Units(value));
       return;
     }
     const std::string name = "$velloc_text" + std::to_string(names_.nextConstant++);
     PushString(prelude_, name);
-    PushText(prelude_, Utf8Of(value));
+    PushText(prelude_, kmtutils::EncodeUtf8Units(value));
     Op(prelude_, kSetVariable);
     PushString(out, name);
     Op(out, kGetVariable);

@@ -126,6 +126,7 @@ private:
 
 struct Glyph {
   char16_t code = 0;
+  FT_UInt mainIndex = 0;  // in the main face; 0 when another face drew it
   Bytes shape;
   std::int16_t advance = 0;
   Rect bounds;
@@ -157,6 +158,7 @@ public:
         face = &main;  // its missing-glyph shape stands in
       }
       glyphs.push_back(MakeGlyph(*face, index, static_cast<char16_t>(code)));
+      if (face == &main) glyphs.back().mainIndex = index;
     }
 
     const FT_Face f = main.face.get();
@@ -203,12 +205,42 @@ public:
     out.U16(static_cast<std::uint16_t>(ClampS16((f->height - f->ascender + f->descender) * scale)));
     for (const Glyph& g : glyphs) out.U16(static_cast<std::uint16_t>(g.advance));
     for (const Glyph& g : glyphs) WriteRect(out, g.bounds);
-    out.U16(0);  // no kerning pairs
+    const std::vector<Kerning> pairs = request_.kerning ? KerningPairs(f, glyphs, scale) : std::vector<Kerning>{};
+    out.U16(static_cast<std::uint16_t>(pairs.size()));
+    for (const Kerning& k : pairs) {
+      out.U16(k.first);
+      out.U16(k.second);
+      out.U16(static_cast<std::uint16_t>(k.adjustment));
+    }
     tags.body = out.Take();
     return tags;
   }
 
 private:
+  struct Kerning {
+    char16_t first, second;
+    std::int16_t adjustment;
+  };
+
+  // The main face's pairs among the embedded glyphs it drew; the record count is 16-bit.
+  static std::vector<Kerning> KerningPairs(FT_Face face, const std::vector<Glyph>& glyphs, double scale)
+  {
+    std::vector<Kerning> pairs;
+    if (!FT_HAS_KERNING(face)) return pairs;
+    for (const Glyph& a : glyphs) {
+      if (a.mainIndex == 0) continue;
+      for (const Glyph& b : glyphs) {
+        if (b.mainIndex == 0) continue;
+        FT_Vector delta{};
+        if (FT_Get_Kerning(face, a.mainIndex, b.mainIndex, FT_KERNING_UNSCALED, &delta) != 0 || delta.x == 0) continue;
+        const std::int16_t adjustment = ClampS16(static_cast<double>(delta.x) * scale);
+        if (adjustment != 0) pairs.push_back({a.code, b.code, adjustment});
+        if (pairs.size() == 0xFFFF) return pairs;
+      }
+    }
+    return pairs;
+  }
+
   const OpenFace& Face(const std::string& path, int faceIndex)
   {
     for (const auto& open : faces_)

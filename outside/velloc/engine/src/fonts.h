@@ -19,6 +19,7 @@ struct FontRequest {
   std::optional<bool> bold, italic;  // unset: the face's own style
   std::vector<std::string> substitutes;  // resolved, in order
   bool embedNothing = false;  // a character no font has is left out, not drawn as missing
+  bool kerning = false;       // the main face's kerning pairs of the embedded characters
   int swfVersion = 8;
 };
 

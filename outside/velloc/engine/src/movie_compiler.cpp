@@ -222,6 +222,7 @@ private:
     }
     for (const std::string& substitute : object.substitutes) request.substitutes.push_back(ResolveResourcePath(folder_, substitute));
     request.embedNothing = object.embedNothing;
+    request.kerning = object.kerning;
     request.swfVersion = movie_.version;
     const std::uint16_t id = NextId(object);
     FontTags font;

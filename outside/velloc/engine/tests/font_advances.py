@@ -22,8 +22,19 @@ def main(em, codes, paths):
         font = font or fonts[0]
         advance = font["hmtx"][glyph][0]
         out.append(math.floor(advance * em / font["head"].unitsPerEm + 0.5))
-    print(json.dumps({"advances": out, "family": fonts[0]["name"].getDebugName(1),
-                      "mapped": sorted(c for c in fonts[0].getBestCmap() if c <= 0xFFFF)}))
+    # The first font's kerning pairs among the characters it maps itself.
+    first = fonts[0]
+    cmap = first.getBestCmap()
+    table = first["kern"].kernTables[0].kernTable if "kern" in first else {}
+    kerning = []
+    for a in codes:
+        for b in codes:
+            value = table.get((cmap.get(a), cmap.get(b)), 0) if a in cmap and b in cmap else 0
+            scaled = math.floor(value * em / first["head"].unitsPerEm + 0.5)
+            if scaled:
+                kerning.append([a, b, scaled])
+    print(json.dumps({"advances": out, "kerning": kerning,
+                      "mapped": sorted(c for c in cmap if c <= 0xFFFF)}))
 
 
 if __name__ == "__main__":

@@ -64,6 +64,12 @@ TEST_P(Fonts, GlyphsCodesAdvancesAndStyle)
   const double em = c.version >= 8 ? 20480 : 1024;
   const Json expected = FontToolsAdvances(em, c.codes, c.advanceFonts);
   EXPECT_EQ(f["advances"], expected["advances"]);
+  if (c.attributes.find("kerning=\"1\"") != std::string::npos) {
+    EXPECT_FALSE(expected["kerning"].empty());
+    EXPECT_EQ(f["kerning"], expected["kerning"]);
+  } else {
+    EXPECT_EQ(f["kerning"], Json::array());
+  }
   EXPECT_GT(f["ascent"].get<int>(), em / 2);
 
   const auto names = TagsNamed(back["tags"], "DefineFontName");
@@ -82,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, Fonts,
     testing::Values(
         FontCase{"Abc", 8, "chars=\"abc\"", "", kSans, {97, 98, 99}, {kSans}, "DejaVu Sans", false, false},
+        FontCase{"KerningPairs", 8, "chars=\"ToVA\" kerning=\"1\"", "", kSans, {65, 84, 86, 111}, {kSans}, "DejaVu Sans", false, false},
         FontCase{"NamedBoldItalicWithFontName", 9, "chars=\"cba\" name=\"Quiz Font\" style=\"boldItalic\"", "", kSans,
                  {97, 98, 99}, {kSans}, "Quiz Font", true, true},
         FontCase{"DefineFont2BeforeVersion8", 7, "chars=\"ab\" style=\"bold\"", "", kSans, {97, 98}, {kSans}, "DejaVu Sans", true, false},

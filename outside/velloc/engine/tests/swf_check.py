@@ -237,7 +237,9 @@ class Checker:
                    glyphRecords=[len(g.ShapeRecords) for g in t.GlyphShapeTable])
         if t.FontFlagsHasLayout:
             out.update(ascent=t.FontAscent, descent=t.FontDecent, advances=t.FontAdvanceTable,
-                       bounds=[list(b) for b in t.FontBoundsTable])
+                       bounds=[list(b) for b in t.FontBoundsTable],
+                       kerning=[[k["FontKerningCode1"], k["FontKerningCode2"], k["FontKerningAdjustment"]]
+                                for k in t.FontKerningTable])
         self.define(t.FontID, t.name)
 
     def _DefineFont3(self, t, out, raw):
