@@ -1,0 +1,26 @@
+#include "libLumbrel/asset_extractor.h"
+
+#include <stdexcept>
+
+#include "kmtutils/file_data.h"
+#include "kmtutils/temporary_folder.h"
+#include "libLumbrel/quiz_archive.h"
+#include "libLumbrel/temp_base_folder.h"
+#include "libzip/member_names.h"
+
+namespace libLumbrel {
+
+void CAssetExtractor::Extract(const std::wstring& source, const std::wstring& destination)
+{
+  if (!archive_) throw std::logic_error("quiz archive is not set");
+  // The source comes from the quiz file: only a name that is safe to unpack may be looked up.
+  if (source.empty() || !libzip::IsSafeMemberName(source) || !archive_->HasFile(source)) {
+    throw std::runtime_error("asset source does not exist");
+  }
+  kmtutils::temporary_folder folder;
+  folder.CreateUnique(GetTempBaseFolder(), L"asset", L"tmp", 10000);
+  const std::wstring extracted = archive_->GetFile(source)->Extract(folder.GetPath());
+  if (!kmtutils::CopyFileReplacing(extracted, destination)) throw std::runtime_error("could not copy asset file");
+}
+
+}  // namespace libLumbrel

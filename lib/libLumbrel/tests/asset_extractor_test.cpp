@@ -1,0 +1,88 @@
+#include "libLumbrel/asset_extractor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "libLumbrel/quiz_archive.h"
+#include "libLumbrel/temp_base_folder.h"
+#include "testsupport/raw_zip.h"
+#include "testsupport/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ScratchFolder;
+
+class AssetExtractorTest : public ::testing::Test {
+protected:
+  AssetExtractorTest()
+  {
+    libLumbrel::TempBaseFolder() = (scratch_.path() / "base").wstring();
+    const auto file = scratch_.write(
+        "quiz.quiz", testsupport::BuildRawZip({{"quiz.xml", libLumbrel::kEmptyQuizIndex},
+                                               {"pic.png", "picture bytes"},
+                                               {"Media/Clip.flv", "video bytes"}}));
+    archive_ = std::make_unique<libLumbrel::CQuizArchive>(file.wstring(), false);
+  }
+  ~AssetExtractorTest() override { libLumbrel::TempBaseFolder() = saved_; }
+
+  // Nothing of the temporary folders stays behind.
+  bool BaseIsEmpty() const
+  {
+    const fs::path base = scratch_.path() / "base";
+    return !fs::exists(base) || fs::is_empty(base);
+  }
+
+  std::wstring saved_ = libLumbrel::TempBaseFolder();
+  ScratchFolder scratch_;
+  std::unique_ptr<libLumbrel::CQuizArchive> archive_;
+};
+
+TEST_F(AssetExtractorTest, CopiesTheMemberToTheDestinationAndCleansUp)
+{
+  libLumbrel::CAssetExtractor extractor(archive_.get());
+  const struct {
+    const wchar_t* source;
+    const char* bytes;
+  } cases[] = {{L"pic.png", "picture bytes"}, {L"PIC.PNG", "picture bytes"}, {L"media\\clip.FLV", "video bytes"}};
+  const fs::path destination = scratch_.path() / "out.bin";
+  scratch_.write("out.bin", "older content");
+  for (const auto& c : cases) {
+    extractor.Extract(c.source, destination.wstring());
+    EXPECT_EQ(ScratchFolder::read(destination), c.bytes);
+    EXPECT_TRUE(BaseIsEmpty());
+  }
+}
+
+TEST_F(AssetExtractorTest, MissingOrUnsafeSourcesLeaveNoFile)
+{
+  libLumbrel::CAssetExtractor extractor(archive_.get());
+  const fs::path destination = scratch_.path() / "absent.png";
+  for (const wchar_t* source : {L"other.png", L"../pic.png", L"/pic.png", L"Media/../pic.png", L""}) {
+    try {
+      extractor.Extract(source, destination.wstring());
+      ADD_FAILURE() << "no error for " << source;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "asset source does not exist");
+    }
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_TRUE(BaseIsEmpty());
+  }
+}
+
+TEST_F(AssetExtractorTest, AFailedCopyIsReportedAndRemovesTheTemporaryFolder)
+{
+  libLumbrel::CAssetExtractor extractor(archive_.get());
+  const fs::path destination = scratch_.path() / "missing-folder" / "pic.png";
+  try {
+    extractor.Extract(L"pic.png", destination.wstring());
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "could not copy asset file");
+  }
+  EXPECT_FALSE(fs::exists(destination));
+  EXPECT_TRUE(BaseIsEmpty());
+}
+
+}  // namespace
