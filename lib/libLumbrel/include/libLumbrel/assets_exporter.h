@@ -1,0 +1,97 @@
+#pragma once
+// Exports every asset of a quiz for one publish run: each gets a unique export name, its file
+// is extracted into the run's resource folder and it is handed to the serializer. The
+// embedded fonts are built from the quiz-text character sets and from the faces that rich
+// texts name.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kmtutils/clock.h"
+#include "libLumbrel/export_names.h"
+#include "libLumbrel/publishing_interfaces.h"
+
+namespace libquizdom {
+class ITextRange;
+}  // namespace libquizdom
+
+namespace kmtutils::htmlparser {
+class IFontResources;
+}  // namespace kmtutils::htmlparser
+
+namespace libLumbrel {
+
+class IQuizResourceConversionListener;
+
+class CAssetsExporter : public IAssetsExporter {
+public:
+  // Makes the empty character sets that the text collector fills.
+  using CharsetsFactory = std::function<std::unique_ptr<IQuizCharsets>()>;
+
+  // The collector and the listener are not owned; the listener may be null. The tick count of
+  // construction goes into every export name of the run, with the local time of the name.
+  CAssetsExporter(IQuizTextCollector& textCollector, IQuizResourceConversionListener* listener,
+                  CharsetsFactory makeCharsets);
+
+  // Images, sounds, videos, flash movies and equations in that order, then the fonts of the
+  // character sets, then the fonts of rich texts.
+  void ExportAssets(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
+                    IAssetSerializer& serializer) override;
+  // One font asset with its characters. std::runtime_error "cannot create font data" when
+  // neither the face nor any fallback face could be written.
+  virtual void ExportFonts(const libquizdom::IFontAsset& font, const std::wstring& characters,
+                           const std::wstring& resourceFolder, IAssetSerializer& serializer);
+
+  // The faces whose files stand in for characters that a font lacks; they themselves get no
+  // fallback files. ExportAssets registers "Arial Unicode MS" and "Batang".
+  void RegisterFallbackFonts();
+
+private:
+  enum Style { kRegular = 0, kBold = 1, kItalic = 2, kBoldItalic = 3 };
+
+  std::wstring MakeExportName(AssetKind kind, std::uint32_t& counter) const;
+  std::wstring MakeFontFilePath(const std::wstring& resourceFolder);
+  void StepProgress();
+  void StartKind(AssetKind kind);
+  template <typename Collection, typename Export>
+  void ExportAssetsOfKind(const Collection& assets, AssetKind kind, std::uint32_t& counter,
+                          const std::wstring& resourceFolder, Export&& exportOne);
+  void ExportCharsetFonts(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
+                          IAssetSerializer& serializer);
+  void ExportRichTextFonts(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
+                           IAssetSerializer& serializer);
+  void ExportFontResourceStyle(const kmtutils::htmlparser::IFontResource& resource, bool bold, bool italic,
+                               const std::wstring& resourceFolder, IAssetSerializer& serializer);
+  bool IsFallbackFace(const std::wstring& face) const;
+  const std::vector<std::wstring>& GetFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder);
+  void WriteFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder,
+                              std::vector<std::wstring>& files);
+  // Writes the face's font file; false when the face is not available or the write fails.
+  static bool SaveFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic);
+
+  IQuizTextCollector* textCollector_;
+  std::uint32_t imageCount_ = 0;
+  std::uint32_t soundCount_ = 0;
+  std::uint32_t fontCount_ = 0;
+  std::uint32_t videoCount_ = 0;
+  std::uint32_t equationCount_ = 0;
+  std::uint32_t tick_;
+  IQuizResourceConversionListener* listener_;
+  unsigned progressTotal_ = 0;
+  unsigned progressCount_ = 0;
+  // Compared by code unit, so iteration is "Arial Unicode MS" before "Batang".
+  std::set<std::wstring> fallbackFaces_;
+  std::array<std::vector<std::wstring>, 4> fallbackFiles_;
+  CharsetsFactory makeCharsets_;
+};
+
+// The installed face that stands in for a fallback face of the system, or the face itself:
+// "Arial Unicode MS" is "DejaVu Sans" and "Batang" is "WenQuanYi Micro Hei" here.
+std::wstring GetInstalledFallbackFace(const std::wstring& face);
+
+}  // namespace libLumbrel
