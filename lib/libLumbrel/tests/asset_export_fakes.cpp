@@ -1,0 +1,109 @@
+#include "asset_export_fakes.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "kmtutils/htmlparser/font_resources.h"
+#include "kmtutils/unicode.h"
+#include "libquizdom/quiz.h"
+#include "libswfdom/commands.h"
+#include "testsupport/scratch_folder.h"
+
+namespace assetfakes {
+namespace {
+
+// Font lookups see only the fallback folders, whatever the machine has installed.
+class TestFontsEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { setenv("FONTCONFIG_FILE", TESSALY_TEST_FONTS_CONF, 1); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TestFontsEnvironment);
+
+class ExportReader : public libswfdom::CSwfDomVisitor {
+public:
+  explicit ExportReader(std::vector<ExportEntry>& out) : out_(&out) {}
+  int frame = 0;
+  void VisitFontExportCommand(libswfdom::CFontExportCommand& c) override { out_->push_back({frame, c.GetObjectId(), true}); }
+  void VisitExportCommand(libswfdom::CExportCommand& c) override { out_->push_back({frame, c.GetObjectId(), false}); }
+  void VisitObjectMaskInstance(libswfdom::CObjectMaskInstance&) override {}
+  void VisitVisibleInstance(libswfdom::CVisibleInstance&) override {}
+  void VisitActionScript3(libswfdom::CActionScript3&) override {}
+  void VisitActionScript2(libswfdom::CActionScript2&) override {}
+  void VisitGetUrlAction(libswfdom::CGetUrlAction&) override {}
+  void VisitStopAction(libswfdom::CStopAction&) override {}
+  void VisitReserved() override {}
+  void VisitHideObjectMaskCommand(libswfdom::CHideObjectMaskCommand&) override {}
+  void VisitReplaceObjectMaskCommand(libswfdom::CReplaceObjectMaskCommand&) override {}
+  void VisitModifyObjectMaskCommand(libswfdom::CModifyObjectMaskCommand&) override {}
+  void VisitShowObjectMaskCommand(libswfdom::CShowObjectMaskCommand&) override {}
+  void VisitReplaceCommand(libswfdom::CReplaceCommand&) override {}
+  void VisitModifyCommand(libswfdom::CModifyCommand&) override {}
+  void VisitShowCommand(libswfdom::CShowCommand&) override {}
+  void VisitHideCommand(libswfdom::CHideCommand&) override {}
+  void VisitActionsCommand(libswfdom::CActionsCommand&) override {}
+  void VisitLayer(libswfdom::CLayerObject&) override {}
+  void VisitLineStyle(libswfdom::CLineStyle&) override {}
+  void VisitSolidFillStyle(libswfdom::CSolidFillStyle&) override {}
+  void VisitBitmap(libswfdom::CBitmapPrimitive&) override {}
+  void VisitMask(libswfdom::CMaskPrimitive&) override {}
+  void VisitSquare(libswfdom::CSquarePrimitive&) override {}
+  void VisitSprite(libswfdom::CSpritePrimitive&) override {}
+  void VisitShape(libswfdom::CShapePrimitive&) override {}
+  void VisitSound(libswfdom::CSoundObject&) override {}
+  void VisitArc(libswfdom::CArcPrimitive&) override {}
+  void VisitRectangle(libswfdom::CRectanglePrimitive&) override {}
+  void VisitOval(libswfdom::COvalPrimitive&) override {}
+  void VisitImage(libswfdom::CImagePrimitive&) override {}
+  void VisitText(libswfdom::CTextPrimitive&) override {}
+  void VisitFont(libswfdom::CFontObject&) override {}
+  void VisitPoint(libswfdom::CPointPrimitive&) override {}
+  void VisitPolygon(libswfdom::CPolygonPrimitive&) override {}
+  void VisitCircle(libswfdom::CCirclePrimitive&) override {}
+  void VisitLayers(libswfdom::CLayersCollection&) override {}
+  void VisitObjects(libswfdom::CObjectsCollection&) override {}
+  void VisitStyles(libswfdom::CStylesCollection&) override {}
+  void VisitMovie(libswfdom::CMovieObject&) override {}
+
+private:
+  std::vector<ExportEntry>* out_;
+};
+
+}  // namespace
+
+std::vector<ExportEntry> ReadExports(libswfdom::CTimeLine& timeline)
+{
+  std::vector<ExportEntry> entries;
+  ExportReader reader(entries);
+  for (int frame : timeline.GetCommandFrames()) {
+    reader.frame = frame;
+    timeline.AcceptCommandsAt(reader, frame);
+  }
+  return entries;
+}
+
+void FakeTextCollector::Collect(const libquizdom::IQuiz& quiz, libLumbrel::IQuizCharsets& charsets)
+{
+  ++calls;
+  for (const auto& [index, text] : texts) charsets.GetCharset(quiz.GetAssets().GetFonts().GetItem(index)).AddText(text);
+}
+
+void FakeExtractor::Extract(const std::wstring& source, const std::wstring& destination)
+{
+  calls.emplace_back(source, destination);
+  if (source == failing) throw std::runtime_error("asset source does not exist");
+  const std::string path = kmtutils::EncodeUtf8(destination);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error("could not copy asset file");
+  const std::string bytes = kmtutils::EncodeUtf8(source) + " bytes";
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+void RecordingSerializer::SerializeFontResource(const kmtutils::htmlparser::IFontResource& r, const std::wstring& p,
+                                                bool bold, bool italic, const std::vector<std::wstring>& fallback)
+{
+  calls.push_back(L"resource " + r.GetFont().GetId() + L" " + p + L" " + (bold ? L"B" : L"-") + (italic ? L"I" : L"-") +
+                  L" " + r.GetCharset(bold, italic).GetCharacters() + Join(fallback));
+}
+
+}  // namespace assetfakes
