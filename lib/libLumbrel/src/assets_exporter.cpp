@@ -168,7 +168,7 @@ void CAssetsExporter::ExportRichTextFonts(const libquizdom::IQuiz& quiz, const s
                                           IAssetSerializer& serializer)
 {
   kmtutils::htmlparser::CRandomGenerator stamps;
-  kmtutils::htmlparser::CResourceNameGenerator names(L"fnt", stamps);
+  kmtutils::htmlparser::CResourceNameGenerator names(L"fnt_", stamps);
   kmtutils::htmlparser::CFontResources resources(names);
 
   const auto& slides = quiz.GetQuestions();
