@@ -1,8 +1,9 @@
 #pragma once
-// Stand-ins for the collaborators of the asset export: listeners, the video processor, the
-// character sets and their collector, a recording serializer, and a reader of the exports a
-// timeline holds.
+// Stand-ins for the collaborators of the asset export: listeners, the media encoder, the video
+// processor, the character sets and their collector, a recording serializer, and a reader of
+// the exports a timeline holds.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "libLumbrel/build_listeners.h"
 #include "libLumbrel/publishing_interfaces.h"
+#include "libmediaconv/MediaEncoder.h"
 #include "libquizdom/assets.h"
 #include "libswfdom/swf_dom_visitor.h"
 #include "libswfdom/timeline.h"
@@ -29,6 +31,37 @@ struct EventLog : libLumbrel::IQuizResourceConversionListener, libLumbrel::IVide
   void OnConvertQuizVideoProgress(double) override { events.push_back("video progress"); }
   void OnConvertQuizVideoEnd() override { events.push_back("video end"); }
   std::vector<std::string> events;
+};
+
+// Records what the processor asks of the encoder; Convert runs a given action.
+class FakeEncoder : public libmediaconv::IMediaEncoder {
+public:
+  void RemoveListener(libmediaconv::IMediaEncoderEventListener*) override { calls.push_back(L"remove listener"); }
+  void AddListener(libmediaconv::IMediaEncoderEventListener*) override { calls.push_back(L"add listener"); }
+  void Convert() override
+  {
+    calls.push_back(L"convert");
+    if (onConvert) onConvert();
+  }
+  void SetSourceFile(const std::wstring& path) override { calls.push_back(L"source " + path); }
+  void SetDestinationFile(const std::wstring& path) override { calls.push_back(L"destination " + path); }
+  void SetAudioBitrate(unsigned) override { calls.push_back(L"audio bitrate"); }
+  void SetVideoBitrate(unsigned) override { calls.push_back(L"video bitrate"); }
+  void SetVideoFrameRate(float) override { calls.push_back(L"frame rate"); }
+  void SetVideoSize(unsigned, unsigned) override { calls.push_back(L"size"); }
+  void SetOutputFormat(int format) override { calls.push_back(L"format " + std::to_wstring(format)); }
+  std::wstring GetSourceFile() override { return {}; }
+  std::wstring GetDestinationFile() override { return {}; }
+  std::uint16_t GetAudioBitrate() override { return 0; }
+  std::uint16_t GetVideoBitrate() override { return 0; }
+  float GetVideoFrameRate() override { return 0; }
+  std::uint16_t GetVideoWidth() override { return 0; }
+  std::uint16_t GetVideoHeight() override { return 0; }
+  int GetOutputFormat() override { return 0; }
+  void Cancel() override { calls.push_back(L"cancel"); }
+
+  std::vector<std::wstring> calls;
+  std::function<void()> onConvert;
 };
 
 // Converts nothing: names the movie "<video>.swf" and remembers what it was asked; a set error

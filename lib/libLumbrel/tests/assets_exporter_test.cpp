@@ -13,6 +13,8 @@
 #include "kmtutils/tick_count.h"
 #include "libLumbrel/asset_serializer.h"
 #include "libLumbrel/compression_settings.h"
+#include "libLumbrel/video_asset_processor.h"
+#include "libmediaconv/MediaConvError.h"
 #include "libquizdom/quiz.h"
 #include "libquizdom/slides.h"
 #include "libswfdom/collections.h"
@@ -284,6 +286,47 @@ TEST_F(AssetsExporterTest, RichTextFacesBecomeFontResourcesWithOneFontPerUsedSty
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_3.ttf", std::string(kDejaVu) + "DejaVuSans-BoldOblique.ttf"));
   // Two steps with no total to count against: no progress, no start event.
   EXPECT_TRUE(log_.events.empty());
+}
+
+// The whole chain of a video: exporter, serializer and processor over a fake media encoder,
+// with one listener taking the events of both.
+TEST_F(AssetsExporterTest, VideoEventsThroughTheWholeChain)
+{
+  quiz_.GetAssets().GetVideos().AddAsset(L"v1", L"clip.flv");
+  quiz_.GetAssets().GetVideos().AddAsset(L"v2", L"clip2.flv");
+  assetfakes::FakeEncoder encoder;
+  libLumbrel::CSWFVideoAssetProcessor processor(encoder, &log_);
+  libLumbrel::CCompressionSettings settings;
+  auto movie = libswfdom::CMovieObject::Create(false);
+  auto timeline = movie->GetLayers()->AddLayer()->AddFrame();
+  quizxml::quiz source;
+  libLumbrel::CAssetSerializer serializer(settings, *movie->GetObjects(), *timeline, source, &processor, L"");
+
+  MakeExporter(&log_)->ExportAssets(quiz_, resources_, serializer);
+  EXPECT_EQ(log_.events, (std::vector<std::string>{"start 3", "progress 0.500", "video start", "video end",
+                                                   "progress 1.000", "video start", "video end"}));
+  const std::wstring first = Res(Name(L"quizvideo_", 0) + L".flv");
+  EXPECT_EQ(encoder.calls[0], L"source " + first);
+  EXPECT_EQ(encoder.calls[1], L"destination " + first + L".swf");
+  ASSERT_EQ(serializer.GetPlayerQuiz().assets()->video().size(), 2u);
+
+  // A failing conversion ends the run with its text, and the video gets no record.
+  for (const auto& [failure, message] :
+       std::vector<std::pair<std::function<void()>, std::string>>{
+           {[] { throw libmediaconv::CMediaConvError(L"ffmpeg: Invalid data found"); }, "ffmpeg: Invalid data found"},
+           {[] { throw std::bad_alloc(); }, "unknown exception during video to swf converting"}}) {
+    encoder.onConvert = failure;
+    log_.events.clear();
+    libLumbrel::CAssetSerializer failing(settings, *movie->GetObjects(), *timeline, source, &processor, L"");
+    try {
+      MakeExporter(&log_)->ExportAssets(quiz_, resources_, failing);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_EQ(log_.events, (std::vector<std::string>{"start 3", "progress 0.500", "video start"}));
+    EXPECT_TRUE(failing.GetPlayerQuiz().assets()->video().empty());
+  }
 }
 
 }  // namespace
