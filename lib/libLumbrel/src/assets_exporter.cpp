@@ -152,15 +152,7 @@ void CAssetsExporter::ExportFonts(const libquizdom::IFontAsset& font, const std:
 {
   const std::wstring exportName = MakeExportName(AssetKind::Fonts, fontCount_);
   const std::wstring fontFile = MakeFontFilePath(resourceFolder);
-  const std::wstring face = font.GetFamily();
-  const bool bold = font.IsBold();
-  const bool italic = font.IsItalic();
-  static const std::vector<std::wstring> kNone;
-  const std::vector<std::wstring>& fallback =
-      IsFallbackFace(face) ? kNone : GetFallbackFontFiles(bold, italic, resourceFolder);
-  if (!SaveFontFile(fontFile, face, bold, italic) && fallback.empty()) {
-    throw std::runtime_error("cannot create font data");
-  }
+  const auto& fallback = SaveFontWithFallback(fontFile, font.GetFamily(), font.IsBold(), font.IsItalic(), resourceFolder);
   serializer.SerializeFontAsset(font, fontFile, characters, exportName, fallback);
 }
 
@@ -210,14 +202,21 @@ void CAssetsExporter::ExportFontResourceStyle(const kmtutils::htmlparser::IFontR
 {
   if (resource.GetCharset(bold, italic).IsEmpty()) return;
   const std::wstring fontFile = MakeFontFilePath(resourceFolder);
-  const std::wstring face = resource.GetFont().GetFamily();
+  const auto& fallback = SaveFontWithFallback(fontFile, resource.GetFont().GetFamily(), bold, italic, resourceFolder);
+  serializer.SerializeFontResource(resource, fontFile, bold, italic, fallback);
+}
+
+const std::vector<std::wstring>& CAssetsExporter::SaveFontWithFallback(const std::wstring& fontFile,
+                                                                      const std::wstring& face, bool bold, bool italic,
+                                                                      const std::wstring& resourceFolder)
+{
   static const std::vector<std::wstring> kNone;
   const std::vector<std::wstring>& fallback =
       IsFallbackFace(face) ? kNone : GetFallbackFontFiles(bold, italic, resourceFolder);
   if (!SaveFontFile(fontFile, face, bold, italic) && fallback.empty()) {
     throw std::runtime_error("cannot create font data");
   }
-  serializer.SerializeFontResource(resource, fontFile, bold, italic, fallback);
+  return fallback;
 }
 
 bool CAssetsExporter::IsFallbackFace(const std::wstring& face) const

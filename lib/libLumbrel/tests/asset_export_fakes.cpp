@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <image/codecs.h>
+
 #include "kmtutils/htmlparser/font_resources.h"
 #include "kmtutils/unicode.h"
 #include "libquizdom/quiz.h"
@@ -79,6 +81,40 @@ std::vector<ExportEntry> ReadExports(libswfdom::CTimeLine& timeline)
     timeline.AcceptCommandsAt(reader, frame);
   }
   return entries;
+}
+
+image::Bitmap NoisyBitmap(int width, int height, std::uint32_t seed)
+{
+  image::Bitmap bitmap(width, height);
+  std::uint32_t state = seed;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      state = state * 1664525u + 1013904223u;
+      bitmap.SetPixel(x, y, 0xFF000000u | (state >> 8));
+    }
+  }
+  return bitmap;
+}
+
+image::Bitmap FlatBitmap(int width, int height, std::uint32_t argb)
+{
+  image::Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, argb);
+  }
+  return bitmap;
+}
+
+std::wstring WritePngFile(const std::filesystem::path& folder, const std::string& name, const image::Bitmap& bitmap)
+{
+  const auto png = image::EncodePng(bitmap);
+  const auto path = folder / name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error("cannot write test picture");
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  std::fclose(file);
+  if (!written) throw std::runtime_error("cannot write test picture");
+  return path.wstring();
 }
 
 void FakeTextCollector::Collect(const libquizdom::IQuiz& quiz, libLumbrel::IQuizCharsets& charsets)

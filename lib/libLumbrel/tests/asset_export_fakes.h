@@ -3,6 +3,7 @@
 // processor, the character sets and their collector, a recording serializer, and a reader of
 // the exports a timeline holds.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <image/bitmap.h>
 
 #include "libLumbrel/build_listeners.h"
 #include "libLumbrel/publishing_interfaces.h"
@@ -188,6 +191,12 @@ struct RecordingSerializer : libLumbrel::IAssetSerializer {
   quizxml::quiz quiz;
   std::vector<std::wstring> calls;
 };
+
+// Test pictures: noise, which PNG cannot compress, and one flat colour, which it can.
+image::Bitmap NoisyBitmap(int width, int height, std::uint32_t seed);
+image::Bitmap FlatBitmap(int width, int height, std::uint32_t argb);
+// The bitmap as a PNG file in the folder; returns its path.
+std::wstring WritePngFile(const std::filesystem::path& folder, const std::string& name, const image::Bitmap& bitmap);
 
 // The exports a timeline holds: (frame, object id, font export?).
 struct ExportEntry {

@@ -76,12 +76,7 @@ protected:
 
   std::wstring WritePng(const std::string& name, int width, int height)
   {
-    image::Bitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, 0xFF336699u);
-    }
-    const auto png = image::EncodePng(bitmap);
-    return scratch_.write(name, std::string(png.begin(), png.end())).wstring();
+    return assetfakes::WritePngFile(scratch_.path(), name, assetfakes::FlatBitmap(width, height, 0xFF336699u));
   }
 
   const quizxml::CT_assets& Assets() const { return *serializer_->GetPlayerQuiz().assets(); }
@@ -376,21 +371,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, AssetSerializerTest, ::testing::Values(Form::As2
 TEST(AssetSerializerImages, StorageFollowsTheCompressionType)
 {
   ScratchFolder scratch;
-  image::Bitmap noise(100, 100), flat(100, 100);
-  std::uint32_t state = 99;
-  for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      state = state * 1664525u + 1013904223u;
-      noise.SetPixel(x, y, 0xFF000000u | (state >> 8));
-      flat.SetPixel(x, y, 0xFFFFFFFFu);
-    }
-  }
-  const auto write = [&](const char* name, const image::Bitmap& bitmap) {
-    const auto png = image::EncodePng(bitmap);
-    return scratch.write(name, std::string(png.begin(), png.end())).wstring();
-  };
-  const std::wstring photo = write("photo.png", noise);
-  const std::wstring drawing = write("drawing.png", flat);
+  const std::wstring photo = assetfakes::WritePngFile(scratch.path(), "photo.png", assetfakes::NoisyBitmap(100, 100, 99));
+  const std::wstring drawing =
+      assetfakes::WritePngFile(scratch.path(), "drawing.png", assetfakes::FlatBitmap(100, 100, 0xFFFFFFFFu));
   const struct {
     int type;
     int quality;

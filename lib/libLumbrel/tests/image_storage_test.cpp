@@ -4,6 +4,7 @@
 
 #include <image/codecs.h>
 
+#include "asset_export_fakes.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -35,21 +36,10 @@ TEST(ImageStorage, PngSizeRule)
 TEST(ImageStorage, NoisyPhotoIsPhotoLikeAndFlatDrawingIsNot)
 {
   ScratchFolder scratch;
-  image::Bitmap noise(100, 100), flat(100, 100);
-  std::uint32_t state = 12345;
-  for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      state = state * 1664525u + 1013904223u;
-      noise.SetPixel(x, y, 0xFF000000u | (state >> 8));
-      flat.SetPixel(x, y, x < 50 ? 0xFF2040A0u : 0xFFFFFFFFu);
-    }
-  }
-  const auto bytes = [](const image::Bitmap& b) {
-    const auto png = image::EncodePng(b);
-    return std::string(png.begin(), png.end());
-  };
-  EXPECT_TRUE(libLumbrel::IsPhotoLikeImage(scratch.write("noise.png", bytes(noise)).wstring()));
-  EXPECT_FALSE(libLumbrel::IsPhotoLikeImage(scratch.write("flat.png", bytes(flat)).wstring()));
+  const image::Bitmap noise = assetfakes::NoisyBitmap(100, 100, 12345);
+  EXPECT_TRUE(libLumbrel::IsPhotoLikeImage(assetfakes::WritePngFile(scratch.path(), "noise.png", noise)));
+  EXPECT_FALSE(libLumbrel::IsPhotoLikeImage(
+      assetfakes::WritePngFile(scratch.path(), "flat.png", assetfakes::FlatBitmap(100, 100, 0xFF2040A0u))));
   // A JPEG is measured by its PNG encoding as well.
   const auto jpeg = image::EncodeJpeg(noise, 90);
   EXPECT_TRUE(libLumbrel::IsPhotoLikeImage(scratch.write("noise.jpg", std::string(jpeg.begin(), jpeg.end())).wstring()));

@@ -67,6 +67,10 @@ private:
                            IAssetSerializer& serializer);
   void ExportFontResourceStyle(const kmtutils::htmlparser::IFontResource& resource, bool bold, bool italic,
                                const std::wstring& resourceFolder, IAssetSerializer& serializer);
+  // Writes the face's file, and returns the fallback files of the style unless the face is a
+  // fallback face itself; "cannot create font data" when neither could be written.
+  const std::vector<std::wstring>& SaveFontWithFallback(const std::wstring& fontFile, const std::wstring& face,
+                                                        bool bold, bool italic, const std::wstring& resourceFolder);
   bool IsFallbackFace(const std::wstring& face) const;
   const std::vector<std::wstring>& GetFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder);
   void WriteFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder,
