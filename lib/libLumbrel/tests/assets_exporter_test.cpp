@@ -6,13 +6,18 @@
 #include <ctime>
 #include <filesystem>
 
+#include <image/codecs.h>
+
 #include "asset_export_fakes.h"
 #include "kmtutils/clock.h"
 #include "kmtutils/htmlparser/formatted_text.h"
 #include "kmtutils/htmlparser/formatted_text_parser.h"
 #include "kmtutils/tick_count.h"
 #include "libLumbrel/asset_serializer.h"
+#include "libLumbrel/asset_extractor.h"
 #include "libLumbrel/compression_settings.h"
+#include "libLumbrel/quiz_archive.h"
+#include "libLumbrel/temp_base_folder.h"
 #include "libLumbrel/video_asset_processor.h"
 #include "libmediaconv/MediaConvError.h"
 #include "libquizdom/quiz.h"
@@ -21,6 +26,7 @@
 #include "libswfdom/layer.h"
 #include "libswfdom/movie_object.h"
 #include "testsupport/environment_guard.h"
+#include "testsupport/raw_zip.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
@@ -327,6 +333,47 @@ TEST_F(AssetsExporterTest, VideoEventsThroughTheWholeChain)
     EXPECT_EQ(log_.events, (std::vector<std::string>{"start 3", "progress 0.500", "video start"}));
     EXPECT_TRUE(failing.GetPlayerQuiz().assets()->video().empty());
   }
+}
+
+// From the quiz file to the resource folder and the player quiz, with the real extractor.
+TEST_F(AssetsExporterTest, AssetsComeOutOfTheQuizArchive)
+{
+  struct BaseGuard {
+    std::wstring saved = libLumbrel::TempBaseFolder();
+    ~BaseGuard() { libLumbrel::TempBaseFolder() = saved; }
+  } guard;
+  libLumbrel::TempBaseFolder() = (scratch_.path() / "base").wstring();
+  const fs::path resources = scratch_.path() / "resources";
+  fs::create_directory(resources);
+  const auto png = image::EncodePng(assetfakes::FlatBitmap(6, 4, 0xFF102030u));
+  const std::string picture(png.begin(), png.end());
+  const auto file = scratch_.write("quiz.quiz", testsupport::BuildRawZip({{"quiz.xml", libLumbrel::kEmptyQuizIndex},
+                                                                          {"media/pic.png", picture},
+                                                                          {"ding.mp3", "sound bytes"}}));
+  libLumbrel::CQuizArchive archive(file.wstring(), false);
+  libLumbrel::CAssetExtractor extractor(&archive);
+  libquizdom::CQuiz quiz(&extractor);
+  quiz.GetAssets().GetImages().AddAsset(L"i1", L"media/pic.png", 0, 0);
+  quiz.GetAssets().GetSounds().AddAsset(L"s1", L"DING.MP3");
+  libLumbrel::CCompressionSettings settings;
+  auto movie = libswfdom::CMovieObject::Create(false);
+  auto timeline = movie->GetLayers()->AddLayer()->AddFrame();
+  quizxml::quiz source;
+  libLumbrel::CAssetSerializer serializer(settings, *movie->GetObjects(), *timeline, source, nullptr, L"");
+
+  MakeExporter(nullptr)->ExportAssets(quiz, resources.wstring(), serializer);
+
+  const std::wstring image = Name(L"img_", 0), sound = Name(L"quizsnd_", 0);
+  EXPECT_EQ(ScratchFolder::read(resources / (image + L".png")), picture);
+  EXPECT_EQ(ScratchFolder::read(resources / (sound + L".MP3")), "sound bytes");
+  const auto& list = *serializer.GetPlayerQuiz().assets();
+  ASSERT_EQ(list.image().size(), 1u);
+  EXPECT_EQ(list.image()[0].src(), image);
+  EXPECT_EQ(list.image()[0].width(), 6u);
+  EXPECT_EQ(list.image()[0].height(), 4u);
+  ASSERT_EQ(list.sound().size(), 1u);
+  EXPECT_EQ(list.sound()[0].src(), sound);
+  EXPECT_TRUE(fs::is_empty(scratch_.path() / "base"));
 }
 
 }  // namespace
