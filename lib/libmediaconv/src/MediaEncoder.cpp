@@ -16,7 +16,6 @@ namespace libmediaconv {
 using localserver::CallResult;
 using localserver::ObjectPtr;
 using localserver::Value;
-namespace brosta = libmediaconv::brosta;
 
 class CMediaEncoder::CExeImpl : public IMediaEncoder {
 public:
