@@ -71,7 +71,6 @@ public:
 private:
   // Kept with the layer like every element's back reference; the tracks take it from the manager.
   [[maybe_unused]] CMovieObject* movie_;
-  [[maybe_unused]] CMovieObject* movie_;  // kept for the layer's owner, as the other containers keep it
   boost::shared_ptr<CTimeLineManager> manager_;
 };
 
