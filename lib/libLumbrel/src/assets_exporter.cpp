@@ -9,6 +9,7 @@
 #include "kmtutils/paths.h"
 #include "kmtutils/tick_count.h"
 #include "libLumbrel/build_listeners.h"
+#include "libLumbrel/quiz_charsets.h"
 #include "libquizdom/assets.h"
 #include "libquizdom/quiz.h"
 #include "libquizdom/slides.h"
@@ -37,6 +38,11 @@ std::wstring GetInstalledFallbackFace(const std::wstring& face)
   if (face == L"Arial Unicode MS") return L"DejaVu Sans";
   if (face == L"Batang") return L"WenQuanYi Micro Hei";
   return face;
+}
+
+CAssetsExporter::CAssetsExporter(IQuizTextCollector& textCollector, IQuizResourceConversionListener* listener)
+    : CAssetsExporter(textCollector, listener, [] { return std::make_unique<CQuizCharsets>(); })
+{
 }
 
 CAssetsExporter::CAssetsExporter(IQuizTextCollector& textCollector, IQuizResourceConversionListener* listener,

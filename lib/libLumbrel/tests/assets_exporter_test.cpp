@@ -17,6 +17,7 @@
 #include "libLumbrel/asset_extractor.h"
 #include "libLumbrel/compression_settings.h"
 #include "libLumbrel/quiz_archive.h"
+#include "libLumbrel/quiz_text_collector.h"
 #include "libLumbrel/temp_base_folder.h"
 #include "libLumbrel/video_asset_processor.h"
 #include "libmediaconv/MediaConvError.h"
@@ -195,6 +196,19 @@ TEST_F(AssetsExporterTest, CharsetFontsTakeTheirCharactersAndTwoMore)
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_1.ttf", std::string(kDejaVu) + "DejaVuSans-BoldOblique.ttf"));
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_3.ttf", std::string(kDejaVu) + "DejaVuSans.ttf"));
   EXPECT_EQ(log_.events.front(), "start 1");
+}
+
+// The program's own collector and character sets, as a publish run makes them.
+TEST_F(AssetsExporterTest, TheTextCollectorsCharactersReachTheEmbeddedFont)
+{
+  auto& font = quiz_.GetAssets().GetFonts().AddAsset(L"t1", L"DejaVu Sans", false, false, L"", L"");
+  quiz_.GetSettings().GetQuizSettings().GetTexts().GetStaticTexts().AddText(font, L"bAb\n");
+  libLumbrel::CQuizTextCollector collector;
+
+  libLumbrel::CAssetsExporter(collector, nullptr).ExportAssets(quiz_, resources_, serializer_);
+
+  EXPECT_EQ(serializer_.calls, (Calls{L"font t1 " + Res(L"font_1.ttf") + L" bA\u263A\u2026 " + Name(L"font_", 0) + L" []"}));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_1.ttf", std::string(kDejaVu) + "DejaVuSans.ttf"));
 }
 
 TEST_F(AssetsExporterTest, NoCollectedCharactersNoCharsetFonts)

@@ -35,6 +35,8 @@ public:
 
   // The collector and the listener are not owned; the listener may be null. The tick count of
   // construction goes into every export name of the run, with the local time of the name.
+  // As below, filling a fresh CQuizCharsets on each export.
+  CAssetsExporter(IQuizTextCollector& textCollector, IQuizResourceConversionListener* listener);
   CAssetsExporter(IQuizTextCollector& textCollector, IQuizResourceConversionListener* listener,
                   CharsetsFactory makeCharsets);
 
