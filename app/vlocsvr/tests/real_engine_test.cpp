@@ -11,7 +11,7 @@
 #include <kmtutils/unicode.h>
 #include <localserver/activation.h>
 
-#include "fake_engine_install.h"
+#include "real_engine_install.h"
 #include "libswfdom/Xml2SwfConverter.h"
 #include "libswfdom/collections.h"
 #include "libswfdom/commands.h"
@@ -43,18 +43,7 @@ TEST(RealEngineTest, ShapesAndImagesCompileThroughVlocSvrIntoAMovieBothReadersAc
 {
   testsupport::ScratchHives hives;
   testsupport::ScratchFolder folder;
-  localserver::SetStartupTimeout(30s);
-  // Read by the sanitizer of the server process this test starts.
-  const std::string suppressions = "suppressions=" + std::string(TESSALY_TEST_DATA) + "/engine-leaks.supp:print_suppressions=0";
-  testsupport::EnvironmentGuard leaks("LSAN_OPTIONS", suppressions.c_str());
-  // Installed as the registration step installs it: a copy others cannot change, registered.
-  const fs::path engine = folder.path() / "install/Velloc/libvelloc.so";
-  fs::create_directories(engine.parent_path());
-  fs::copy_file(VELLOC_ENGINE_LIBRARY, engine);
-  fs::permissions(engine, fs::perms(0755));
-  velloc_test::RegisterEngine(engine.wstring());
-  ASSERT_EQ(vlocsvr::RegisterServer(kmtutils::DecodeUtf8(VLOCSVR_PROGRAM)), 0);
-  libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath = engine.wstring();
+  const CRealEngineInstall install(folder.path());
 
   const fs::path work = folder.path() / "work";
   fs::create_directories(work);

@@ -5,7 +5,7 @@
 #include <kmtutils/unicode.h>
 #include <localserver/activation.h>
 
-#include "fake_engine_install.h"
+#include "real_engine_install.h"
 #include "libswfdom/Xml2SwfConverter.h"
 #include "libswfdom/actions.h"
 #include "libswfdom/collections.h"
@@ -26,18 +26,7 @@ TEST(ScriptErrorTest, TheEnginesLineNumberedReasonReachesTheCaller)
 {
   testsupport::ScratchHives hives;
   testsupport::ScratchFolder folder;
-  localserver::SetStartupTimeout(30s);
-  // Read by the sanitizer of the server process: libraries the engine's parser loads keep
-  // one-time allocations.
-  const std::string suppressions = "suppressions=" + std::string(TESSALY_TEST_DATA) + "/engine-leaks.supp:print_suppressions=0";
-  testsupport::EnvironmentGuard leaks("LSAN_OPTIONS", suppressions.c_str());
-  const fs::path engine = folder.path() / "install/Velloc/libvelloc.so";
-  fs::create_directories(engine.parent_path());
-  fs::copy_file(VELLOC_REAL_ENGINE, engine);
-  fs::permissions(engine, fs::perms(0755));
-  velloc_test::RegisterEngine(engine.wstring());
-  ASSERT_EQ(vlocsvr::RegisterServer(kmtutils::DecodeUtf8(VLOCSVR_PROGRAM)), 0);
-  libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath = engine.wstring();
+  const CRealEngineInstall install(folder.path());
 
   const fs::path work = folder.path() / "work";
   fs::create_directories(work);

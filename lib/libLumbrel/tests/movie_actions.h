@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ignoring_swf_visitor.h"
 #include "libLumbrel/publishing_interfaces.h"
 #include "libswfdom/actions.h"
 #include "libswfdom/collections.h"
@@ -33,7 +34,7 @@ struct RecordedAction {
 };
 
 // Visits only the actions of the tracks; everything else is left alone.
-class CActionRecorder : public libswfdom::CSwfDomVisitor {
+class CActionRecorder : public CIgnoringSwfDomVisitor {
 public:
   static std::vector<RecordedAction> Read(libswfdom::CMovieObject& movie)
   {
@@ -69,43 +70,6 @@ public:
     Add(ActionKind::As3, action.GetFrameCode(), action.GetClassCode());
   }
 
-  void VisitObjectMaskInstance(libswfdom::CObjectMaskInstance&) override {}
-  void VisitVisibleInstance(libswfdom::CVisibleInstance&) override {}
-  void VisitGetUrlAction(libswfdom::CGetUrlAction&) override {}
-  void VisitStopAction(libswfdom::CStopAction&) override {}
-  void VisitFontExportCommand(libswfdom::CFontExportCommand&) override {}
-  void VisitExportCommand(libswfdom::CExportCommand&) override {}
-  void VisitReserved() override {}
-  void VisitHideObjectMaskCommand(libswfdom::CHideObjectMaskCommand&) override {}
-  void VisitReplaceObjectMaskCommand(libswfdom::CReplaceObjectMaskCommand&) override {}
-  void VisitModifyObjectMaskCommand(libswfdom::CModifyObjectMaskCommand&) override {}
-  void VisitShowObjectMaskCommand(libswfdom::CShowObjectMaskCommand&) override {}
-  void VisitReplaceCommand(libswfdom::CReplaceCommand&) override {}
-  void VisitModifyCommand(libswfdom::CModifyCommand&) override {}
-  void VisitShowCommand(libswfdom::CShowCommand&) override {}
-  void VisitHideCommand(libswfdom::CHideCommand&) override {}
-  void VisitLayer(libswfdom::CLayerObject&) override {}
-  void VisitLineStyle(libswfdom::CLineStyle&) override {}
-  void VisitSolidFillStyle(libswfdom::CSolidFillStyle&) override {}
-  void VisitBitmap(libswfdom::CBitmapPrimitive&) override {}
-  void VisitMask(libswfdom::CMaskPrimitive&) override {}
-  void VisitSquare(libswfdom::CSquarePrimitive&) override {}
-  void VisitSprite(libswfdom::CSpritePrimitive&) override {}
-  void VisitShape(libswfdom::CShapePrimitive&) override {}
-  void VisitSound(libswfdom::CSoundObject&) override {}
-  void VisitArc(libswfdom::CArcPrimitive&) override {}
-  void VisitRectangle(libswfdom::CRectanglePrimitive&) override {}
-  void VisitOval(libswfdom::COvalPrimitive&) override {}
-  void VisitImage(libswfdom::CImagePrimitive&) override {}
-  void VisitText(libswfdom::CTextPrimitive&) override {}
-  void VisitFont(libswfdom::CFontObject&) override {}
-  void VisitPoint(libswfdom::CPointPrimitive&) override {}
-  void VisitPolygon(libswfdom::CPolygonPrimitive&) override {}
-  void VisitCircle(libswfdom::CCirclePrimitive&) override {}
-  void VisitLayers(libswfdom::CLayersCollection&) override {}
-  void VisitObjects(libswfdom::CObjectsCollection&) override {}
-  void VisitStyles(libswfdom::CStylesCollection&) override {}
-  void VisitMovie(libswfdom::CMovieObject&) override {}
 
 private:
   void Add(ActionKind kind, const std::wstring& text, const std::wstring& classCode)
