@@ -1,0 +1,216 @@
+#include "libLumbrel/quiz.h"
+
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+#include "kmtutils/file_data.h"
+#include "kmtutils/paths.h"
+#include "libLumbrel/skins.h"
+#include "libLumbrel/temp_base_folder.h"
+#include "libLumbrel/text_files.h"
+#include "libquizdom/quiz_reader.h"
+#include "libquizdom/settings.h"
+#include "libzip/member_names.h"
+#include "quiz_impl.h"
+#include "quizxml/properties_document.h"
+#include "quizxml/quiz_document.h"
+
+namespace libLumbrel {
+
+namespace {
+
+constexpr const wchar_t* kPropertiesFile = L"properties.xml";
+constexpr std::uint32_t kFolderTries = 10000;
+
+std::string ReadBytes(const std::wstring& path)
+{
+  const std::vector<unsigned char> data = kmtutils::LoadFileData(path);
+  return std::string(data.begin(), data.end());
+}
+
+// Streams the file into the output, which replaces an existing file only once it is whole.
+bool CopyToOutputFile(const std::wstring& source, const std::wstring& target)
+{
+  kmtutils::CFileHandle in;
+  if (!in.Open(source.c_str(), kmtutils::GENERIC_READ, kmtutils::FILE_SHARE_READ, kmtutils::OPEN_EXISTING,
+               kmtutils::FILE_ATTRIBUTE_NORMAL)) {
+    return false;
+  }
+  std::uint64_t left = 0;
+  if (!in.GetSize(left)) return false;
+  kmtutils::COutputFile out;
+  if (!out.Create(target)) return false;
+  std::vector<unsigned char> buffer(64 * 1024);
+  while (left > 0) {
+    const std::size_t count = left < buffer.size() ? static_cast<std::size_t>(left) : buffer.size();
+    if (!in.Read(buffer.data(), count) || !out.Write(buffer.data(), count)) return false;
+    left -= count;
+  }
+  out.Commit();
+  return out.Close();
+}
+
+}  // namespace
+
+// --- Impl: opening ---
+
+CQuiz::Impl::Impl()
+    : root_(std::make_unique<quizxml::CT_quiz>()),
+      extractor_(std::make_unique<CAssetExtractor>(&archive_)),
+      document_(std::make_unique<libquizdom::CQuiz>(extractor_.get()))
+{
+}
+
+CQuiz::Impl::Impl(const std::wstring& path, bool create)
+    : path_(kmtutils::MakeAbsolutePath(path, kmtutils::GetCurrentFolder())),
+      archive_(path, create),
+      extractor_(std::make_unique<CAssetExtractor>(&archive_)),
+      document_(std::make_unique<libquizdom::CQuiz>(extractor_.get()))
+{
+  ParseQuizIndex();
+  LoadQuizProperties();
+}
+
+CQuiz::Impl::~Impl() = default;
+
+void CQuiz::Impl::CheckLoaded() const
+{
+  if (!document_) throw std::logic_error("quiz is not loaded");
+}
+
+const std::wstring& CQuiz::Impl::GetWorkFolder()
+{
+  if (workFolder_.GetPath().empty()) workFolder_.CreateUnique(GetTempBaseFolder(), L"tvx", L".tmp", kFolderTries);
+  return workFolder_.GetPath();
+}
+
+// The parser validates against the schema held in memory, so nothing is written beside the
+// index. A quiz that an older editor saved with control characters in a text gets one more
+// chance once those are removed.
+void CQuiz::Impl::ParseQuizIndex()
+{
+  const std::wstring indexPath = archive_.GetIndexFile()->Extract(GetWorkFolder());
+  for (int attempt = 0;; ++attempt) {
+    try {
+      root_ = quizxml::ParseQuiz(ReadBytes(indexPath));
+      libquizdom::ReadQuiz(*document_, *root_);
+      return;
+    } catch (const xml_schema::parsing&) {
+      if (attempt == 0) {
+        RemoveInvalidXmlCharacters(indexPath);
+        continue;
+      }
+      std::throw_with_nested(std::runtime_error("quiz parsing error"));
+    } catch (const std::runtime_error&) {
+      throw;
+    } catch (const std::logic_error&) {
+      throw;
+    } catch (...) {
+      std::throw_with_nested(std::runtime_error("unknown exception during quiz parsing"));
+    }
+  }
+}
+
+// A broken "properties.xml" costs only the preview image: the quiz opens without one.
+void CQuiz::Impl::LoadQuizProperties()
+{
+  if (!archive_.HasFile(kPropertiesFile)) return;
+  const std::wstring propertiesPath = archive_.GetFile(kPropertiesFile)->Extract(GetWorkFolder());
+  try {
+    const auto properties = propsxml::ParseQuizProperties(ReadBytes(propertiesPath));
+    if (properties->previewSrc()) previewSrc_ = *properties->previewSrc();
+  } catch (const std::runtime_error&) {
+    throw;
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (...) {
+  }
+}
+
+// --- CQuiz ---
+
+CQuiz::CQuiz() : impl_(std::make_unique<Impl>()) {}
+
+CQuiz::CQuiz(const std::wstring& path, bool create) : impl_(std::make_unique<Impl>(path, create)) {}
+
+CQuiz::~CQuiz() = default;
+
+libquizdom::IQuiz& CQuiz::GetQuizDocument()
+{
+  impl_->CheckLoaded();
+  return *impl_->document_;
+}
+
+const libquizdom::IQuiz& CQuiz::GetQuizDocument() const
+{
+  impl_->CheckLoaded();
+  return *impl_->document_;
+}
+
+std::int32_t CQuiz::GetQuizType() const { return GetQuizDocument().IsSurvey() ? kQuizTypeSurvey : kQuizTypeGraded; }
+
+std::wstring CQuiz::GetPath() const { return impl_->path_; }
+
+std::wstring CQuiz::GetTitle() const { return GetQuizDocument().GetTitle(); }
+
+void CQuiz::SetTitle(const std::wstring& title) { GetQuizDocument().SetTitle(title); }
+
+void CQuiz::Save(const std::wstring& path)
+{
+  const std::wstring target = path.empty() ? impl_->archive_.GetPath() : path;
+  // The archive copies nothing onto its own path; a copy that fails must not pass as saved.
+  if (!impl_->archive_.CopyTo(target)) throw std::runtime_error("can't copy quiz file");
+  impl_->path_ = target;
+}
+
+void CQuiz::GenerateFlashQuizResources(const std::wstring& outputPath, const ICompressionSettings& compression,
+                                       const ICustomBuildStepListeners* listeners,
+                                       IQuizResourceConversionListener* conversionListener, bool keep)
+{
+  impl_->RunAs2Generation(outputPath, compression, listeners, conversionListener, keep);
+}
+
+void CQuiz::GenerateAs3Swf(const std::wstring& outputPath, const IAS3GenerationSettings& settings,
+                           const ICompressionSettings& compression, const ICustomBuildStepListeners* listeners,
+                           IQuizResourceConversionListener* conversionListener, bool keep)
+{
+  impl_->RunAs3Generation(outputPath, settings, compression, listeners, conversionListener, keep);
+}
+
+std::wstring CQuiz::GetPreviewSrc() const { return impl_->previewSrc_; }
+
+void CQuiz::SetPreviewSrc(const std::wstring& source) { impl_->previewSrc_ = source; }
+
+bool CQuiz::HasScreenshot() const { return !impl_->previewSrc_.empty(); }
+
+void CQuiz::ExtractScreenshot(const std::wstring& outputPath)
+{
+  impl_->CheckLoaded();
+  const std::wstring& source = impl_->previewSrc_;
+  if (source.empty()) return;
+  // The name comes from the quiz file: only a member name that is safe to unpack is used.
+  if (!libzip::IsSafeMemberName(source) || !impl_->archive_.HasFile(source)) {
+    throw std::runtime_error("screenshot source doesn't exist");
+  }
+  kmtutils::temporary_folder folder;
+  folder.CreateUnique(GetTempBaseFolder(), L"quizscreenshot", L"tmp", kFolderTries);
+  const std::wstring extracted = impl_->archive_.GetFile(source)->Extract(folder.GetPath());
+  if (!CopyToOutputFile(extracted, outputPath)) throw std::runtime_error("can't copy to output folder");
+}
+
+IQuizArchive& CQuiz::GetArchive() { return impl_->archive_; }
+
+ISkin& CQuiz::FindQuizSkin(const ISkins& skins) const
+{
+  if (skins.Count() == 0) throw std::runtime_error("must be loaded at least one skin");
+  std::wstring skinId = GetQuizDocument().GetSettings().GetSkinSettings().GetSkinId();
+  for (unsigned index = 0; index < skins.Count(); ++index) {
+    ISkin* skin = skins.Item(index);
+    if (skinId.empty()) skinId = skin->GetId();
+    if (skin->GetId() == skinId) return *skin;
+  }
+  return *skins.Item(0);
+}
+
+}  // namespace libLumbrel
