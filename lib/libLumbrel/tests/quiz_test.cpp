@@ -261,4 +261,218 @@ TEST_P(QuizSkin, IsTheNamedSkinOrTheFirst)
 INSTANTIATE_TEST_SUITE_P(PublishingQuiz, QuizSkin, ::testing::ValuesIn(kSkinCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs the call and gives the text of the std::exception it throws, "" when it returns.
+template <class Call>
+std::string ErrorOf(Call call)
+{
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST_F(PublishingQuiz, EmptyQuizIsAGradedQuizWithoutFileOrWorkFolder)
+{
+  CQuiz quiz;
+  EXPECT_EQ(quiz.GetPath(), L"");
+  EXPECT_EQ(quiz.GetTitle(), L"");
+  EXPECT_EQ(quiz.GetQuizType(), libLumbrel::kQuizTypeGraded);
+  EXPECT_FALSE(quiz.HasScreenshot());
+  EXPECT_TRUE(quiz.GetArchive().IsOpen());
+  EXPECT_NO_THROW(quiz.GetArchive().GetIndexFile());
+  EXPECT_EQ(quiz.GetQuizDocument().GetQuestions().GetCount(), 0u);
+  const CIdSkins skins({L"A"});
+  EXPECT_EQ(quiz.FindQuizSkin(skins).GetId(), L"A");
+  quiz.ExtractScreenshot(W(scratch_.path() / "shot.png"));
+  EXPECT_FALSE(fs::exists(scratch_.path() / "shot.png"));
+  EXPECT_TRUE(BaseEntries().empty());
+}
+
+TEST_F(PublishingQuiz, TitleAndPreviewChangeNoFile)
+{
+  const fs::path path =
+      WriteQuiz("q.quiz", {{"quiz.xml", QuizXml("title=\"Old\"")}, {"properties.xml", PropertiesXml("previewSrc=\"a.png\"")}});
+  const std::string before = ScratchFolder::read(path);
+  CQuiz quiz(W(path), false);
+  quiz.SetTitle(L"New");
+  quiz.SetPreviewSrc(L"");
+  EXPECT_EQ(quiz.GetTitle(), L"New");
+  EXPECT_EQ(quiz.GetQuizDocument().GetTitle(), L"New");
+  EXPECT_FALSE(quiz.HasScreenshot());
+  quiz.SetPreviewSrc(L"b.png");
+  EXPECT_EQ(quiz.GetPreviewSrc(), L"b.png");
+  EXPECT_TRUE(quiz.HasScreenshot());
+  EXPECT_EQ(ScratchFolder::read(path), before);
+}
+
+TEST_F(PublishingQuiz, SaveCopiesTheFileAndMovesTheQuizThere)
+{
+  const fs::path path = WriteQuiz("q.quiz", {{"quiz.xml", QuizXml("title=\"Saved\"")}});
+  const std::string bytes = ScratchFolder::read(path);
+  CQuiz quiz(W(path), false);
+  quiz.SetTitle(L"Changed in memory only");
+
+  // An empty path is the quiz's own file: nothing is copied.
+  quiz.Save(L"");
+  EXPECT_EQ(quiz.GetPath(), W(path));
+  EXPECT_EQ(ScratchFolder::read(path), bytes);
+
+  // The archive file is copied unchanged, and the quiz works on the copy from then on.
+  const fs::path copy = scratch_.path() / "copy.quiz";
+  quiz.Save(W(copy));
+  EXPECT_EQ(ScratchFolder::read(copy), bytes);
+  EXPECT_EQ(quiz.GetPath(), W(copy));
+  EXPECT_EQ(quiz.GetArchive().GetPath(), W(copy));
+  quiz.Save(L"");
+  EXPECT_EQ(quiz.GetPath(), W(copy));
+
+  // A copy that cannot be made is an error, and the quiz stays where it was.
+  const fs::path blocked = scratch_.write("file", "x") / "q.quiz";
+  EXPECT_EQ(ErrorOf([&] { quiz.Save(W(blocked)); }), "can't copy quiz file");
+  EXPECT_EQ(quiz.GetPath(), W(copy));
+  EXPECT_EQ(quiz.GetArchive().GetPath(), W(copy));
+}
+
+TEST_F(PublishingQuiz, ScreenshotIsCopiedOutOfTheArchive)
+{
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\x07');
+  const fs::path path = WriteQuiz("q.quiz", {{"quiz.xml", QuizXml("")},
+                                             {"properties.xml", PropertiesXml("previewSrc=\"pics/shot.png\"")},
+                                             {"pics/shot.png", png}});
+  CQuiz quiz(W(path), false);
+  ASSERT_TRUE(quiz.HasScreenshot());
+  const fs::path output = scratch_.write("out/preview.png", "older preview");
+  quiz.ExtractScreenshot(W(output));
+  EXPECT_EQ(ScratchFolder::read(output), png);
+  // The extraction folder is gone; only the quiz's work folder remains.
+  EXPECT_EQ(BaseEntries().size(), 1u);
+
+  // A preview that names no member of the archive.
+  quiz.SetPreviewSrc(L"missing.png");
+  EXPECT_EQ(ErrorOf([&] { quiz.ExtractScreenshot(W(scratch_.path() / "other.png")); }),
+            "screenshot source doesn't exist");
+  EXPECT_FALSE(fs::exists(scratch_.path() / "other.png"));
+  // A name that would leave the extraction folder is no member either.
+  quiz.SetPreviewSrc(L"../../shot.png");
+  EXPECT_EQ(ErrorOf([&] { quiz.ExtractScreenshot(W(scratch_.path() / "other.png")); }),
+            "screenshot source doesn't exist");
+
+  // Without a preview nothing is written and nothing raised.
+  quiz.SetPreviewSrc(L"");
+  EXPECT_EQ(ErrorOf([&] { quiz.ExtractScreenshot(W(scratch_.path() / "none.png")); }), "");
+  EXPECT_FALSE(fs::exists(scratch_.path() / "none.png"));
+}
+
+TEST_F(PublishingQuiz, FailedScreenshotCopyKeepsTheExistingFile)
+{
+  const fs::path path = WriteQuiz("q.quiz", {{"quiz.xml", QuizXml("")},
+                                             {"properties.xml", PropertiesXml("previewSrc=\"shot.png\"")},
+                                             {"shot.png", "new preview"}});
+  CQuiz quiz(W(path), false);
+  // The output folder is closed to writing, as it binds an ordinary user; the temporary base
+  // belongs to that user.
+  const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                    fs::perms::others_exec;
+  fs::permissions(scratch_.path(), open);
+  const fs::path childBase = scratch_.path() / "childbase";
+  fs::create_directory(childBase);
+  fs::permissions(childBase, fs::perms::owner_all);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(childBase.c_str(), 65534, 65534), 0);
+  }
+  // The file itself is writable: only a copy that writes in place could change it.
+  const fs::path output = scratch_.write("locked/preview.png", "older preview");
+  fs::permissions(output, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(output.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path, open);
+
+  const int result = testsupport::RunAsOrdinaryUser([&] {
+    libLumbrel::TempBaseFolder() = W(childBase);
+    try {
+      quiz.ExtractScreenshot(W(output));
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what()) == "can't copy to output folder" ? 0 : 2;
+    } catch (...) {
+      return 3;
+    }
+    return 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ScratchFolder::read(output), "older preview");
+}
+
+class Core : public PublishingQuiz {};
+
+TEST_F(Core, StartsWithAnEmptyQuizNoSkinsAndDefaults)
+{
+  CCore core;
+  EXPECT_EQ(core.GetCurrentQuiz().GetPath(), L"");
+  EXPECT_EQ(core.GetCurrentQuiz().GetTitle(), L"");
+  EXPECT_EQ(core.GetCurrentQuiz().GetQuizType(), libLumbrel::kQuizTypeGraded);
+  EXPECT_EQ(core.GetSkins().Count(), 0u);
+  EXPECT_EQ(core.GetSettings().GetCompression().GetAudioBitrate(), libLumbrel::CCompressionSettings().GetAudioBitrate());
+  EXPECT_EQ(core.GetSettings().GetCompression().GetFrameRate(), libLumbrel::CCompressionSettings().GetFrameRate());
+  EXPECT_EQ(core.GetDefaultSkinModuleId(), L"");
+  EXPECT_EQ(core.GetCurrentSkinId(), L"");
+  core.SetDefaultSkinModuleId(L"module");
+  core.SetCurrentSkinId(L"skin");
+  EXPECT_EQ(core.GetDefaultSkinModuleId(), L"module");
+  EXPECT_EQ(core.GetCurrentSkinId(), L"skin");
+}
+
+TEST_F(Core, AQuizThatFailsToOpenLeavesTheCurrentOne)
+{
+  CCore core;
+  const fs::path first = WriteQuiz("first.quiz", {{"quiz.xml", QuizXml("title=\"First\"")}});
+  libLumbrel::IQuiz& opened = core.OpenQuiz(W(first));
+  EXPECT_EQ(&opened, &core.GetCurrentQuiz());
+  EXPECT_EQ(opened.GetTitle(), L"First");
+
+  const struct {
+    const char* name;
+    fs::path path;
+    const char* error;
+  } failures[] = {
+      {"not a ZIP", scratch_.write("text.quiz", "plain text, no archive"), "cannot open file"},
+      {"missing", scratch_.path() / "missing.quiz", "file not found"},
+      {"bad index", WriteQuiz("bad.quiz", {{"quiz.xml", QuizXml("colour=\"red\"")}}), "quiz parsing error"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    EXPECT_EQ(ErrorOf([&] { core.OpenQuiz(W(failure.path)); }), failure.error);
+    EXPECT_EQ(&core.GetCurrentQuiz(), &opened);
+    EXPECT_EQ(core.GetCurrentQuiz().GetTitle(), L"First");
+    EXPECT_EQ(core.GetCurrentQuiz().GetPath(), W(first));
+  }
+  // Only the current quiz's work folder is left.
+  EXPECT_EQ(BaseEntries().size(), 1u);
+}
+
+TEST_F(Core, CreateNewQuizReplacesTheFileByAnEmptyGradedQuiz)
+{
+  CCore core;
+  const fs::path path = WriteQuiz("old.quiz", {{"quiz.xml", QuizXml("title=\"Old\" type=\"survey\"")},
+                                              {"properties.xml", PropertiesXml("previewSrc=\"a.png\"")},
+                                              {"a.png", "png"}});
+  libLumbrel::IQuiz& quiz = core.CreateNewQuiz(W(path));
+  EXPECT_EQ(&quiz, &core.GetCurrentQuiz());
+  EXPECT_EQ(quiz.GetTitle(), L"");
+  EXPECT_EQ(quiz.GetQuizType(), libLumbrel::kQuizTypeGraded);
+  EXPECT_FALSE(quiz.HasScreenshot());
+  EXPECT_EQ(quiz.GetQuizDocument().GetQuestions().GetCount(), 0u);
+  EXPECT_EQ(quiz.GetPath(), W(path));
+  // The file now holds the empty index alone.
+  std::string index;
+  EXPECT_TRUE(kmtutils::ReadFileFromZip(W(path), L"quiz.xml", index));
+  EXPECT_EQ(index, libLumbrel::kEmptyQuizIndex);
+  EXPECT_FALSE(kmtutils::ReadFileFromZip(W(path), L"properties.xml", index));
+  // It opens again as it was made.
+  EXPECT_EQ(core.OpenQuiz(W(path)).GetTitle(), L"");
+  EXPECT_TRUE(SchemaFiles().empty());
+}
+
 }  // namespace
