@@ -130,6 +130,9 @@ const OpeningCase kOpeningCases[] = {
      std::nullopt, "quiz parsing error", "", L"", 0, L""},
     {"OtherDocumentElement", std::string("<survey xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"/>"), std::nullopt,
      "quiz parsing error", "", L"", 0, L""},
+    {"LoaderErrorPassesUnchanged",
+     QuizXml("", "<settings><skin><texts><staticText fontId=\"nofont\">x</staticText></texts></skin></settings>"),
+     std::nullopt, "An asset was not found", "", L"", 0, L""},
     {"NoIndex", std::nullopt, std::nullopt, "no index file", "", L"", 0, L""},
     {"PropertiesMissing", QuizXml("title=\"T\""), std::nullopt, "", "", L"T", 1, L""},
     {"PropertiesInvalid", QuizXml("title=\"T\""), PropertiesXml("previewSrc=\"a.png\" size=\"3\""), "", "", L"T", 1,
@@ -288,6 +291,19 @@ TEST_F(PublishingQuiz, EmptyQuizIsAGradedQuizWithoutFileOrWorkFolder)
   quiz.ExtractScreenshot(W(scratch_.path() / "shot.png"));
   EXPECT_FALSE(fs::exists(scratch_.path() / "shot.png"));
   EXPECT_TRUE(BaseEntries().empty());
+}
+
+TEST_F(PublishingQuiz, PathIsMadeAbsolute)
+{
+  const fs::path path = WriteQuiz("sub/q.quiz", {{"quiz.xml", QuizXml("title=\"Rel\"")}});
+  const fs::path saved = fs::current_path();
+  fs::current_path(scratch_.path());
+  std::optional<CQuiz> quiz;
+  EXPECT_NO_THROW(quiz.emplace(L"./sub/../sub/q.quiz", false));
+  fs::current_path(saved);
+  ASSERT_TRUE(quiz);
+  EXPECT_EQ(quiz->GetPath(), W(path));
+  EXPECT_EQ(quiz->GetTitle(), L"Rel");
 }
 
 TEST_F(PublishingQuiz, TitleAndPreviewChangeNoFile)
