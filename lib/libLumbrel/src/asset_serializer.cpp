@@ -59,7 +59,7 @@ quizxml::CT_textRange HtmlText(const std::wstring& html)
 }  // namespace
 
 CAssetSerializer::CAssetSerializer(const ICompressionSettings& settings, libswfdom::CObjectsCollection& objects,
-                                   libswfdom::CTimeLine& exportTimeline, const quizxml::quiz& sourceQuiz,
+                                   libswfdom::CTimeLine& exportTimeline, const quizxml::CT_quiz& sourceQuiz,
                                    IVideoAssetProcessor* videoProcessor, const std::wstring& reportTemplatePath)
     : objects_(&objects),
       assets_(nullptr),

@@ -26,7 +26,7 @@ public:
   // the source quiz's title, type, settings and questions with an empty assets list. The video
   // processor may be null for a quiz without videos.
   CAssetSerializer(const ICompressionSettings& settings, libswfdom::CObjectsCollection& objects,
-                   libswfdom::CTimeLine& exportTimeline, const quizxml::quiz& sourceQuiz,
+                   libswfdom::CTimeLine& exportTimeline, const quizxml::CT_quiz& sourceQuiz,
                    IVideoAssetProcessor* videoProcessor, const std::wstring& reportTemplatePath);
 
   const quizxml::quiz& GetPlayerQuiz() const override { return playerQuiz_; }
