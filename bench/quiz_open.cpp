@@ -48,42 +48,6 @@ struct CBenchQuiz {
 };
 CBenchQuiz g_quiz;
 
-// The top-level elements between `begin` and `end` of the text, each with the text before it.
-std::vector<std::string> TopLevelElements(const std::string& text, std::size_t begin, std::size_t end)
-{
-  std::vector<std::string> elements;
-  int depth = 0;
-  std::size_t start = begin;
-  std::size_t at = begin;
-  while ((at = text.find('<', at)) < end) {
-    if (text.compare(at, 4, "<!--") == 0) {
-      at = text.find("-->", at) + 3;
-      continue;
-    }
-    if (text.compare(at, 9, "<![CDATA[") == 0) {
-      at = text.find("]]>", at) + 3;
-      continue;
-    }
-    std::size_t close = at + 1;
-    for (char quote = 0; close < end && (quote || text[close] != '>'); ++close) {
-      if (quote && text[close] == quote)
-        quote = 0;
-      else if (!quote && (text[close] == '"' || text[close] == '\''))
-        quote = text[close];
-    }
-    if (text[at + 1] == '/')
-      --depth;
-    else if (text[close - 1] != '/')
-      ++depth;
-    at = close + 1;
-    if (depth == 0) {
-      elements.push_back(text.substr(start, at - start));
-      start = at;
-    }
-  }
-  return elements;
-}
-
 // The all-kinds quiz.xml with its slides repeated to `kSlides`, every picture reference moved
 // on to the next of `kPictures` pictures, and an assets element of those pictures and the
 // fixture's other assets.
@@ -97,9 +61,7 @@ std::string GenerateQuizXml()
   if (assetsBegin == std::string::npos || assetsEnd == std::string::npos || open == std::string::npos ||
       close == std::string::npos)
     throw std::runtime_error("the all-kinds quiz.xml does not have the expected shape");
-  const std::vector<std::string> kinds = TopLevelElements(xml, open + 11, close);
-  if (kinds.empty())
-    throw std::runtime_error("the all-kinds quiz.xml holds no slides");
+  const std::vector<std::string> kinds = testsupport::QuizSlideElements(xml);
 
   std::string out = xml.substr(0, assetsBegin);
   out += "<assets>\n";

@@ -32,6 +32,7 @@
 #include "kmtutils/resources.h"
 #include "kmtutils/unicode.h"
 #include "quizxml/quiz_document.h"
+#include "testsupport/quiz_archive_builder.h"
 #include "xerces_platform/initializer.h"
 
 extern char** environ;
@@ -102,39 +103,6 @@ std::pair<double, double> InProcessCalls(const std::string& self, const std::str
   return {calls.front(), Median(std::vector<double>(calls.begin() + 1, calls.end()))};
 }
 
-// The top-level elements between `begin` and `end` of text, each with the text before it.
-std::vector<std::string> TopLevelElements(const std::string& text, std::size_t begin, std::size_t end)
-{
-  std::vector<std::string> elements;
-  int depth = 0;
-  std::size_t start = begin;
-  std::size_t at = begin;
-  while ((at = text.find('<', at)) < end) {
-    if (text.compare(at, 4, "<!--") == 0) {
-      at = text.find("-->", at) + 3;
-      continue;
-    }
-    // Quoted attribute values may hold '>'.
-    std::size_t close = at + 1;
-    for (char quote = 0; close < end && (quote || text[close] != '>'); ++close) {
-      if (quote && text[close] == quote)
-        quote = 0;
-      else if (!quote && (text[close] == '"' || text[close] == '\''))
-        quote = text[close];
-    }
-    if (text[at + 1] == '/')
-      --depth;
-    else if (text[close - 1] != '/')
-      ++depth;
-    at = close + 1;
-    if (depth == 0) {
-      elements.push_back(text.substr(start, at - start));
-      start = at;
-    }
-  }
-  return elements;
-}
-
 // A valid quiz of `count` slides: the settings and assets of quiz-v6.xml, then the slides of
 // slides-all-kinds.xml over and over.
 std::string GenerateQuiz(std::size_t count)
@@ -149,9 +117,7 @@ std::string GenerateQuiz(std::size_t count)
   if (open == std::string::npos || close == std::string::npos || settingsBegin == std::string::npos ||
       assetsEnd == std::string::npos)
     throw std::runtime_error("the fixtures do not have the expected shape");
-  const std::vector<std::string> kinds = TopLevelElements(slides, open + 11, close);
-  if (kinds.empty())
-    throw std::runtime_error("slides-all-kinds.xml holds no slides");
+  const std::vector<std::string> kinds = testsupport::QuizSlideElements(slides);
 
   std::string quiz = slides.substr(0, open);
   quiz += settings.substr(settingsBegin, assetsEnd + 9 - settingsBegin);

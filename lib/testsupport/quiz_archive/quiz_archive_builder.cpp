@@ -12,22 +12,11 @@
 #include "image/codecs.h"
 #include "kmtutils/unicode.h"
 #include "libzip/zip_writer.h"
+#include "testsupport/little_endian.h"
 
 namespace testsupport {
 
 namespace {
-
-void Put16(std::string& out, std::uint32_t value)
-{
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, std::uint32_t value)
-{
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 std::string ReadWholeFile(const std::filesystem::path& file)
 {
@@ -343,6 +332,50 @@ std::string AllKindsQuizXml()
               "<staticText fontId=\"font2\">Question &amp;lt;1&amp;gt; \xE9\x97\xAE\xE9\xA2\x98</staticText>");
   ReplaceOnce(xml, "<quizText fontId=\"font1\" type=\"quizTitle\"/>", "<quizText fontId=\"font3\" type=\"quizTitle\"/>");
   return xml;
+}
+
+std::vector<std::string> QuizSlideElements(const std::string& quizXml)
+{
+  const std::size_t open = quizXml.find("<questions>");
+  const std::size_t end = quizXml.find("</questions>");
+  if (open == std::string::npos || end == std::string::npos || end < open)
+    throw std::runtime_error("the quiz.xml has no questions element");
+  const std::size_t begin = open + std::string("<questions>").size();
+  std::vector<std::string> elements;
+  int depth = 0;
+  std::size_t start = begin;
+  std::size_t at = begin;
+  while ((at = quizXml.find('<', at)) < end) {
+    // Comments and character data may hold anything that looks like markup.
+    if (quizXml.compare(at, 4, "<!--") == 0) {
+      at = quizXml.find("-->", at) + 3;
+      continue;
+    }
+    if (quizXml.compare(at, 9, "<![CDATA[") == 0) {
+      at = quizXml.find("]]>", at) + 3;
+      continue;
+    }
+    // Quoted attribute values may hold '>'.
+    std::size_t close = at + 1;
+    for (char quote = 0; close < end && (quote || quizXml[close] != '>'); ++close) {
+      if (quote && quizXml[close] == quote)
+        quote = 0;
+      else if (!quote && (quizXml[close] == '"' || quizXml[close] == '\''))
+        quote = quizXml[close];
+    }
+    if (quizXml[at + 1] == '/')
+      --depth;
+    else if (quizXml[close - 1] != '/')
+      ++depth;
+    at = close + 1;
+    if (depth == 0) {
+      elements.push_back(quizXml.substr(start, at - start));
+      start = at;
+    }
+  }
+  if (elements.empty())
+    throw std::runtime_error("the quiz.xml holds no slides");
+  return elements;
 }
 
 AllKindsQuizArchive BuildAllKindsQuizArchive(const std::filesystem::path& folder)

@@ -2,23 +2,9 @@
 
 #include <zlib.h>
 
+#include "testsupport/little_endian.h"
+
 namespace testsupport {
-
-namespace {
-
-void Put16(std::string& out, std::uint32_t value)
-{
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, std::uint32_t value)
-{
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
-
-}  // namespace
 
 std::string BuildRawZip(const std::vector<CRawZipEntry>& entries)
 {

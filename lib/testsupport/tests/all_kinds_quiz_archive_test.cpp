@@ -120,18 +120,26 @@ TEST_F(AllKindsQuizArchive, LoadsIntoTheDocumentModelWithEveryMedium)
   libLumbrel::TempBaseFolder() = savedBase;
 }
 
+// The slide splitter the benchmarks repeat slides with must see all 24 kinds, the blank
+// slide's character data and comment included, and the patched copy must keep them in order.
 TEST_F(AllKindsQuizArchive, KeepsEverySlideKindOfTheBindingFixture)
 {
-  const std::regex slide(R"re(\n    <(\w+)\s)re");
-  const std::string original = testsupport::ReadEveryKindQuizXml();
-  const std::string questions = original.substr(original.find("<questions>"));
-  const std::vector<std::string> kinds = Matches(questions, slide);
-  const std::set<std::string> distinct(kinds.begin(), kinds.end());
-  EXPECT_EQ(distinct.size(), 24u);
+  const auto kindsOf = [](const std::string& xml) {
+    std::vector<std::string> kinds;
+    for (const std::string& slide : testsupport::QuizSlideElements(xml)) {
+      std::smatch name;
+      EXPECT_TRUE(std::regex_search(slide, name, std::regex(R"re(^\s*<(\w+)[\s>])re"))) << slide;
+      kinds.push_back(name[1].str());
+    }
+    return kinds;
+  };
+  const std::vector<std::string> kinds = kindsOf(testsupport::ReadEveryKindQuizXml());
+  EXPECT_EQ(std::set<std::string>(kinds.begin(), kinds.end()).size(), 24u);
+  EXPECT_EQ(kinds.size(), 24u);
+  EXPECT_EQ(kindsOf(testsupport::AllKindsQuizXml()), kinds);
 
-  const std::string patched = testsupport::AllKindsQuizXml();
-  const std::vector<std::string> kept = Matches(patched.substr(patched.find("<questions>")), slide);
-  EXPECT_EQ(kept, kinds);
+  EXPECT_THROW(testsupport::QuizSlideElements("<quiz/>"), std::runtime_error);
+  EXPECT_THROW(testsupport::QuizSlideElements("<quiz><questions></questions></quiz>"), std::runtime_error);
 }
 
 TEST_F(AllKindsQuizArchive, EveryAssetSourceIsAMemberOfItsKind)

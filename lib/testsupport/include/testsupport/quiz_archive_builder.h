@@ -45,6 +45,10 @@ GeneratedMedia MakeGeneratedMedia(const std::filesystem::path& folder);
 // of the TTC-packed WenQuanYi family, and rich texts naming both through <font face="...">.
 std::string AllKindsQuizXml();
 
+// The slide elements of a quiz.xml text, in order, each with the text before it, so that
+// joining them gives back the content of its questions element up to the last slide.
+std::vector<std::string> QuizSlideElements(const std::string& quizXml);
+
 struct AllKindsQuizArchive {
   // The quiz file.
   std::filesystem::path file;
