@@ -1,0 +1,133 @@
+// The AS2 run end to end on the all-kinds quiz file: real asset export and fonts, the media
+// conversion server stand-in converting ffmpeg's clips, and an engine that answers a small real
+// movie. What it leaves is checked with xmllint and python3, as a player would read it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <kmtutils/com.h>
+#include <kmtutils/swf_content.h>
+#include <kmtutils/unicode.h>
+#include <localserver/activation.h>
+#include <localserver/registration.h>
+
+#include "libLumbrel/compression_settings.h"
+#include "libLumbrel/quiz.h"
+#include "libLumbrel/temp_base_folder.h"
+#include "libmediaconv/MediaConverterServer.h"
+#include "libswfdom/Xml2SwfConverter.h"
+#include "testsupport/fixtures.h"
+#include "testsupport/quiz_archive_builder.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_folder.h"
+#include "testsupport/scratch_hives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using localserver::CallResult;
+using localserver::ObjectPtr;
+using localserver::Value;
+using testsupport::ScratchFolder;
+
+// The engine server: answers every description with one real, empty movie of the player's
+// stage, and remembers which descriptions it was given.
+class CFakeEngine : public localserver::IObject {
+public:
+  bool Supports(const win32::IID& iid) const override { return iid == libswfdom::IID_IMovie2; }
+  CallResult Invoke(const std::string& method, std::vector<Value> args) override
+  {
+    if (method != "ConvertXmlToSwfInMemory") return CallResult::Ok();
+    descriptions.push_back(std::get<std::wstring>(args.at(0)));
+    const std::string movie = testsupport::MakeSwfMovie(720, 540);
+    return CallResult::Ok(localserver::Bytes(movie.begin(), movie.end()));
+  }
+  std::vector<std::wstring> descriptions;
+};
+
+std::vector<fs::path> Entries(const fs::path& folder)
+{
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
+  return entries;
+}
+
+TEST(QuizMovieEndToEnd, As2RunOnTheAllKindsQuiz)
+{
+  using namespace std::chrono_literals;
+  ScratchFolder scratch;
+  testsupport::ScratchHives hives;
+  localserver::SetStartupTimeout(30s);
+  ASSERT_EQ(localserver::RegisterLocalServerClass(
+                {libmediaconv::brosta::CLSID_MediaConverter, L"MediaConverter Class", L"", L""},
+                kmtutils::DecodeUtf8(BROSTASVR_PROGRAM)),
+            0);
+  const auto engine = std::make_shared<CFakeEngine>();
+  kmtutils::ScopedActivator activator(
+      [&](const win32::CLSID& clsid, win32::DWORD clsctx, const win32::IID& iid, ObjectPtr& object) {
+        if (clsid != libswfdom::CLSID_Movie2) return localserver::CoCreateInstance(clsid, clsctx, iid, object);
+        object = engine;
+        return win32::S_OK;
+      });
+  struct BaseGuard {
+    std::wstring saved = libLumbrel::TempBaseFolder();
+    ~BaseGuard() { libLumbrel::TempBaseFolder() = saved; }
+  } guard;
+  const fs::path base = scratch.path() / "base";
+  libLumbrel::TempBaseFolder() = base.wstring();
+  const auto archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
+  ASSERT_FALSE(archive.videoSources.empty());
+  fs::create_directories(scratch.path() / "out");
+  const fs::path output = scratch.path() / "out" / "resources.swf";
+  libLumbrel::CCompressionSettings compression;
+
+  {
+    libLumbrel::CQuiz quiz(archive.file.wstring(), false);
+    quiz.GenerateFlashQuizResources(output.wstring(), compression, nullptr, nullptr, true);
+
+    std::vector<fs::path> kept;
+    for (const fs::path& entry : Entries(base))
+      if (std::regex_match(entry.filename().string(), std::regex("resources[0-9]*\\.tmp"))) kept.push_back(entry);
+    ASSERT_EQ(kept.size(), 1u);
+    const fs::path description = kept[0] / "quizmovie.xml";
+    EXPECT_EQ(engine->descriptions, std::vector<std::wstring>{description.wstring()});
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", description.string()}), 0);
+
+    // The player quiz comes back from the code's string literals, names only exported objects
+    // and is a valid quiz document.
+    const fs::path playerQuiz = scratch.path() / "player-quiz.xml";
+    std::string report;
+    EXPECT_EQ(testsupport::RunProgram({"python3", testsupport::FixturePath("player_quiz_from_movie.py").string(),
+                                       description.string(), playerQuiz.string()},
+                                      &report),
+              0)
+        << report;
+    EXPECT_EQ(report.find("not exported"), std::string::npos) << report;
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", "--schema", LIBLUMBREL_QUIZ_SCHEMA,
+                                       playerQuiz.string()}),
+              0);
+    // Every clip went through the media conversion server.
+    const std::string quizText = ScratchFolder::read(playerQuiz);
+    const std::regex videoRecord("<video [^>]*src=");
+    EXPECT_EQ(std::distance(std::sregex_iterator(quizText.begin(), quizText.end(), videoRecord),
+                            std::sregex_iterator()),
+              static_cast<std::ptrdiff_t>(archive.videoSources.size()));
+
+    const kmtutils::swf_content movie(output.wstring());
+    EXPECT_TRUE(movie.IsValid());
+    EXPECT_FLOAT_EQ(movie.GetWidth(), 720.0f);
+
+    // Without the keep flag the run leaves nothing of its own below the base.
+    fs::remove_all(kept[0]);
+    quiz.GenerateFlashQuizResources(output.wstring(), compression, nullptr, nullptr, false);
+    EXPECT_EQ(engine->descriptions.size(), 2u);
+  }
+  // With the quiz gone its work folder is gone too: nothing remains.
+  EXPECT_TRUE(Entries(base).empty());
+}
+
+}  // namespace
