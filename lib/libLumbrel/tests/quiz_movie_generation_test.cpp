@@ -303,19 +303,25 @@ TEST_P(QuizMovieRuns, KeptFolderHoldsTheDescriptionAndTheReportTemplate)
   }
 }
 
-// A "data" folder that appears in the generation folder during the run goes beside the output.
+// A "data" folder that appears in the generation folder during the run goes beside the output,
+// also for an output named without a folder, which lies in the current folder.
 TEST_P(QuizMovieRuns, DataFolderIsCopiedBesideTheOutput)
 {
-  auto quiz = OpenQuiz();
   listeners_.onEvent = [this](const std::string& event) {
-    if (event == "kind 0") {
-      const fs::path data = GenerationFolders().at(0) / "data";
-      WriteFile(data / "sub" / "page.txt", "page");
-    }
+    if (event == "kind 0") WriteFile(GenerationFolders().at(0) / "data" / "sub" / "page.txt", "page");
   };
-  Generate(GetParam(), *quiz, out_ / "quiz.swf");
-  EXPECT_EQ(ScratchFolder::read(out_ / "data" / "sub" / "page.txt"), "page");
-  EXPECT_TRUE(fs::exists(out_ / "quiz.swf"));
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative output" : "absolute output");
+    const fs::path folder = out_ / (relative ? "relative" : "absolute");
+    fs::create_directories(folder);
+    auto quiz = OpenQuiz();
+    const fs::path previous = fs::current_path();
+    if (relative) fs::current_path(folder);
+    Generate(GetParam(), *quiz, relative ? fs::path("quiz.swf") : folder / "quiz.swf");
+    fs::current_path(previous);
+    EXPECT_EQ(ScratchFolder::read(folder / "data" / "sub" / "page.txt"), "page");
+    EXPECT_TRUE(fs::exists(folder / "quiz.swf"));
+  }
 }
 
 TEST_P(QuizMovieRuns, WithoutDataFolderNothingIsCopied)
