@@ -96,6 +96,32 @@ std::wstring MovieXmlPath(const std::wstring& generationFolder)
   return kmtutils::AddTrailingSlash(generationFolder) + kMovieXmlName;
 }
 
+// What both runs do first: check the quiz, take the run's listeners and make the generation
+// folder, which goes when the run lets go of it unless it is kept.
+std::shared_ptr<kmtutils::temporary_folder> StartRun(CQuiz::Impl& quiz, const ICustomBuildStepListeners* listeners,
+                                                     bool keep)
+{
+  quiz.CheckLoaded();
+  quiz.CheckXmlLoaded();
+  quiz.videoListener_ = listeners ? listeners->GetVideoProcessingListener() : nullptr;
+  quiz.swfListener_ = listeners ? listeners->GetSwfGenerationListener() : nullptr;
+  std::shared_ptr<kmtutils::temporary_folder> folder = quiz.CreateGenerationFolder();
+  folder->SetKeep(keep);
+  return folder;
+}
+
+// The media encoder of a run, set up from the compression settings with the quiz hearing its
+// progress, and the video processor over it.
+struct CVideoConversion {
+  CVideoConversion(CQuiz::Impl& quiz, const ICompressionSettings& compression)
+      : processor(encoder, quiz.videoListener_)
+  {
+    quiz.ConfigureMediaEncoder(encoder, compression);
+  }
+  libmediaconv::CMediaEncoder encoder;
+  CSWFVideoAssetProcessor processor;
+};
+
 }  // namespace
 
 void CQuiz::Impl::CheckXmlLoaded() const
@@ -114,26 +140,16 @@ void CQuiz::Impl::RunAs2Generation(const std::wstring& outputPath, const ICompre
                                    const ICustomBuildStepListeners* listeners,
                                    IQuizResourceConversionListener* conversionListener, bool keep)
 {
-  CheckLoaded();
-  CheckXmlLoaded();
-  videoListener_ = listeners ? listeners->GetVideoProcessingListener() : nullptr;
-  swfListener_ = listeners ? listeners->GetSwfGenerationListener() : nullptr;
-  const std::shared_ptr<kmtutils::temporary_folder> folder = CreateGenerationFolder();
-  folder->SetKeep(keep);
-  GenerateAs2Resources(compression, folder, AbsoluteOutputPath(outputPath), conversionListener);
+  GenerateAs2Resources(compression, StartRun(*this, listeners, keep), AbsoluteOutputPath(outputPath),
+                       conversionListener);
 }
 
 void CQuiz::Impl::RunAs3Generation(const std::wstring& outputPath, const IAS3GenerationSettings& settings,
                                    const ICompressionSettings& compression, const ICustomBuildStepListeners* listeners,
                                    IQuizResourceConversionListener* conversionListener, bool keep)
 {
-  CheckLoaded();
-  CheckXmlLoaded();
-  videoListener_ = listeners ? listeners->GetVideoProcessingListener() : nullptr;
-  swfListener_ = listeners ? listeners->GetSwfGenerationListener() : nullptr;
-  const std::shared_ptr<kmtutils::temporary_folder> folder = CreateGenerationFolder();
-  folder->SetKeep(keep);
-  GenerateAs3Movie(settings, compression, folder, AbsoluteOutputPath(outputPath), conversionListener);
+  GenerateAs3Movie(settings, compression, StartRun(*this, listeners, keep), AbsoluteOutputPath(outputPath),
+                   conversionListener);
 }
 
 void CQuiz::Impl::GenerateAs2Resources(const ICompressionSettings& compressionSettings,
@@ -147,13 +163,11 @@ void CQuiz::Impl::GenerateAs2Resources(const ICompressionSettings& compressionSe
   const boost::shared_ptr<libswfdom::CMovieObject> movie = libswfdom::CMovieObject::Create(true);
   CQuizResourceSourceCodeGenerator sourceGenerator;
 
-  libmediaconv::CMediaEncoder encoder;
-  ConfigureMediaEncoder(encoder, compressionSettings);
-  CSWFVideoAssetProcessor videoProcessor(encoder, videoListener_);
+  CVideoConversion video(*this, compressionSettings);
 
   const std::wstring reportTemplatePath = GetReportTemplatePath(generationFolder);
   const boost::shared_ptr<libswfdom::CTimeLine> frame = movie->GetLayers()->AddLayer()->AddFrame();
-  CAssetSerializer serializer(compressionSettings, *movie->GetObjects(), *frame, *root_, &videoProcessor,
+  CAssetSerializer serializer(compressionSettings, *movie->GetObjects(), *frame, *root_, &video.processor,
                               reportTemplatePath);
   CQuizResourceModuleGenerator moduleGenerator(exporter, sourceGenerator, compressionSettings, kQuizNamespace);
   moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie);
@@ -176,13 +190,11 @@ void CQuiz::Impl::GenerateAs3Movie(const IAS3GenerationSettings& as3Settings,
   CQuizAS3SourceCodeGenerator sourceGenerator(as3Settings);
   SetupAs3Movie(*movie, as3Settings);
 
-  libmediaconv::CMediaEncoder encoder;
-  ConfigureMediaEncoder(encoder, compressionSettings);
-  CSWFVideoAssetProcessor videoProcessor(encoder, videoListener_);
+  CVideoConversion video(*this, compressionSettings);
 
   const std::wstring reportTemplatePath = GetReportTemplatePath(generationFolder);
   const boost::shared_ptr<libswfdom::CTimeLine> frame = movie->GetLayers()->AddLayer()->AddFrame();
-  CAssetSerializerAs3 serializer(compressionSettings, *movie->GetObjects(), *frame, *root_, &videoProcessor,
+  CAssetSerializerAs3 serializer(compressionSettings, *movie->GetObjects(), *frame, *root_, &video.processor,
                                  reportTemplatePath);
   // The preloader takes the first frame, so the assets follow on the second.
   if (as3Settings.GetPlugins().GetShowPreloader()) serializer.SetExportFrame(1);
