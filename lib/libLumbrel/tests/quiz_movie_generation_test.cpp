@@ -259,6 +259,13 @@ TEST_P(QuizMovieRuns, ListenersHearTheStepsInOrder)
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(std::count(listeners_.events.begin(), listeners_.events.end(), "kind 6"),
             GetParam() == Pipeline::As3 ? 1 : 0);
+  if (GetParam() == Pipeline::As3) {
+    // Kind 6 follows every asset event and comes just before the compilation.
+    const auto six = std::find(listeners_.events.begin(), listeners_.events.end(), "kind 6");
+    ASSERT_NE(six, listeners_.events.end());
+    const std::vector<std::string> after(six + 1, listeners_.events.end());
+    EXPECT_EQ(after, (std::vector<std::string>{"swf start", "swf 0.25", "swf 1.00", "swf finish"}));
+  }
 
   // The encoder is set up from the compression settings before it converts anything.
   ASSERT_GE(media_->calls.size(), 3u);
@@ -293,7 +300,8 @@ TEST_P(QuizMovieRuns, KeptFolderHoldsTheDescriptionAndTheReportTemplate)
     const fs::path xml = kept[0] / "quizmovie.xml";
     ASSERT_TRUE(fs::exists(xml));
     EXPECT_EQ(compiler_->compiled.size() + engine_->compiled.size(), 1u);
-    EXPECT_EQ(GetParam() == Pipeline::As3 ? compiler_->compiled : engine_->compiled, std::vector<std::wstring>{xml.wstring()});
+    EXPECT_EQ(GetParam() == Pipeline::As3 ? compiler_->compiled : engine_->compiled,
+              std::vector<std::wstring>{xml.wstring()});
     EXPECT_EQ(fs::exists(kept[0] / "report_template.xml"), withTemplate);
     if (withTemplate) {
       EXPECT_EQ(ScratchFolder::read(kept[0] / "report_template.xml"), kReportTemplate);
