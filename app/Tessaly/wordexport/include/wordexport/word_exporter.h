@@ -148,6 +148,23 @@ public:
   void WriteWordBank(bool showAnswers, const libquizdom::IWordBankQuestion& slide,
                      wordexport::IWordTable& questionTable);
 
+  // Ordering and matching tables.
+  void WriteSequence(bool showAnswers, const libquizdom::ISequenceQuestion& slide,
+                     wordexport::IWordTable& questionTable);
+  void WriteRanking(bool showAnswers, const libquizdom::IRankingQuestion& slide, wordexport::IWordTable& questionTable);
+  void WriteMatching(bool showAnswers, const libquizdom::IMatchingQuestion& slide,
+                     wordexport::IWordTable& questionTable);
+  void WriteMatchingSurvey(bool showAnswers, const libquizdom::IMatchingSurveyQuestion& slide,
+                           wordexport::IWordTable& questionTable);
+
+  // The rating grid: the same in both modes.
+  void WriteLikertScale(bool showAnswers, const libquizdom::ILikertScaleQuestion& slide,
+                        wordexport::IWordTable& questionTable);
+
+  // The count line and the picture; with answers shown, the hot areas drawn over it.
+  void WriteHotspots(bool showAnswers, const libquizdom::IHotspotQuestion& slide,
+                     wordexport::IWordTable& questionTable);
+
 private:
   // The media folder followed by the source of the answer's picture; empty without one.
   std::wstring GetPicturePath(const libquizdom::IAnswer& answer) const;
