@@ -22,16 +22,30 @@ std::wstring Boxed(const std::wstring& word) { return L"   " + word + L"   "; }
 
 }  // namespace
 
-void CWordExporter::Shuffle(std::vector<std::wstring>& words, std::unique_ptr<std::mt19937>& generator) const
+namespace {
+
+// Seeded from the current second, so that equal lists written within one second come out
+// alike; the C library's generator is left alone. A writer seeds once for all its lists.
+std::mt19937& SeededGenerator(std::unique_ptr<std::mt19937>& generator)
 {
-  // Seeded from the current second, so that equal lists written within one second come out
-  // alike; the C library's generator is left alone.
   if (!generator) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(kmtutils::GetWallClock().time_since_epoch()).count();
     generator = std::make_unique<std::mt19937>(static_cast<std::uint32_t>(seconds));
   }
-  std::shuffle(words.begin(), words.end(), *generator);
+  return *generator;
+}
+
+}  // namespace
+
+void CWordExporter::Shuffle(std::vector<std::wstring>& words, std::unique_ptr<std::mt19937>& generator) const
+{
+  std::shuffle(words.begin(), words.end(), SeededGenerator(generator));
+}
+
+void CWordExporter::Shuffle(std::vector<std::uint32_t>& indexes, std::unique_ptr<std::mt19937>& generator) const
+{
+  std::shuffle(indexes.begin(), indexes.end(), SeededGenerator(generator));
 }
 
 void CWordExporter::WriteFillInTheBlank(bool showAnswers, const IFillInTheBlankQuestion& slide,

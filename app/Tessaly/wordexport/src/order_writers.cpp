@@ -1,33 +1,180 @@
+// Bodies of the ordering and matching kinds: their items laid out as tables in the body cell,
+// in stored (correct) order in a key, shuffled in a blank test.
+
 #include <stdexcept>
+#include <string>
 
+#include "kmtutils/text.h"
+#include "libi18n/global_translator.h"
 #include "wordexport/word_exporter.h"
+#include "word_requests.h"
 
-void CWordExporter::WriteSequence(bool, const libquizdom::ISequenceQuestion&, wordexport::IWordTable&)
+using namespace wordexport;
+using namespace libquizdom;
+
+namespace {
+
+constexpr WordColor kBlack = WordRgb(0, 0, 0);
+constexpr WordColor kLightGrey = WordRgb(217, 217, 217);
+
+// An item's picture box, centimetres.
+constexpr float kItemPictureWidth = 5, kItemPictureHeight = 2;
+// The number column of an order grid, and the gap between the two sides of a matching.
+constexpr float kNumberColumn = 40, kMatchingGap = 90;
+
+}  // namespace
+
+void CWordExporter::WriteOrderGrid(bool showAnswers, std::uint32_t count,
+                                   const std::function<const IAnswer&(std::uint32_t)>& item, bool keyHeader,
+                                   const wchar_t* orderHeader, IWordTable& questionTable)
 {
-  throw std::logic_error("not written yet");
+  auto grid = AddInnerGrid(*GetBodyCell(questionTable));
+  auto writeItem = [this](IWordStory& cell, const IAnswer& answer) {
+    AppendCellItem(cell, GetPicturePath(answer), answer.GetText(), kItemPictureWidth, kItemPictureHeight);
+  };
+
+  if (showAnswers) {
+    std::uint32_t i = 0;
+    if (keyHeader) {
+      AppendHeader(*GetCell(*grid, 1, 1),
+                   libi18n::TranslateString(L"IDS_WORDEXPT_SEQUENCE_ANSWER_CORRECT_ORDER"));
+    } else if (count > 0) {
+      // Without a header the first item takes the grid's own row.
+      writeItem(*GetCell(*grid, 1, 1), item(0));
+      i = 1;
+    }
+    for (; i < count; ++i) {
+      grid->AppendRow();
+      auto cell = GetCell(*grid, grid->GetRowCount(), 1);
+      writeItem(*cell, item(i));
+      SetCellBorders(*cell, 1);
+    }
+    return;
+  }
+
+  if (!GetCell(*grid, 1, 1)->Split(3))
+    throw std::runtime_error("Word cannot split the order grid");
+  const float itemWidth = (textWidth_ - kNumberColumn) / 2;
+  GetCell(*grid, 1, 1)->SetWidth(kNumberColumn);
+  GetCell(*grid, 1, 2)->SetWidth(itemWidth);
+  GetCell(*grid, 1, 3)->SetWidth(itemWidth);
+  AppendHeader(*GetCell(*grid, 1, 1), L"#");
+  AppendHeader(*GetCell(*grid, 1, 2), libi18n::TranslateString(L"IDS_WORDEXPT_SEQUENCE_ANSWER_CHOICE"));
+  AppendHeader(*GetCell(*grid, 1, 3), libi18n::TranslateString(orderHeader));
+
+  std::vector<std::uint32_t> order(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    order[i] = i;
+  std::unique_ptr<std::mt19937> generator;
+  Shuffle(order, generator);
+
+  double number = 1;
+  for (const std::uint32_t index : order) {
+    grid->AppendRow();
+    const int row = grid->GetRowCount();
+    auto numberCell = GetCell(*grid, row, 1);
+    auto itemCell = GetCell(*grid, row, 2);
+    auto answerCell = GetCell(*grid, row, 3);
+    AppendCellText(*numberCell, exporterFont_, 11, true, false, kmtutils::DoubleToWString(number, 0, false),
+                   kLightGrey, false, kBlack, 0, false);
+    writeItem(*itemCell, item(index));
+    AppendPiece(*answerCell, L" ");
+    SetCellBorders(*numberCell, 1);
+    SetCellBorders(*itemCell, 1);
+    SetCellBorders(*answerCell, 1);
+    number += 1;
+  }
 }
 
-void CWordExporter::WriteRanking(bool, const libquizdom::IRankingQuestion&, wordexport::IWordTable&)
+void CWordExporter::WriteSequence(bool showAnswers, const ISequenceQuestion& slide, IWordTable& questionTable)
 {
-  throw std::logic_error("not written yet");
+  const auto& answers = slide.GetAnswers();
+  WriteOrderGrid(
+      showAnswers, answers.GetCount(), [&answers](std::uint32_t i) -> const IAnswer& { return answers.GetItem(i); },
+      true, L"IDS_WORDEXPT_SEQUENCE_ANSWER_CORRECT_ORDER", questionTable);
 }
 
-void CWordExporter::WriteMatching(bool, const libquizdom::IMatchingQuestion&, wordexport::IWordTable&)
+void CWordExporter::WriteRanking(bool showAnswers, const IRankingQuestion& slide, IWordTable& questionTable)
 {
-  throw std::logic_error("not written yet");
+  const auto& answers = slide.GetAnswers();
+  WriteOrderGrid(
+      showAnswers, answers.GetCount(), [&answers](std::uint32_t i) -> const IAnswer& { return answers.GetItem(i); },
+      false, L"IDS_WORDEXPT_SEQUENCE_ANSWER_YOUR_ORDER", questionTable);
 }
 
-void CWordExporter::WriteMatchingSurvey(bool, const libquizdom::IMatchingSurveyQuestion&, wordexport::IWordTable&)
+void CWordExporter::WritePairTable(bool showAnswers, std::uint32_t count,
+                                   const std::function<MatchingPair(std::uint32_t)>& pair, const IPremises& premises,
+                                   const IResponses& responses, IWordTable& questionTable)
 {
-  throw std::logic_error("not written yet");
+  auto body = GetBodyCell(questionTable);
+  auto table = body->AppendTable(1, showAnswers ? 2 : 3);
+  if (!table)
+    throw std::runtime_error("Word gives no matching table");
+  auto writeItem = [this](IWordStory& cell, const IAnswer& answer) {
+    AppendCellItem(cell, GetPicturePath(answer), answer.GetText(), kItemPictureWidth, kItemPictureHeight);
+  };
+
+  if (showAnswers) {
+    table->SetBorders(true);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const MatchingPair items = pair(i);
+      table->AppendRow();
+      const int row = table->GetRowCount();
+      writeItem(*GetCell(*table, row, 1), *items.first);
+      writeItem(*GetCell(*table, row, 2), *items.second);
+    }
+  } else {
+    std::vector<std::wstring> premiseIds, responseIds;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const MatchingPair items = pair(i);
+      premiseIds.push_back(items.first->GetId());
+      responseIds.push_back(items.second->GetId());
+    }
+    std::unique_ptr<std::mt19937> generator;
+    Shuffle(premiseIds, generator);
+    Shuffle(responseIds, generator);
+    const float sideWidth = (textWidth_ - kMatchingGap) / 2;
+    for (std::size_t i = 0; i < premiseIds.size(); ++i) {
+      const IPremise& premise = premises.GetItemById(premiseIds[i]);
+      const IResponse& response = responses.GetItemById(responseIds[i]);
+      table->AppendRow();
+      const int row = table->GetRowCount();
+      auto premiseCell = GetCell(*table, row, 1);
+      auto gapCell = GetCell(*table, row, 2);
+      auto responseCell = GetCell(*table, row, 3);
+      writeItem(*premiseCell, premise);
+      writeItem(*responseCell, response);
+      SetCellBorders(*premiseCell, 1);
+      SetCellBorders(*responseCell, 1);
+      premiseCell->SetWidth(sideWidth);
+      gapCell->SetWidth(kMatchingGap);
+      responseCell->SetWidth(sideWidth);
+    }
+  }
+  // The row the table was made with stays empty: only the appended rows remain.
+  table->DeleteRow(1);
 }
 
-void CWordExporter::WriteLikertScale(bool, const libquizdom::ILikertScaleQuestion&, wordexport::IWordTable&)
+void CWordExporter::WriteMatching(bool showAnswers, const IMatchingQuestion& slide, IWordTable& questionTable)
 {
-  throw std::logic_error("not written yet");
+  const auto& matches = slide.GetMatches();
+  WritePairTable(
+      showAnswers, matches.GetCount(),
+      [&matches](std::uint32_t i) {
+        const IMatch& match = matches.GetItem(i);
+        return MatchingPair(&match.GetPremise(), &match.GetResponse());
+      },
+      slide.GetPremises(), slide.GetResponses(), questionTable);
 }
 
-void CWordExporter::WriteHotspots(bool, const libquizdom::IHotspotQuestion&, wordexport::IWordTable&)
+void CWordExporter::WriteMatchingSurvey(bool showAnswers, const IMatchingSurveyQuestion& slide,
+                                        IWordTable& questionTable)
 {
-  throw std::logic_error("not written yet");
+  const auto& premises = slide.GetPremises();
+  const auto& responses = slide.GetResponses();
+  // Premise i goes with response i; a missing response throws the list's index error.
+  WritePairTable(
+      showAnswers, premises.GetCount(),
+      [&premises, &responses](std::uint32_t i) { return MatchingPair(&premises.GetItem(i), &responses.GetItem(i)); },
+      premises, responses, questionTable);
 }

@@ -37,6 +37,8 @@ bool CWordExporter::CreateDocument(const std::shared_ptr<IWordApplication>& word
   if (!document)
     return false;
   word_ = word;
+  // Kept too: the hotspot writer draws its shapes into it.
+  document_ = document;
   place = document;
   document->SetLeftMargin(kLeftMargin);
   document->SetRightMargin(kRightMargin);

@@ -9,9 +9,11 @@
 // instead of writing on past it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kmtutils/htmlparser/formatted_text.h"
@@ -57,7 +59,8 @@ public:
 
   // --- Writing operations
 
-  // Keeps `word` as the Word the export drives, adds a document into `place` with margins
+  // Keeps `word` as the Word the export drives and the document it adds (also given in
+  // `place`), with margins
   // 90/45/60/60 points and sets the text width. False, and nothing set, when Word gives no
   // document.
   bool CreateDocument(const std::shared_ptr<wordexport::IWordApplication>& word,
@@ -184,6 +187,19 @@ private:
   // Word rows in the order the reader sees them: shuffled by a generator seeded from the
   // current second, once per writer.
   void Shuffle(std::vector<std::wstring>& words, std::unique_ptr<std::mt19937>& generator) const;
+  void Shuffle(std::vector<std::uint32_t>& indexes, std::unique_ptr<std::mt19937>& generator) const;
+  // Sequence and ranking: the grid of `count` items, `item` giving each in stored order. A key
+  // lists them (under the correct-order header when `keyHeader`); a blank test numbers them
+  // in shuffled order beside an empty column headed by `orderHeader`.
+  void WriteOrderGrid(bool showAnswers, std::uint32_t count,
+                      const std::function<const libquizdom::IAnswer&(std::uint32_t)>& item, bool keyHeader,
+                      const wchar_t* orderHeader, wordexport::IWordTable& questionTable);
+  // Matching and matching survey: `count` rows, `pair` giving the premise and the response of
+  // row i; a key lists the pairs, a blank test the two sides shuffled apart.
+  using MatchingPair = std::pair<const libquizdom::IPremise*, const libquizdom::IResponse*>;
+  void WritePairTable(bool showAnswers, std::uint32_t count, const std::function<MatchingPair(std::uint32_t)>& pair,
+                      const libquizdom::IPremises& premises, const libquizdom::IResponses& responses,
+                      wordexport::IWordTable& questionTable);
 
   // Checks that the path is the media folder followed by a single name, then adds the
   // picture at the paragraph's end and fits it into the box (centimetres).
