@@ -60,9 +60,8 @@ public:
   // --- Writing operations
 
   // Keeps `word` as the Word the export drives and the document it adds (also given in
-  // `place`), with margins
-  // 90/45/60/60 points and sets the text width. False, and nothing set, when Word gives no
-  // document.
+  // `place`), with margins 90/45/60/60 points, and sets the text width. False, and nothing
+  // set, when Word gives no document.
   bool CreateDocument(const std::shared_ptr<wordexport::IWordApplication>& word,
                       std::shared_ptr<wordexport::IWordDocument>& place);
   // The title line: left-aligned, Cambria 14 bold in title blue, then a new paragraph.
