@@ -18,7 +18,9 @@
 
 namespace {
 
+using wordml_tests::CBox;
 using wordml_tests::CPage;
+using wordml_tests::FindBox;
 
 // Distances of the vertical lines that cross scan line y from the first one.
 std::vector<int> LineOffsets(const CPage& page, int y)
@@ -36,28 +38,6 @@ std::vector<int> LineOffsets(const CPage& page, int y)
 bool Near(const std::vector<int>& offsets, int wanted)
 {
   return std::any_of(offsets.begin(), offsets.end(), [&](int x) { return std::abs(x - wanted) <= 2; });
-}
-
-struct CBox {
-  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
-};
-
-// The bounding box of the pixels that match, within the region.
-template <typename Match>
-CBox FindBox(const CPage& page, const CBox& region, Match match)
-{
-  CBox box{region.right + 1, region.bottom + 1, region.left - 1, region.top - 1};
-  for (int y = std::max(region.top, 0); y <= std::min(region.bottom, page.height - 1); ++y)
-    for (int x = std::max(region.left, 0); x <= std::min(region.right, page.width - 1); ++x)
-      if (match(x, y)) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-      }
-  return box;
 }
 
 // The first column, and the first row, with a run of dark pixels this long: a bordered table's

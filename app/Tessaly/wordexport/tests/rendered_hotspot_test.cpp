@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "body_test_support.h"
 #include "picture_files.h"
 #include "quiz_slides.h"
@@ -14,29 +12,11 @@ namespace {
 using namespace libquizdom;
 using namespace wordexport_tests;
 using wordml_tests::CPage;
+using wordml_tests::FindBox;
 
 // The picture's colour, and the hot-area green at 70 % transparency over it.
 constexpr int kPicture[3] = {48, 96, 192};
 constexpr int kTint[3] = {34, 113, 134};
-
-struct CBox {
-  int left, top, right, bottom;  // inclusive; empty when right < left
-};
-
-template <typename Match>
-CBox FindBox(const CPage& page, Match match)
-{
-  CBox box{page.width, page.height, -1, -1};
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (match(x, y)) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-      }
-  return box;
-}
 
 void WriteHotspotDocument(CExportDocument& doc, CQuizSlides& slides, bool showAnswers)
 {
@@ -69,21 +49,21 @@ TEST(RenderedHotspot, TintLiesOnThePictureAtTheScaledBox)
   ASSERT_TRUE(wordml_tests::RenderPage(key.folder.path() / "blank.pdf", false, blankPage));
 
   const auto picture = FindBox(keyPage, [&](int x, int y) { return keyPage.Near(x, y, kPicture, 20); });
-  ASSERT_GE(picture.right, picture.left) << "the picture is on the page";
-  EXPECT_NEAR(picture.right - picture.left + 1, 300, 2);
-  EXPECT_NEAR(picture.bottom - picture.top + 1, 225, 2);
+  ASSERT_FALSE(picture.Empty()) << "the picture is on the page";
+  EXPECT_NEAR(picture.Width(), 300, 2);
+  EXPECT_NEAR(picture.Height(), 225, 2);
 
   const auto tint = FindBox(keyPage, [&](int x, int y) { return keyPage.Near(x, y, kTint, 20); });
-  ASSERT_GE(tint.right, tint.left) << "the area is tinted";
+  ASSERT_FALSE(tint.Empty()) << "the area is tinted";
   EXPECT_NEAR(tint.left - picture.left, 30, 2);
   EXPECT_NEAR(tint.top - picture.top, 15, 2);
   EXPECT_NEAR(tint.right + 1 - picture.left, 90, 2);
   EXPECT_NEAR(tint.bottom + 1 - picture.top, 60, 2);
 
   const auto blankPicture = FindBox(blankPage, [&](int x, int y) { return blankPage.Near(x, y, kPicture, 20); });
-  EXPECT_GE(blankPicture.right, blankPicture.left) << "the blank test shows the picture";
+  EXPECT_FALSE(blankPicture.Empty()) << "the blank test shows the picture";
   const auto blankTint = FindBox(blankPage, [&](int x, int y) { return blankPage.Near(x, y, kTint, 20); });
-  EXPECT_LT(blankTint.right, blankTint.left) << "and no tint";
+  EXPECT_TRUE(blankTint.Empty()) << "and no tint";
 }
 
 }  // namespace
