@@ -1,6 +1,8 @@
 #pragma once
 // Writing one question body into a fresh question table and reading the table back.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,13 @@ CWrittenBody WriteBody(CExportDocument& doc, bool showAnswers, const BodyWriter&
 
 // A test name from a case's description: its letters and digits.
 std::string CaseName(const char* what);
+
+// A table of cases run with the program's language file installed.
+template <typename Case>
+class CCasesWithLanguage : public testing::TestWithParam<Case> {
+protected:
+  CInstalledLanguage language_;
+};
 
 // The texts of the cells of one row.
 std::vector<std::string> CellTexts(const nlohmann::json& row);

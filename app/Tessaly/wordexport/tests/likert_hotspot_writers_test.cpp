@@ -83,10 +83,7 @@ LikertView WriteLikert(const LikertCase& c, bool show)
   return view;
 }
 
-class LikertGrids : public testing::TestWithParam<LikertCase> {
-protected:
-  CInstalledLanguage language_;
-};
+using LikertGrids = CCasesWithLanguage<LikertCase>;
 
 TEST_P(LikertGrids, HeaderOfLabelsThenARowPerStatementAlikeInBothModes)
 {
@@ -173,10 +170,7 @@ const HotspotCase kHotspotCases[] = {
     {"negative picture width: no shapes", true, 400, 300, -400.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0},
 };
 
-class HotspotBodies : public testing::TestWithParam<HotspotCase> {
-protected:
-  CInstalledLanguage language_;
-};
+using HotspotBodies = CCasesWithLanguage<HotspotCase>;
 
 // A new hotspot question of the quiz with the case's picture, width and areas.
 IHotspotQuestion& MakeHotspot(CQuizSlides& slides, CExportDocument& doc, int width, int height,

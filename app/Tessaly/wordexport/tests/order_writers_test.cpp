@@ -110,10 +110,7 @@ const KeyCase kKeyCases[] = {
      {{"p1", "r1"}, {"p2", "r2"}}},
 };
 
-class OrderKeys : public testing::TestWithParam<KeyCase> {
-protected:
-  CInstalledLanguage language_;
-};
+using OrderKeys = CCasesWithLanguage<KeyCase>;
 
 TEST_P(OrderKeys, ItemsInStoredOrder)
 {
@@ -130,7 +127,7 @@ TEST_P(OrderKeys, ItemsInStoredOrder)
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderKeys, testing::ValuesIn(kKeyCases),
                          [](const testing::TestParamInfo<KeyCase>& info) { return CaseName(info.param.what); });
 
-TEST(OrderKeys, SequenceHeaderIsBoldOnLightGreyAndItemsBordered)
+TEST(SequenceKey, HeaderIsBoldOnLightGreyAndItemsBordered)
 {
   CInstalledLanguage language;
   CQuizSlides slides;
@@ -163,10 +160,7 @@ const BlankOrderCase kBlankOrderCases[] = {
      {"#", "Item", "Your order"}, {"best", "good", "fair", "poor"}},
 };
 
-class OrderBlankTests : public testing::TestWithParam<BlankOrderCase> {
-protected:
-  CInstalledLanguage language_;
-};
+using OrderBlankTests = CCasesWithLanguage<BlankOrderCase>;
 
 TEST_P(OrderBlankTests, HeaderThenNumberedRowsOfShuffledItems)
 {
