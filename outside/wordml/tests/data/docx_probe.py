@@ -1,6 +1,7 @@
 """Reads a .docx the way other programs do, for the tests of the writer.
 
 docx_probe.py read DOCX          python-docx's view: page, margins, paragraphs, tables, footer
+docx_probe.py body DOCX          the body's paragraphs and tables in document order
 docx_probe.py xpath DOCX EXPR..  each XPath over word/document.xml, results as texts
 docx_probe.py xpath DOCX@PART EXPR..  the same over another part ("word/numbering.xml")
 docx_probe.py package DOCX       relationship targets that are missing, parts without a type
@@ -50,6 +51,21 @@ def read(path):
         "footer": footer.text,
         "footer_alignment": int(footer.alignment) if footer.alignment is not None else None,
     }
+
+
+def body(path):
+    import docx
+    from docx.table import Table
+    from docx.text.paragraph import Paragraph
+    document = docx.Document(path)
+    blocks = []
+    for child in document.element.body.iterchildren():
+        tag = child.tag.rpartition("}")[2]
+        if tag == "p":
+            blocks.append({"kind": "p", "text": Paragraph(child, document).text})
+        elif tag == "tbl":
+            blocks.append({"kind": "tbl", "rows": cells(Table(child, document))})
+    return blocks
 
 
 def xpath(path, expressions):
@@ -120,6 +136,8 @@ def main():
     command, path = sys.argv[1], sys.argv[2]
     if command == "read":
         result = read(path)
+    elif command == "body":
+        result = body(path)
     elif command == "xpath":
         result = xpath(path, sys.argv[3:])
     elif command == "inline":

@@ -20,6 +20,7 @@
 #include "libquizdom/slides.h"
 #include "ui/owner_window.h"
 #include "wordexport/export_listener.h"
+#include "wordexport/quiz_source.h"
 #include "wordexport/word_application.h"
 
 namespace libLumbrel {
@@ -32,8 +33,15 @@ public:
   // The font of every table text.
   static constexpr const wchar_t* kExporterFont = L"Calibri";
 
-  // Neither is owned; both outlive the exporter.
-  CWordExporter(libLumbrel::ICore* core, IProgressManager* progressManager);
+  // Neither is owned; both outlive the exporter. The export reads the core's current quiz,
+  // opened again from its file, and gets Word from the factory (an empty one: Word cannot be
+  // started).
+  CWordExporter(libLumbrel::ICore* core, IProgressManager* progressManager,
+                wordexport::WordApplicationFactory wordFactory = {});
+  // The same over another source of the quiz (not owned), such as a model made in a test.
+  CWordExporter(wordexport::IQuizSource& quizSource, IProgressManager* progressManager,
+                wordexport::WordApplicationFactory wordFactory = {});
+  ~CWordExporter();
   CWordExporter(const CWordExporter&) = delete;
   CWordExporter& operator=(const CWordExporter&) = delete;
 
@@ -56,6 +64,41 @@ public:
   const std::wstring& GetExporterFont() const { return exporterFont_; }
   // Page width less the margins, points; 0 until a document is created.
   float GetTextWidth() const { return textWidth_; }
+
+  // --- The export
+
+  // Writes the whole document and saves it as the output path with ".docx". Runs once, on the
+  // UI thread; the listener (not owned) hears each step. The progress manager's Finish runs
+  // exactly once on every path. Any failure (no Word, no document, a quiz that does not open,
+  // a question that cannot be written, a folder or file that cannot be written) ends in one
+  // error box owned by the owner window; a question that fails still leaves the questions
+  // before it, and the footer, in the saved document.
+  void Export(ui::HWND ownerWindow, IExportToWordListener* listener);
+
+  // The table of setting labels and values; nothing unless the text ("label####value####...")
+  // has an even number of items, at least two.
+  void WriteQuizSettings(wordexport::IWordDocument& document, const std::wstring& settingsText);
+  // One question table per slide of the quiz the source opens, each with its body and, in an
+  // answer key, its feedback. Throws when the quiz does not open or a question cannot be
+  // written; the questions before it stay in the document.
+  void WriteQuestions(wordexport::IWordApplication& word, wordexport::IWordDocument& document,
+                      wordexport::IQuizSource& quizSource, bool showAnswers, const std::wstring& mediaFolder);
+  // "Question i of n" to the listener, then the fraction 0.1 + 0.8 (i + 1) / n.
+  void ReportQuestionProgress(std::uint32_t index, std::uint32_t count);
+  // Hands the slide to the body writer of its kind index; an index outside 0 to 23 writes
+  // nothing.
+  void WriteQuestionBody(bool showAnswers, int kind, const libquizdom::IBasicSlide& slide,
+                         wordexport::IWordTable& questionTable);
+  // "\n(" type, then for graded questions points and attempts, ")".
+  std::wstring FormatQuestionInfo(const libquizdom::IBasicSlide& slide) const;
+  // The translated name of the slide's kind.
+  static std::wstring GetQuestionTypeName(const libquizdom::IBasicSlide& slide);
+  // The feedback table below the question table, by the slide's family and the quiz's two
+  // feedback settings; nothing for a slide whose feedback type is none.
+  void WriteFeedback(wordexport::IWordDocument& document, const libquizdom::IBasicSlide& slide,
+                     bool gradedFeedbackEnabled, bool surveyFeedbackEnabled);
+  // Whether the kind can be partly right, which gives its feedback a third row.
+  static bool HasPartialAnswers(int kind);
 
   // --- Writing operations
 
@@ -208,9 +251,27 @@ private:
   // that stays inside it.
   void CheckPicturePath(const std::wstring& path) const;
 
+  // The listener's step: the translated text, then the fraction.
+  void ReportStep(const wchar_t* operationKey, double fraction);
+  // The slide's question table with its title, question text, information line and picture.
+  std::shared_ptr<wordexport::IWordTable> WriteQuestionFrame(wordexport::IWordApplication& word,
+                                                             wordexport::IWordDocument& document,
+                                                             const libquizdom::IBasicSlide& slide, std::uint32_t index,
+                                                             const std::wstring& mediaFolder);
+  // A question or feedback text: formatted when it has formatting, else plain.
+  void WriteText(wordexport::IWordApplication& word, wordexport::IWordStory& cell,
+                 const libquizdom::ITextRange& text, bool newParagraph);
+  // Saves under the output path when its folder exists or can be made; false otherwise.
+  bool SaveDocument();
+  void ShowExportError() const;
+
   std::shared_ptr<wordexport::IWordApplication> word_;
   std::shared_ptr<wordexport::IWordDocument> document_;
-  libLumbrel::ICore* core_;
+  libLumbrel::ICore* core_ = nullptr;
+  // The core's source when the exporter was made over a core; the source the export reads.
+  std::unique_ptr<wordexport::IQuizSource> coreSource_;
+  wordexport::IQuizSource* quizSource_ = nullptr;
+  wordexport::WordApplicationFactory wordFactory_;
   std::wstring mediaFolder_;
   float textWidth_ = 0;
   std::wstring exporterFont_;
