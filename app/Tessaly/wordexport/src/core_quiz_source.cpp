@@ -1,6 +1,10 @@
 #include "core_quiz_source.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "libLumbrel/core.h"
+#include "libLumbrel/quiz_archive.h"
 
 namespace wordexport {
 
@@ -9,10 +13,14 @@ namespace {
 class CCoreQuizSource : public IQuizSource {
 public:
   explicit CCoreQuizSource(libLumbrel::ICore* core) : core_(core) {}
+
   const libquizdom::IQuiz& OpenQuiz() override
   {
-    (void)core_;
-    throw std::logic_error("the publishing core cannot open quizzes yet");
+    if (!core_)
+      throw std::logic_error("no publishing core to open the quiz with");
+    // A copy: opening replaces the current quiz, and its archive with it.
+    const std::wstring path = core_->GetCurrentQuiz().GetArchive().GetPath();
+    return core_->OpenQuiz(path).GetQuizDocument();
   }
 
 private:

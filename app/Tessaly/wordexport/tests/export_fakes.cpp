@@ -1,0 +1,31 @@
+#include "export_fakes.h"
+
+#include <sstream>
+
+#include "kmtutils/encoding.h"
+
+namespace wordexport_tests {
+
+void CRecordingListener::OnOperation(const wchar_t* text)
+{
+  log_.push_back("operation " + kmtutils::WStringToUtf8(text));
+}
+
+void CRecordingListener::OnProgress(float fraction)
+{
+  fractions.push_back(fraction);
+  std::ostringstream text;
+  text << "progress " << fraction;
+  log_.push_back(text.str());
+}
+
+std::vector<std::string> EventsStartingWith(const EventLog& log, const std::string& prefix)
+{
+  std::vector<std::string> found;
+  for (const auto& event : log)
+    if (event.rfind(prefix, 0) == 0)
+      found.push_back(event);
+  return found;
+}
+
+}  // namespace wordexport_tests
