@@ -19,6 +19,19 @@ void CRecordingListener::OnProgress(float fraction)
   log_.push_back(text.str());
 }
 
+const char* TypeName(int kind)
+{
+  static const char* const names[] = {
+      "True/False",   "Multiple choice",      "Multiple response", "Type in",
+      "Matching",     "Sequence",             "Numeric",           "Fill in the blank",
+      "Multiple choice text", "Word bank",    "Essay",             "Hotspot",
+      "Likert scale", "Yes/No",               "Pick one",          "Pick many",
+      "Short answer", "Numeric (survey)",     "Ranking",           "Matching (survey)",
+      "Which word",   "Blank slide",          "Fill in the blank (survey)", "Multiple choice text (survey)",
+  };
+  return names[kind];
+}
+
 std::vector<std::string> EventsStartingWith(const EventLog& log, const std::string& prefix)
 {
   std::vector<std::string> found;

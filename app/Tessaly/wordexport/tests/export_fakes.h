@@ -1,7 +1,8 @@
 #pragma once
 // Recording stand-ins for what surrounds an export: the progress manager, the listener, the
 // message box, the quiz source and a Word that refuses. They write into one event log, so a
-// test sees the order of reports, the end and the box.
+// test sees the order of reports, the end and the box. Also what the language file names the
+// kinds.
 
 #include <memory>
 #include <stdexcept>
@@ -84,6 +85,9 @@ public:
   void Quit() override { ++quits; }
   int quits = 0;
 };
+
+// The English type name of the kind index, as the program's language file gives it.
+const char* TypeName(int kind);
 
 // The events of the log that match the prefix, in order.
 std::vector<std::string> EventsStartingWith(const EventLog& log, const std::string& prefix);

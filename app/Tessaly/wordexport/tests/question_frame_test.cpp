@@ -60,17 +60,9 @@ TEST(QuestionInfo, EveryKindHasItsOwnTypeName)
 {
   CInstalledLanguage language;
   CQuizSlides slides;
-  const char* const names[kWordExportKindCount] = {
-      "True/False",       "Multiple choice",  "Multiple response", "Type in",
-      "Matching",         "Sequence",         "Numeric",           "Fill in the blank",
-      "Multiple choice text", "Word bank",    "Essay",             "Hotspot",
-      "Likert scale",     "Yes/No",           "Pick one",          "Pick many",
-      "Short answer",     "Numeric (survey)", "Ranking",           "Matching (survey)",
-      "Which word",       "Blank slide",      "Fill in the blank (survey)", "Multiple choice text (survey)",
-  };
   for (int kind = 0; kind < kWordExportKindCount; ++kind)
     EXPECT_EQ(kmtutils::WStringToUtf8(CWordExporter::GetQuestionTypeName(slides.Slide<IBasicSlide>(kind))),
-              names[kind])
+              TypeName(kind))
         << "kind " << kind;
 }
 
