@@ -19,10 +19,6 @@ using namespace wordexport;
 
 namespace {
 
-constexpr WordColor kWhite = WordRgb(255, 255, 255);
-constexpr WordColor kBlack = WordRgb(0, 0, 0);
-constexpr WordColor kLightGrey = WordRgb(217, 217, 217);
-
 // Runs one stage of the export; false when it threw. The export goes on after a failed stage
 // where the document can still be saved, so every failure is caught here, whatever its type.
 bool RunStage(const std::function<void()>& stage)
@@ -144,16 +140,12 @@ void CWordExporter::WriteQuizSettings(IWordDocument& document, const std::wstrin
   if (!table)
     throw std::runtime_error("Word gives no settings table");
   table->SetBorders(true);
-  AppendCellText(*GetCell(*table, 1, 1), exporterFont_, 11, false, true,
-                 libi18n::TranslateString(L"IDS_WORDEXPT_QUIZ_SETTINGS_HEADER1"), kLightGrey, false, kBlack, 0, false);
-  AppendCellText(*GetCell(*table, 1, 2), exporterFont_, 11, false, true,
-                 libi18n::TranslateString(L"IDS_WORDEXPT_QUIZ_SETTINGS_HEADER2"), kLightGrey, false, kBlack, 0, false);
+  AppendHeader(*GetCell(*table, 1, 1), libi18n::TranslateString(L"IDS_WORDEXPT_QUIZ_SETTINGS_HEADER1"));
+  AppendHeader(*GetCell(*table, 1, 2), libi18n::TranslateString(L"IDS_WORDEXPT_QUIZ_SETTINGS_HEADER2"));
   for (std::size_t i = 0; i + 1 < count; i += 2) {
     table->AppendRow();
     const int row = table->GetRowCount();
-    AppendCellText(*GetCell(*table, row, 1), exporterFont_, 11, false, false, items[i], kWhite, false, kBlack, 0,
-                   false);
-    AppendCellText(*GetCell(*table, row, 2), exporterFont_, 11, false, false, items[i + 1], kWhite, false, kBlack, 0,
-                   false);
+    AppendPiece(*GetCell(*table, row, 1), items[i]);
+    AppendPiece(*GetCell(*table, row, 2), items[i + 1]);
   }
 }

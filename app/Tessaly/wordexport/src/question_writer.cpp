@@ -15,8 +15,6 @@ using namespace libquizdom;
 
 namespace {
 
-constexpr WordColor kWhite = WordRgb(255, 255, 255);
-constexpr WordColor kBlack = WordRgb(0, 0, 0);
 // The box of a question's picture, centimetres.
 constexpr float kQuestionPictureWidth = 6, kQuestionPictureHeight = 3;
 
@@ -93,7 +91,8 @@ std::shared_ptr<IWordTable> CWordExporter::WriteQuestionFrame(IWordApplication& 
 
   const std::wstring title = libi18n::TranslateString(L"IDS_WORDEXPT_QUESTION_TITLE_TEXT") + L" " +
                              std::to_wstring(static_cast<std::uint64_t>(index) + 1) + L". ";
-  AppendCellText(*textCell, exporterFont_, 14, false, true, title, kWhite, false, kBlack, 0, false);
+  AppendCellText(*textCell, exporterFont_, 14, false, true, title, kPlainBackground, false, kPlainTextColor, 0,
+                 false);
   WriteText(word, *textCell, slide.GetDirection(), true);
   CWordFont infoFont;
   ApplyFont(infoFont, exporterFont_, 11, true, false, 0);
@@ -291,8 +290,7 @@ void CWordExporter::WriteFeedback(IWordDocument& document, const IBasicSlide& sl
     throw std::runtime_error("Word gives no feedback table");
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    AppendCellText(*GetCell(*table, row, 1), exporterFont_, 11, false, false,
-                   libi18n::TranslateString(rows[i].labelKey), kWhite, false, kBlack, 0, false);
+    AppendPiece(*GetCell(*table, row, 1), libi18n::TranslateString(rows[i].labelKey));
     WriteText(*word_, *GetCell(*table, row, 2), *rows[i].text, false);
   }
 }

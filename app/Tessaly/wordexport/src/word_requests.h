@@ -9,6 +9,11 @@
 
 namespace wordexport {
 
+// Plain text is black on white; headers are on light grey.
+constexpr WordColor kPlainTextColor = WordRgb(0, 0, 0);
+constexpr WordColor kPlainBackground = WordRgb(255, 255, 255);
+constexpr WordColor kHeaderBackground = WordRgb(217, 217, 217);
+
 inline std::shared_ptr<IWordCell> GetCell(IWordTable& table, int row, int column)
 {
   auto cell = table.GetCell(row, column);

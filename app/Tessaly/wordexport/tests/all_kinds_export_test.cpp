@@ -33,7 +33,7 @@ constexpr int kFeedbackRows[kWordExportKindCount] = {
     1,                             // blank slide, when its feedback text is not empty
     0, 0};
 
-class AllKindsExport : public ::testing::Test {
+class AllKindsExport : public ::testing::Test, protected CRecordingHost {
 protected:
   // ffmpeg runs once for the suite.
   static void SetUpTestSuite()
@@ -43,7 +43,7 @@ protected:
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
-  AllKindsExport() : installedBox_(box)
+  AllKindsExport()
   {
     libLumbrel::TempBaseFolder() = (scratch.path() / "base").wstring();
     core = std::make_unique<libLumbrel::CCore>();
@@ -79,15 +79,9 @@ protected:
   const fs::path quizFile = scratch.path() / "quiz.quiz";
   const fs::path work = scratch.path() / "work";
   std::unique_ptr<libLumbrel::CCore> core;
-  EventLog log;
-  CRecordingProgressManager manager{log};
-  CRecordingListener listener{log};
-  CLoggedMessageBox box{log};
-  const ui::HWND owner = reinterpret_cast<ui::HWND>(0x4d2);
 
 private:
   std::wstring savedBase_ = libLumbrel::TempBaseFolder();
-  ui::CScopedMessageBox installedBox_;
 };
 
 std::unique_ptr<testsupport::ScratchFolder> AllKindsExport::folder_;
@@ -184,11 +178,7 @@ TEST_F(AllKindsExport, AQuizFileThatNoLongerOpensEndsInTheErrorBox)
   const std::string damaged = "no longer a quiz";
   scratch.write("quiz.quiz", damaged);
   Export(true, "damaged");
-  EventLog ends;
-  for (const auto& event : log)
-    if (event == "finish" || event == "box")
-      ends.push_back(event);
-  EXPECT_EQ(ends, (EventLog{"finish", "box"}));
+  EXPECT_EQ(Ends(), (EventLog{"finish", "box"}));
   EXPECT_TRUE(EventsStartingWith(log, "operation Exporting question ").empty());
   EXPECT_EQ(testsupport::ScratchFolder::read(quizFile), damaged);
   // The core keeps the quiz it had.

@@ -19,6 +19,15 @@ void CRecordingListener::OnProgress(float fraction)
   log_.push_back(text.str());
 }
 
+EventLog CRecordingHost::Ends() const
+{
+  EventLog ends;
+  for (const auto& event : log)
+    if (event == "finish" || event == "box")
+      ends.push_back(event);
+  return ends;
+}
+
 const char* TypeName(int kind)
 {
   static const char* const names[] = {

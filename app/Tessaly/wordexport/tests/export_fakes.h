@@ -86,6 +86,24 @@ public:
   int quits = 0;
 };
 
+// What a host gives an export, recording into one log: the progress manager, the listener,
+// the message box (installed for the host's life) and an owner window.
+class CRecordingHost {
+public:
+  CRecordingHost() : installedBox_(box) {}
+  // "finish" and "box" in the order they came.
+  EventLog Ends() const;
+
+  EventLog log;
+  CRecordingProgressManager manager{log};
+  CRecordingListener listener{log};
+  CLoggedMessageBox box{log};
+  const ui::HWND owner = reinterpret_cast<ui::HWND>(0x4d2);
+
+private:
+  ui::CScopedMessageBox installedBox_;
+};
+
 // The English type name of the kind index, as the program's language file gives it.
 const char* TypeName(int kind);
 

@@ -38,10 +38,8 @@ std::unique_ptr<libquizdom::CQuiz> PlainQuiz(int slides)
   return quiz;
 }
 
-class ExportRun : public ::testing::Test {
+class ExportRun : public ::testing::Test, protected CRecordingHost {
 protected:
-  ExportRun() : installedBox_(box) {}
-
   // Exports the quiz (null: a quiz that does not open) into `output`, Word from the factory.
   void Export(const libquizdom::IQuiz* quiz, wordexport::WordApplicationFactory factory = wordml::CreateApplication,
               const std::wstring& settingsText = L"Passing score####80%")
@@ -71,14 +69,6 @@ protected:
   CInstalledLanguage language;
   testsupport::ScratchFolder folder;
   std::wstring output = (folder.path() / "out" / "quiz").wstring();
-  EventLog log;
-  CRecordingProgressManager manager{log};
-  CRecordingListener listener{log};
-  CLoggedMessageBox box{log};
-  const ui::HWND owner = reinterpret_cast<ui::HWND>(0x4d2);
-
-private:
-  ui::CScopedMessageBox installedBox_;
 };
 
 TEST_F(ExportRun, ThreeSlidesReportEveryStepThenFinishWithoutABox)
@@ -155,6 +145,14 @@ TEST_F(ExportRun, OnlyPairsOfSettingItemsMakeASettingsTable)
     for (const auto& row : read["tables"][0])
       rows.push_back(CellTexts(row));
     EXPECT_EQ(rows, c.rows);
+    // Bold labels on light grey over plain pairs on white, every border on.
+    const std::string header = "//w:body/w:tbl[1]/w:tr[1]/w:tc/w:p/w:r/w:rPr";
+    const std::string pairs = "//w:body/w:tbl[1]/w:tr[position() > 1]/w:tc/w:p/w:r/w:rPr";
+    wordml_tests::ExpectXpaths(Docx().string(),
+                               {{"header background", header + "/w:shd/@w:fill", {"D9D9D9", "D9D9D9"}},
+                                {"header bold", "count(" + header + "/w:b)", {"2.0"}},
+                                {"pairs not bold", "count(" + pairs + "/w:b)", {"0.0"}},
+                                {"table borders", "//w:body/w:tbl[1]/w:tblPr/w:tblBorders/w:top/@w:val", {"single"}}});
   }
 }
 
@@ -213,11 +211,7 @@ TEST_F(ExportRun, EveryFailureFinishesOnceAndShowsOneBox)
     fs::remove_all(folder.path() / "out");
     c.run();
 
-    EventLog ends;
-    for (const auto& event : log)
-      if (event == "finish" || event == "box")
-        ends.push_back(event);
-    EXPECT_EQ(ends, c.expected);
+    EXPECT_EQ(Ends(), c.expected);
     ASSERT_EQ(box.Calls().size(), 1u);
     EXPECT_EQ(box.Calls()[0].owner, owner);
     EXPECT_EQ(box.Calls()[0].text, L"The quiz could not be exported to a Word document.");
