@@ -96,18 +96,23 @@ void CWordExporter::Export(ui::HWND ownerWindow, IExportToWordListener* listener
 
 bool CWordExporter::SaveDocument()
 {
-  const std::wstring folder = kmtutils::GetFolderPath(outputPath_);
-  if (!kmtutils::DirectoryExists(folder) && kmtutils::PrepareFolder(folder).empty())
-    return false;
-  // The document goes to a temporary file beside the target and is renamed over it, so a
-  // failed save leaves a document saved there before as it was.
-  return RunStage([&] { document_->Save(outputPath_); });
+  return RunStage([&] {
+    const std::wstring folder = kmtutils::GetFolderPath(outputPath_);
+    if (!kmtutils::DirectoryExists(folder) && kmtutils::PrepareFolder(folder).empty())
+      throw std::runtime_error("the output folder cannot be made");
+    // The document goes to a temporary file beside the target and is renamed over it, so a
+    // failed save leaves a document saved there before as it was.
+    document_->Save(outputPath_);
+  });
 }
 
 void CWordExporter::ShowExportError() const
 {
-  ui::ShowMessageBox(ownerWindow_, libi18n::TranslateString(L"IDS_WORDEXPT_ERROR_TEXT"),
-                     libi18n::TranslateString(L"IDS_WORDEXPT_ERROR_CAPTION"), win32::MB_OK | win32::MB_ICONERROR);
+  // A box that cannot be shown must not keep the progress manager from hearing the end.
+  RunStage([&] {
+    ui::ShowMessageBox(ownerWindow_, libi18n::TranslateString(L"IDS_WORDEXPT_ERROR_TEXT"),
+                       libi18n::TranslateString(L"IDS_WORDEXPT_ERROR_CAPTION"), win32::MB_OK | win32::MB_ICONERROR);
+  });
 }
 
 void CWordExporter::ReportStep(const wchar_t* operationKey, double fraction)
