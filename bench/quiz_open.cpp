@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "libLumbrel/quiz.h"
 #include "libLumbrel/temp_base_folder.h"
 #include "libquizdom/quiz.h"
+#include "libquizdom/quiz_reader.h"
 #include "quizxml/quiz_document.h"
 #include "testsupport/quiz_archive_builder.h"
 #include "xerces_platform/initializer.h"
@@ -45,6 +48,7 @@ struct CBenchQuiz {
   fs::path file;
   fs::path schema;
   fs::path extracted;
+  std::string xml;
 };
 CBenchQuiz g_quiz;
 
@@ -126,6 +130,7 @@ void BuildQuiz(const fs::path& folder)
     members.push_back({name, found->second});
   }
   testsupport::WriteQuizArchive(g_quiz.file, members);
+  g_quiz.xml = members.front().bytes;
   std::ofstream(g_quiz.schema, std::ios::binary) << kmtutils::LoadRcdataString(quizxml::kQuizSchemaResourceId);
   std::printf("quiz: %zu slides, %d pictures, quiz.xml %zu bytes, archive %ju bytes\n", kSlides, kPictures,
               members.front().bytes.size(), static_cast<std::uintmax_t>(fs::file_size(g_quiz.file)));
@@ -168,6 +173,26 @@ void BM_PublishingQuizOpen(benchmark::State& state)
 }
 BENCHMARK(BM_PublishingQuizOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Where the opening's time goes: the validating parse alone, and the parse with the loading
+// into the document model, of the same quiz.xml held in memory.
+void BM_ParseQuizXml(benchmark::State& state)
+{
+  for (auto _ : state)
+    benchmark::DoNotOptimize(quizxml::ParseQuiz(g_quiz.xml));
+}
+BENCHMARK(BM_ParseQuizXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ParseAndLoadQuizXml(benchmark::State& state)
+{
+  for (auto _ : state) {
+    std::unique_ptr<quizxml::quiz> binding = quizxml::ParseQuiz(g_quiz.xml);
+    libquizdom::CQuiz quiz(nullptr);
+    libquizdom::ReadQuiz(quiz, *binding);
+    benchmark::DoNotOptimize(quiz.GetQuestions().GetCount());
+  }
+}
+BENCHMARK(BM_ParseAndLoadQuizXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_UnzipAndXmllint(benchmark::State& state)
 {
   for (auto _ : state) {
@@ -186,9 +211,18 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override
   {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    // With repetitions their median stands for the benchmark, else its one run.
+    for (const Run& run : runs) {
+      if (run.error_occurred)
+        continue;
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times_[name] = run.GetAdjustedRealTime();
+        medians_.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && !medians_.count(name)) {
+        times_[name] = run.GetAdjustedRealTime();
+      }
+    }
   }
   void PrintRatio() const
   {
@@ -200,6 +234,7 @@ public:
 
 private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
