@@ -6,6 +6,14 @@ if(TESSALY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the large sanitizer test programs in a fraction of the default linker's time.
+# --warn-backrefs, made an error, keeps the default linker's rule that a static library comes
+# after the code that uses it, so a link line that only lld accepts fails here too.
+find_program(TESSALY_LLD NAMES ld.lld)
+if(TESSALY_LLD)
+  add_link_options(-fuse-ld=lld LINKER:--warn-backrefs LINKER:--fatal-warnings)
+endif()
+
 # The fuzz targets (fuzz/) link libFuzzer; every library they reach carries the coverage that
 # guides it. Needs clang.
 option(TESSALY_FUZZ "Link the fuzz targets with libFuzzer (clang only)" OFF)
