@@ -1,0 +1,120 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "libribbon/ribbon.h"
+#include "libribbon/ribbon_tabs.h"
+
+namespace libribbon {
+
+// The ribbon over a toolkit backend. TManager is the one identifier manager type it accepts.
+template <class TManager>
+class CRibbonImpl : public IRibbonEx {
+ public:
+  // The backend is the toolkit's bar and must outlive the ribbon. The image ids name the
+  // application and quick-access images; the main frame passes 0, 0 and no status bar.
+  CRibbonImpl(IRibbonBackend& backend, unsigned smallImagesId, unsigned largeImagesId, bool statusBarEnabled)
+      : m_statusBarEnabled(statusBarEnabled),
+        m_bar(backend),
+        m_tabs(this),
+        m_statusBar(this),
+        m_smallImagesId(smallImagesId),
+        m_largeImagesId(largeImagesId)
+  {
+  }
+  CRibbonImpl(const CRibbonImpl&) = delete;
+  CRibbonImpl& operator=(const CRibbonImpl&) = delete;
+
+  bool Create(ui::HWND parent) override { return m_bar.Create(parent, m_statusBarEnabled); }
+  IRibbonTabs* GetTabs() override { return &m_tabs; }
+  IRibbonStatusBar* GetStatusBar() override { return &m_statusBar; }
+  IRibbonControl* GetControl(const std::wstring& id) override { return m_controls.GetControl(id); }
+  std::vector<IRibbonControl*>& GetControls(const std::wstring& id, std::vector<IRibbonControl*>& controls) override
+  {
+    m_controls.GetControls(id, controls);
+    return controls;
+  }
+
+  IRibbonBackend* GetMFCStatusBar() override { return m_statusBarEnabled ? &m_bar : nullptr; }
+  IRibbonBackend* GetMFCRibbonBar() override { return &m_bar; }
+  IRibbonBackend* GetMFCRibbonBarEx() override { return &m_bar; }
+  void UpdateCommandUI() override { m_bar.UpdateCommandUI(); }
+  void ForceRecalcLayout() override { m_bar.RecalcLayout(); }
+  IControlsCollection* GetControlsCollection() override { return &m_controls; }
+  IControlsIdentifierManager* GetIdentifierManager() override { return m_manager; }
+
+  void SetIdentifierManager(IControlsIdentifierManager* manager) override
+  {
+    if (dynamic_cast<TManager*>(manager) == nullptr)
+      throw std::logic_error("IdentifierManager is not implemented IControlsIdentifierManager");
+    m_manager = manager;
+  }
+
+  bool InvokeCommand(const std::wstring& id) override
+  {
+    try {
+      m_controls.GetDispatcher(id)->FireCommandEvent();
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  void ShowTab(IRibbonTab* tab, bool show) override
+  {
+    // A tab of another ribbon is ignored.
+    auto* own = dynamic_cast<IRibbonTabEx*>(tab);
+    if (own == nullptr || !m_tabs.Contains(tab))
+      return;
+    m_bar.ShowPage(own->GetCategory(), show);
+    RibbonPageHandle candidate = m_bar.GetActivePage();
+    if (candidate == 0 || !m_bar.IsPageVisible(candidate)) {
+      for (int i = 0; i < m_bar.GetPageCount(); ++i) {
+        if (m_bar.IsPageVisible(m_bar.GetPageAt(i))) {
+          candidate = m_bar.GetPageAt(i);
+          break;
+        }
+      }
+    }
+    if (candidate != 0 && m_bar.IsPageVisible(candidate))
+      m_bar.SetActivePage(candidate, true);
+    m_bar.RecalcLayout();
+  }
+
+  bool ActivateTab(IRibbonTab* tab, bool forceRestore) override
+  {
+    // A tab of another ribbon is ignored.
+    auto* own = dynamic_cast<IRibbonTabEx*>(tab);
+    if (own == nullptr || !m_tabs.Contains(tab))
+      return false;
+    return m_bar.SetActivePage(own->GetCategory(), forceRestore);
+  }
+
+  void ToggleMinimized() override { m_bar.ToggleMinimized(); }
+  bool IsMinimized() override { return m_bar.IsMinimized(); }
+
+  unsigned GetSmallImagesId() const { return m_smallImagesId; }
+  unsigned GetLargeImagesId() const { return m_largeImagesId; }
+
+ private:
+  // Declared first so that it goes last: every control unregisters from it as it goes.
+  CControlsCollectionImpl<IControlsCollection, IRibbonEventDispatcher, IRibbonControl> m_controls;
+  bool m_statusBarEnabled;
+  IRibbonBackend& m_bar;
+  CRibbonTabs m_tabs;
+  CRibbonStatusBar m_statusBar;
+  IControlsIdentifierManager* m_manager = nullptr;
+  unsigned m_smallImagesId;
+  unsigned m_largeImagesId;
+};
+
+using CControlsIdentifierManager = CControlsIdentifierManagerImpl<IControlsIdentifierManager>;
+
+class CRibbon : public CRibbonImpl<CControlsIdentifierManager> {
+ public:
+  using CRibbonImpl::CRibbonImpl;
+};
+
+}  // namespace libribbon
