@@ -166,8 +166,6 @@ bool CRecordingRibbonBackend::SetActivePage(RibbonPageHandle page, bool forceRes
   if (FindPage(page) == nullptr)
     return false;
   m_active = page;
-  if (forceRestore)
-    m_minimized = false;
   return true;
 }
 

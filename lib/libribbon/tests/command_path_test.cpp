@@ -121,4 +121,55 @@ TEST(CommandPath, DropDownsOpenAndTheirSubItemsSendTheirOwnNumbers)
                                               L"handler zoomBtnId 1", L"invoked true"}));
 }
 
+TEST(CommandPath, QuickAccessAndMenuEntriesSendTheirNumbers)
+{
+  PathFixture f;
+  f.backend.SetQuickAccessCommands({40001});
+  f.backend.SetApplicationMenu({{40002, L"Zoom", false}, {40001, L"Paste", true}});
+  // Hidden from its tab, the paste element is still reached through the strip and the menu.
+  f.ribbon.ShowTab(f.ribbon.GetTabs()->GetTab(0), false);
+  EXPECT_TRUE(f.backend.Click(40001));
+  EXPECT_TRUE(f.backend.Click(40002));
+  EXPECT_EQ(f.log, (std::vector<std::wstring>{L"listener 40001", L"name pasteBtnId", L"handler pasteBtnId 1",
+                                              L"invoked true", L"listener 40002", L"name zoomBtnId",
+                                              L"handler zoomBtnId 1", L"invoked true"}));
+  EXPECT_EQ(f.backend.Describe(),
+            L"ribbon\n"
+            L"page \"Home\" hidden\n"
+            L"  panel \"P\"\n"
+            L"    40001 \"pasteBtnId\"\n"
+            L"page \"View\" active\n"
+            L"  panel \"P\"\n"
+            L"    40002 \"zoomBtnId\"\n"
+            L"quick access 40001\n"
+            L"menu 40002 \"Zoom\"\n"
+            L"menu bottom 40001 \"Paste\"\n");
+}
+
+TEST(CommandPath, TheBackendLogsWhatTheModelAskedInOrder)
+{
+  CRecordingRibbonBackend backend;
+  CControlsIdentifierManager manager(40000, 50000);
+  {
+    CRibbon ribbon(backend, 0, 0, false);
+    ribbon.Create(nullptr);
+    ribbon.SetIdentifierManager(&manager);
+    IRibbonTabPanel* panel = ribbon.GetTabs()->AddTab(L"Home", L"", -1, false)->GetPanels()->AddPanel(L"P\nK", L"", 0);
+    panel->SetCenterColumnVert(true);
+    Factory(panel->GetControls()).AddControl<CTestControl>(L"pasteBtnId");
+    panel->GetControls()->Remove(L"pasteBtnId");
+  }
+  EXPECT_EQ(backend.Calls(), (std::vector<std::wstring>{
+                                 L"Create without status bar",
+                                 L"AddPage \"Home\" -1",
+                                 L"SetActivePage 1 restore",
+                                 L"RequestLayout",
+                                 L"AddPanel 1 \"P\" 0",
+                                 L"SetPanelName 2 \"P\" \"K\"",
+                                 L"SetPanelColumns 2 0 1",
+                                 L"InsertElement 2 0 40001",
+                                 L"RemoveElement 2 40001",
+                             }));
+}
+
 }  // namespace
