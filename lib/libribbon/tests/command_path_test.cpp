@@ -70,7 +70,7 @@ struct PathFixture {
   CTestControl* zoom = nullptr;
 };
 
-TEST(CommandPath, AClickReachesTheListenerTheNameTheControlAndItsHandlerInOrder)
+TEST(RibbonCommandPath, AClickReachesTheListenerTheNameTheControlAndItsHandlerInOrder)
 {
   PathFixture f;
   EXPECT_TRUE(f.backend.Click(40001));
@@ -78,7 +78,7 @@ TEST(CommandPath, AClickReachesTheListenerTheNameTheControlAndItsHandlerInOrder)
                                               L"invoked true"}));
 }
 
-TEST(CommandPath, ClicksOnWhatTheUserCannotReachDoNothing)
+TEST(RibbonCommandPath, ClicksOnWhatTheUserCannotReachDoNothing)
 {
   struct Case {
     const char* name;
@@ -101,7 +101,7 @@ TEST(CommandPath, ClicksOnWhatTheUserCannotReachDoNothing)
   }
 }
 
-TEST(CommandPath, AnUnknownNameFromTheBarInvokesNothing)
+TEST(RibbonCommandPath, AnUnknownNameFromTheBarInvokesNothing)
 {
   PathFixture f;
   f.backend.SetQuickAccessCommands({57643});
@@ -109,7 +109,7 @@ TEST(CommandPath, AnUnknownNameFromTheBarInvokesNothing)
   EXPECT_EQ(f.log, (std::vector<std::wstring>{L"listener 57643", L"name ", L"invoked false"}));
 }
 
-TEST(CommandPath, DropDownsOpenAndTheirSubItemsSendTheirOwnNumbers)
+TEST(RibbonCommandPath, DropDownsOpenAndTheirSubItemsSendTheirOwnNumbers)
 {
   PathFixture f;
   EXPECT_FALSE(f.backend.OpenDropDown(40001));
@@ -121,11 +121,12 @@ TEST(CommandPath, DropDownsOpenAndTheirSubItemsSendTheirOwnNumbers)
                                               L"handler zoomBtnId 1", L"invoked true"}));
 }
 
-TEST(CommandPath, QuickAccessAndMenuEntriesSendTheirNumbers)
+TEST(RibbonCommandPath, QuickAccessAndMenuEntriesSendTheirNumbers)
 {
   PathFixture f;
   f.backend.SetQuickAccessCommands({40001});
   f.backend.SetApplicationMenu({{40002, L"Zoom", false}, {40001, L"Paste", true}});
+  f.backend.SetApplicationButton(L"File");
   // Hidden from its tab, the paste element is still reached through the strip and the menu.
   f.ribbon.ShowTab(f.ribbon.GetTabs()->GetTab(0), false);
   EXPECT_TRUE(f.backend.Click(40001));
@@ -142,11 +143,12 @@ TEST(CommandPath, QuickAccessAndMenuEntriesSendTheirNumbers)
             L"  panel \"P\"\n"
             L"    40002 \"zoomBtnId\"\n"
             L"quick access 40001\n"
+            L"application button \"File\"\n"
             L"menu 40002 \"Zoom\"\n"
             L"menu bottom 40001 \"Paste\"\n");
 }
 
-TEST(CommandPath, TheBackendLogsWhatTheModelAskedInOrder)
+TEST(RibbonCommandPath, TheBackendLogsWhatTheModelAskedInOrder)
 {
   CRecordingRibbonBackend backend;
   CControlsIdentifierManager manager(40000, 50000);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace ribbon_test;
 
-TEST(EventDispatch, CookiesCountFromOneAndFiltersChooseTheCodes)
+TEST(RibbonEventDispatch, CookiesCountFromOneAndFiltersChooseTheCodes)
 {
   struct Case {
     const char* name;
@@ -44,7 +44,7 @@ TEST(EventDispatch, CookiesCountFromOneAndFiltersChooseTheCodes)
   }
 }
 
-TEST(EventDispatch, HandlersRemovedWhileTheWalkRunsAreSkippedAndTheRestRun)
+TEST(RibbonEventDispatch, HandlersRemovedWhileTheWalkRunsAreSkippedAndTheRestRun)
 {
   struct Case {
     const char* name;
@@ -76,7 +76,7 @@ TEST(EventDispatch, HandlersRemovedWhileTheWalkRunsAreSkippedAndTheRestRun)
   }
 }
 
-TEST(EventDispatch, UnknownCookiesChangeNothing)
+TEST(RibbonEventDispatch, UnknownCookiesChangeNothing)
 {
   CProbeControl control(L"c");
   int runs = 0;
@@ -92,7 +92,7 @@ TEST(EventDispatch, UnknownCookiesChangeNothing)
   EXPECT_EQ(runs, 11);
 }
 
-TEST(EventDispatch, AnEmptyHandlerThrowsWhenItsTurnComes)
+TEST(RibbonEventDispatch, AnEmptyHandlerThrowsWhenItsTurnComes)
 {
   CProbeControl control(L"c");
   int runs = 0;

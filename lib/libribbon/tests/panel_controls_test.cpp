@@ -34,7 +34,7 @@ struct PanelFixture : RibbonFixture {
   int destroyed = 0;
 };
 
-TEST(PanelControls, AttachedControlsAreKeptInOrderAndShownOnThePanel)
+TEST(RibbonPanelControls, AttachedControlsAreKeptInOrderAndShownOnThePanel)
 {
   PanelFixture f;
   auto* first = f.Controls().AddControl<CTestControl>(L"a", TestControlOptions{.destroyed = &f.destroyed});
@@ -51,7 +51,7 @@ TEST(PanelControls, AttachedControlsAreKeptInOrderAndShownOnThePanel)
   EXPECT_EQ(f.destroyed, 2);
 }
 
-TEST(PanelControls, ARefusedControlIsDroppedUnregisteredAndItsElementDeleted)
+TEST(RibbonPanelControls, ARefusedControlIsDroppedUnregisteredAndItsElementDeleted)
 {
   PanelFixture f;
   f.Controls().AddControl<CTestControl>(L"kept");
@@ -66,7 +66,7 @@ TEST(PanelControls, ARefusedControlIsDroppedUnregisteredAndItsElementDeleted)
   EXPECT_EQ(f.ShownIds(), (std::vector<int>{40001}));
 }
 
-TEST(PanelControls, RemoveDetachesEveryControlWithTheIdAndNothingElse)
+TEST(RibbonPanelControls, RemoveDetachesEveryControlWithTheIdAndNothingElse)
 {
   struct Case {
     const char* name;
@@ -101,7 +101,7 @@ TEST(PanelControls, RemoveDetachesEveryControlWithTheIdAndNothingElse)
   }
 }
 
-TEST(PanelControls, ElementsThePanelDoesNotHoldAreNotRemoved)
+TEST(RibbonPanelControls, ElementsThePanelDoesNotHoldAreNotRemoved)
 {
   PanelFixture f;
   auto& panel = dynamic_cast<IRibbonTabPanelEx&>(*f.panel);
@@ -118,7 +118,7 @@ TEST(PanelControls, ElementsThePanelDoesNotHoldAreNotRemoved)
   delete element;
 }
 
-TEST(PanelControls, KindsWithoutTheirWrapperYetThrowNotImplemented)
+TEST(RibbonPanelControls, KindsWithoutTheirWrapperYetThrowNotImplemented)
 {
   PanelFixture f;
   IRibbonPanelControls& controls = *f.panel->GetControls();
