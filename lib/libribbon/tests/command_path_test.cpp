@@ -48,17 +48,19 @@ struct PathFixture {
     ribbon.Create(nullptr);
     ribbon.SetIdentifierManager(&manager);
     backend.SetListener(&listener);
-    IRibbonTabs& tabs = *ribbon.GetTabs();
-    IRibbonPanelControls* home = tabs.AddTab(L"Home", L"", -1, false)->GetPanels()->AddPanel(L"P", L"", -1)->GetControls();
-    IRibbonPanelControls* view = tabs.AddTab(L"View", L"", -1, false)->GetPanels()->AddPanel(L"P", L"", -1)->GetControls();
-    paste = Factory(home).AddControl<CTestControl>(L"pasteBtnId");
-    zoom = Factory(view).AddControl<CTestControl>(L"zoomBtnId");
+    paste = Factory(PanelOfNewTab(L"Home")).AddControl<CTestControl>(L"pasteBtnId");
+    zoom = Factory(PanelOfNewTab(L"View")).AddControl<CTestControl>(L"zoomBtnId");
     for (CTestControl* control : {paste, zoom})
       control->AddEventHandler(
           [this](IRibbonControl& sender, RibbonControlEvent code) {
             log.push_back(L"handler " + sender.GetId() + L' ' + std::to_wstring(code));
           },
           0);
+  }
+
+  IRibbonPanelControls* PanelOfNewTab(const std::wstring& name)
+  {
+    return ribbon.GetTabs()->AddTab(name, L"", -1, false)->GetPanels()->AddPanel(L"P", L"", -1)->GetControls();
   }
 
   std::vector<std::wstring> log;
