@@ -60,6 +60,9 @@ bool SaveRcdataResource(int id, const std::wstring& path);
 // "Cannot find resource" when neither exists.
 std::vector<unsigned char> LoadResourceData(HMODULE module, const ResourceName& type, const ResourceName& name,
                                             LANGID language);
+// The resource in exactly that language, without a fallback; nothing when there is none.
+std::optional<std::vector<unsigned char>> FindResourceData(const ResourceName& type, const ResourceName& name,
+                                                           LANGID language);
 
 namespace resources_detail {
 

@@ -109,6 +109,15 @@ std::vector<unsigned char> LoadResourceData(HMODULE /*module*/, const ResourceNa
   return std::vector<unsigned char>(entry->data, entry->data + entry->size);
 }
 
+std::optional<std::vector<unsigned char>> FindResourceData(const ResourceName& type, const ResourceName& name,
+                                                           LANGID language)
+{
+  const auto entry = Find(type, name, language);
+  if (!entry) return std::nullopt;
+  if (entry->size == 0) return std::vector<unsigned char>();
+  return std::vector<unsigned char>(entry->data, entry->data + entry->size);
+}
+
 CDataBuffer::CDataBuffer(HMODULE module, const ResourceName& type, const ResourceName& name, LANGID language)
     : data_(LoadResourceData(module, type, name, language))
 {

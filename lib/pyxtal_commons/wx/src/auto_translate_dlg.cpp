@@ -7,18 +7,15 @@
 
 #include <ui/wx_window.h>
 
+#include "dialog_children.h"
+
 namespace pyxtal_commons {
 namespace {
 
 // The toolkit's window tree as the translation walks it.
-class CWxTranslatableWindow : public ITranslatableWindow {
+class CWxTranslatableWindow : public CWxWindowTree<ITranslatableWindow, CWxTranslatableWindow> {
 public:
-  explicit CWxTranslatableWindow(wxWindow* window) : window_(window)
-  {
-    for (wxWindow* child : window->GetChildren())
-      // A dialog's own dialogs are translated when they open, not with their owner.
-      if (!child->IsTopLevel()) children_.push_back(std::make_unique<CWxTranslatableWindow>(child));
-  }
+  using CWxWindowTree::CWxWindowTree;
   std::wstring GetText() const override
   {
     if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(window_)) return ui::FromWx(top->GetTitle());
@@ -31,12 +28,6 @@ public:
     else
       window_->SetLabel(ui::ToWx(text));
   }
-  std::size_t GetChildCount() const override { return children_.size(); }
-  ITranslatableWindow& GetChild(std::size_t index) override { return *children_.at(index); }
-
-private:
-  wxWindow* window_;
-  std::vector<std::unique_ptr<CWxTranslatableWindow>> children_;
 };
 
 }  // namespace
