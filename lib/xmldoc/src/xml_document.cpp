@@ -160,12 +160,12 @@ public:
     return node;
   }
 
-  std::wstring Serialize(bool withDeclaration) const
+  std::wstring Serialize(bool withDeclaration, bool lineFeedsAsReferences) const
   {
     // Content is already clean; names and namespace URIs are written as they are. Unpaired
     // surrogates in them go, as they would after a failed first verification, and a pair
     // held as two units becomes the character it stands for.
-    const std::wstring text = kmtutils::JoinSurrogatePairs(RemoveUnpairedSurrogates(WriteXml(root.get(), withDeclaration)));
+    const std::wstring text = kmtutils::JoinSurrogatePairs(RemoveUnpairedSurrogates(WriteXml(root.get(), withDeclaration, lineFeedsAsReferences)));
     if (text.empty())
       return text;
     // The text must read back as it stands: a value beyond Unicode would be encoded as
@@ -246,11 +246,16 @@ bool CXmlDocument::Load(const std::wstring& path)
   return impl_->Load(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), nullptr);
 }
 
-std::wstring CXmlDocument::GetXml(bool withDeclaration) const { return impl_->Serialize(withDeclaration); }
+std::wstring CXmlDocument::GetXml(bool withDeclaration) const { return impl_->Serialize(withDeclaration, false); }
+
+std::wstring CXmlDocument::GetXml(bool withDeclaration, bool lineFeedsAsReferences) const
+{
+  return impl_->Serialize(withDeclaration, lineFeedsAsReferences);
+}
 
 void CXmlDocument::Save(const std::wstring& path) const
 {
-  const std::string bytes = kmtutils::WStringToUtf8(impl_->Serialize(true));
+  const std::string bytes = kmtutils::WStringToUtf8(impl_->Serialize(true, false));
   // Only local files are written: a URL must never turn a save into an upload.
   if (path.empty() || LooksLikeUrl(path))
     throw CXmlException::FromHresult(win32::E_INVALIDARG);

@@ -36,8 +36,9 @@ bool DeclaredPrefix(const std::wstring& attributeName, std::wstring& prefix)
   return false;
 }
 
-// Character data: CR goes as a reference, or reading would turn it into LF.
-std::wstring EscapeText(const std::wstring& text)
+// Character data: CR goes as a reference, or reading would turn it into LF. LF goes as one
+// too when asked, for callers that strip the line breaks between tags from the result.
+std::wstring EscapeText(const std::wstring& text, bool lineFeedsAsReferences)
 {
   std::wstring out;
   out.reserve(text.size());
@@ -47,6 +48,12 @@ std::wstring EscapeText(const std::wstring& text)
     case L'<': out += L"&lt;"; break;
     case L'>': out += L"&gt;"; break;
     case L'\r': out += L"&#13;"; break;
+    case L'\n':
+      if (lineFeedsAsReferences)
+        out += L"&#10;";
+      else
+        out += c;
+      break;
     default: out += c;
     }
   }
@@ -64,6 +71,8 @@ std::wstring Bound(const CScope& scope, const std::wstring& prefix)
 
 class CWriter {
 public:
+  explicit CWriter(bool lineFeedsAsReferences) : lineFeedsAsReferences_(lineFeedsAsReferences) {}
+
   std::wstring Write(const CXmlNode* root, bool withDeclaration)
   {
     if (withDeclaration)
@@ -90,7 +99,7 @@ private:
   {
     if (text.empty())
       return;
-    out_ += EscapeText(text);
+    out_ += EscapeText(text, lineFeedsAsReferences_);
     afterMarkup_ = false;
   }
 
@@ -173,12 +182,16 @@ private:
     Markup(L"</" + name + L">");
   }
 
+  const bool lineFeedsAsReferences_;
   std::wstring out_;
   bool afterMarkup_ = false;
 };
 
 }  // namespace
 
-std::wstring WriteXml(const CXmlNode* root, bool withDeclaration) { return CWriter().Write(root, withDeclaration); }
+std::wstring WriteXml(const CXmlNode* root, bool withDeclaration, bool lineFeedsAsReferences)
+{
+  return CWriter(lineFeedsAsReferences).Write(root, withDeclaration);
+}
 
 }  // namespace xmldoc

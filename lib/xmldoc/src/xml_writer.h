@@ -14,6 +14,8 @@ constexpr unsigned kMaxDepth = 256;
 // The serialised tree: each tag on a line of its own, text and CDATA content untouched.
 // root may be null. Names and namespace URIs are written as they are; the caller verifies
 // that the result parses. Throws CXmlException "Elements nested too deeply" past kMaxDepth.
-std::wstring WriteXml(const CXmlNode* root, bool withDeclaration);
+// With lineFeedsAsReferences, LF in text is written as "&#10;", so every LF of the result
+// lies between two pieces of markup.
+std::wstring WriteXml(const CXmlNode* root, bool withDeclaration, bool lineFeedsAsReferences);
 
 }  // namespace xmldoc

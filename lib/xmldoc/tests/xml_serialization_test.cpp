@@ -187,6 +187,26 @@ TEST(XmlSerialization, CarriageReturnsSurviveInTextAndAttributes)
   EXPECT_EQ(value, text);
 }
 
+
+// Asked to, the writer puts LF inside text as a reference too, so every LF left in the text
+// separates two tags: removing them all keeps the content, which reads back whole.
+TEST(XmlSerialization, LineFeedsInTextAsReferencesLeaveOnlyBreaksBetweenTags)
+{
+  const std::wstring text = L"\na\r\nb\n";
+  auto document = CXmlDocument::Create(false);
+  auto root = document->CreateRootNode(L"r");
+  root->AddChild(L"t")->SetText(text);
+  root->AddChild(L"e");
+  EXPECT_EQ(document->GetXml(false), L"<r>\n<t>\na&#13;\nb\n</t>\n<e/>\n</r>");
+  const std::wstring written = document->GetXml(false, true);
+  EXPECT_EQ(written, L"<r>\n<t>&#10;a&#13;&#10;b&#10;</t>\n<e/>\n</r>");
+  std::wstring joined;
+  for (wchar_t c : written)
+    if (c != L'\n')
+      joined += c;
+  const auto reloaded = Loaded(joined, true);
+  EXPECT_EQ(reloaded->GetRootNode()->GetChild(0)->GetText(), text);
+}
 // Characters that XML 1.0 cannot carry are left out of the written text, and only they.
 TEST(XmlSerialization, ForbiddenCharactersAreRemovedBeforeWriting)
 {

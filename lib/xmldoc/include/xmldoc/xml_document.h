@@ -38,6 +38,9 @@ public:
   // Serialised tree, each tag on a line of its own. Empty text for a document without root
   // and declaration; throws "Failed to reformat xml" when the result would not parse.
   std::wstring GetXml(bool withDeclaration) const;
+  // As GetXml, with every LF inside text written as "&#10;" as well (attribute values always
+  // are), so that removing the LFs from the result takes only the breaks between tags.
+  std::wstring GetXml(bool withDeclaration, bool lineFeedsAsReferences) const;
   // Writes GetXml(true) as UTF-8 through a temporary file in the same folder and a rename.
   void Save(const std::wstring& path) const;
 
