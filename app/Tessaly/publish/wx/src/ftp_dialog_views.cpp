@@ -1,6 +1,8 @@
 #include "publish/ftp_dialog_views.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
@@ -60,6 +62,58 @@ const pyxtal_commons::CTranslator kProgramTranslator;
 
 }  // namespace
 
+// --- Size gripper ---
+
+CSizeGripView::CSizeGripView(wxWindow* dialog) : wxWindow(dialog, wxID_ANY, wxDefaultPosition, wxSize(14, 14))
+{
+  SetCursor(wxCursor(wxCURSOR_SIZENWSE));
+  Bind(wxEVT_PAINT, &CSizeGripView::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &CSizeGripView::OnLeftDown, this);
+  Bind(wxEVT_MOTION, &CSizeGripView::OnMotion, this);
+  Bind(wxEVT_LEFT_UP, &CSizeGripView::OnLeftUp, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSizeGripView::OnCaptureLost, this);
+}
+
+void CSizeGripView::PlaceInCorner()
+{
+  const wxSize client = GetParent()->GetClientSize();
+  const wxSize size = GetSize();
+  Move(client.x - size.x, client.y - size.y);
+  Raise();
+}
+
+void CSizeGripView::OnPaint(wxPaintEvent&)
+{
+  wxPaintDC dc(this);
+  const wxSize size = GetClientSize();
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  // Three diagonal strokes, as a gripper is drawn.
+  for (int offset = 3; offset < size.x; offset += 4)
+    dc.DrawLine(size.x - 1, offset, offset, size.y - 1);
+}
+
+void CSizeGripView::OnLeftDown(wxMouseEvent& event)
+{
+  start_ = ClientToScreen(event.GetPosition());
+  startSize_ = GetParent()->GetSize();
+  if (!HasCapture()) CaptureMouse();
+}
+
+void CSizeGripView::OnMotion(wxMouseEvent& event)
+{
+  if (!HasCapture() || !event.LeftIsDown()) return;
+  const wxPoint now = ClientToScreen(event.GetPosition());
+  // The dialog's minimum size holds; SetSize keeps to it.
+  GetParent()->SetSize(startSize_.x + now.x - start_.x, startSize_.y + now.y - start_.y);
+}
+
+void CSizeGripView::OnLeftUp(wxMouseEvent&)
+{
+  if (HasCapture()) ReleaseMouse();
+}
+
+void CSizeGripView::OnCaptureLost(wxMouseCaptureLostEvent&) {}
+
 // --- FTP accounts (113) ---
 
 CFtpSettingsDlgView::CFtpSettingsDlgView(wxWindow* parent, CFtpSettingsDialog& rules,
@@ -83,6 +137,8 @@ CFtpSettingsDlgView::CFtpSettingsDlgView(wxWindow* parent, CFtpSettingsDialog& r
   }
   static_cast<wxButton*>(controls_[win32::IDOK])->SetDefault();
   wxDialog::SetClientSize(ConvertDialogToPixels(wxSize(290, 146)));
+  grip_ = new CSizeGripView(this);
+  grip_->PlaceInCorner();
   rules_.Attach(this);
 
   Bind(wxEVT_BUTTON, &CFtpSettingsDlgView::OnButton, this);
@@ -186,6 +242,7 @@ void CFtpSettingsDlgView::OnSize(wxSizeEvent& event)
     const customcontrols::Rect rect = ResizeControl(initial_.at(rule.control), rule, dx, dy);
     GetControlWindow(rule.control)->SetSize(rect.left, rect.top, rect.Width(), rect.Height());
   }
+  grip_->PlaceInCorner();
   Refresh();
 }
 

@@ -101,6 +101,10 @@ TEST_F(FtpDialogsGui, ListDialogShowsAccountsAndGrowsItsListWhenResized)
     EXPECT_EQ(view.GetControlWindow(kFtpDeleteButton)->GetRect().GetTopLeft(),
               deleteBefore.GetTopLeft() + wxPoint(0, dy));
 
+    // The gripper stays in the corner.
+    const wxRect grip = view.GetSizeGrip()->GetRect();
+    EXPECT_EQ(grip.GetBottomRight(), wxPoint(grown.x - 1, grown.y - 1));
+
     list->SetSelection(2);
     wxCommandEvent select(wxEVT_LISTBOX, kFtpAccountList);
     select.SetEventObject(list);
@@ -111,6 +115,36 @@ TEST_F(FtpDialogsGui, ListDialogShowsAccountsAndGrowsItsListWhenResized)
   EXPECT_EQ(view.ShowModal(), win32::IDOK);
   EXPECT_TRUE(checked);
   EXPECT_EQ(accounts, (FtpAccounts{before[2], before[0], before[1]}));
+}
+
+TEST_F(FtpDialogsGui, DraggingTheGripperResizesTheDialogButNotBelowItsFirstSize)
+{
+  FtpAccounts accounts = Accounts(1);
+  CFtpSettingsDialog rules(accounts, 0);
+  CFtpSettingsDlgView view(nullptr, rules, &translator_);
+  WhenOpen([&] {
+    CSizeGripView* grip = view.GetSizeGrip();
+    ASSERT_NE(grip, nullptr);
+    const wxSize first = view.GetSize();
+    const auto drag = [&](wxPoint to) {
+      for (const auto& [type, at] : {std::pair{wxEVT_LEFT_DOWN, wxPoint(2, 2)}, std::pair{wxEVT_MOTION, to},
+                                     std::pair{wxEVT_LEFT_UP, to}}) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        event.SetEventObject(grip);
+        grip->GetEventHandler()->ProcessEvent(event);
+      }
+    };
+    drag(wxPoint(2 + 60, 2 + 40));
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return view.GetSize().x == first.x + 60; }));
+    EXPECT_EQ(view.GetSize(), first + wxSize(60, 40));
+    drag(wxPoint(2 - 200, 2 - 200));
+    ui::testing::PumpUntil([&] { return view.GetSize() == first; });
+    EXPECT_EQ(view.GetSize(), first);
+    Click(view.GetControlWindow(win32::IDCANCEL));
+  });
+  EXPECT_EQ(view.ShowModal(), win32::IDCANCEL);
 }
 
 TEST_F(FtpDialogsGui, EmptyListDisablesItsButtonsAndCancelEndsTheDialog)

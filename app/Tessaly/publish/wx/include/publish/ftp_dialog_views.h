@@ -15,6 +15,25 @@
 
 namespace publish {
 
+// The size gripper of a resizable dialog: drawn in the bottom-right corner, it resizes its
+// dialog while dragged (the desktop's own border resizes it as well).
+class CSizeGripView : public wxWindow {
+public:
+  explicit CSizeGripView(wxWindow* dialog);
+  // Puts the gripper into the dialog's bottom-right corner.
+  void PlaceInCorner();
+
+private:
+  void OnPaint(wxPaintEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+  wxPoint start_;
+  wxSize startSize_;
+};
+
 class CFtpSettingsDlgView : public pyxtal_commons::CAutoTranslateDlg, public IFtpSettingsView {
 public:
   // The rules are borrowed; the translator too (null translates nothing).
@@ -22,6 +41,7 @@ public:
   ~CFtpSettingsDlgView() override;
 
   wxWindow* GetControlWindow(int id) const;
+  CSizeGripView* GetSizeGrip() const { return grip_; }
 
   ui::HWND GetWindow() override;
   void CentreOnDesktop() override;
@@ -49,6 +69,7 @@ private:
   CFtpSettingsDialog& rules_;
   std::map<int, wxWindow*> controls_;
   wxListBox* list_ = nullptr;
+  CSizeGripView* grip_ = nullptr;
   // The layout the dialog opened with, which resizing starts from.
   std::map<int, customcontrols::Rect> initial_;
   wxSize initialClient_;
