@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "ui/beep.h"
 #include "ui/clipboard.h"
 #include "ui/file_dialogs.h"
 #include "ui/opener.h"
@@ -15,6 +16,7 @@ std::atomic<IFileDialogs*> fileDialogs{nullptr};
 std::atomic<ITextMetrics*> textMetrics{nullptr};
 std::atomic<ITimers*> timers{nullptr};
 std::atomic<IOpener*> opener{nullptr};
+std::atomic<IBeep*> beep{nullptr};
 
 }  // namespace
 
@@ -28,5 +30,12 @@ ITimers* Install(ITimers* service) { return timers.exchange(service); }
 ITimers* GetTimers() { return timers.load(); }
 IOpener* Install(IOpener* service) { return opener.exchange(service); }
 IOpener* GetOpener() { return opener.load(); }
+IBeep* Install(IBeep* service) { return beep.exchange(service); }
+IBeep* GetBeep() { return beep.load(); }
+
+void Beep()
+{
+  if (IBeep* installed = beep.load()) installed->Beep();
+}
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "ui/beep.h"
 #include "ui/fake_clipboard.h"
 #include "ui/fake_file_dialogs.h"
 #include "ui/fake_timers.h"
@@ -111,6 +112,21 @@ TEST(InstalledSeams, ScopedInstallPutsTheEarlierOneBack)
     EXPECT_EQ(ui::GetOpener(), &outer);
   }
   EXPECT_EQ(ui::GetOpener(), nullptr);
+}
+
+TEST(InstalledSeams, BeepsReachTheInstalledBeepAndNoneIsSilent)
+{
+  ui::Beep();  // nothing installed: no crash, nothing counted anywhere
+  ui::CFakeBeep beep;
+  {
+    ui::CScopedInstall<ui::IBeep> installed(beep);
+    ui::Beep();
+    ui::Beep();
+    EXPECT_EQ(beep.Count(), 2);
+  }
+  ui::Beep();
+  EXPECT_EQ(beep.Count(), 2);
+  EXPECT_EQ(ui::GetBeep(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/beep.h"
 #include "ui/clipboard.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
@@ -85,6 +86,12 @@ private:
   TimerId next_ = 1;
 };
 
+// The desktop's bell (wxBell).
+class CWxBeep : public IBeep {
+public:
+  void Beep() override;
+};
+
 // Installs the toolkit's seams for its lifetime (create it once wxApp runs, on the UI thread).
 class CWxUiLayer {
 public:
@@ -99,11 +106,13 @@ private:
   CWxClipboard clipboard_;
   CWxTextMetrics textMetrics_;
   CWxTimers timers_;
+  CWxBeep beep_;
   CScopedInstall<IMessageBox> installBox_{messageBox_};
   CScopedInstall<IFileDialogs> installDialogs_{fileDialogs_};
   CScopedInstall<IClipboard> installClipboard_{clipboard_};
   CScopedInstall<ITextMetrics> installMetrics_{textMetrics_};
   CScopedInstall<ITimers> installTimers_{timers_};
+  CScopedInstall<IBeep> installBeep_{beep_};
 };
 
 }  // namespace ui

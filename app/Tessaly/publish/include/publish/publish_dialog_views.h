@@ -1,0 +1,26 @@
+#pragma once
+// The toolkit's side of publishing's modal dialogs, installed once per process: the wx views
+// of publish_wx by the program, a scripted fake by tests. With none installed a dialog is not
+// shown and ends as cancelled.
+
+#include <ui/owner_window.h>
+
+namespace publish {
+
+class CFtpSettingsDialog;
+class CFtpAccountDlg;
+
+class IPublishDialogViews {
+public:
+  virtual ~IPublishDialogViews() = default;
+  // Each makes the dialog's window over the rules, runs it modally over the parent until the
+  // rules end it, destroys it and returns the end code.
+  virtual int RunFtpSettingsDialog(ui::HWND parent, CFtpSettingsDialog& dialog) = 0;
+  virtual int RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dialog) = 0;
+};
+
+// Installs the views (not owned; null removes them) and returns the ones replaced.
+IPublishDialogViews* SetPublishDialogViews(IPublishDialogViews* views);
+IPublishDialogViews* GetPublishDialogViews();
+
+}  // namespace publish

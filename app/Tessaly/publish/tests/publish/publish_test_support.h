@@ -1,0 +1,68 @@
+#pragma once
+// What the publishing tests share: a language file installed as the process's translator,
+// and typed looks into the per-user hive.
+
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include <kmtutils/reg_key.h>
+#include <libi18n/global_translator.h>
+#include <libi18n/message_translator.h>
+#include <testsupport/scratch_folder.h>
+
+namespace publish_tests {
+
+// Installs a translator of the given <message> elements for its lifetime.
+class ScopedTranslator {
+public:
+  explicit ScopedTranslator(const std::string& messages)
+  {
+    const auto path = folder_.write("language.xml", "<language><messages>" + messages + "</messages></language>");
+    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(path.wstring()));
+  }
+  ~ScopedTranslator() { libi18n::SetGlobalTranslator({}); }
+  ScopedTranslator(const ScopedTranslator&) = delete;
+  ScopedTranslator& operator=(const ScopedTranslator&) = delete;
+
+private:
+  testsupport::ScratchFolder folder_;
+};
+
+// The type of a value of HKEY_CURRENT_USER, or 0 when it is missing.
+inline registry_store::DWORD ValueType(const std::wstring& key, const wchar_t* name)
+{
+  kmtutils::reg_key open;
+  if (open.Open(kmtutils::HKEY_CURRENT_USER, key, kmtutils::KEY_READ) != 0) return 0;
+  registry_store::DWORD type = 0;
+  std::vector<unsigned char> bytes;
+  return registry_store::GetValue(open.Handle(), name, type, bytes) == 0 ? type : 0;
+}
+
+inline std::wstring StringValue(const std::wstring& key, const wchar_t* name)
+{
+  kmtutils::reg_key open;
+  if (open.Open(kmtutils::HKEY_CURRENT_USER, key, kmtutils::KEY_READ) != 0) return L"<no key>";
+  return open.GetStringValue(name, L"<missing>");
+}
+
+inline void WriteString(const std::wstring& key, const wchar_t* name, const std::wstring& text)
+{
+  kmtutils::reg_key open;
+  open.Create(kmtutils::HKEY_CURRENT_USER, key, kmtutils::KEY_ALL_ACCESS);
+  open.SetStringValue(text, name);
+}
+
+inline void WriteDword(const std::wstring& key, const wchar_t* name, registry_store::DWORD value)
+{
+  kmtutils::reg_key open;
+  open.Create(kmtutils::HKEY_CURRENT_USER, key, kmtutils::KEY_ALL_ACCESS);
+  open.SetDwordValue(value, name);
+}
+
+// Whether the per-user hive's files (the database and its write-ahead log) hold the text in
+// UTF-8, UTF-16LE or UTF-32LE.
+bool HiveHoldsText(const std::wstring& text);
+
+}  // namespace publish_tests
