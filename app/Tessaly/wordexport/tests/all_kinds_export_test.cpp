@@ -112,8 +112,15 @@ void ExpectDocumentOrder(const nlohmann::json& blocks, const IQuiz& quiz, bool s
     ++t;
     EXPECT_EQ(title.rfind("Question " + std::to_string(i + 1) + ". ", 0), 0u) << title;
     const bool graded = dynamic_cast<const IGradedQuestion*>(&slide) != nullptr;
-    const std::string info = std::string("\n(Type: ") + TypeName(kind) + (graded ? ", points: " : ")");
-    EXPECT_NE(title.find(info), std::string::npos) << title;
+    // The type's own words ("Numeric" of "Numeric (survey)"), and no parentheses nested.
+    const std::string type = TypeName(kind);
+    const std::string info = "\n(Type: " + type.substr(0, type.find(" ("));
+    const std::size_t at = title.find(info);
+    ASSERT_NE(at, std::string::npos) << title;
+    const std::string line = title.substr(at + 1);
+    EXPECT_EQ(line.find('(', 1), std::string::npos) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+    EXPECT_EQ(line.find(", points: ") != std::string::npos, graded) << line;
 
     int rows = showAnswers && slide.GetFeedbackType() != kFeedbackTypeNone ? kFeedbackRows[kind] : 0;
     if (const auto* blank = dynamic_cast<const IBlankSlide*>(&slide); blank && blank->GetAnswerFeedback().GetText().empty())
@@ -152,6 +159,10 @@ TEST_F(AllKindsExport, KeyAndBlankTestOpenInPythonDocxAndLibreOfficeWithTheFoote
   const auto keyTables = wordml_tests::Probe({"read", key.string()})["tables"];
   EXPECT_NE(keyTables[1][0][0]["text"].get<std::string>().find("(Type: Multiple choice, points: 10, attempts: 2)"),
             std::string::npos);
+  // Its feedbacks are marked plain in the quiz file: the teacher reads them as written.
+  ASSERT_GE(keyTables.size(), 3u);
+  EXPECT_EQ(CellTexts(keyTables[2][0]), (std::vector<std::string>{"Correct", "Right"}));
+  EXPECT_EQ(CellTexts(keyTables[2][1]), (std::vector<std::string>{"Incorrect", "Wrong"}));
 
   // LibreOffice lays both out; every page carries the footer.
   fs::copy_file(key, scratch.path() / "key.docx");
