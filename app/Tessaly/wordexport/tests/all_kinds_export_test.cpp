@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 #include "body_test_support.h"
 #include "export_fakes.h"
@@ -177,8 +179,26 @@ TEST_F(AllKindsExport, KeyAndBlankTestOpenInPythonDocxAndLibreOfficeWithTheFoote
     for (std::size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
       pages.push_back(text.substr(start, feed - start));
     EXPECT_GT(pages.size(), 1u);
-    for (std::size_t p = 0; p < pages.size(); ++p)
-      EXPECT_NE(pages[p].find("Created with Free Examora"), std::string::npos) << "page " << p + 1;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      EXPECT_NE(pages[p].find("Created with Free Examora"), std::string::npos);
+      // A question's heading never ends a page apart from its question.
+      std::istringstream lines(pages[p]);
+      std::string line, last;
+      for (std::string text; std::getline(lines, text);)
+        if (text.find_first_not_of(" \t") != std::string::npos && text.find("Created with Free Examora") == std::string::npos)
+          last = text;
+      EXPECT_FALSE(std::regex_match(last, std::regex(R"(\s*Question \d+\.\s*)"))) << last;
+
+      // Nothing is drawn right of the right margin (45 pt from the page's edge), a point
+      // of anti-aliasing allowed.
+      wordml_tests::CPage page;
+      ASSERT_TRUE(wordml_tests::RenderPage(scratch.path() / pdf, true, page, 72, static_cast<int>(p) + 1));
+      const wordml_tests::CBox margin{page.width - 45 + 2, 0, page.width - 1, page.height - 1};
+      const auto overhang = wordml_tests::FindBox(page, margin, [&](int x, int y) { return page.Dark(x, y); });
+      EXPECT_TRUE(overhang.Empty()) << "dark pixels from x " << overhang.left << ", y " << overhang.top << " to y "
+                                    << overhang.bottom;
+    }
   }
 }
 
