@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kmtutils/unicode.h"
@@ -12,6 +13,7 @@
 #include "libquizdom/slide_visitor.h"
 #include "quizxml/quiz_document.h"
 #include "testsupport/quiz_fixtures.h"
+#include "testsupport/scratch_folder.h"
 #include "recording_visitor.h"
 #include "thrown.h"
 
@@ -846,6 +848,27 @@ TEST(QuizReader, PlainAndFormattedTextsKeepTheirCharacters)
     }
     EXPECT_EQ(range->HasFormattedText(), c.formatted);
     EXPECT_EQ(range->GetText(), c.text);
+  }
+}
+
+// The binding's test quizzes mark a slide's direction html="false": it loads with its words.
+TEST(QuizReader, TheBindingsTestQuizzesKeepTheirPlainDirections)
+{
+  const std::pair<const char*, const wchar_t*> quizzes[] = {{"quiz-v5.xml", L"Thank you for taking part."},
+                                                            {"quiz-v6.xml", L"Welcome"}};
+  for (const auto& [name, direction] : quizzes) {
+    SCOPED_TRACE(name);
+    const auto binding = quizxml::ParseQuiz(testsupport::ScratchFolder::read(
+        std::string(TESSALY_SOURCE_ROOT) + "/lib/quizxml/tests/data/" + name));
+    CQuiz quiz(nullptr);
+    ReadQuiz(quiz, *binding);
+    const IBasicSlide* found = nullptr;
+    for (std::uint32_t i = 0; i < quiz.GetQuestions().GetCount(); ++i)
+      if (quiz.GetQuestions().GetItem(i).GetDirection().GetText() == direction)
+        found = &quiz.GetQuestions().GetItem(i);
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(found->GetDirection().HasFormattedText());
+    EXPECT_NE(dynamic_cast<const IBlankSlide*>(found), nullptr);
   }
 }
 

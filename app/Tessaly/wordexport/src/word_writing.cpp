@@ -166,7 +166,8 @@ std::shared_ptr<IWordInlinePicture> CWordExporter::InsertPicture(IWordParagraph&
   const std::wstring name = kmtutils::GetFileName(path);
   CWordFont font;
   ApplyFont(font, exporterFont_, 11, false, false, 0);
-  paragraph.AppendText(L"[" + name + L"]", font);
+  // Apart from the text that may follow, as the picture would be.
+  paragraph.AppendText(L"[" + name + L"] ", font);
   leftOut_.push_back(name);
   return nullptr;
 }

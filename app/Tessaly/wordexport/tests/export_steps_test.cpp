@@ -279,7 +279,7 @@ TEST_F(ExportRun, APictureThatCannotBeUsedIsNamedInItsPlaceAndReported)
     wordml_tests::ExpectXpaths(
         Docx().string(),
         {{"the names in the pictures' places", "//w:tc//w:t[starts-with(., '[')]/text()",
-          {"[second.png]", "[second.png]"}},
+          {"[second.png] ", "[second.png] "}},
          {"the pictures that open", "count(//wp:inline)", {"2.0"}}});
     // The second question keeps its picture column, the name in it.
     const auto tables = wordml_tests::Probe({"read", Docx().string()})["tables"];
@@ -287,7 +287,16 @@ TEST_F(ExportRun, APictureThatCannotBeUsedIsNamedInItsPlaceAndReported)
     const auto secondRow = CellTexts(tables[2][0]);
     ASSERT_EQ(secondRow.size(), 2u);
     EXPECT_EQ(secondRow[0].rfind("Question 2. ", 0), 0u) << secondRow[0];
-    EXPECT_EQ(secondRow[1], "[second.png]");
+    EXPECT_EQ(secondRow[1], "[second.png] ");
+    // The choice reads its name, then its text.
+    std::vector<std::string> choices;
+    for (const auto& table : tables)
+      for (const auto& row : table) {
+        const auto cells = CellTexts(row);
+        if (cells.size() == 2 && cells[1].find("True") != std::string::npos)
+          choices.push_back(cells[1]);
+      }
+    EXPECT_EQ(choices, std::vector<std::string>{"[second.png] True"});
   }
 }
 

@@ -292,7 +292,7 @@ TEST(HotspotPictures, AMissingOrBrokenPictureIsNamedInItsPlaceAndLeftOut)
                                {{"count line", "/w:document/w:body/w:tbl/w:tr[2]//w:t/text()",
                                  {"Number of hot areas: 1"}},
                                 {"the name in the picture's place", "/w:document/w:body/w:tbl/w:tr[3]//w:t/text()",
-                                 {"[" + name + "]"}},
+                                 {"[" + name + "] "}},
                                 {"no picture, no shapes", "count(//w:drawing)", {"0.0"}}});
   }
 }
