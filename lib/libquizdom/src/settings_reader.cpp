@@ -194,8 +194,8 @@ void ReadAssets(IAssets& assets, const quizxml::CT_assets& element)
 
 void ReadTextRange(ITextRange& range, const quizxml::CT_textRange& element)
 {
-  // Only the attribute's presence counts: html="false" is formatted text too.
-  if (element.html().present()) {
+  // A text marked html="false" is plain: read as markup, its characters would be lost.
+  if (element.html().present() && element.html().get()) {
     kmtutils::htmlparser::CFormattedText formatted;
     try {
       kmtutils::htmlparser::CFormattedTextParser().Parse(UnescapeXml(element), formatted);

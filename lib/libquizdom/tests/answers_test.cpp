@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "libquizdom/answer_lists.h"
@@ -185,6 +188,44 @@ TEST(HotspotAnswers, AreasKeepTheirShapeAndBox)
   EXPECT_EQ(oval.GetY(), 6);
   EXPECT_EQ(oval.GetWidth(), 7);
   EXPECT_EQ(oval.GetHeight(), 8);
+}
+
+TEST(HotspotAnswers, FreeformOutlineReadsEveryWrittenFormOrNothing)
+{
+  using Outline = std::vector<std::pair<double, double>>;
+  struct OutlineCase {
+    const wchar_t* points;
+    std::optional<Outline> outline;
+  };
+  const Outline triangle = {{0, 0}, {50, 0}, {25, 60}};
+  const OutlineCase cases[] = {
+      {L"0,0;50,0;25,60", triangle},
+      {L"0,0 50,0 25,60", triangle},
+      {L"0,0; 50,0; 25,60;", triangle},
+      {L"  0,0\n50,0\t25,60  ", triangle},
+      {L"0, 0 ;50 ,0;;25,60", triangle},
+      {L"-1.5,2e1;3.25,-0.5", Outline{{-1.5, 20}, {3.25, -0.5}}},
+      {L"5,5", Outline{{5, 5}}},
+      {L"", std::nullopt},
+      {L" ;; ", std::nullopt},
+      {L"0,0;10,0;x,3", std::nullopt},
+      {L"0,0;7", std::nullopt},
+      {L"1,2,3", std::nullopt},
+      {L"0,0;1px,2", std::nullopt},
+      {L"0,0;nan,1", std::nullopt},
+      {L"0,0;inf,1", std::nullopt},
+  };
+  for (const OutlineCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.points)));
+    const auto read = ReadFreeformOutline(c.points);
+    ASSERT_EQ(read.has_value(), c.outline.has_value());
+    if (!read)
+      continue;
+    Outline got;
+    for (const CHotspotPoint& p : *read)
+      got.emplace_back(p.x, p.y);
+    EXPECT_EQ(got, *c.outline);
+  }
 }
 
 TEST(MatchingItems, IdentifiersAreUniqueUntilTheListIsCleared)

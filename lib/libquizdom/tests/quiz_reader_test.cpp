@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kmtutils/unicode.h"
@@ -12,6 +13,7 @@
 #include "libquizdom/slide_visitor.h"
 #include "quizxml/quiz_document.h"
 #include "testsupport/quiz_fixtures.h"
+#include "testsupport/scratch_folder.h"
 #include "recording_visitor.h"
 #include "thrown.h"
 
@@ -241,8 +243,8 @@ std::vector<InvalidCase> SlideCases()
        R"(<essayQuestion><direction html="true">&lt;p&gt;closed&lt;/p&gt;</direction></essayQuestion>)",
        Runtime("Error parsing text range")},
       {"formatted feedback that is not well formed",
-       Slide("blankSlide", R"(<answerFeedback html="false">&lt;b&gt;</answerFeedback><description/>)"),
-       Slide("blankSlide", R"(<answerFeedback html="false">&lt;b/&gt;</answerFeedback><description/>)"),
+       Slide("blankSlide", R"(<answerFeedback html="true">&lt;b&gt;</answerFeedback><description/>)"),
+       Slide("blankSlide", R"(<answerFeedback html="true">&lt;b/&gt;</answerFeedback><description/>)"),
        Runtime("Error parsing text range")},
       {"repeated premise id",
        Slide("matchingSurveyQuestion",
@@ -441,9 +443,11 @@ TEST(QuizReader, EveryKindDocumentKeepsItsValues)
   EXPECT_EQ(choice.GetPoints(), 10u);
   EXPECT_EQ(choice.GetAttempts(), 2u);
   EXPECT_EQ(choice.GetFeedbackType(), kFeedbackTypeQuestion);
-  // html="false" selects the formatted path as well.
-  EXPECT_TRUE(choice.GetCorrectFeedback().HasFormattedText());
-  EXPECT_TRUE(choice.GetPartialFeedback().HasFormattedText());
+  // html="false" marks plain text, kept as written.
+  EXPECT_FALSE(choice.GetCorrectFeedback().HasFormattedText());
+  EXPECT_EQ(choice.GetCorrectFeedback().GetText(), L"Right");
+  EXPECT_FALSE(choice.GetPartialFeedback().HasFormattedText());
+  EXPECT_EQ(choice.GetPartialFeedback().GetText(), L"Partly");
   const IMultipleChoiceAnswersEx& choices = choice.GetAnswers();
   ASSERT_EQ(choices.GetCount(), 3u);
   EXPECT_EQ(choices.GetCorrectAnswerIndex(), 1u);
@@ -532,7 +536,8 @@ TEST(QuizReader, EveryKindDocumentKeepsItsValues)
 
   const auto& essay = loaded.Slide<IEssayQuestion>(11);
   EXPECT_TRUE(essay.IsSkippable());
-  EXPECT_TRUE(essay.GetAnswerFeedback().HasFormattedText());
+  EXPECT_FALSE(essay.GetAnswerFeedback().HasFormattedText());
+  EXPECT_EQ(essay.GetAnswerFeedback().GetText(), L"Thanks");
 
   const auto& likert = loaded.Slide<ILikertScaleQuestion>(12);
   EXPECT_FALSE(likert.IsSkippable());
@@ -785,6 +790,86 @@ TEST(QuizReader, TextsAreUnescapedOnceMoreButIdentifiersAndWordsAreNot)
   EXPECT_EQ(word_bank.GetDetails().GetItem(0).GetText(), L"a&b");
   EXPECT_EQ(word_bank.GetExtraWords().GetItem(0), L"c&amp;d");
   EXPECT_EQ(dynamic_cast<const IPickOneQuestion&>(loaded.Slide(2)).GetAnswers().GetTypeInAnswerLabel(), L"&amp;");
+}
+
+// Each text of a slide, plain or formatted, read back as the characters a learner sees.
+TEST(QuizReader, PlainAndFormattedTextsKeepTheirCharacters)
+{
+  struct TextCase {
+    const char* element;  // the text's element in a graded slide, or in a blank slide
+    bool blank;
+    const char* attribute;
+    const char* content;  // as the binding stores it, escaped once more
+    const wchar_t* text;
+    bool formatted;
+  };
+  const char* const kFont = "&lt;P&gt;&lt;FONT FACE=&quot;Arial&quot;&gt;";
+  const std::string formattedRight = kFont + std::string("Right&lt;/FONT&gt;&lt;/P&gt;");
+  const std::vector<TextCase> cases = {
+      {"direction", false, "", "Which one?", L"Which one?", false},
+      {"direction", false, R"( html="false")", "Which one?", L"Which one?", false},
+      {"direction", false, R"( html="0")", "x &amp;lt; y", L"x < y", false},
+      {"direction", false, R"( html="false")", "&amp;lt;b&amp;gt;bold&amp;lt;/b&amp;gt;", L"<b>bold</b>", false},
+      {"direction", false, R"( html="true")", formattedRight.c_str(), L"Right", true},
+      {"direction", false, R"( html="1")", formattedRight.c_str(), L"Right", true},
+      {"correctAnswerFeedback", false, R"( html="false")", "Right", L"Right", false},
+      {"incorrectAnswerFeedback", false, R"( html="false")", "Wrong", L"Wrong", false},
+      {"partialAnswerFeedback", false, R"( html="false")", "Tom &amp;amp; Jerry", L"Tom & Jerry", false},
+      {"correctAnswerFeedback", false, R"( html="true")", formattedRight.c_str(), L"Right", true},
+      {"answerFeedback", true, R"( html="false")", "Thanks", L"Thanks", false},
+      {"answerFeedback", true, "", "Thanks", L"Thanks", false},
+      {"description", true, R"( html="false")", "Read this first.", L"Read this first.", false},
+      {"description", true, R"( html="true")", formattedRight.c_str(), L"Right", true},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + c.attribute + " " + c.content);
+    const std::string text = std::string("<") + c.element + c.attribute + ">" + c.content + "</" + c.element + ">";
+    const std::string slide =
+        c.blank ? (std::string(c.element) == "description" ? "<blankSlide><direction>Q</direction>" + text + "</blankSlide>"
+                                                           : "<blankSlide><direction>Q</direction>" + text +
+                                                                 "<description/></blankSlide>")
+        : std::string(c.element) == "direction"
+            ? "<multipleChoiceQuestion>" + text + Answers(2, R"( correctAnswerIndex="0")") + "</multipleChoiceQuestion>"
+            : "<multipleChoiceQuestion><direction>Q</direction>" + text + Answers(2, R"( correctAnswerIndex="0")") +
+                  "</multipleChoiceQuestion>";
+    const Loaded loaded(WithSlides(slide));
+    const ITextRange* range = nullptr;
+    const std::string element = c.element;
+    if (c.blank) {
+      const auto& blank = dynamic_cast<const IBlankSlide&>(loaded.Slide(0));
+      range = element == "description" ? &blank.GetDescription() : &blank.GetAnswerFeedback();
+    } else {
+      const auto& choice = dynamic_cast<const IMultipleChoiceQuestion&>(loaded.Slide(0));
+      EXPECT_EQ(choice.GetAnswers().GetItem(1).GetText(), L"A1");
+      range = element == "direction"               ? &choice.GetDirection()
+              : element == "correctAnswerFeedback" ? &choice.GetCorrectFeedback()
+              : element == "incorrectAnswerFeedback" ? &choice.GetIncorrectFeedback()
+                                                     : &choice.GetPartialFeedback();
+    }
+    EXPECT_EQ(range->HasFormattedText(), c.formatted);
+    EXPECT_EQ(range->GetText(), c.text);
+  }
+}
+
+// The binding's test quizzes mark a slide's direction html="false": it loads with its words.
+TEST(QuizReader, TheBindingsTestQuizzesKeepTheirPlainDirections)
+{
+  const std::pair<const char*, const wchar_t*> quizzes[] = {{"quiz-v5.xml", L"Thank you for taking part."},
+                                                            {"quiz-v6.xml", L"Welcome"}};
+  for (const auto& [name, direction] : quizzes) {
+    SCOPED_TRACE(name);
+    const auto binding = quizxml::ParseQuiz(testsupport::ScratchFolder::read(
+        std::string(TESSALY_SOURCE_ROOT) + "/lib/quizxml/tests/data/" + name));
+    CQuiz quiz(nullptr);
+    ReadQuiz(quiz, *binding);
+    const IBasicSlide* found = nullptr;
+    for (std::uint32_t i = 0; i < quiz.GetQuestions().GetCount(); ++i)
+      if (quiz.GetQuestions().GetItem(i).GetDirection().GetText() == direction)
+        found = &quiz.GetQuestions().GetItem(i);
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(found->GetDirection().HasFormattedText());
+    EXPECT_NE(dynamic_cast<const IBlankSlide*>(found), nullptr);
+  }
 }
 
 TEST(QuizReader, AssetsAreReadKindByKindAndFoundByExactId)

@@ -259,6 +259,23 @@ void CTable::AppendRow()
   rows_.push_back(row);
 }
 
+bool CTable::SetHeadingRows(int count)
+{
+  if (count < 1 || count > GetRowCount())
+    return false;
+  for (int r = 0; r < GetRowCount(); ++r)
+    rows_[static_cast<std::size_t>(r)]->heading = r < count;
+  return true;
+}
+
+bool CTable::SetAllowBreakAcrossPages(int row, bool allow)
+{
+  if (row < 1 || row > GetRowCount())
+    return false;
+  rows_[static_cast<std::size_t>(row - 1)]->cantSplit = !allow;
+  return true;
+}
+
 bool CTable::DeleteRow(int row)
 {
   if (row < 1 || row > GetRowCount())

@@ -84,6 +84,7 @@ struct CParagraphFormat {
   bool singleSpacing = false;
   std::optional<float> spaceAfter;  // points
   bool topBorder = false;
+  bool keepNext = false;
 };
 
 class CParagraph : public CBlock, public wordexport::IWordParagraph {
@@ -93,6 +94,7 @@ public:
   void SetSingleLineSpacing() override;
   void SetSpaceAfter(float points) override;
   void SetTopBorder(bool on) override;
+  void SetKeepWithNext(bool on) override { format_.keepNext = on; }
   void AppendText(const std::wstring& text, const wordexport::CWordFont& font) override;
   void AppendHyperlink(const std::wstring& text, const std::wstring& address, const std::wstring& target,
                        const wordexport::CWordFont& font) override;
@@ -179,6 +181,8 @@ private:
 class CRow {
 public:
   std::vector<std::shared_ptr<CCell>> cells;
+  bool heading = false;
+  bool cantSplit = false;
 };
 
 class CTable : public CBlock, public wordexport::IWordTable {
@@ -192,6 +196,8 @@ public:
   bool DeleteRow(int row) override;
   void SetBorders(bool on) override;
   void DistributeWidths() override;
+  bool SetHeadingRows(int count) override;
+  bool SetAllowBreakAcrossPages(int row, bool allow) override;
 
   void Write(xmldoc::CXmlNode& parent, CWriteContext& context) const override;
 

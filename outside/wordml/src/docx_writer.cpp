@@ -152,9 +152,11 @@ void CParagraph::Write(CXmlNode& parent, CWriteContext& context) const
 {
   auto paragraph = Add(parent, L"w:p");
   const bool hasProperties = format_.alignment || format_.leftIndent || format_.singleSpacing ||
-                             format_.spaceAfter || format_.topBorder || list_;
+                             format_.spaceAfter || format_.topBorder || format_.keepNext || list_;
   if (hasProperties) {
     auto properties = Add(*paragraph, L"w:pPr");
+    if (format_.keepNext)
+      Add(*properties, L"w:keepNext");
     if (list_) {
       auto numbering = Add(*properties, L"w:numPr");
       AddVal(*numbering, L"w:ilvl", L"0");
@@ -232,12 +234,20 @@ void CTable::Write(CXmlNode& parent, CWriteContext& context) const
 
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     auto row = Add(*table, L"w:tr");
-    if (grid.after[r] > 0) {
+    // A heading row repeats only while it is one of the rows from the top, as in Word.
+    const bool heading = rows_[r]->heading && (r == 0 || rows_[r - 1]->heading);
+    if (grid.after[r] > 0 || heading || rows_[r]->cantSplit) {
       auto rowProperties = Add(*row, L"w:trPr");
-      AddVal(*rowProperties, L"w:gridAfter", std::to_wstring(grid.after[r]));
-      auto after = Add(*rowProperties, L"w:wAfter");
-      Set(*after, L"w:w", std::to_wstring(grid.afterWidth[r]));
-      Set(*after, L"w:type", L"dxa");
+      if (grid.after[r] > 0) {
+        AddVal(*rowProperties, L"w:gridAfter", std::to_wstring(grid.after[r]));
+        auto after = Add(*rowProperties, L"w:wAfter");
+        Set(*after, L"w:w", std::to_wstring(grid.afterWidth[r]));
+        Set(*after, L"w:type", L"dxa");
+      }
+      if (rows_[r]->cantSplit || heading)
+        Add(*rowProperties, L"w:cantSplit");
+      if (heading)
+        Add(*rowProperties, L"w:tblHeader");
     }
     const auto& cells = rows_[r]->cells;
     for (std::size_t c = 0; c < cells.size(); ++c) {

@@ -154,6 +154,47 @@ TEST_F(DocxWriter, ShorterRowsLeaveTheRestOfTheGridFree)
   EXPECT_EQ(results[2], json::parse(R"(["0.0"])"));
 }
 
+// What keeps a printed table readable across a page end: heading rows that repeat and do not
+// split, rows kept whole, paragraphs kept with the next one. Rows appended after the heading
+// are plain rows, and a heading row below a plain one repeats nothing.
+TEST_F(DocxWriter, HeadingRowsWholeRowsAndKeptParagraphs)
+{
+  auto document = word_->AddDocument();
+  auto table = document->GetBody()->AppendTable(3, 2);
+  EXPECT_FALSE(table->SetHeadingRows(0));
+  EXPECT_FALSE(table->SetHeadingRows(4));
+  EXPECT_TRUE(table->SetHeadingRows(2));
+  table->AppendRow();
+  EXPECT_FALSE(table->SetAllowBreakAcrossPages(5, false));
+  EXPECT_TRUE(table->SetAllowBreakAcrossPages(4, false));
+  auto kept = table->GetCell(1, 1)->GetLastParagraph();
+  kept->SetKeepWithNext(true);
+  kept->AppendText(L"Question 1.", CWordFont{});
+  // A new paragraph takes the format of the one before, as in Word.
+  table->GetCell(1, 1)->AppendParagraph()->AppendText(L"text", CWordFont{});
+  auto loose = table->GetCell(2, 1)->GetLastParagraph();
+  loose->SetKeepWithNext(true);
+  loose->SetKeepWithNext(false);
+  auto second = document->GetBody()->AppendTable(2, 1);
+  second->SetHeadingRows(1);
+  second->SetHeadingRows(2);
+  auto third = document->GetBody()->AppendTable(2, 1);
+  ASSERT_TRUE(third->SetAllowBreakAcrossPages(1, false));
+  ASSERT_TRUE(third->SetAllowBreakAcrossPages(1, true));
+  const std::string path = (folder_.path() / "kept.docx").string();
+  document->Save(kmtutils::DecodeUtf8(path));
+  wordml_tests::ExpectXpaths(
+      path, {{"heading rows", "//w:tbl[1]/w:tr[w:trPr/w:tblHeader]/w:tc[1]/w:p[1]/w:r/w:t/text()", {"Question 1."}},
+             {"heading rows count", "count(//w:tbl[1]/w:tr[w:trPr/w:tblHeader])", {"2.0"}},
+             {"whole rows", "count(//w:tbl[1]/w:tr[w:trPr/w:cantSplit])", {"3.0"}},
+             {"the appended row is no heading", "count(//w:tbl[1]/w:tr[4]/w:trPr/w:tblHeader)", {"0.0"}},
+             {"a plain row has no properties", "count(//w:tbl[1]/w:tr[3]/w:trPr)", {"0.0"}},
+             {"kept paragraphs", "count(//w:p[w:pPr/w:keepNext])", {"2.0"}},
+             {"keepNext first in its properties", "count(//w:pPr/w:keepNext[preceding-sibling::*])", {"0.0"}},
+             {"every row of a wholly heading table", "count(//w:tbl[2]/w:tr[w:trPr/w:tblHeader])", {"2.0"}},
+             {"a row allowed to break again", "count(//w:tbl[3]//w:trPr)", {"0.0"}}});
+}
+
 TEST_F(DocxWriter, PackageIsCompleteAndZipTestPasses)
 {
   const std::string path = SaveSample();

@@ -53,6 +53,7 @@ public:
   void SetSingleLineSpacing() override {}
   void SetSpaceAfter(float) override {}
   void SetTopBorder(bool) override {}
+  void SetKeepWithNext(bool) override {}
   void AppendText(const std::wstring&, const CWordFont&) override {}
   void AppendHyperlink(const std::wstring&, const std::wstring&, const std::wstring&, const CWordFont&) override {}
   std::shared_ptr<IWordInlinePicture> AddPicture(const std::wstring&) override { return nullptr; }

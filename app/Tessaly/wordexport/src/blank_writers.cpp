@@ -116,6 +116,7 @@ void CWordExporter::WriteMultipleChoiceText(bool showAnswers, const IMultipleCho
       AppendPiece(*body, L" ");
     } else {
       AppendPiece(*body, kBlankLine);
+      AppendPiece(*body, L" ");
     }
     AppendPiece(*body, L"(");
     bool first = true;
@@ -224,6 +225,7 @@ void CWordExporter::WriteWordBank(bool showAnswers, const IWordBankQuestion& sli
     return;
   auto grid = AddInnerGrid(*row);
   AppendHeader(*GetCell(*grid, 1, 1), libi18n::TranslateString(L"IDS_WORDEXPT_EXTRA_ITEMS"));
+  SetHeadingRow(*grid);
   for (std::uint32_t w = 0; w < extra.GetCount(); ++w) {
     grid->AppendRow();
     auto cell = GetCell(*grid, grid->GetRowCount(), 1);

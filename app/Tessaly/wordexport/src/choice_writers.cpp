@@ -1,5 +1,8 @@
 // Bodies of the choice kinds and of the blank slide: one choice row per answer.
 
+#include <array>
+#include <charconv>
+
 #include "kmtutils/text.h"
 #include "libi18n/global_translator.h"
 #include "wordexport/word_exporter.h"
@@ -162,6 +165,7 @@ void CWordExporter::WriteAnswerGrid(bool showAnswers, IWordTable& questionTable,
     return;
   }
   AppendHeader(*GetCell(*grid, 1, 1), header);
+  SetHeadingRow(*grid);
   for (const std::wstring& item : items) {
     grid->AppendRow();
     auto cell = GetCell(*grid, grid->GetRowCount(), 1);
@@ -182,8 +186,18 @@ void CWordExporter::WriteAcceptedAnswers(bool showAnswers, const ITypeInQuestion
 
 namespace {
 
-// Six decimals, a point whatever the locale: 2.5 is "2.500000".
-std::wstring Number(double value) { return kmtutils::DoubleToWString(value, 6, false); }
+// As the author wrote it: the shortest digits that read back to the same value, without an
+// exponent and with a point whatever the locale (2.5 is "2.5", 1e6 "1000000").
+std::wstring Number(double value)
+{
+  if (value == 0)
+    value = 0;  // no "-0"
+  std::array<char, 512> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  if (ec != std::errc())
+    return kmtutils::DoubleToWString(value, 6, false);
+  return std::wstring(buffer.data(), end);
+}
 
 // The row of one condition; empty for a kind of none of the seven.
 std::wstring ConditionText(const INumericAnswer& condition)

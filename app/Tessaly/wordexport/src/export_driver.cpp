@@ -37,6 +37,7 @@ void CWordExporter::Export(ui::HWND ownerWindow, IExportToWordListener* listener
 {
   ownerWindow_ = ownerWindow;
   listener_ = listener;
+  leftOut_.clear();
   const auto finish = [this] {
     if (progressManager_)
       progressManager_->Finish();
@@ -92,6 +93,7 @@ void CWordExporter::Export(ui::HWND ownerWindow, IExportToWordListener* listener
   finish();
   if (failed)
     ShowExportError();
+  ShowLeftOut();
 }
 
 bool CWordExporter::SaveDocument()
@@ -112,6 +114,19 @@ void CWordExporter::ShowExportError() const
   RunStage([&] {
     ui::ShowMessageBox(ownerWindow_, libi18n::TranslateString(L"IDS_WORDEXPT_ERROR_TEXT"),
                        libi18n::TranslateString(L"IDS_WORDEXPT_ERROR_CAPTION"), win32::MB_OK | win32::MB_ICONERROR);
+  });
+}
+
+void CWordExporter::ShowLeftOut() const
+{
+  if (leftOut_.empty())
+    return;
+  std::wstring text = libi18n::TranslateString(L"IDS_WORDEXPT_LEFT_OUT_TEXT");
+  for (const std::wstring& item : leftOut_)
+    text += L"\n" + item;
+  RunStage([&] {
+    ui::ShowMessageBox(ownerWindow_, text, libi18n::TranslateString(L"IDS_WORDEXPT_ERROR_CAPTION"),
+                       win32::MB_OK | win32::MB_ICONWARNING);
   });
 }
 
@@ -147,6 +162,7 @@ void CWordExporter::WriteQuizSettings(IWordDocument& document, const std::wstrin
   table->SetBorders(true);
   AppendHeader(*GetCell(*table, 1, 1), libi18n::TranslateString(L"IDS_WORDEXPT_QUIZ_SETTINGS_HEADER1"));
   AppendHeader(*GetCell(*table, 1, 2), libi18n::TranslateString(L"IDS_WORDEXPT_QUIZ_SETTINGS_HEADER2"));
+  SetHeadingRow(*table);
   for (std::size_t i = 0; i + 1 < count; i += 2) {
     table->AppendRow();
     const int row = table->GetRowCount();

@@ -78,13 +78,14 @@ void WriteRun(IWordParagraph& paragraph, const ITextRange& range, const IAttribu
   const CWordFont font = RunFont(tag, range.GetFontStyle());
   const IFontStyle& style = range.GetFontStyle();
   // A web address wins over a mail address; event links have no meaning on paper.
-  std::wstring address = style.GetUrl();
+  // The model keeps addresses in markup form; the document wants the address itself.
+  std::wstring address = kmtutils::UnescapeXml(style.GetUrl());
   if (address.empty())
-    address = style.GetMailTo();
+    address = kmtutils::UnescapeXml(style.GetMailTo());
   if (address.empty())
     paragraph.AppendText(text, font);
   else
-    paragraph.AppendHyperlink(text, address, style.GetTarget(), font);
+    paragraph.AppendHyperlink(text, address, kmtutils::UnescapeXml(style.GetTarget()), font);
 }
 
 }  // namespace

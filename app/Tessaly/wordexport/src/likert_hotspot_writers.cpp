@@ -26,36 +26,6 @@ constexpr std::uint32_t kMostHorizontalLabels = 5;
 // The hotspot picture's box, centimetres.
 constexpr float kHotspotPictureWidth = 16, kHotspotPictureHeight = 9;
 
-// A coordinate of a freeform's outline: a finite number and nothing else.
-bool ReadCoordinate(const std::wstring& text, float& value)
-{
-  const std::wstring trimmed = kmtutils::TrimCopy(text);
-  if (trimmed.empty())
-    return false;
-  bool rest = false;
-  value = kmtutils::ToFloat(trimmed, &rest);
-  return !rest && std::isfinite(value);
-}
-
-struct CPoint {
-  float x, y;
-};
-
-// The outline's points in the picture's units; a point that is not two numbers is left out.
-std::vector<CPoint> ReadOutline(const std::wstring& points)
-{
-  std::vector<CPoint> outline;
-  std::vector<std::wstring> pieces, coordinates;
-  kmtutils::Split(points, L";", pieces);
-  for (const std::wstring& piece : pieces) {
-    CPoint point{};
-    if (kmtutils::Split(piece, L",", coordinates) == 2 && ReadCoordinate(coordinates[0], point.x) &&
-        ReadCoordinate(coordinates[1], point.y))
-      outline.push_back(point);
-  }
-  return outline;
-}
-
 float Scaled(double value, double scale) { return static_cast<float>(value * scale); }
 
 }  // namespace
@@ -81,6 +51,7 @@ void CWordExporter::WriteLikertScale(bool, const ILikertScaleQuestion& slide, IW
       cell->SetUpwardText();
     AppendHeader(*cell, labels.GetItem(u).GetText());
   }
+  SetHeadingRow(*grid);
 
   const auto& statements = slide.GetAnswers();
   for (std::uint32_t i = 0; i < statements.GetCount(); ++i) {
@@ -109,18 +80,20 @@ void CWordExporter::WriteHotspots(bool showAnswers, const IHotspotQuestion& slid
   auto anchor = GetCell(questionTable, questionTable.GetRowCount(), 1)->GetLastParagraph();
 
   double pictureWidth = 1;
-  const bool hasPicture = areas.HasImage();
+  bool hasPicture = areas.HasImage();
   if (hasPicture) {
     const std::wstring path = mediaFolder_ + areas.GetImage().GetSource();
     CheckPicturePath(path);
     if (!word_)
       throw std::logic_error("no Word to convert the picture box with");
-    auto picture = anchor->AddPicture(path);
-    if (!picture)
-      throw std::runtime_error("Word gives no picture for \"" + kmtutils::WStringToUtf8(path) + "\"");
-    FitPicture(*picture, word_->CentimetersToPoints(kHotspotPictureWidth),
-               word_->CentimetersToPoints(kHotspotPictureHeight));
-    pictureWidth = picture->GetWidth();
+    auto picture = InsertPicture(*anchor, path);
+    // A picture left out has no size to lay the areas on.
+    hasPicture = picture != nullptr;
+    if (picture) {
+      FitPicture(*picture, word_->CentimetersToPoints(kHotspotPictureWidth),
+                 word_->CentimetersToPoints(kHotspotPictureHeight));
+      pictureWidth = picture->GetWidth();
+    }
   }
   if (!showAnswers)
     return;
@@ -147,12 +120,16 @@ void CWordExporter::WriteHotspots(bool showAnswers, const IHotspotQuestion& slid
     } else if (auto freeform = dynamic_cast<const IHotspotAnswerFreeform*>(&area)) {
       // The points give the outline's form, in the picture's own units; the box gives its
       // size and place.
-      const std::vector<CPoint> outline = ReadOutline(freeform->GetPoints());
-      if (outline.empty())
+      const auto outline = ReadFreeformOutline(freeform->GetPoints());
+      if (!outline) {
+        leftOut_.push_back(libi18n::TranslateString(L"IDS_WORDEXPT_LEFT_OUT_HOT_AREA") + L"\"" +
+                           freeform->GetPoints() + L"\"");
         continue;
-      auto builder = document.BuildFreeform(outline.front().x, outline.front().y);
-      for (std::size_t p = 1; p < outline.size(); ++p)
-        builder->AddLineTo(outline[p].x, outline[p].y);
+      }
+      auto builder = document.BuildFreeform(static_cast<float>(outline->front().x),
+                                             static_cast<float>(outline->front().y));
+      for (std::size_t p = 1; p < outline->size(); ++p)
+        builder->AddLineTo(static_cast<float>((*outline)[p].x), static_cast<float>((*outline)[p].y));
       shape = builder->ConvertToShape(anchor);
       StyleHotspotShape(*shape);
       shape->SetWidth(Scaled(area.GetWidth(), s));

@@ -1,6 +1,7 @@
 // Bodies of the ordering and matching kinds: their items laid out as tables in the body cell,
 // in stored (correct) order in a key, shuffled in a blank test.
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +39,7 @@ void CWordExporter::WriteOrderGrid(bool showAnswers, std::uint32_t count,
     if (keyHeader) {
       AppendHeader(*GetCell(*grid, 1, 1),
                    libi18n::TranslateString(L"IDS_WORDEXPT_SEQUENCE_ANSWER_CORRECT_ORDER"));
+      SetHeadingRow(*grid);
     } else if (count > 0) {
       // Without a header the first item takes the grid's own row.
       writeItem(*GetCell(*grid, 1, 1), item(0));
@@ -52,15 +54,18 @@ void CWordExporter::WriteOrderGrid(bool showAnswers, std::uint32_t count,
     return;
   }
 
+  // The grid stands in the padded body cell: its columns share the grid's width, not the page's.
+  const float available = GetCell(*grid, 1, 1)->GetWidth();
   if (!GetCell(*grid, 1, 1)->Split(3))
     throw std::runtime_error("Word cannot split the order grid");
-  const float itemWidth = (textWidth_ - kNumberColumn) / 2;
+  const float itemWidth = (available - kNumberColumn) / 2;
   GetCell(*grid, 1, 1)->SetWidth(kNumberColumn);
   GetCell(*grid, 1, 2)->SetWidth(itemWidth);
   GetCell(*grid, 1, 3)->SetWidth(itemWidth);
   AppendHeader(*GetCell(*grid, 1, 1), L"#");
   AppendHeader(*GetCell(*grid, 1, 2), libi18n::TranslateString(L"IDS_WORDEXPT_SEQUENCE_ANSWER_CHOICE"));
   AppendHeader(*GetCell(*grid, 1, 3), libi18n::TranslateString(orderHeader));
+  SetHeadingRow(*grid);
 
   std::vector<std::uint32_t> order(count);
   for (std::uint32_t i = 0; i < count; ++i)
@@ -124,28 +129,36 @@ void CWordExporter::WritePairTable(bool showAnswers, std::uint32_t count,
       writeItem(*GetCell(*table, row, 2), *items.second);
     }
   } else {
+    // The paper test offers what the quiz offers: every premise and every response, the
+    // responses that belong to no pair (the distractors) included.
     std::vector<std::wstring> premiseIds, responseIds;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const MatchingPair items = pair(i);
-      premiseIds.push_back(items.first->GetId());
-      responseIds.push_back(items.second->GetId());
-    }
+    for (std::uint32_t i = 0; i < premises.GetCount(); ++i)
+      premiseIds.push_back(premises.GetItem(i).GetId());
+    for (std::uint32_t i = 0; i < responses.GetCount(); ++i)
+      responseIds.push_back(responses.GetItem(i).GetId());
     std::unique_ptr<std::mt19937> generator;
     Shuffle(premiseIds, generator);
     Shuffle(responseIds, generator);
-    const float sideWidth = (textWidth_ - kMatchingGap) / 2;
-    for (std::size_t i = 0; i < premiseIds.size(); ++i) {
-      const IPremise& premise = premises.GetItemById(premiseIds[i]);
-      const IResponse& response = responses.GetItemById(responseIds[i]);
+    // The table stands in the padded body cell: its columns share the table's width.
+    float available = 0;
+    for (int c = 1; c <= 3; ++c)
+      available += GetCell(*table, 1, c)->GetWidth();
+    const float sideWidth = (available - kMatchingGap) / 2;
+    const std::size_t rows = std::max(premiseIds.size(), responseIds.size());
+    for (std::size_t i = 0; i < rows; ++i) {
       table->AppendRow();
       const int row = table->GetRowCount();
       auto premiseCell = GetCell(*table, row, 1);
       auto gapCell = GetCell(*table, row, 2);
       auto responseCell = GetCell(*table, row, 3);
-      writeItem(*premiseCell, premise);
-      writeItem(*responseCell, response);
-      SetCellBorders(*premiseCell, 1);
-      SetCellBorders(*responseCell, 1);
+      // A side that has run out leaves its cell empty and unframed (a new row copies the
+      // borders of the row above).
+      if (i < premiseIds.size())
+        writeItem(*premiseCell, premises.GetItemById(premiseIds[i]));
+      if (i < responseIds.size())
+        writeItem(*responseCell, responses.GetItemById(responseIds[i]));
+      SetCellBorders(*premiseCell, i < premiseIds.size() ? 1 : 0);
+      SetCellBorders(*responseCell, i < responseIds.size() ? 1 : 0);
       premiseCell->SetWidth(sideWidth);
       gapCell->SetWidth(kMatchingGap);
       responseCell->SetWidth(sideWidth);

@@ -93,10 +93,18 @@ std::shared_ptr<IWordTable> CWordExporter::WriteQuestionFrame(IWordApplication& 
                              std::to_wstring(static_cast<std::uint64_t>(index) + 1) + L". ";
   AppendCellText(*textCell, exporterFont_, 14, false, true, title, kPlainBackground, false, kPlainTextColor, 0,
                  false);
+  // The heading, the question and its information stay on one page, and with the body.
+  textCell->GetLastParagraph()->SetKeepWithNext(true);
+  if (!table->SetAllowBreakAcrossPages(1, false))
+    throw std::runtime_error("Word cannot keep the question's first row whole");
   WriteText(word, *textCell, slide.GetDirection(), true);
   CWordFont infoFont;
   ApplyFont(infoFont, exporterFont_, 11, true, false, 0);
-  textCell->GetLastParagraph()->AppendText(FormatQuestionInfo(slide), infoFont);
+  // A paragraph of its own: the question text's bullet, indent or centring is not the info's.
+  auto info = textCell->AppendParagraph();
+  info->SetAlignment(kAlignLeft);
+  info->SetLeftIndent(0);
+  info->AppendText(FormatQuestionInfo(slide), infoFont);
 
   if (picturePath.empty()) {
     MergeCellWithNext(*table, 1, 1);
@@ -105,12 +113,15 @@ std::shared_ptr<IWordTable> CWordExporter::WriteQuestionFrame(IWordApplication& 
   const float boxWidth = word.CentimetersToPoints(kQuestionPictureWidth);
   const float boxHeight = word.CentimetersToPoints(kQuestionPictureHeight);
   pictureCell->SetVerticalAlignment(kCellAlignTop);
-  auto picture = pictureCell->GetLastParagraph()->AddPicture(picturePath);
-  if (!picture)
-    throw std::runtime_error("Word gives no picture for the question");
-  FitPicture(*picture, boxWidth, boxHeight);
-  pictureCell->SetWidth(picture->GetWidth());
-  textCell->SetWidth(textWidth_ - picture->GetWidth());
+  auto picture = InsertPicture(*pictureCell->GetLastParagraph(), picturePath);
+  // A picture left out leaves its name in a column of the picture box's width.
+  float pictureWidth = boxWidth;
+  if (picture) {
+    FitPicture(*picture, boxWidth, boxHeight);
+    pictureWidth = picture->GetWidth();
+  }
+  pictureCell->SetWidth(pictureWidth);
+  textCell->SetWidth(textWidth_ - pictureWidth);
   return table;
 }
 
@@ -130,7 +141,12 @@ void CWordExporter::WriteText(IWordApplication& word, IWordStory& cell, const IT
 
 std::wstring CWordExporter::FormatQuestionInfo(const IBasicSlide& slide) const
 {
-  std::wstring info = L"\n(" + libi18n::TranslateString(L"IDS_WORDEXPT_QI_TYPE") + GetQuestionTypeName(slide);
+  // "Numeric (survey)" reads "Numeric, survey" inside the line's own parentheses.
+  std::wstring type = GetQuestionTypeName(slide);
+  const std::size_t open = type.rfind(L" (");
+  if (open != std::wstring::npos && !type.empty() && type.back() == L')')
+    type = type.substr(0, open) + L", " + type.substr(open + 2, type.size() - open - 3);
+  std::wstring info = L"(" + libi18n::TranslateString(L"IDS_WORDEXPT_QI_TYPE") + type;
   if (const auto* graded = dynamic_cast<const IGradedQuestion*>(&slide)) {
     const std::wstring unlimited = libi18n::TranslateString(L"IDS_WORDEXPT_QI_ATTEMPTS_UNLTD");
     std::wstring points, attempts;

@@ -123,6 +123,14 @@ void CWordExporter::AppendPiece(IWordStory& cell, const std::wstring& text, Word
 void CWordExporter::AppendHeader(IWordStory& cell, const std::wstring& text)
 {
   AppendCellText(cell, exporterFont_, 11, false, true, text, kLightGrey, false, kBlack, 0, false);
+  // A header at the foot of a page, apart from its first row, heads nothing.
+  cell.GetLastParagraph()->SetKeepWithNext(true);
+}
+
+void CWordExporter::SetHeadingRow(IWordTable& table)
+{
+  if (!table.SetHeadingRows(1))
+    throw std::runtime_error("Word cannot make the table's heading row");
 }
 
 void CWordExporter::CheckPicturePath(const std::wstring& path) const
@@ -142,8 +150,26 @@ void CWordExporter::AddPicture(IWordParagraph& paragraph, const std::wstring& pa
     throw std::logic_error("no Word to convert the picture box with");
   const float width = word_->CentimetersToPoints(boxWidthCm);
   const float height = word_->CentimetersToPoints(boxHeightCm);
-  if (auto picture = paragraph.AddPicture(path))
+  if (auto picture = InsertPicture(paragraph, path))
     FitPicture(*picture, width, height);
+}
+
+std::shared_ptr<IWordInlinePicture> CWordExporter::InsertPicture(IWordParagraph& paragraph, const std::wstring& path)
+{
+  // Word decodes the whole file before it changes the paragraph, so a picture that fails
+  // leaves nothing half written and the question goes on with the name in its place.
+  try {
+    if (auto picture = paragraph.AddPicture(path))
+      return picture;
+  } catch (const std::runtime_error&) {
+  }
+  const std::wstring name = kmtutils::GetFileName(path);
+  CWordFont font;
+  ApplyFont(font, exporterFont_, 11, false, false, 0);
+  // Apart from the text that may follow, as the picture would be.
+  paragraph.AppendText(L"[" + name + L"] ", font);
+  leftOut_.push_back(name);
+  return nullptr;
 }
 
 void CWordExporter::AppendCellItem(IWordStory& cell, const std::wstring& picturePath, const std::wstring& text,

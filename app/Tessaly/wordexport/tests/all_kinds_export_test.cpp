@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 #include "body_test_support.h"
 #include "export_fakes.h"
@@ -112,8 +114,15 @@ void ExpectDocumentOrder(const nlohmann::json& blocks, const IQuiz& quiz, bool s
     ++t;
     EXPECT_EQ(title.rfind("Question " + std::to_string(i + 1) + ". ", 0), 0u) << title;
     const bool graded = dynamic_cast<const IGradedQuestion*>(&slide) != nullptr;
-    const std::string info = std::string("\n(Type: ") + TypeName(kind) + (graded ? ", points: " : ")");
-    EXPECT_NE(title.find(info), std::string::npos) << title;
+    // The type's own words ("Numeric" of "Numeric (survey)"), and no parentheses nested.
+    const std::string type = TypeName(kind);
+    const std::string info = "\n(Type: " + type.substr(0, type.find(" ("));
+    const std::size_t at = title.find(info);
+    ASSERT_NE(at, std::string::npos) << title;
+    const std::string line = title.substr(at + 1);
+    EXPECT_EQ(line.find('(', 1), std::string::npos) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+    EXPECT_EQ(line.find(", points: ") != std::string::npos, graded) << line;
 
     int rows = showAnswers && slide.GetFeedbackType() != kFeedbackTypeNone ? kFeedbackRows[kind] : 0;
     if (const auto* blank = dynamic_cast<const IBlankSlide*>(&slide); blank && blank->GetAnswerFeedback().GetText().empty())
@@ -152,6 +161,10 @@ TEST_F(AllKindsExport, KeyAndBlankTestOpenInPythonDocxAndLibreOfficeWithTheFoote
   const auto keyTables = wordml_tests::Probe({"read", key.string()})["tables"];
   EXPECT_NE(keyTables[1][0][0]["text"].get<std::string>().find("(Type: Multiple choice, points: 10, attempts: 2)"),
             std::string::npos);
+  // Its feedbacks are marked plain in the quiz file: the teacher reads them as written.
+  ASSERT_GE(keyTables.size(), 3u);
+  EXPECT_EQ(CellTexts(keyTables[2][0]), (std::vector<std::string>{"Correct", "Right"}));
+  EXPECT_EQ(CellTexts(keyTables[2][1]), (std::vector<std::string>{"Incorrect", "Wrong"}));
 
   // LibreOffice lays both out; every page carries the footer.
   fs::copy_file(key, scratch.path() / "key.docx");
@@ -166,8 +179,26 @@ TEST_F(AllKindsExport, KeyAndBlankTestOpenInPythonDocxAndLibreOfficeWithTheFoote
     for (std::size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
       pages.push_back(text.substr(start, feed - start));
     EXPECT_GT(pages.size(), 1u);
-    for (std::size_t p = 0; p < pages.size(); ++p)
-      EXPECT_NE(pages[p].find("Created with Free Examora"), std::string::npos) << "page " << p + 1;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      EXPECT_NE(pages[p].find("Created with Free Examora"), std::string::npos);
+      // A question's heading never ends a page apart from its question.
+      std::istringstream lines(pages[p]);
+      std::string line, last;
+      for (std::string text; std::getline(lines, text);)
+        if (text.find_first_not_of(" \t") != std::string::npos && text.find("Created with Free Examora") == std::string::npos)
+          last = text;
+      EXPECT_FALSE(std::regex_match(last, std::regex(R"(\s*Question \d+\.\s*)"))) << last;
+
+      // Nothing is drawn right of the right margin (45 pt from the page's edge), a point
+      // of anti-aliasing allowed.
+      wordml_tests::CPage page;
+      ASSERT_TRUE(wordml_tests::RenderPage(scratch.path() / pdf, true, page, 72, static_cast<int>(p) + 1));
+      const wordml_tests::CBox margin{page.width - 45 + 2, 0, page.width - 1, page.height - 1};
+      const auto overhang = wordml_tests::FindBox(page, margin, [&](int x, int y) { return page.Dark(x, y); });
+      EXPECT_TRUE(overhang.Empty()) << "dark pixels from x " << overhang.left << ", y " << overhang.top << " to y "
+                                    << overhang.bottom;
+    }
   }
 }
 

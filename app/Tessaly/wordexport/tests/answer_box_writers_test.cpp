@@ -69,6 +69,9 @@ BodyWriter Numeric(CQuizSlides& slides, bool withConditions)
     answers.AddNotEqual(0);
     answers.AddGreaterThan(7);
     answers.AddLessThanOrEqual(1e6);
+    answers.AddEqual(3.14);
+    answers.AddLessThan(1e-7);
+    answers.AddEqual(-0.0);
   }
   return [&slide](CWordExporter& e, bool show, IWordTable& t) { e.WriteNumericAnswers(show, slide, t); };
 }
@@ -81,9 +84,9 @@ const BoxCase kBoxCases[] = {
      {"Accepted answers", "Danube", "Donau"}},
     {"type-in without answers", [](CQuizSlides& s) { return TypeIn(s, {}); }, " ", {""}, {"Accepted answers"}},
     {"numeric", [](CQuizSlides& s) { return Numeric(s, true); }, " ", {""},
-     {"Accepted numbers", "Between 1.000000 and 10.000000", "Equal to 2.500000", "Less than -3.000000",
-      "Greater than or equal to 0.123457", "Between 5.000000 and 5.000000", "Not equal to 0.000000",
-      "Greater than 7.000000", "Less than or equal to 1000000.000000"}},
+     {"Accepted numbers", "Between 1 and 10", "Equal to 2.5", "Less than -3", "Greater than or equal to 0.1234567",
+      "Between 5 and 5", "Not equal to 0", "Greater than 7", "Less than or equal to 1000000", "Equal to 3.14",
+      "Less than 0.0000001", "Equal to 0"}},
     {"numeric without conditions", [](CQuizSlides& s) { return Numeric(s, false); }, " ", {""},
      {"Accepted numbers"}},
 };
@@ -156,7 +159,7 @@ TEST(NumericConditions, SameTextUnderACommaLocale)
                               },
                               "comma");
   ASSERT_TRUE(body.table.is_array());
-  EXPECT_EQ(body.table[1][0]["tables"][0][1][0]["text"], "Between -2.250000 and 1.500000");
+  EXPECT_EQ(body.table[1][0]["tables"][0][1][0]["text"], "Between -2.25 and 1.5");
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ const BlankCase kBlankCases[] = {
     {"fill in the blank, blank test", false, [](CQuizSlides& s) { return FillInTheBlank(s, {L"a", L"b"}); },
      {"The river___________flows."},
      {{"nothing green", RunsIn(kBodyRow, kGreen), {}}}},
-    {"multiple choice text, blank test", false, MultipleChoiceText, {"Pick___________(x/y/z)"},
+    {"multiple choice text, blank test", false, MultipleChoiceText, {"Pick___________ (x/y/z)"},
      {{"automatic colour", RunsIn(kBodyRow, "w:rPr/w:color/@w:val = 'auto'"), {"x", "y", "z"}},
       {"nothing struck", "count(" + kBodyRow + "//w:strike)", {"0.0"}}}},
     {"multiple choice text, key", true, MultipleChoiceText, {"Pick x  (y/z)"},

@@ -162,10 +162,10 @@ TEST_F(ExportRun, OnlyPairsOfSettingItemsMakeASettingsTable)
 TEST_F(ExportRun, EveryFailureFinishesOnceAndShowsOneBox)
 {
   auto wordWithoutDocuments = std::make_shared<CWordWithoutDocuments>();
-  // Slide 2 offers a choice whose picture is a text file dressed as a PNG.
+  // Slide 2 offers a choice whose picture names a file outside the media folder.
   auto badPictureQuiz = PlainQuiz(1);
   {
-    auto& picture = badPictureQuiz->GetAssets().GetImages().AddAsset(L"img1", L"fake.png", 16, 16);
+    auto& picture = badPictureQuiz->GetAssets().GetImages().AddAsset(L"img1", L"../fake.png", 16, 16);
     auto& question = badPictureQuiz->GetQuestions().AddTrueFalseQuestion();
     question.GetDirection().SetText(L"Text of slide 2");
     question.GetAnswers().AddAnswer(L"True").SetImage(&picture);
@@ -201,7 +201,7 @@ TEST_F(ExportRun, EveryFailureFinishesOnceAndShowsOneBox)
        {"p:Export test", "tbl:Setting", "p:", "p:", "p:"}},
   };
   fs::create_directories(folder.path() / "media");
-  folder.write("media/fake.png", "this is no picture");
+  folder.write("fake.png", "a file beside the media folder");
   const std::wstring defaultOutput = output;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,6 +232,72 @@ TEST_F(ExportRun, EveryFailureFinishesOnceAndShowsOneBox)
     EXPECT_EQ(wordml_tests::Probe({"read", Docx().string()})["footer"], "Created with Free Examora");
   }
   EXPECT_EQ(wordWithoutDocuments->quits, 1) << "Word is quit when it gives no document";
+}
+
+// A picture that is gone or broken loses nothing else: every question is written, the file's
+// name stands where the picture would, and after the one Finish a box lists what is missing.
+TEST_F(ExportRun, APictureThatCannotBeUsedIsNamedInItsPlaceAndReported)
+{
+  struct Case {
+    const char* what;
+    bool corrupt;  // the second picture's file: broken, or missing
+  } const cases[] = {{"second picture missing", false}, {"second picture corrupt", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    box.Clear();
+    fs::remove_all(folder.path() / "media");
+    fs::create_directories(folder.path() / "media");
+    wordml_tests::WritePicture(folder.path() / "media" / "good.png", 40, 30, 0xFF3060C0u);
+    if (c.corrupt)
+      folder.write("media/second.png", "\x89PNG\r\n\x1a\n cut short");
+    auto quiz = PlainQuiz(3);
+    auto& images = quiz->GetAssets().GetImages();
+    auto& good = images.AddAsset(L"img1", L"good.png", 40, 30);
+    auto& second = images.AddAsset(L"img2", L"second.png", 40, 30);
+    auto& questions = quiz->GetQuestions();
+    questions.GetItem(0).SetImage(&good);
+    questions.GetItem(1).SetImage(&second);
+    // The same picture once more, as a choice's: each use is named.
+    auto& choice = questions.AddTrueFalseQuestion();
+    choice.GetDirection().SetText(L"Text of slide 4");
+    choice.GetAnswers().AddAnswer(L"True").SetImage(&second);
+    choice.GetAnswers().AddAnswer(L"False").SetImage(&good);
+    Export(quiz.get());
+
+    EXPECT_EQ(Ends(), (EventLog{"finish", "box"}));
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].type, win32::MB_OK | win32::MB_ICONWARNING);
+    EXPECT_EQ(box.Calls()[0].text,
+              L"The document was saved without these parts of the quiz:\nsecond.png\nsecond.png");
+    ASSERT_TRUE(fs::exists(Docx()));
+    std::vector<std::string> titles;
+    for (const std::string& block : Blocks())
+      if (block.rfind("tbl:Question ", 0) == 0)
+        titles.push_back(block.substr(4, 11));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Question 1.", "Question 2.", "Question 3.", "Question 4."}));
+    wordml_tests::ExpectXpaths(
+        Docx().string(),
+        {{"the names in the pictures' places", "//w:tc//w:t[starts-with(., '[')]/text()",
+          {"[second.png] ", "[second.png] "}},
+         {"the pictures that open", "count(//wp:inline)", {"2.0"}}});
+    // The second question keeps its picture column, the name in it.
+    const auto tables = wordml_tests::Probe({"read", Docx().string()})["tables"];
+    ASSERT_GE(tables.size(), 3u);
+    const auto secondRow = CellTexts(tables[2][0]);
+    ASSERT_EQ(secondRow.size(), 2u);
+    EXPECT_EQ(secondRow[0].rfind("Question 2. ", 0), 0u) << secondRow[0];
+    EXPECT_EQ(secondRow[1], "[second.png] ");
+    // The choice reads its name, then its text.
+    std::vector<std::string> choices;
+    for (const auto& table : tables)
+      for (const auto& row : table) {
+        const auto cells = CellTexts(row);
+        if (cells.size() == 2 && cells[1].find("True") != std::string::npos)
+          choices.push_back(cells[1]);
+      }
+    EXPECT_EQ(choices, std::vector<std::string>{"[second.png] True"});
+  }
 }
 
 TEST_F(ExportRun, TheProgressStopsAtTheQuestionThatFails)

@@ -91,13 +91,14 @@ TEST(WordExportRichText, LinksAndEvents)
   CExportDocument doc;
   CFormattedText text;
   CFormattedTextParser().Parse(L"<p><font><a href=\"mailto:a@b.org\" target=\"_top\">mail</a>"
-                               L"<a href=\"http://x.org/\">web</a><a href=\"event:next\">event</a></font></p>",
+                               L"<a href=\"http://x.org/\">web</a><a href=\"event:next\">event</a>"
+                               L"<a href=\"http://example.com/?a=1&amp;b=2\">query</a></font></p>",
                                text);
   auto table = doc.document->GetBody()->AppendTable(1, 1);
   doc.exporter.WriteFormattedText(*doc.word, *table->GetCell(1, 1), text, false);
   const std::string docx = doc.Save("links");
   ExpectXpaths(docx, {
-                         {"linked texts", "//w:tc//w:hyperlink/w:r/w:t/text()", {"mail", "web"}},
+                         {"linked texts", "//w:tc//w:hyperlink/w:r/w:t/text()", {"mail", "web", "query"}},
                          {"frames", "//w:tc//w:hyperlink/@w:tgtFrame", {"_top"}},
                          {"event as plain text", "//w:tc/w:p/w:r/w:t/text()", {"event"}},
                      });
@@ -106,7 +107,8 @@ TEST(WordExportRichText, LinksAndEvents)
   for (const auto& rel : rels)
     if (rel["TargetMode"] == "External")
       external.push_back(rel["Target"].get<std::string>());
-  EXPECT_EQ(external, (std::vector<std::string>{"mailto:a@b.org", "http://x.org/"}));
+  // The model's markup form is decoded once: the saved link opens the address the author typed.
+  EXPECT_EQ(external, (std::vector<std::string>{"mailto:a@b.org", "http://x.org/", "http://example.com/?a=1&b=2"}));
 }
 
 TEST(WordExportRichText, OneWordParagraphForEachModelParagraph)

@@ -135,6 +135,7 @@ struct HotspotCase {
   std::vector<Box> shapes;     // where each drawn shape lands, in stored order
   std::vector<std::string> presets;  // of the rectangles and ovals
   int freeformSegments;        // straight segments of all freeforms
+  std::size_t leftOut;         // areas reported as not drawn
 };
 
 void PrintTo(const HotspotCase& c, std::ostream* os) { *os << c.what; }
@@ -146,28 +147,40 @@ constexpr double kFitted = 16 * kPointsPerCm / 1600;
 
 const HotspotCase kHotspotCases[] = {
     {"rectangle scaled by 0.75", true, 400, 300, 400.0, Rectangle4020, "Number of hot areas: 1",
-     {{30, 15, 60, 45}}, {"rect"}, 0},
+     {{30, 15, 60, 45}}, {"rect"}, 0, 0},
     {"picture fitted to 16 by 9 cm, areas with it", true, 1600, 900, 1600.0,
      [](IHotspotAnswers& a) { a.AddOval(160, 90, 800, 450); }, "Number of hot areas: 1",
-     {{160 * kFitted, 90 * kFitted, 800 * kFitted, 450 * kFitted}}, {"ellipse"}, 0},
-    {"freeform: its box places it, bad points skipped", true, 400, 300, 200.0,
-     [](IHotspotAnswers& a) { a.AddFreeform(100, 50, 40, 20, L"0,0;10,0;x,3;5,10;;7;1,2,3;4,"); },
-     "Number of hot areas: 1", {{150, 75, 60, 30}}, {}, 2},
+     {{160 * kFitted, 90 * kFitted, 800 * kFitted, 450 * kFitted}}, {"ellipse"}, 0, 0},
+    {"freeform: its box places it", true, 400, 300, 200.0,
+     [](IHotspotAnswers& a) { a.AddFreeform(100, 50, 40, 20, L"0,0;10,0;5,10;"); }, "Number of hot areas: 1",
+     {{150, 75, 60, 30}}, {}, 2, 0},
+    {"freeforms in every written form, one shape each", true, 400, 300, 400.0,
+     [](IHotspotAnswers& a) {
+       a.AddFreeform(0, 0, 50, 60, L"0,0 50,0 25,60");
+       a.AddFreeform(0, 0, 50, 60, L"0,0;50,0;25,60");
+       a.AddFreeform(0, 0, 50, 60, L"0,0; 50,0; 25,60;");
+       a.AddFreeform(0, 0, 50, 60, L"0, 0\n50, 0\n25, 60");
+     },
+     "Number of hot areas: 4", {{0, 0, 37.5, 45}, {0, 0, 37.5, 45}, {0, 0, 37.5, 45}, {0, 0, 37.5, 45}}, {}, 8, 0},
     {"freeform of one point: only its start", true, 400, 300, 400.0,
-     [](IHotspotAnswers& a) { a.AddFreeform(8, 4, 4, 4, L"5,5;"); }, "Number of hot areas: 1", {{6, 3, 3, 3}}, {}, 0},
-    {"count line counts areas that are not drawn", true, 400, 300, 400.0,
+     [](IHotspotAnswers& a) { a.AddFreeform(8, 4, 4, 4, L"5,5;"); }, "Number of hot areas: 1", {{6, 3, 3, 3}}, {}, 0,
+     0},
+    {"unreadable outlines are reported, not drawn", true, 400, 300, 400.0,
      [](IHotspotAnswers& a) {
        a.AddRectangle(0, 0, 40, 40);
        a.AddFreeform(0, 0, 10, 10, L"");
        a.AddFreeform(0, 0, 10, 10, L";abc;1,");
+       a.AddFreeform(0, 0, 10, 10, L"0,0;10,0;x,3");
        a.AddOval(100, 100, 20, 20);
      },
-     "Number of hot areas: 4", {{0, 0, 30, 30}, {75, 75, 15, 15}}, {"rect", "ellipse"}, 0},
-    {"blank test draws no shapes", false, 400, 300, 400.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0},
-    {"blank test needs no width", false, 400, 300, std::nullopt, Rectangle4020, "Number of hot areas: 1", {}, {}, 0},
-    {"no picture: no shapes", true, 0, 0, 400.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0},
-    {"picture width 0: no shapes", true, 400, 300, 0.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0},
-    {"negative picture width: no shapes", true, 400, 300, -400.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0},
+     "Number of hot areas: 5", {{0, 0, 30, 30}, {75, 75, 15, 15}}, {"rect", "ellipse"}, 0, 3},
+    {"blank test draws no shapes", false, 400, 300, 400.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0, 0},
+    {"blank test needs no width", false, 400, 300, std::nullopt, Rectangle4020, "Number of hot areas: 1", {}, {}, 0,
+     0},
+    {"no picture: no shapes", true, 0, 0, 400.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0, 0},
+    {"picture width 0: no shapes", true, 400, 300, 0.0, Rectangle4020, "Number of hot areas: 1", {}, {}, 0, 0},
+    {"negative picture width: no shapes", true, 400, 300, -400.0, Rectangle4020, "Number of hot areas: 1", {}, {},
+     0, 0},
 };
 
 using HotspotBodies = CCasesWithLanguage<HotspotCase>;
@@ -233,6 +246,7 @@ TEST_P(HotspotBodies, CountLinePictureAndScaledAreas)
   EXPECT_EQ(found[7].get<std::vector<std::string>>(), c.presets);
   EXPECT_EQ(found[8], json::array({std::to_string(c.freeformSegments) + ".0"}));
   EXPECT_EQ(found[9], json::array({"1.0"})) << "the count line is bold on white";
+  EXPECT_EQ(doc.exporter.GetLeftOut().size(), c.leftOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, HotspotBodies, testing::ValuesIn(kHotspotCases),
@@ -254,7 +268,7 @@ TEST(HotspotErrors, UndefinedWidthInAKeyEndsTheWriterAfterTheCountLineAndPicture
                                     {"no shapes", "count(//wp:anchor)", {"0.0"}}});
 }
 
-TEST(HotspotErrors, AMissingOrBrokenPictureEndsTheWriterWithAnError)
+TEST(HotspotPictures, AMissingOrBrokenPictureIsNamedInItsPlaceAndLeftOut)
 {
   CInstalledLanguage language;
   for (const bool broken : {false, true}) {
@@ -267,12 +281,19 @@ TEST(HotspotErrors, AMissingOrBrokenPictureEndsTheWriterWithAnError)
     slide.GetAnswers().AddRectangle(1, 1, 2, 2);
     const auto media = doc.folder.path() / "media";
     std::filesystem::create_directories(media);
+    const std::string name = kmtutils::WStringToUtf8(image.GetSource());
     if (broken)
-      doc.folder.write("media/" + kmtutils::WStringToUtf8(image.GetSource()), "\x89PNG\r\n\x1a\n not really");
+      doc.folder.write("media/" + name, "\x89PNG\r\n\x1a\n not really");
     doc.exporter.SetParameters(true, L"", L"", L"", media.wstring() + L"/", L"");
     auto table = doc.AddQuestionTable();
-    EXPECT_THROW(doc.exporter.WriteHotspots(true, slide, *table), std::runtime_error) << broken;
-    EXPECT_EQ(wordml_tests::Probe({"xpath", doc.Save("refused"), "count(//w:drawing)"}), json::parse(R"([["0.0"]])"));
+    EXPECT_NO_THROW(doc.exporter.WriteHotspots(true, slide, *table)) << broken;
+    EXPECT_EQ(doc.exporter.GetLeftOut(), std::vector<std::wstring>{image.GetSource()});
+    wordml_tests::ExpectXpaths(doc.Save("named"),
+                               {{"count line", "/w:document/w:body/w:tbl/w:tr[2]//w:t/text()",
+                                 {"Number of hot areas: 1"}},
+                                {"the name in the picture's place", "/w:document/w:body/w:tbl/w:tr[3]//w:t/text()",
+                                 {"[" + name + "] "}},
+                                {"no picture, no shapes", "count(//w:drawing)", {"0.0"}}});
   }
 }
 

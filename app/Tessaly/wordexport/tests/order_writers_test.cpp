@@ -86,6 +86,9 @@ BodyWriter MatchingSurvey(CQuizSlides& slides, int premises, int responses)
   return [&slide](CWordExporter& e, bool show, IWordTable& t) { e.WriteMatchingSurvey(show, slide, t); };
 }
 
+// Word's cell margins, 108 twips on each side of a cell's text.
+constexpr double kCellPadding = 2 * 108 / 20.0;
+
 // --- The key: stored order
 
 struct KeyCase {
@@ -186,8 +189,10 @@ TEST_P(OrderBlankTests, HeaderThenNumberedRowsOfShuffledItems)
   const std::string grid = "/w:document/w:body/w:tbl/w:tr[2]/w:tc/w:tbl";
   const std::string numbers = grid + "/w:tr[position() > 1]/w:tc[1]//w:r";
   const std::string count = std::to_string(c.items.size()) + ".0";
-  // Cell widths in twips, cut at the running sum of 40, (tw - 40)/2, (tw - 40)/2.
-  const double textWidth = doc.exporter.GetTextWidth();
+  // Cell widths in twips, cut at the running sum of 40, (w - 40)/2, (w - 40)/2, where w is the
+  // body cell's text area (Word's cell margins of 108 twips a side off the text width): the
+  // grid ends inside the page margin.
+  const double textWidth = doc.exporter.GetTextWidth() - kCellPadding;
   const long edges[3] = {std::lround(40 * 20.0), std::lround((40 + (textWidth - 40) / 2) * 20),
                          std::lround(textWidth * 20)};
   wordml_tests::ExpectXpaths(
@@ -247,17 +252,22 @@ TEST(OrderShuffle, SameSecondSameOrderAndTheOrderChangesWithTheSecond)
 struct BlankMatchCase {
   const char* what;
   std::function<BodyWriter(CQuizSlides&)> prepare;
-  std::vector<std::string> premises, responses;  // the texts each column must hold
+  std::vector<std::string> premises, responses;  // the texts each column must hold, "" for a cell left empty
 };
 
 void PrintTo(const BlankMatchCase& c, std::ostream* os) { *os << c.what; }
 
 const BlankMatchCase kBlankMatchCases[] = {
-    {"matching: the pairs' items only",
+    {"matching: every premise and response, unpaired ones too",
      [](CQuizSlides& s) { return Matching(s, 4, 4, {{1, 2}, {2, 1}, {3, 4}}); },
-     {"p1", "p2", "p3"}, {"r1", "r2", "r4"}},
-    {"matching survey: as many rows as premises", [](CQuizSlides& s) { return MatchingSurvey(s, 3, 5); },
-     {"p1", "p2", "p3"}, {"r1", "r2", "r3"}},
+     {"p1", "p2", "p3", "p4"}, {"r1", "r2", "r3", "r4"}},
+    {"matching: distractor responses beyond the premises",
+     [](CQuizSlides& s) { return Matching(s, 2, 5, {{1, 2}, {2, 1}}); },
+     {"", "", "", "p1", "p2"}, {"r1", "r2", "r3", "r4", "r5"}},
+    {"matching survey: every response", [](CQuizSlides& s) { return MatchingSurvey(s, 3, 5); },
+     {"", "", "p1", "p2", "p3"}, {"r1", "r2", "r3", "r4", "r5"}},
+    {"matching survey: fewer responses than premises", [](CQuizSlides& s) { return MatchingSurvey(s, 3, 2); },
+     {"p1", "p2", "p3"}, {"", "r1", "r2"}},
 };
 
 class MatchingBlankTests : public testing::TestWithParam<BlankMatchCase> {};
@@ -270,6 +280,9 @@ TEST_P(MatchingBlankTests, TwoColumnsApartByABorderlessGap)
   const auto body = WriteBody(doc, false, c.prepare(slides), "matching");
   const Rows rows = InnerRows(body);
   ASSERT_EQ(rows.size(), c.premises.size()) << "no empty first row";
+  const auto filled = [](const std::vector<std::string>& texts) {
+    return std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
+  };
   std::vector<std::string> premises, responses;
   for (const auto& row : rows) {
     ASSERT_EQ(row.size(), 3u);
@@ -289,12 +302,13 @@ TEST_P(MatchingBlankTests, TwoColumnsApartByABorderlessGap)
                   {"gap borderless", "count(" + table + "/w:tr/w:tc[2]/w:tcPr/w:tcBorders)", {"0.0"}},
                   {"sides bordered",
                    "count(" + table + "/w:tr/w:tc[position() != 2][w:tcPr/w:tcBorders/w:left/@w:val = 'single'])",
-                   {std::to_string(2 * c.premises.size()) + ".0"}}});
+                   {std::to_string(filled(c.premises) + filled(c.responses)) + ".0"}}});
 
   // Widths (tw - 90)/2, 90, (tw - 90)/2, in twips, each row.
   const auto widths = wordml_tests::Probe({"xpath", body.docx, table + "/w:tr/w:tc/w:tcPr/w:tcW/@w:w"});
   ASSERT_TRUE(widths.is_array() && widths.size() == 1);
-  const double side = (doc.exporter.GetTextWidth() - 90) / 2;
+  // Within the body cell's text area, so the table ends inside the page margin.
+  const double side = (doc.exporter.GetTextWidth() - kCellPadding - 90) / 2;
   const double expected[3] = {side * 20, 90 * 20, side * 20};
   ASSERT_EQ(widths[0].size(), 3 * c.premises.size());
   for (std::size_t i = 0; i < widths[0].size(); ++i)
@@ -320,15 +334,13 @@ TEST(MatchingShuffle, PremisesAndResponsesShuffledApart)
   EXPECT_LT(paired, 7) << "rows are not the pairs";
 }
 
-TEST(MatchingSurveyErrors, FewerResponsesThanPremisesEndsWithTheIndexError)
+TEST(MatchingSurveyErrors, FewerResponsesThanPremisesEndsTheKeyWithTheIndexError)
 {
-  for (const bool show : {true, false}) {
-    CQuizSlides slides;
-    CExportDocument doc;
-    auto write = MatchingSurvey(slides, 3, 2);
-    auto table = doc.AddQuestionTable();
-    EXPECT_THROW(write(doc.exporter, show, *table), std::out_of_range) << (show ? "key" : "blank test");
-  }
+  CQuizSlides slides;
+  CExportDocument doc;
+  auto write = MatchingSurvey(slides, 3, 2);
+  auto table = doc.AddQuestionTable();
+  EXPECT_THROW(write(doc.exporter, true, *table), std::out_of_range);
 }
 
 TEST(OrderItemPictures, AnItemPictureStandsBeforeItsTextWithin5By2Centimetres)

@@ -9,6 +9,8 @@
 #include "body_test_support.h"
 #include "export_fakes.h"
 #include "kmtutils/encoding.h"
+#include "kmtutils/htmlparser/formatted_text.h"
+#include "kmtutils/htmlparser/formatted_text_parser.h"
 #include "picture_files.h"
 #include "quiz_slides.h"
 
@@ -38,16 +40,21 @@ TEST(QuestionInfo, OwnPointsAndAttemptsOrTheDefaultsForGradedQuestionsTheTypeAlo
   ownAttemptsOnly.SetAttempts(4);
   auto& plain = questions.AddHotspotQuestion();
   const Case cases[] = {
-      {"own points and attempts", own, L"3####2", L"\n(Type: Multiple choice, points: 10, attempts: 2)"},
-      {"own points, attempts undefined", ownPointsOnly, L"3####2", L"\n(Type: Sequence, points: 5, attempts: unlimited)"},
+      {"own points and attempts", own, L"3####2", L"(Type: Multiple choice, points: 10, attempts: 2)"},
+      {"own points, attempts undefined", ownPointsOnly, L"3####2", L"(Type: Sequence, points: 5, attempts: unlimited)"},
       {"no own points: the default attempts, not its own", ownAttemptsOnly, L"3####2",
-       L"\n(Type: True/False, points: 3, attempts: 2)"},
-      {"default attempts below 1", plain, L"3####0", L"\n(Type: Hotspot, points: 3, attempts: unlimited)"},
-      {"defaults without a separator", plain, L"7", L"\n(Type: Hotspot, points: 0, attempts: unlimited)"},
-      {"defaults with two separators", plain, L"7####2####1", L"\n(Type: Hotspot, points: 0, attempts: unlimited)"},
-      {"survey question", questions.AddPickOneQuestion(), L"3####2", L"\n(Type: Pick one)"},
-      {"survey Likert scale", questions.AddLikertScaleQuestion(), L"3####2", L"\n(Type: Likert scale)"},
-      {"blank slide", questions.AddBlankSlide(), L"3####2", L"\n(Type: Blank slide)"},
+       L"(Type: True/False, points: 3, attempts: 2)"},
+      {"default attempts below 1", plain, L"3####0", L"(Type: Hotspot, points: 3, attempts: unlimited)"},
+      {"defaults without a separator", plain, L"7", L"(Type: Hotspot, points: 0, attempts: unlimited)"},
+      {"defaults with two separators", plain, L"7####2####1", L"(Type: Hotspot, points: 0, attempts: unlimited)"},
+      {"survey question", questions.AddPickOneQuestion(), L"3####2", L"(Type: Pick one)"},
+      {"survey Likert scale", questions.AddLikertScaleQuestion(), L"3####2", L"(Type: Likert scale)"},
+      {"blank slide", questions.AddBlankSlide(), L"3####2", L"(Type: Blank slide)"},
+      // No parentheses inside the line's own.
+      {"numeric survey", questions.AddNumericSurveyQuestion(), L"3####2", L"(Type: Numeric, survey)"},
+      {"matching survey", questions.AddMatchingSurveyQuestion(), L"3####2", L"(Type: Matching, survey)"},
+      {"fill in the blank survey", questions.AddFillInTheBlankSurveyQuestion(), L"3####2",
+       L"(Type: Fill in the blank, survey)"},
   };
   for (const auto& c : cases) {
     CWordExporter exporter(nullptr, nullptr);
@@ -205,6 +212,10 @@ TEST(QuestionFrame, TitleTextAndInformationOnTheLeftPictureOnTheRight)
                 {"the information line is italic",
                  "name(//w:body/w:tbl[1]/w:tr[1]/w:tc[1]/w:p[last()]/w:r[last()]/w:rPr/w:i)",
                  {"w:i"}},
+                {"every heading is kept with its question",
+                 "count(//w:body/w:tbl/w:tr[1]/w:tc[1]/w:p[1][w:pPr/w:keepNext])", {"3.0"}},
+                {"every first row stays whole", "count(//w:body/w:tbl/w:tr[1][w:trPr/w:cantSplit])", {"3.0"}},
+                {"the body rows may break", "count(//w:body/w:tbl/w:tr[position() > 1]/w:trPr)", {"0.0"}},
             });
   // Twips: the title cell takes the text width less the picture's.
   const auto widths = wordml_tests::Probe({"xpath", docx, "//w:body/w:tbl[1]/w:tr[1]/w:tc/w:tcPr/w:tcW/@w:w"});
@@ -215,6 +226,35 @@ TEST(QuestionFrame, TitleTextAndInformationOnTheLeftPictureOnTheRight)
   ASSERT_EQ(inlines.size(), 1u);
   EXPECT_NEAR(inlines[0][0].get<double>() / 12700, box, 0.5);
   EXPECT_NEAR(inlines[0][1].get<double>() / 12700, box / 2, 0.5);
+}
+
+// A question text that is centred and bulleted: its information line stands on its own line,
+// left aligned and outside the list.
+TEST(QuestionFrame, TheInformationLineTakesNoFormatFromTheQuestionText)
+{
+  CInstalledLanguage language;
+  CExportDocument doc;
+  CQuiz quiz(nullptr);
+  auto& slide = quiz.GetQuestions().AddEssayQuestion();
+  kmtutils::htmlparser::CFormattedText text;
+  kmtutils::htmlparser::CFormattedTextParser().Parse(
+      L"<textformat indent=\"20\"><li><p align=\"CENTER\"><font>Name three rivers.</font></p></li></textformat>",
+      text);
+  slide.GetDirection().SetFormattedText(text);
+  CModelQuizSource source(&quiz);
+  doc.exporter.SetParameters(false, L"", L"", L"", L"", L"1####3");
+  doc.exporter.WriteQuestions(*doc.word, *doc.document, source, false, L"");
+  const std::string docx = doc.Save("info");
+  const std::string cell = "//w:body/w:tbl[1]/w:tr[1]/w:tc[1]";
+  wordml_tests::ExpectXpaths(
+      docx, {{"the question text is centred and bulleted",
+              "concat(" + cell + "/w:p[2]/w:pPr/w:jc/@w:val, '|', count(" + cell + "/w:p[2]/w:pPr/w:numPr))",
+              {"center|1"}},
+             {"the information line is its own paragraph", cell + "/w:p[last()]//w:t/text()",
+              {"(Type: Essay)"}},
+             {"left aligned, outside the list",
+              "concat(" + cell + "/w:p[last()]/w:pPr/w:jc/@w:val, '|', count(" + cell + "/w:p[last()]/w:pPr/w:numPr))",
+              {"left|0"}}});
 }
 
 }  // namespace

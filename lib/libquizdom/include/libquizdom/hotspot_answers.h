@@ -1,9 +1,12 @@
 #pragma once
 // The areas of a hotspot question, in the pixel space of the question's picture. Each area
 // is a box (x, y, width, height as the quiz XML gives them); a free-form area adds its outline
-// as the points text of the quiz XML, which the model keeps and never parses.
+// as the points text of the quiz XML, which the model keeps as written and ReadFreeformOutline
+// reads.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "libquizdom/answer_lists.h"
 
@@ -32,6 +35,16 @@ public:
 };
 
 class IHotspotAnswerFreeform : public IHotspotAnswerEx {};
+
+struct CHotspotPoint {
+  double x, y;
+};
+
+// A free-form area's outline from its points text: coordinates in x, y order, each a finite
+// number, apart by commas, semicolons or white space in any mix ("0,0;50,0", "0,0 50,0",
+// "0,0; 50,0;"). Empty when the text holds no point, or anything that is not a coordinate, or
+// an x without its y: such an outline cannot be drawn as written.
+std::optional<std::vector<CHotspotPoint>> ReadFreeformOutline(const std::wstring& points);
 
 class IHotspotAnswers : public IAnswersCollection<IHotspotAnswer> {
 public:

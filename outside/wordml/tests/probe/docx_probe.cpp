@@ -69,10 +69,11 @@ bool ReadPnm(const std::string& bytes, CPage& page)
 
 }  // namespace
 
-bool RenderPage(const std::filesystem::path& pdf, bool gray, CPage& page, int dpi)
+bool RenderPage(const std::filesystem::path& pdf, bool gray, CPage& page, int dpi, int number)
 {
-  const auto prefix = pdf.parent_path() / (pdf.stem().string() + "-page");
-  std::vector<std::string> argv = {"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile"};
+  const auto prefix = pdf.parent_path() / (pdf.stem().string() + "-page" + std::to_string(number));
+  const std::string n = std::to_string(number);
+  std::vector<std::string> argv = {"pdftoppm", "-r", std::to_string(dpi), "-f", n, "-l", n, "-singlefile"};
   if (gray)
     argv.push_back("-gray");
   argv.push_back(pdf.string());

@@ -73,7 +73,8 @@ CBox FindBox(const CPage& page, Match match)
   return FindBox(page, CBox{0, 0, page.width - 1, page.height - 1}, match);
 }
 
-// The first page of a PDF, rendered by pdftoppm at the resolution (72 dpi: a pixel a point).
-bool RenderPage(const std::filesystem::path& pdf, bool gray, CPage& page, int dpi = 72);
+// A page of a PDF (the first unless told), rendered by pdftoppm at the resolution (72 dpi: a
+// pixel a point).
+bool RenderPage(const std::filesystem::path& pdf, bool gray, CPage& page, int dpi = 72, int number = 1);
 
 }  // namespace wordml_tests

@@ -116,6 +116,8 @@ public:
   virtual void SetSingleLineSpacing() = 0;
   virtual void SetSpaceAfter(float points) = 0;
   virtual void SetTopBorder(bool on) = 0;
+  // Keeps the paragraph on the page of the next one (in a table: its row with the next row).
+  virtual void SetKeepWithNext(bool on) = 0;
   // Appends a run. A line feed in the text is a line break, a tab a tab; spaces are kept.
   virtual void AppendText(const std::wstring& text, const CWordFont& font) = 0;
   // Appends a run linked to an address (a web or mail address, kept exactly as given, written
@@ -191,6 +193,13 @@ public:
   virtual void SetBorders(bool on) = 0;
   // Every row's width shared equally among its cells.
   virtual void DistributeWidths() = 0;
+  // The first `count` rows are the table's heading: repeated at the top of every page the
+  // table runs onto. Rows appended later are not. False, nothing changed, for a count outside
+  // 1 to the row count.
+  virtual bool SetHeadingRows(int count) = 0;
+  // Whether the row may break across a page; a row that may not moves whole to the next
+  // page. False outside the table.
+  virtual bool SetAllowBreakAcrossPages(int row, bool allow) = 0;
 };
 
 class IWordDocument {

@@ -58,6 +58,9 @@ public:
   const std::wstring& GetTitle() const { return title_; }
   const std::wstring& GetSettingsText() const { return settingsText_; }
   const std::wstring& GetMediaFolder() const { return mediaFolder_; }
+  // What the last export could not put into the document, one line each: pictures that do
+  // not open (by file name) and hot areas whose outline cannot be read. The user is told.
+  const std::vector<std::wstring>& GetLeftOut() const { return leftOut_; }
   std::int32_t GetDefaultPoints() const { return defaultPoints_; }
   // Below 1: unlimited.
   std::int32_t GetDefaultAttempts() const { return defaultAttempts_; }
@@ -218,6 +221,8 @@ private:
                    wordexport::WordColor color = wordexport::WordRgb(0, 0, 0), int underline = 0,
                    bool strikeThrough = false, bool boxed = false);
   void AppendHeader(wordexport::IWordStory& cell, const std::wstring& text);
+  // Row 1 repeats on every page the table runs onto.
+  void SetHeadingRow(wordexport::IWordTable& table);
   // Row 2 merged into one cell: the body cell.
   std::shared_ptr<wordexport::IWordCell> GetBodyCell(wordexport::IWordTable& questionTable);
   // A one-cell table with all borders on at the cell's end.
@@ -243,6 +248,11 @@ private:
                       const libquizdom::IPremises& premises, const libquizdom::IResponses& responses,
                       wordexport::IWordTable& questionTable);
 
+  // The picture at the paragraph's end; when the file cannot be used as a picture (missing,
+  // broken, of another format) its file name stands there instead, the picture is listed as
+  // left out and the result is empty.
+  std::shared_ptr<wordexport::IWordInlinePicture> InsertPicture(wordexport::IWordParagraph& paragraph,
+                                                                const std::wstring& path);
   // Checks that the path is the media folder followed by a single name, then adds the
   // picture at the paragraph's end and fits it into the box (centimetres).
   void AddPicture(wordexport::IWordParagraph& paragraph, const std::wstring& path, float boxWidthCm,
@@ -264,6 +274,7 @@ private:
   // Saves under the output path when its folder exists or can be made; false otherwise.
   bool SaveDocument();
   void ShowExportError() const;
+  void ShowLeftOut() const;
 
   std::shared_ptr<wordexport::IWordApplication> word_;
   std::shared_ptr<wordexport::IWordDocument> document_;
@@ -284,4 +295,5 @@ private:
   IExportToWordListener* listener_ = nullptr;
   IProgressManager* progressManager_;
   ui::HWND ownerWindow_ = nullptr;
+  std::vector<std::wstring> leftOut_;
 };
