@@ -55,7 +55,7 @@ void COnlineSettings::Load()
 {
   kmtutils::reg_key key;
   // A key that cannot be had gives the defaults below.
-  key.Create(kmtutils::HKEY_CURRENT_USER, GetOnlineKey(), kmtutils::KEY_READ | kmtutils::KEY_WRITE);
+  key.Create(kmtutils::HKEY_CURRENT_USER, GetOnlineRegistryKey(), kmtutils::KEY_READ | kmtutils::KEY_WRITE);
   login_ = key.GetStringValue(L"OnlineLogin", L"");
   savePassword_ = key.GetDwordValue(L"OnlineSavePassword", savePassword_ ? 1 : 0) != 0;
   if (savePassword_) password_ = ReadStoredPassword(key, L"OnlinePassword");
@@ -69,7 +69,7 @@ void COnlineSettings::Load()
 void COnlineSettings::Save()
 {
   kmtutils::reg_key key;
-  if (key.Create(kmtutils::HKEY_CURRENT_USER, GetOnlineKey(), kmtutils::KEY_READ | kmtutils::KEY_WRITE) != 0) return;
+  if (key.Create(kmtutils::HKEY_CURRENT_USER, GetOnlineRegistryKey(), kmtutils::KEY_READ | kmtutils::KEY_WRITE) != 0) return;
   key.SetStringValue(login_, L"OnlineLogin");
   // Without the flag no password may stay stored, sealed or not.
   if (savePassword_)

@@ -62,7 +62,7 @@ std::wstring GetUserDataFolder()
 CPathSettings::CPathSettings()
 {
   kmtutils::reg_key machine;
-  if (machine.Open(kmtutils::HKEY_LOCAL_MACHINE, GetApplicationKey(), kmtutils::KEY_READ) == 0)
+  if (machine.Open(kmtutils::HKEY_LOCAL_MACHINE, GetAppRegistryKey(), kmtutils::KEY_READ) == 0)
     installationFolder_ = machine.GetStringValue(L"Installation Folder", L"");
   // Without an installation folder the plug-in and skin paths stay empty instead of naming
   // files at the root.

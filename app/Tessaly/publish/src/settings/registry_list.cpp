@@ -20,7 +20,7 @@ bool RewriteRegistryList(const std::wstring& list, std::size_t count,
                          const std::function<bool(kmtutils::reg_key& item, std::size_t index)>& writeItem)
 {
   kmtutils::reg_key options;
-  if (options.Create(kmtutils::HKEY_CURRENT_USER, GetOptionsKey(), kmtutils::KEY_READ | kmtutils::KEY_WRITE) != 0)
+  if (options.Create(kmtutils::HKEY_CURRENT_USER, GetOptionsRegistryKey(), kmtutils::KEY_READ | kmtutils::KEY_WRITE) != 0)
     return false;
   // The old list is deleted before the new one is written: both in one transaction, so a
   // failure on the way keeps the old list whole.
@@ -41,7 +41,7 @@ bool RewriteRegistryList(const std::wstring& list, std::size_t count,
 void ReadRegistryList(const std::wstring& list, const std::function<void(const kmtutils::reg_key& item)>& readItem)
 {
   kmtutils::reg_key listKey;
-  if (listKey.Create(kmtutils::HKEY_CURRENT_USER, GetOptionsKey() + L"\\" + list,
+  if (listKey.Create(kmtutils::HKEY_CURRENT_USER, GetOptionsRegistryKey() + L"\\" + list,
                      kmtutils::KEY_READ | kmtutils::KEY_WRITE) != 0)
     return;
   for (kmtutils::DWORD index = 0; index < kMaxListItems; ++index) {

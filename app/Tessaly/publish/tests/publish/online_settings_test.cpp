@@ -17,7 +17,7 @@ using publish_tests::ValueType;
 class OnlineSettings : public ::testing::Test {
 protected:
   testsupport::ScratchHives hives_;
-  const std::wstring key_ = publish::GetOnlineKey();
+  const std::wstring key_ = publish::GetOnlineRegistryKey();
 };
 
 TEST_F(OnlineSettings, KeyIsBelowTheApplicationKey)

@@ -24,7 +24,7 @@ protected:
   void SetInstallation(const std::wstring& folder)
   {
     kmtutils::reg_key key;
-    ASSERT_EQ(key.Create(kmtutils::HKEY_LOCAL_MACHINE, publish::GetApplicationKey(), kmtutils::KEY_ALL_ACCESS), 0);
+    ASSERT_EQ(key.Create(kmtutils::HKEY_LOCAL_MACHINE, publish::GetAppRegistryKey(), kmtutils::KEY_ALL_ACCESS), 0);
     ASSERT_TRUE(key.SetStringValue(folder, L"Installation Folder"));
   }
 

@@ -26,7 +26,7 @@ using testsupport::ScratchFolder;
 
 std::wstring Item(const std::wstring& list, int index)
 {
-  return publish::GetOptionsKey() + L"\\" + list + L"\\Item" + std::to_wstring(index);
+  return publish::GetOptionsRegistryKey() + L"\\" + list + L"\\Item" + std::to_wstring(index);
 }
 
 // The stored texts of a list, Item0 upwards, up to the first missing item.
@@ -235,7 +235,7 @@ TEST_F(StoredLists, AccountValuesReadWithDefaultsAndTheLowSixteenBitsOfThePort)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kmtutils::reg_key options;
-    options.Open(kmtutils::HKEY_CURRENT_USER, publish::GetOptionsKey(), kmtutils::KEY_ALL_ACCESS);
+    options.Open(kmtutils::HKEY_CURRENT_USER, publish::GetOptionsRegistryKey(), kmtutils::KEY_ALL_ACCESS);
     options.RecurseDeleteKey(L"Ftp account settings");
     publish_tests::WriteString(Item(L"Ftp account settings", 0), L"Host", L"ftp.example.org");
     publish_tests::WriteString(Item(L"Ftp account settings", 0), L"Password", L"plain by hand");
@@ -262,7 +262,7 @@ TEST_F(StoredLists, AccountValuesReadWithDefaultsAndTheLowSixteenBitsOfThePort)
 TEST_F(StoredLists, NoStoredAccountsLeaveNoCurrentAccount)
 {
   kmtutils::reg_key key;
-  ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, publish::GetOptionsKey() + L"\\Ftp account settings",
+  ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, publish::GetOptionsRegistryKey() + L"\\Ftp account settings",
                        kmtutils::KEY_ALL_ACCESS),
             0);
   CUploadingSettings settings;
