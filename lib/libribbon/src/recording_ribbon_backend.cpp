@@ -45,6 +45,22 @@ void DescribeElement(std::wostringstream& out, const CRecordingRibbonBackend::El
     out << indent << L"  sub " << item.commandId << L' ' << Quoted(item.text) << L'\n';
 }
 
+// What the bar shows of an element at the moment it is placed.
+CRecordingRibbonBackend::Element Snapshot(const CRibbonBaseElement& element)
+{
+  CRecordingRibbonBackend::Element shown;
+  shown.key = &element;
+  shown.commandId = element.GetID();
+  shown.text = element.GetText();
+  shown.enabled = !element.IsDisabled();
+  shown.toolTipTitle = element.GetToolTipText();
+  shown.toolTipDescription = element.GetDescription();
+  if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(&element))
+    for (const auto& item : button->GetSubItems())
+      shown.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText()});
+  return shown;
+}
+
 }  // namespace
 
 void CRecordingRibbonBackend::Log(std::wstring call) { m_calls.push_back(std::move(call)); }
@@ -222,10 +238,7 @@ void CRecordingRibbonBackend::InsertElement(RibbonPanelHandle panel, int index, 
   Panel* p = FindPanel(panel);
   if (p == nullptr)
     return;
-  Element shown;
-  shown.key = &element;
-  shown.commandId = element.GetID();
-  shown.text = element.GetText();
+  const Element shown = Snapshot(element);
   if (index < 0 || static_cast<std::size_t>(index) > p->elements.size())
     p->elements.push_back(shown);
   else
@@ -334,10 +347,7 @@ void CRecordingRibbonBackend::AddStatusElement(const CRibbonBaseElement& element
 {
   Log(L"AddStatusElement " + std::to_wstring(element.GetID()) + L' ' + Quoted(label) +
       (extended ? L" extended" : L" main"));
-  Element shown;
-  shown.key = &element;
-  shown.commandId = element.GetID();
-  shown.text = element.GetText();
+  Element shown = Snapshot(element);
   shown.label = label;
   (extended ? m_statusRight : m_statusLeft).push_back(shown);
 }

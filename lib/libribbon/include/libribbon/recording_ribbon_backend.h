@@ -74,6 +74,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   void SetElementToolTip(const CRibbonBaseElement& element, const std::wstring& title,
                          const std::wstring& description) override;
 
+  std::vector<int> GetQuickAccessCommands() const override { return m_quickAccess; }
   void SetQuickAccessCommands(const std::vector<int>& commandIds) override;
   void SetApplicationButton(const std::wstring& toolTip) override;
   void SetApplicationMenu(const std::vector<RibbonMenuEntry>& entries) override;

@@ -38,6 +38,8 @@ class IRibbonEx : public IRibbon {
   virtual IRibbonBackend* GetMFCRibbonBar() = 0;
   virtual IRibbonBackend* GetMFCRibbonBarEx() = 0;
   virtual void UpdateCommandUI() = 0;
+  // The copies of elements on the quick-access strip take their elements' states again.
+  virtual void SyncQuickAccessCopies() = 0;
   virtual void ForceRecalcLayout() = 0;
   virtual IControlsCollection* GetControlsCollection() = 0;
   virtual IControlsIdentifierManager* GetIdentifierManager() = 0;

@@ -89,6 +89,7 @@ class IRibbonBackend {
                                  const std::wstring& description) = 0;
 
   // The quick-access strip, the application button and its menu.
+  virtual std::vector<int> GetQuickAccessCommands() const = 0;
   virtual void SetQuickAccessCommands(const std::vector<int>& commandIds) = 0;
   virtual void SetApplicationButton(const std::wstring& toolTip) = 0;
   virtual void SetApplicationMenu(const std::vector<RibbonMenuEntry>& entries) = 0;

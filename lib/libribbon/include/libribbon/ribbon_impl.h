@@ -41,6 +41,7 @@ class CRibbonImpl : public IRibbonEx {
   IRibbonBackend* GetMFCRibbonBar() override { return &m_bar; }
   IRibbonBackend* GetMFCRibbonBarEx() override { return &m_bar; }
   void UpdateCommandUI() override { m_bar.UpdateCommandUI(); }
+  void SyncQuickAccessCopies() override { m_bar.UpdateCommandUI(); }
   void ForceRecalcLayout() override { m_bar.RecalcLayout(); }
   IControlsCollection* GetControlsCollection() override { return &m_controls; }
   IControlsIdentifierManager* GetIdentifierManager() override { return m_manager; }
