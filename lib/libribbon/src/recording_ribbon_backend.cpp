@@ -266,6 +266,9 @@ void CRecordingRibbonBackend::ChangeElement(const CRibbonBaseElement& element, c
 void CRecordingRibbonBackend::SetElementText(const CRibbonBaseElement& element, const std::wstring& text)
 {
   ChangeElement(element, L"SetElementText " + Quoted(text), [&](Element& e) { e.text = text; });
+  for (RibbonMenuEntry& entry : m_menu)
+    if (entry.element == &element)
+      entry.text = text;
 }
 
 void CRecordingRibbonBackend::SetElementEnabled(const CRibbonBaseElement& element, bool enabled)

@@ -54,7 +54,11 @@ class IRibbonControlImpl : public CEventHandlerImpl<TInterface>, private boost::
   {
     m_ribbon->GetControlsCollection()->Add(m_id, this);
   }
-  ~IRibbonControlImpl() override { m_ribbon->GetControlsCollection()->Remove(m_id); }
+  ~IRibbonControlImpl() override
+  {
+    if (m_registered)
+      m_ribbon->GetControlsCollection()->Remove(m_id);
+  }
 
   const std::wstring& GetId() const override { return m_id; }
   bool IsEnabled() override { return !IsDisabledHook(); }
@@ -196,6 +200,13 @@ class IRibbonControlImpl : public CEventHandlerImpl<TInterface>, private boost::
     return true;
   }
 
+  // A control that no command reaches: it stays out of the controls collection.
+  struct Unregistered {};
+  IRibbonControlImpl(IRibbonEx* ribbon, std::wstring id, Unregistered)
+      : m_ribbon(ribbon), m_id(std::move(id)), m_registered(false)
+  {
+  }
+
   IRibbonBackend& Bar() { return *m_ribbon->GetMFCRibbonBar(); }
   IRibbonEx* Ribbon() const { return m_ribbon; }
 
@@ -204,6 +215,7 @@ class IRibbonControlImpl : public CEventHandlerImpl<TInterface>, private boost::
 
   IRibbonEx* m_ribbon;
   std::wstring m_id;
+  bool m_registered = true;
 };
 
 [[noreturn]] void ThrowNotImplemented();          // "not implemented"

@@ -30,6 +30,7 @@ struct RibbonMenuEntry {
   int commandId = 0;
   std::wstring text;
   bool bottom = false;  // the row of buttons under the menu's list
+  const CRibbonBaseElement* element = nullptr;  // whose later text changes the entry follows
 };
 
 // What the toolkit reports back: the command number of a clicked element or chosen sub-item,
