@@ -22,7 +22,8 @@ RibbonImage ToRibbonImage(const CRibbonBitmap* bitmap)
     for (std::size_t i = 0; i < shown.rgba.size(); i += 4) {
       const unsigned alpha = shown.rgba[i + 3];
       for (std::size_t c = 0; c < 3; ++c)
-        shown.rgba[i + c] = alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, shown.rgba[i + c] * 255u / alpha));
+        shown.rgba[i + c] =
+            alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, shown.rgba[i + c] * 255u / alpha));
     }
   }
   return shown;
@@ -147,7 +148,9 @@ bool CRibbonButton::AttachToStatusBarHook(IRibbonStatusBarEx* statusBar, bool ex
 
 CRibbonMainPanelButton::CRibbonMainPanelButton(IRibbonEx* ribbon, const std::wstring& id, bool handedOver)
     : CButtonControl(ribbon, id, handedOver,
-                     [&] { return new CMFCRibbonMainPanelButtonEx(RequireIdentifierManager(*ribbon).GetId(id), id, -1); })
+                     [&] {
+                       return new CMFCRibbonMainPanelButtonEx(RequireIdentifierManager(*ribbon).GetId(id), id, -1);
+                     })
 {
 }
 

@@ -94,7 +94,8 @@ TooltipSize MeasureTooltip(ui::ITextMetrics& metrics, ITooltipFonts& fonts, cons
                            const std::wstring& description)
 {
   const bool pictureAbove = settings.GetLayout() == CMFCTooltipControl::LayoutPictureAbove;
-  const RibbonSize icon = !params.showIcon ? RibbonSize{} : settings.HasPicture() ? settings.GetPictureSize() : defaultIcon;
+  const RibbonSize icon =
+      !params.showIcon ? RibbonSize{} : settings.HasPicture() ? settings.GetPictureSize() : defaultIcon;
   const bool withDescription = params.showDescription && !description.empty();
   const bool hasHeight = settings.HasTitleFontHeight();
   const int height = settings.GetTitleFontHeight();

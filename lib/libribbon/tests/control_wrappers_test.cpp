@@ -428,6 +428,9 @@ TEST(RibbonWrappers, RemovingSubItemsByASharedIdKeepsTheMenu)
   // Unknown ids change nothing.
   button->RemoveSubItems(L"none");
   EXPECT_EQ(button->GetSubItem(0), other);
+  // Disabling walks the menu's three items; the two without control are skipped.
+  button->Enable(false);
+  EXPECT_FALSE(other->IsEnabled());
 }
 
 TEST(RibbonWrappers, LabelsRelayoutOnlyInTheStatusBar)

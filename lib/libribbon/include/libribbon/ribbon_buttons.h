@@ -74,7 +74,8 @@ class CRibbonUndoRedoButton : public CButtonControl<IRibbonUndoRedoButtonEx, CMF
 
 // A link; no operation reads its element as a button, so those throw "Not implemented".
 class CRibbonHyperLink
-    : public CElementControl<IRibbonButtonImpl<IControlEx<IRibbonHyperLink>, CMFCRibbonButtonEx>, CMFCRibbonLinkCtrlEx> {
+    : public CElementControl<IRibbonButtonImpl<IControlEx<IRibbonHyperLink>, CMFCRibbonButtonEx>,
+                             CMFCRibbonLinkCtrlEx> {
  public:
   CRibbonHyperLink(IRibbonEx* ribbon, const std::wstring& id);
 

@@ -174,7 +174,8 @@ class CRibbonLinkElement : public CRibbonButtonElement {
 // A text without command; in a menu it is a heading.
 class CRibbonLabelElement : public CRibbonButtonElement {
  public:
-  CRibbonLabelElement(std::wstring text, bool multiLine) : CRibbonButtonElement(0, std::move(text)), m_multiLine(multiLine)
+  CRibbonLabelElement(std::wstring text, bool multiLine)
+      : CRibbonButtonElement(0, std::move(text)), m_multiLine(multiLine)
   {
   }
   bool IsMultiLine() const { return m_multiLine; }
