@@ -333,6 +333,15 @@ void CRecordingRibbonBackend::SetQuickAccessCommands(const std::vector<int>& com
   m_quickAccess = commandIds;
 }
 
+void CRecordingRibbonBackend::SetQuickAccessCommandEnabled(int commandId, bool enabled)
+{
+  Log(L"SetQuickAccessCommandEnabled " + std::to_wstring(commandId) + L' ' + std::to_wstring(enabled));
+  if (enabled)
+    m_quickAccessDisabled.erase(commandId);
+  else
+    m_quickAccessDisabled.insert(commandId);
+}
+
 void CRecordingRibbonBackend::SetApplicationButton(const std::wstring& toolTip)
 {
   Log(L"SetApplicationButton " + Quoted(toolTip));
@@ -399,7 +408,8 @@ void CRecordingRibbonBackend::RunPendingLayout()
 bool CRecordingRibbonBackend::Click(int commandId)
 {
   const bool shown = FindClickable(commandId) != nullptr ||
-                     std::find(m_quickAccess.begin(), m_quickAccess.end(), commandId) != m_quickAccess.end() ||
+                     (std::find(m_quickAccess.begin(), m_quickAccess.end(), commandId) != m_quickAccess.end() &&
+                      IsQuickAccessCommandEnabled(commandId)) ||
                      std::any_of(m_menu.begin(), m_menu.end(),
                                  [commandId](const RibbonMenuEntry& e) { return e.commandId == commandId; });
   Log(L"Click " + std::to_wstring(commandId) + (shown ? L"" : L" (nothing there)"));
@@ -455,7 +465,7 @@ std::wstring CRecordingRibbonBackend::Describe() const
   if (!m_quickAccess.empty()) {
     out << L"quick access";
     for (int id : m_quickAccess)
-      out << L' ' << id;
+      out << L' ' << id << (IsQuickAccessCommandEnabled(id) ? L"" : L" (disabled)");
     out << L'\n';
   }
   if (!m_applicationButton.empty())

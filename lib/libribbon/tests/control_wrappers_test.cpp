@@ -91,22 +91,30 @@ TEST(RibbonWrappers, DisablingAButtonDisablesItsSubButtonsAndSyncsTheCopies)
   IRibbonButton* button = f.Controls().AddButton(L"paste");
   IRibbonButton* first = button->AddSubButton(L"pasteSpecial", L"Paste special", -1);
   IRibbonButton* second = button->AddSubButton(L"pasteText", L"Paste text", -1);
-  const int syncs = f.backend.CommandUIUpdates();
+  button->AddToQuickAccessToolBar();
+  first->AddToQuickAccessToolBar();
+  const int paste = f.manager.FindId(L"paste");
+  const int special = f.manager.FindId(L"pasteSpecial");
 
   button->Enable(false);
   EXPECT_FALSE(button->IsEnabled());
   EXPECT_FALSE(first->IsEnabled());
   EXPECT_FALSE(second->IsEnabled());
   EXPECT_FALSE(f.Shown(0).enabled);
-  // The button and each sub-button changed, and each change reached the quick-access copies.
-  EXPECT_EQ(f.backend.CommandUIUpdates(), syncs + 3);
+  // The copies on the quick-access strip follow, and cannot be clicked.
+  EXPECT_FALSE(f.backend.IsQuickAccessCommandEnabled(paste));
+  EXPECT_FALSE(f.backend.IsQuickAccessCommandEnabled(special));
+  EXPECT_FALSE(f.backend.Click(special));
+  EXPECT_NE(f.backend.Describe().find(std::to_wstring(special) + L" (disabled)"), std::wstring::npos);
 
   // No change: nothing to sync.
+  f.backend.ClearCalls();
   button->Enable(false);
-  EXPECT_EQ(f.backend.CommandUIUpdates(), syncs + 3);
+  EXPECT_TRUE(f.backend.Calls().empty());
   button->Enable(true);
   EXPECT_TRUE(first->IsEnabled());
   EXPECT_TRUE(f.Shown(0).enabled);
+  EXPECT_TRUE(f.backend.IsQuickAccessCommandEnabled(special));
 }
 
 TEST(RibbonWrappers, KindsThatCannotBeDisabledStayEnabledWithoutSync)
@@ -118,13 +126,15 @@ TEST(RibbonWrappers, KindsThatCannotBeDisabledStayEnabledWithoutSync)
       {"separator", f.Controls().AddSeparator(true)},
       {"main-panel button", &menuButton},
   };
+  // Something on the strip, so that a sync would show in the calls.
+  f.Controls().AddButton(L"save")->AddToQuickAccessToolBar();
   for (const auto& [name, control] : controls) {
     SCOPED_TRACE(name);
     ASSERT_NE(control, nullptr);
-    const int syncs = f.backend.CommandUIUpdates();
+    f.backend.ClearCalls();
     control->Enable(false);
     EXPECT_TRUE(control->IsEnabled());
-    EXPECT_EQ(f.backend.CommandUIUpdates(), syncs);
+    EXPECT_TRUE(f.backend.Calls().empty());
   }
 }
 

@@ -68,6 +68,12 @@ TEST(RibbonQuickAccess, ButtonsGoOnTheStripWithTheirNumbers)
   EXPECT_TRUE(f.ribbon->InvokeCommand(L"undo"));
   EXPECT_TRUE(f.ribbon->InvokeCommand(L"save"));
   EXPECT_EQ(events, RibbonEventUndoRedo + 100 * RibbonEventButtonClick);
+
+  // Nothing left to undo: the strip's undo can no longer be clicked.
+  undo->Enable(false);
+  EXPECT_FALSE(f.backend.IsQuickAccessCommandEnabled(57643));
+  EXPECT_TRUE(f.backend.IsQuickAccessCommandEnabled(57644));
+  EXPECT_FALSE(f.backend.Click(57643));
 }
 
 TEST(RibbonQuickAccess, NothingIsStoredOrLoadedWithPersistenceOff)

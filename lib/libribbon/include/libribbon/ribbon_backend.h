@@ -92,6 +92,8 @@ class IRibbonBackend {
   // The quick-access strip, the application button and its menu.
   virtual std::vector<int> GetQuickAccessCommands() const = 0;
   virtual void SetQuickAccessCommands(const std::vector<int>& commandIds) = 0;
+  // The strip's copy of a command follows its source's enabled state.
+  virtual void SetQuickAccessCommandEnabled(int commandId, bool enabled) = 0;
   virtual void SetApplicationButton(const std::wstring& toolTip) = 0;
   virtual void SetApplicationMenu(const std::vector<RibbonMenuEntry>& entries) = 0;
 

@@ -75,7 +75,20 @@ class CRibbonImpl : public IRibbonEx, public ISaveLoadStateListener {
   IRibbonBackend* GetMFCRibbonBar() override { return &m_bar; }
   IRibbonBackend* GetMFCRibbonBarEx() override { return &m_bar; }
   void UpdateCommandUI() override { m_bar.UpdateCommandUI(); }
-  void SyncQuickAccessCopies() override { m_bar.UpdateCommandUI(); }
+  void SyncQuickAccessCopies() override
+  {
+    // The source of a copy is the first control registered under its command's name.
+    if (m_manager == nullptr)
+      return;
+    for (const int commandId : m_bar.GetQuickAccessCommands()) {
+      const std::wstring name = m_manager->GetControlName(commandId);
+      std::vector<IRibbonControl*> sources;
+      if (!name.empty())
+        m_controls.GetControls(name, sources);
+      if (!sources.empty())
+        m_bar.SetQuickAccessCommandEnabled(commandId, sources.front()->IsEnabled());
+    }
+  }
   void ForceRecalcLayout() override { m_bar.RecalcLayout(); }
   IControlsCollection* GetControlsCollection() override { return &m_controls; }
   IControlsIdentifierManager* GetIdentifierManager() override { return m_manager; }
