@@ -550,3 +550,44 @@ TEST(RibbonWrappers, BitmapImagesArePremultipliedAndGreyedWhenTheSwitchIsOn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RibbonWrappers, ButtonFlagsReachTheElementAndTheBar)
+{
+  WrapperFixture f;
+  auto* button = dynamic_cast<CRibbonButton*>(f.Controls().AddButton(L"paste"));
+  CMFCRibbonButtonEx& element = *button->GetButtonElement();
+  EXPECT_TRUE(button->IsDefaultCommand());
+  button->SetDefaultCommand(false);
+  EXPECT_FALSE(button->IsDefaultCommand());
+  EXPECT_FALSE(f.Shown(0).defaultCommand);
+  button->SetDefaultCommand(true);
+  EXPECT_TRUE(f.Shown(0).defaultCommand);
+
+  button->SetAlwaysShowDescription(true);
+  EXPECT_TRUE(element.IsAlwaysShowDescription());
+  CRibbonBitmap image;
+  image.pixels = image::Bitmap(16, 16);
+  button->SetImage(image, false);
+  EXPECT_TRUE(element.HasCompactMode());
+  button->AllowCompactMode(false);
+  EXPECT_FALSE(element.IsCompactModeAllowed());
+  EXPECT_FALSE(element.HasCompactMode());
+
+  button->SetImageIndex(4, true);
+  EXPECT_EQ(element.GetImageIndex(true), 4);
+  button->ResetImageIndex(true);
+  EXPECT_EQ(element.GetImageIndex(true), -1);
+
+  CRibbonMainPanelButton menuButton(f.ribbon.get(), L"recent", false);
+  menuButton.SetSmallImageIndex(2);
+  EXPECT_EQ(dynamic_cast<CRibbonButtonElement&>(*menuButton.GetElement()).GetImageIndex(false), 2);
+  menuButton.SetChecked(true);
+  EXPECT_FALSE(menuButton.IsChecked());
+  menuButton.SetCheckable(true);
+  menuButton.SetChecked(true);
+  EXPECT_TRUE(menuButton.IsChecked());
+}
+
+}  // namespace
