@@ -8,6 +8,7 @@
 #include <kmtutils/file_data.h>
 #include <kmtutils/random.h>
 #include <kmtutils/tick_count.h>
+#include <testsupport/scratch_folder.h>
 
 #include "ribbon_fixture.h"
 
@@ -478,14 +479,15 @@ TEST(RibbonWrappers, EditBoxIsLabelledByItsIdAndHasNoCommandEvent)
   EXPECT_FALSE(f.ribbon->InvokeCommand(L"searchId"));
 }
 
-// A square PNG on disk, all one colour.
-std::wstring WritePng(const std::wstring& name, int side, std::uint32_t argb)
+// A square PNG in the scratch folder, all one colour.
+std::wstring WritePng(const testsupport::ScratchFolder& scratch, const std::wstring& name, int side,
+                      std::uint32_t argb)
 {
   image::Bitmap bitmap(side, side);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
       bitmap.SetPixel(x, y, argb);
-  const std::wstring path = L"/tmp/libribbon_tests_" + name;
+  const std::wstring path = scratch.wpath() + L"/" + name;
   EXPECT_TRUE(kmtutils::WriteFileData(path, image::EncodePng(bitmap)));
   return path;
 }
@@ -494,9 +496,10 @@ TEST(RibbonWrappers, ImagesArePreparedToTheirSizeAndReplacedInPlace)
 {
   WrapperFixture f;
   auto* button = dynamic_cast<CRibbonButton*>(f.Controls().AddButton(L"open"));
-  const std::wstring red = WritePng(L"red.png", 20, 0xFFFF0000);
-  const std::wstring blue = WritePng(L"blue.png", 40, 0xFF0000FF);
-  const std::wstring broken = L"/tmp/libribbon_tests_broken.png";
+  testsupport::ScratchFolder scratch;
+  const std::wstring red = WritePng(scratch, L"red.png", 20, 0xFFFF0000);
+  const std::wstring blue = WritePng(scratch, L"blue.png", 40, 0xFF0000FF);
+  const std::wstring broken = scratch.wpath() + L"/broken.png";
   kmtutils::WriteFileData(broken, {'n', 'o', 't'});
 
   EXPECT_TRUE(button->SetImage(red, false));
@@ -515,7 +518,7 @@ TEST(RibbonWrappers, ImagesArePreparedToTheirSizeAndReplacedInPlace)
   EXPECT_EQ(f.Shown(0).smallImage.rgba[2], 255);  // now blue
 
   EXPECT_FALSE(button->SetImage(broken, false));
-  EXPECT_FALSE(button->SetImage(L"/tmp/libribbon_tests_missing.png", false));
+  EXPECT_FALSE(button->SetImage(scratch.wpath() + L"/missing.png", false));
   EXPECT_EQ(f.Shown(0).smallImage.rgba[2], 255);
 
   button->ResetImageIndex(false);

@@ -7,6 +7,7 @@
 #include <image/codecs.h>
 #include <kmtutils/file_data.h>
 #include <kmtutils/reg_key.h>
+#include <testsupport/scratch_folder.h>
 #include <testsupport/scratch_hives.h>
 
 #include "ribbon_fixture.h"
@@ -286,9 +287,10 @@ TEST(RibbonApplicationButton, ImagesAreScaledToTwentySix)
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
       logo.SetPixel(x, y, x < 16 ? 0xFFFF0000 : 0xFF0000FF);
-  const std::wstring png = L"/tmp/libribbon_tests_logo.png";
+  testsupport::ScratchFolder scratch;
+  const std::wstring png = scratch.wpath() + L"/logo.png";
   ASSERT_TRUE(kmtutils::WriteFileData(png, image::EncodePng(logo)));
-  const std::wstring broken = L"/tmp/libribbon_tests_logo_broken.png";
+  const std::wstring broken = scratch.wpath() + L"/broken.png";
   ASSERT_TRUE(kmtutils::WriteFileData(broken, {0x89, 'P', 'N', 'G'}));
 
   EXPECT_TRUE(button.SetImage(png));

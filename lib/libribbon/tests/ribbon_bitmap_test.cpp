@@ -137,7 +137,7 @@ TEST(RibbonBitmap, PreparingTwiceDarkensAgain)
 TEST(RibbonBitmap, LoadingFailsForUnreadableFilesAndThrowsForBadPaths)
 {
   CRibbonBitmap bitmap = Filled(4, 4, {1, 1, 1, 255});
-  EXPECT_FALSE(LoadRibbonBitmap(L"/tmp/libribbon_tests_no_such.png", bitmap, 16, 16));
+  EXPECT_FALSE(LoadRibbonBitmap(L"/nonexistent-folder/no_such.png", bitmap, 16, 16));
   EXPECT_EQ(bitmap.width(), 4);
   EXPECT_THROW(LoadRibbonBitmap(std::wstring(L"a\0b", 3), bitmap, 16, 16), kmtutils::error);
 }
