@@ -45,6 +45,22 @@ void DescribeElement(std::wostringstream& out, const CRecordingRibbonBackend::El
     out << indent << L"  sub " << item.commandId << L' ' << Quoted(item.text) << L'\n';
 }
 
+// What the bar shows of an element at the moment it is placed.
+CRecordingRibbonBackend::Element Snapshot(const CRibbonBaseElement& element)
+{
+  CRecordingRibbonBackend::Element shown;
+  shown.key = &element;
+  shown.commandId = element.GetID();
+  shown.text = element.GetText();
+  shown.enabled = !element.IsDisabled();
+  shown.toolTipTitle = element.GetToolTipText();
+  shown.toolTipDescription = element.GetDescription();
+  if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(&element))
+    for (const auto& item : button->GetSubItems())
+      shown.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText()});
+  return shown;
+}
+
 }  // namespace
 
 void CRecordingRibbonBackend::Log(std::wstring call) { m_calls.push_back(std::move(call)); }
@@ -222,10 +238,7 @@ void CRecordingRibbonBackend::InsertElement(RibbonPanelHandle panel, int index, 
   Panel* p = FindPanel(panel);
   if (p == nullptr)
     return;
-  Element shown;
-  shown.key = &element;
-  shown.commandId = element.GetID();
-  shown.text = element.GetText();
+  const Element shown = Snapshot(element);
   if (index < 0 || static_cast<std::size_t>(index) > p->elements.size())
     p->elements.push_back(shown);
   else
@@ -253,6 +266,9 @@ void CRecordingRibbonBackend::ChangeElement(const CRibbonBaseElement& element, c
 void CRecordingRibbonBackend::SetElementText(const CRibbonBaseElement& element, const std::wstring& text)
 {
   ChangeElement(element, L"SetElementText " + Quoted(text), [&](Element& e) { e.text = text; });
+  for (RibbonMenuEntry& entry : m_menu)
+    if (entry.element == &element)
+      entry.text = text;
 }
 
 void CRecordingRibbonBackend::SetElementEnabled(const CRibbonBaseElement& element, bool enabled)
@@ -317,6 +333,15 @@ void CRecordingRibbonBackend::SetQuickAccessCommands(const std::vector<int>& com
   m_quickAccess = commandIds;
 }
 
+void CRecordingRibbonBackend::SetQuickAccessCommandEnabled(int commandId, bool enabled)
+{
+  Log(L"SetQuickAccessCommandEnabled " + std::to_wstring(commandId) + L' ' + std::to_wstring(enabled));
+  if (enabled)
+    m_quickAccessDisabled.erase(commandId);
+  else
+    m_quickAccessDisabled.insert(commandId);
+}
+
 void CRecordingRibbonBackend::SetApplicationButton(const std::wstring& toolTip)
 {
   Log(L"SetApplicationButton " + Quoted(toolTip));
@@ -334,10 +359,7 @@ void CRecordingRibbonBackend::AddStatusElement(const CRibbonBaseElement& element
 {
   Log(L"AddStatusElement " + std::to_wstring(element.GetID()) + L' ' + Quoted(label) +
       (extended ? L" extended" : L" main"));
-  Element shown;
-  shown.key = &element;
-  shown.commandId = element.GetID();
-  shown.text = element.GetText();
+  Element shown = Snapshot(element);
   shown.label = label;
   (extended ? m_statusRight : m_statusLeft).push_back(shown);
 }
@@ -386,7 +408,8 @@ void CRecordingRibbonBackend::RunPendingLayout()
 bool CRecordingRibbonBackend::Click(int commandId)
 {
   const bool shown = FindClickable(commandId) != nullptr ||
-                     std::find(m_quickAccess.begin(), m_quickAccess.end(), commandId) != m_quickAccess.end() ||
+                     (std::find(m_quickAccess.begin(), m_quickAccess.end(), commandId) != m_quickAccess.end() &&
+                      IsQuickAccessCommandEnabled(commandId)) ||
                      std::any_of(m_menu.begin(), m_menu.end(),
                                  [commandId](const RibbonMenuEntry& e) { return e.commandId == commandId; });
   Log(L"Click " + std::to_wstring(commandId) + (shown ? L"" : L" (nothing there)"));
@@ -442,7 +465,7 @@ std::wstring CRecordingRibbonBackend::Describe() const
   if (!m_quickAccess.empty()) {
     out << L"quick access";
     for (int id : m_quickAccess)
-      out << L' ' << id;
+      out << L' ' << id << (IsQuickAccessCommandEnabled(id) ? L"" : L" (disabled)");
     out << L'\n';
   }
   if (!m_applicationButton.empty())

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "libribbon/ribbon_buttons.h"
+
 namespace libribbon {
 
 namespace {
@@ -11,10 +13,19 @@ namespace {
 }  // namespace
 
 IRibbonButtonsGroup* IRibbonPanelControlsImpl::AddButtonsGroup(const std::wstring&) { NotImplemented(); }
-IRibbonButton* IRibbonPanelControlsImpl::AddButton(const std::wstring&) { NotImplemented(); }
-IRibbonEditBox* IRibbonPanelControlsImpl::AddEditBox(const std::wstring&) { NotImplemented(); }
+IRibbonButton* IRibbonPanelControlsImpl::AddButton(const std::wstring& id)
+{
+  return AddControl<CRibbonButton>(id, false);
+}
+IRibbonEditBox* IRibbonPanelControlsImpl::AddEditBox(const std::wstring& id)
+{
+  return AddControl<CRibbonEditBox>(id);
+}
 IRibbonCheckBox* IRibbonPanelControlsImpl::AddCheckBox(const std::wstring&) { NotImplemented(); }
-IRibbonLabel* IRibbonPanelControlsImpl::AddLabel(const std::wstring&, bool) { NotImplemented(); }
+IRibbonLabel* IRibbonPanelControlsImpl::AddLabel(const std::wstring& id, bool multiLine)
+{
+  return AddControl<CRibbonLabel>(id, multiLine);
+}
 IRibbonComboBox* IRibbonPanelControlsImpl::AddComboBox(const std::wstring&, const std::wstring&, bool, int)
 {
   NotImplemented();
@@ -25,9 +36,15 @@ IRibbonColorPicker* IRibbonPanelControlsImpl::AddColorPicker(const std::wstring&
 {
   NotImplemented();
 }
-IRibbonHyperLink* IRibbonPanelControlsImpl::AddHyperLink(const std::wstring&) { NotImplemented(); }
+IRibbonHyperLink* IRibbonPanelControlsImpl::AddHyperLink(const std::wstring& id)
+{
+  return AddControl<CRibbonHyperLink>(id);
+}
 IRibbonSlider* IRibbonPanelControlsImpl::AddSlider(const std::wstring&, int) { NotImplemented(); }
-IRibbonSeparator* IRibbonPanelControlsImpl::AddSeparator(bool) { NotImplemented(); }
+IRibbonSeparator* IRibbonPanelControlsImpl::AddSeparator(bool horizontal)
+{
+  return AddControl<CRibbonSeparator>(horizontal, false);
+}
 
 IRibbonControl* IRibbonPanelControlsImpl::GetAt(unsigned index)
 {

@@ -124,17 +124,12 @@ TEST(RibbonPanelControls, KindsWithoutTheirWrapperYetThrowNotImplemented)
   IRibbonPanelControls& controls = *f.panel->GetControls();
   const std::vector<std::pair<const char*, std::function<void()>>> operations = {
       {"AddButtonsGroup", [&] { controls.AddButtonsGroup(L"x"); }},
-      {"AddButton", [&] { controls.AddButton(L"x"); }},
-      {"AddEditBox", [&] { controls.AddEditBox(L"x"); }},
       {"AddCheckBox", [&] { controls.AddCheckBox(L"x"); }},
-      {"AddLabel", [&] { controls.AddLabel(L"x", true); }},
       {"AddComboBox", [&] { controls.AddComboBox(L"x", L"label", true, 100); }},
       {"AddFontComboBox", [&] { controls.AddFontComboBox(L"x"); }},
       {"AddGallery", [&] { controls.AddGallery(L"x"); }},
       {"AddColorPicker", [&] { controls.AddColorPicker(L"x", L"text"); }},
-      {"AddHyperLink", [&] { controls.AddHyperLink(L"x"); }},
       {"AddSlider", [&] { controls.AddSlider(L"x", 1); }},
-      {"AddSeparator", [&] { controls.AddSeparator(false); }},
   };
   for (const auto& [name, operation] : operations) {
     SCOPED_TRACE(name);

@@ -28,8 +28,33 @@ class CCountedElement : public CRibbonBaseElement {
   int* m_destroyed;
 };
 
+// Answers of a control without element for everything but its id and containers: enabled,
+// no tooltip settings.
+template <class TBase>
+class CPlainControl : public TBase {
+ public:
+  bool IsEnabled() override { return true; }
+  void Enable(bool) override {}
+  void SetCustomizable(bool) override {}
+  void SetToolTip(const std::wstring&) override {}
+  std::wstring GetToolTip() override { return {}; }
+  void SetDescription(const std::wstring&) override {}
+  std::wstring GetDescription() override { return {}; }
+  bool SetToolTipPicture(const CRibbonBitmap&) override { return false; }
+  const CRibbonBitmap* GetToolTipPicture() override { return nullptr; }
+  void ClearToolTipPicture() override {}
+  void SetToolTipPictureLayout(int) override {}
+  bool IsToolTipPictureAbove() override { return false; }
+  void SetToolTipTitleFontHeight(bool, int) override {}
+  bool HasToolTipTitleFontHeight() override { return false; }
+  int GetToolTipTitleFontHeight() override { return 0; }
+  void SetToolTipMargin(bool, int) override {}
+  bool HasToolTipMargin() override { return false; }
+  int GetToolTipMargin() override { return 0; }
+};
+
 // A control with no ribbon behind it, for the collection and the dispatch.
-class CProbeControl : public CEventHandlerImpl<IRibbonControl> {
+class CProbeControl : public CPlainControl<CEventHandlerImpl<IRibbonControl>> {
  public:
   explicit CProbeControl(std::wstring id) : m_id(std::move(id)) {}
   const std::wstring& GetId() const override { return m_id; }
@@ -44,7 +69,7 @@ class CProbeControl : public CEventHandlerImpl<IRibbonControl> {
 };
 
 // A control of no dispatcher at all: the collection must refuse it.
-class CBareControl : public IRibbonControl {
+class CBareControl : public CPlainControl<IRibbonControl> {
  public:
   int AddEventHandler(const RibbonEventHandler&, int) override { return 0; }
   void RemoveEventHandler(int) override {}
@@ -67,7 +92,7 @@ struct TestControlOptions {
 // A control kind of the tests, built as every wrapper is: its command number from the ribbon's
 // identifier manager, registered under its id while it lives, owning its element until a
 // container takes it.
-class CTestControl : public CEventHandlerImpl<IRibbonControl> {
+class CTestControl : public CPlainControl<CEventHandlerImpl<IRibbonControl>> {
  public:
   CTestControl(IRibbonEx* ribbon, const std::wstring& id, TestControlOptions options = {})
       : m_ribbon(ribbon), m_id(id), m_options(options)

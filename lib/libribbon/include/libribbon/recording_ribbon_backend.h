@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,9 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   void SetElementToolTip(const CRibbonBaseElement& element, const std::wstring& title,
                          const std::wstring& description) override;
 
+  std::vector<int> GetQuickAccessCommands() const override { return m_quickAccess; }
   void SetQuickAccessCommands(const std::vector<int>& commandIds) override;
+  void SetQuickAccessCommandEnabled(int commandId, bool enabled) override;
   void SetApplicationButton(const std::wstring& toolTip) override;
   void SetApplicationMenu(const std::vector<RibbonMenuEntry>& entries) override;
 
@@ -103,6 +106,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   const std::vector<Page>& Pages() const { return m_pages; }
   const std::vector<Element>& StatusElements(bool extended) const { return extended ? m_statusRight : m_statusLeft; }
   const std::vector<int>& QuickAccessCommands() const { return m_quickAccess; }
+  bool IsQuickAccessCommandEnabled(int commandId) const { return m_quickAccessDisabled.count(commandId) == 0; }
   const std::vector<RibbonMenuEntry>& ApplicationMenu() const { return m_menu; }
   bool IsCreated() const { return m_created; }
   bool HasStatusBar() const { return m_hasStatusBar; }
@@ -131,6 +135,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   bool m_minimized = false;
   std::vector<Element> m_statusLeft, m_statusRight;
   std::vector<int> m_quickAccess;
+  std::set<int> m_quickAccessDisabled;
   std::wstring m_applicationButton;
   std::vector<RibbonMenuEntry> m_menu;
   bool m_layoutPending = false;

@@ -17,6 +17,11 @@ class IRibbonTabs;
 class IRibbonTab;
 class IRibbonStatusBar;
 class IRibbonEx;
+class IRibbonApplicationMenu;
+class IRibbonApplicationMenuEx;
+class IRibbonApplicationButton;
+class IRibbonApplicationButtonEx;
+class IRibbonQuickAccessPanel;
 
 // The ribbon as the main frame sees it. Pointers handed out stay owned by the ribbon.
 class IRibbon {
@@ -29,6 +34,10 @@ class IRibbon {
   virtual IRibbonControl* GetControl(const std::wstring& id) = 0;
   virtual std::vector<IRibbonControl*>& GetControls(const std::wstring& id,
                                                     std::vector<IRibbonControl*>& controls) = 0;
+  virtual IRibbonApplicationMenu* GetApplicationMenu() = 0;
+  virtual IRibbonApplicationButton* GetApplicationButton() = 0;
+  // Made on the first call, the same object afterwards.
+  virtual IRibbonQuickAccessPanel* GetQuickAccessPanel() = 0;
 };
 
 class IRibbonEx : public IRibbon {
@@ -38,6 +47,8 @@ class IRibbonEx : public IRibbon {
   virtual IRibbonBackend* GetMFCRibbonBar() = 0;
   virtual IRibbonBackend* GetMFCRibbonBarEx() = 0;
   virtual void UpdateCommandUI() = 0;
+  // The copies of elements on the quick-access strip take their elements' states again.
+  virtual void SyncQuickAccessCopies() = 0;
   virtual void ForceRecalcLayout() = 0;
   virtual IControlsCollection* GetControlsCollection() = 0;
   virtual IControlsIdentifierManager* GetIdentifierManager() = 0;
@@ -49,6 +60,12 @@ class IRibbonEx : public IRibbon {
   virtual bool ActivateTab(IRibbonTab* tab, bool forceRestore) = 0;
   virtual void ToggleMinimized() = 0;
   virtual bool IsMinimized() = 0;
+  virtual IRibbonApplicationMenuEx* GetApplicationMenuEx() = 0;
+  virtual IRibbonApplicationButtonEx* GetApplicationButtonEx() = 0;
+  // Whether the quick-access strip is stored and loaded with the bar's state; off at first.
+  virtual void EnableQuickAccessPersistence(bool enable) = 0;
+  // Whether the last load of the strip found a stored list.
+  virtual bool IsQuickAccessStateLoaded() = 0;
 };
 
 // The identifier manager every control takes its command number from. No control can be made

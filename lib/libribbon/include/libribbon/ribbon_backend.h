@@ -30,6 +30,7 @@ struct RibbonMenuEntry {
   int commandId = 0;
   std::wstring text;
   bool bottom = false;  // the row of buttons under the menu's list
+  const CRibbonBaseElement* element = nullptr;  // whose later text changes the entry follows
 };
 
 // What the toolkit reports back: the command number of a clicked element or chosen sub-item,
@@ -89,7 +90,10 @@ class IRibbonBackend {
                                  const std::wstring& description) = 0;
 
   // The quick-access strip, the application button and its menu.
+  virtual std::vector<int> GetQuickAccessCommands() const = 0;
   virtual void SetQuickAccessCommands(const std::vector<int>& commandIds) = 0;
+  // The strip's copy of a command follows its source's enabled state.
+  virtual void SetQuickAccessCommandEnabled(int commandId, bool enabled) = 0;
   virtual void SetApplicationButton(const std::wstring& toolTip) = 0;
   virtual void SetApplicationMenu(const std::vector<RibbonMenuEntry>& entries) = 0;
 
