@@ -33,7 +33,7 @@ void CQuestionVideoPreviewDlg::OnInitDialog()
   if (!view_) return;
   view_->SetSliderRange(0, kVideoPreviewSliderMax);
   try {
-    player_ = std::make_shared<CDirectShowPlayer>(makeBackend_ ? makeBackend_() : nullptr);
+    player_ = std::make_shared<CDirectShowPlayer>(makeBackend_ ? makeBackend_(view_->GetVideoHost()) : nullptr);
     player_->SetNotifyWindow([this](long) { OnGraphEvent(); }, kGraphEventInstance);
   } catch (const CDirectShowException& error) {
     player_.reset();

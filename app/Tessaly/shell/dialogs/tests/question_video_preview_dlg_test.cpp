@@ -51,7 +51,8 @@ protected:
   // Opens the dialog over an engine of 20 s of 640 x 480 video.
   void Open()
   {
-    dialog = std::make_unique<CQuestionVideoPreviewDlg>(video, work.path(), [this] {
+    dialog = std::make_unique<CQuestionVideoPreviewDlg>(video, work.path(), [this](ui::HWND host) {
+      EXPECT_EQ(host, kHost);
       auto owned = std::make_unique<CFakeMediaBackend>();
       backend = owned.get();
       backend->SetNativeVideoSize({640, 480});
@@ -233,7 +234,7 @@ TEST_F(VideoPreviewTest, AVideoOutsideTheWorkFolderIsNotPlayed)
 
 TEST_F(VideoPreviewTest, WithoutAPlayerTheDialogStillOpensAndClosesWith2)
 {
-  dialog = std::make_unique<CQuestionVideoPreviewDlg>(video, work.path(), []() -> std::unique_ptr<IMediaBackend> {
+  dialog = std::make_unique<CQuestionVideoPreviewDlg>(video, work.path(), [](ui::HWND) -> std::unique_ptr<IMediaBackend> {
     throw CDirectShowException(L"create filter graph manager", win32::E_FAIL, L"no media engine");
   });
   dialog->Attach(&view);
@@ -259,7 +260,7 @@ TEST_F(VideoPreviewTest, WithoutAPlayerTheDialogStillOpensAndClosesWith2)
 
   // A factory that answers no engine is the same failure.
   boxes.Clear();
-  dialog = std::make_unique<CQuestionVideoPreviewDlg>(video, work.path(), [] { return nullptr; });
+  dialog = std::make_unique<CQuestionVideoPreviewDlg>(video, work.path(), [](ui::HWND) { return nullptr; });
   dialog->Attach(&view);
   dialog->OnInitDialog();
   ASSERT_EQ(boxes.Calls().size(), 1u);

@@ -54,9 +54,9 @@ public:
 
 class CQuestionVideoPreviewDlg {
 public:
-  // Makes the engine when the dialog opens; throwing CDirectShowException or answering none
-  // means no player.
-  using BackendFactory = std::function<std::unique_ptr<IMediaBackend>()>;
+  // Makes the engine for the video host when the dialog opens; throwing CDirectShowException
+  // or answering none means no player.
+  using BackendFactory = std::function<std::unique_ptr<IMediaBackend>(ui::HWND host)>;
 
   CQuestionVideoPreviewDlg(std::filesystem::path videoPath, std::filesystem::path workFolder,
                            BackendFactory makeBackend);
