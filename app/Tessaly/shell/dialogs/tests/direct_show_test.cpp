@@ -22,6 +22,11 @@ struct FitCase {
   std::optional<VideoRect> expected;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+  *os << c.native.width << "x" << c.native.height << " in " << c.host.width << "x" << c.host.height;
+}
+
 class VideoFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(VideoFit, KeepsTheAspectRatioCentredAndSnapsNearSides)
@@ -40,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoFit,
                              FitCase{{320, 240}, {640, 480}, VideoRect{0, 0, 640, 480}},
                              // Width decides: bars above and below.
                              FitCase{{640, 360}, {640, 480}, VideoRect{0, 60, 640, 360}},
-                             // A side 4 pixels short stays short.
+                             // 3 pixels short still snaps, 4 pixels short stays short.
+                             FitCase{{100, 100}, {103, 100}, VideoRect{0, 0, 103, 100}},
                              FitCase{{100, 100}, {108, 100}, VideoRect{4, 0, 100, 100}},
                              FitCase{{0, 0}, {640, 480}, std::nullopt},
                              FitCase{{640, 0}, {640, 480}, std::nullopt},
@@ -150,6 +156,15 @@ TEST_F(PlayerTest, PathsOutsideTheWorkFolderOrNotRegularFilesAreRefusedUnasked)
     backend->ClearCalls();
     EXPECT_NO_THROW(player->Open(kHost, path, work, false));
     EXPECT_EQ(backend->Calls().at(2), L"Load " + std::filesystem::canonical(inside).wstring());
+  }
+  // A relative name is refused even where it would name a file inside.
+  {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    backend->ClearCalls();
+    EXPECT_THROW(player->Open(kHost, "clip.mp4", work, false), CDirectShowException);
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(backend->Calls().empty());
   }
   // No work folder: nothing is inside it.
   EXPECT_THROW(player->Open(kHost, inside, "", false), CDirectShowException);
