@@ -141,6 +141,7 @@ void CWxMediaBackend::Unload()
   native_ = {};
   hasVideo_ = hasAudio_ = false;
   discoveredDuration_.reset();
+  pendingSeek_.reset();
 }
 
 win32::HRESULT CWxMediaBackend::Run()
@@ -165,7 +166,10 @@ win32::HRESULT CWxMediaBackend::Stop()
 win32::HRESULT CWxMediaBackend::Seek(std::int64_t milliseconds)
 {
   if (!loaded_) return Result(false, L"No file is open.");
-  return Result(control_->Seek(milliseconds, wxFromStart) != wxInvalidOffset, L"The position cannot be set.");
+  const wxFileOffset before = control_->Tell();
+  if (control_->Seek(milliseconds, wxFromStart) == wxInvalidOffset) return Result(false, L"The position cannot be set.");
+  pendingSeek_ = PendingSeek{milliseconds, static_cast<std::int64_t>(before)};
+  return win32::S_OK;
 }
 
 std::optional<std::int64_t> CWxMediaBackend::GetDuration()
@@ -180,6 +184,11 @@ std::optional<std::int64_t> CWxMediaBackend::GetPosition()
 {
   if (!loaded_) return std::nullopt;
   const wxFileOffset position = control_->Tell();
+  if (pendingSeek_) {
+    // The engine seeks in the background and answers the old position until it is done.
+    if (position == pendingSeek_->from) return pendingSeek_->to;
+    pendingSeek_.reset();
+  }
   if (position < 0) return std::nullopt;
   return static_cast<std::int64_t>(position);
 }

@@ -105,6 +105,11 @@ TEST_F(VideoPreviewGui, AClipPlaysLetterboxedAndWaitsAtItsStartWhenItEnds)
     EXPECT_TRUE(PumpUntil([&] { return play->IsShown(); }, 10s)) << "the end never came";
     EXPECT_EQ(slider->GetValue(), 0);
     EXPECT_FALSE(pause->IsShown());
+    // Play starts it again from the beginning.
+    ui::testing::Click(play);
+    EXPECT_TRUE(pause->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() > 0; }, 10s)) << "it did not play again";
+    EXPECT_LT(slider->GetValue(), 500) << "the first position after Play is near the end";
   });
   EXPECT_EQ(RunQuestionVideoPreviewDlg(nullptr, clip, work.path(), nullptr), 2);
   EXPECT_TRUE(boxes.Calls().empty()) << BoxTexts(boxes);

@@ -45,5 +45,10 @@ private:
   bool hasVideo_ = false;
   bool hasAudio_ = false;
   std::optional<std::int64_t> discoveredDuration_;
+  struct PendingSeek {
+    std::int64_t to;
+    std::int64_t from;
+  };
+  std::optional<PendingSeek> pendingSeek_;
   std::wstring lastError_;
 };
