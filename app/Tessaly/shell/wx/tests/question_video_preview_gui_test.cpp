@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <wx/slider.h>
+
+#include <chrono>
+#include <string>
+
+#include <shell/question_video_preview_dlg_view.h>
+#include <shell/wx_media_backend.h>
+#include <testsupport/run_program.h>
+#include <testsupport/scratch_folder.h>
+#include <ui/fake_message_box.h>
+#include <ui/wx_ui.h>
+#include <ui/wx_window.h>
+
+#include "wx_test_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ui::testing::PumpUntil;
+using ui::testing::WhenOpen;
+
+CQuestionVideoPreviewDlgView* FindView()
+{
+  return dynamic_cast<CQuestionVideoPreviewDlgView*>(wxWindow::FindWindowById(kQuestionVideoPreviewDialogId));
+}
+
+// Runs the script once the dialog runs its modal loop (its set-up may pump events first).
+void WhenModal(std::function<void(CQuestionVideoPreviewDlgView&)> script)
+{
+  WhenOpen([script] {
+    CQuestionVideoPreviewDlgView* view = FindView();
+    if (!view || !view->IsModal())
+      WhenModal(script);
+    else
+      script(*view);
+  });
+}
+
+std::string BoxTexts(const ui::CFakeMessageBox& boxes)
+{
+  std::string texts;
+  for (const auto& call : boxes.Calls()) texts += std::string(call.text.begin(), call.text.end()) + "\n";
+  return texts;
+}
+
+class VideoPreviewGui : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
+
+  // A clip of the given seconds, video only (the test machine has no sound device).
+  std::filesystem::path MakeClip(const std::string& name, int seconds)
+  {
+    const auto clip = work.path() / name;
+    const int exit = testsupport::RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                                              "testsrc=duration=" + std::to_string(seconds) + ":size=320x240:rate=25",
+                                              "-an", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()});
+    EXPECT_EQ(exit, 0);
+    return clip;
+  }
+
+  testsupport::ScratchFolder work;
+  ui::CWxTimers timers;
+  ui::CScopedInstall<ui::ITimers> installTimers{timers};
+  ui::CFakeMessageBox boxes;
+  ui::CScopedMessageBox installBox{boxes};
+};
+
+TEST_F(VideoPreviewGui, AClipPlaysLetterboxedAndWaitsAtItsStartWhenItEnds)
+{
+  const auto clip = MakeClip("clip.mp4", 2);
+  WhenModal([&](CQuestionVideoPreviewDlgView& dialog) {
+    CQuestionVideoPreviewDlgView* view = &dialog;
+    // Whatever happens below, Escape ends the dialog.
+    struct Closer {
+      wxWindow* view;
+      ~Closer() { ui::testing::SendKey(view, WXK_ESCAPE, wxEVT_CHAR_HOOK); }
+    } closer{view};
+    auto* slider = static_cast<wxSlider*>(view->GetControl(kVideoPreviewSlider));
+    wxWindow* play = view->GetControl(kVideoPreviewPlay);
+    wxWindow* pause = view->GetControl(kVideoPreviewPause);
+    wxWindow* host = view->GetControl(kVideoPreviewHost);
+    EXPECT_EQ(view->GetTitle(), "Question Video Preview");
+    EXPECT_EQ(play->GetLabel(), "Play");
+    EXPECT_EQ(pause->GetLabel(), "Pause");
+    EXPECT_EQ(play->GetPosition(), pause->GetPosition());
+    EXPECT_EQ(slider->GetMax(), 1000);
+    EXPECT_TRUE(pause->IsShown());
+    EXPECT_FALSE(play->IsShown());
+
+    // The video sits in the black host at the fitted place.
+    const auto* media = dynamic_cast<wxMediaCtrl*>(host->GetChildren().empty() ? nullptr : host->GetChildren()[0]);
+    ASSERT_NE(media, nullptr);
+    const wxSize hostSize = host->GetClientSize();
+    const auto fit = CDirectShowCommon::ComputeVideoRect({hostSize.x, hostSize.y}, {320, 240});
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(media->GetRect(), wxRect(fit->x, fit->y, fit->width, fit->height));
+    EXPECT_TRUE(media->IsShown());
+    EXPECT_EQ(host->GetBackgroundColour(), *wxBLACK);
+
+    // The position advances while it plays...
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() > 0; }, 10s)) << "the slider never moved";
+    // ...and at the end it waits at its start, paused.
+    EXPECT_TRUE(PumpUntil([&] { return play->IsShown(); }, 10s)) << "the end never came";
+    EXPECT_EQ(slider->GetValue(), 0);
+    EXPECT_FALSE(pause->IsShown());
+    // Play starts it again from the beginning.
+    ui::testing::Click(play);
+    EXPECT_TRUE(pause->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() > 0; }, 10s)) << "it did not play again";
+    EXPECT_LT(slider->GetValue(), 500) << "the first position after Play is near the end";
+  });
+  EXPECT_EQ(RunQuestionVideoPreviewDlg(nullptr, clip, work.path(), nullptr), 2);
+  EXPECT_TRUE(boxes.Calls().empty()) << BoxTexts(boxes);
+}
+
+TEST_F(VideoPreviewGui, AFileThatIsNoVideoOrOutsideTheWorkFolderIsReportedAndTheCloseBoxEnds)
+{
+  struct Case {
+    std::filesystem::path file;
+    std::wstring prefix;
+  };
+  const auto outside = MakeClip("outside.mp4", 1);
+  const auto inside = work.write("work/notes.mp4", "these are no video frames");
+  const Case cases[] = {
+      {outside, L"Play video: render file 0x80070005 "},
+      {inside, L"Play video: render file 0x80004005 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    boxes.Clear();
+    WhenModal([&](CQuestionVideoPreviewDlgView& view) {
+      // With a player, Pause is shown even when nothing opened.
+      EXPECT_TRUE(view.GetControl(kVideoPreviewPause)->IsShown());
+      view.Close();
+    });
+    EXPECT_EQ(RunQuestionVideoPreviewDlg(nullptr, c.file, work.path() / "work", nullptr), 2);
+    ASSERT_EQ(boxes.Calls().size(), 1u) << BoxTexts(boxes);
+    EXPECT_EQ(boxes.Calls()[0].text.rfind(c.prefix, 0), 0u) << BoxTexts(boxes);
+    EXPECT_EQ(boxes.Calls()[0].caption, L"Examora");
+  }
+}
+
+}  // namespace
