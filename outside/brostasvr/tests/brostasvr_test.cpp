@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <stdexcept>
@@ -93,8 +95,7 @@ protected:
   {
     std::vector<std::string> argv = Lines(ScratchFolder::read(tools_.path() / "argv"));
     // What the runner puts first is the runner's own business (and tested there).
-    const auto first = std::find(argv.begin(), argv.end(), "-i");
-    argv.erase(argv.begin(), first == argv.end() ? argv.end() : first - 2);
+    argv.erase(argv.begin(), std::find(argv.begin(), argv.end(), "-protocol_whitelist"));
     return argv;
   }
 
@@ -181,7 +182,8 @@ TEST_P(BrostaSvrArguments, PerFormatWithTheFilesAsSingleFileArguments)
 
   const std::vector<std::string> argv = RecordedArguments();
   ASSERT_GE(argv.size(), 5u);
-  std::vector<std::string> expected = {"-protocol_whitelist", "file", "-i", "file:" + source.string()};
+  std::vector<std::string> expected = {"-protocol_whitelist", "file", "-format_whitelist",
+                                       ffmpeg_runner::InputFormats(""), "-i", "file:" + source.string()};
   expected.insert(expected.end(), GetParam().middle.begin(), GetParam().middle.end());
   expected.push_back("-y");
   EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.end() - 1), expected);
@@ -287,6 +289,54 @@ TEST_F(BrostaSvrTest, CancelStopsTheSleepingFakeAndKeepsTheOldDestination)
   EXPECT_TRUE(ProcessGone(ScratchFolder::read(tools_.path() / "sleep.pid")));
   EXPECT_EQ(ScratchFolder::read(destination), "the earlier movie");
   EXPECT_EQ(Listing(media_.path()), (std::vector<std::string>{"in.avi", "out.swf"}));
+}
+
+// A client that goes away in the middle of a conversion: by dropping its connection while it
+// lives on, or by being killed. Either way the server stops ffmpeg and removes its output.
+TEST_F(BrostaSvrTest, AClientGoneMidConversionLeavesNoFfmpegAndNoOutput)
+{
+  FakeFfmpeg(kSleeper);
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed client" : "dropped connection");
+    ScratchFolder media;
+    const fs::path source = media.write("in.avi", "x");
+    const fs::path pid_file = tools_.path() / "sleep.pid";
+    fs::remove(pid_file);
+    const auto started = [&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; };
+    const pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+      CMediaEncoder encoder;
+      encoder.SetSourceFile(source.wstring());
+      encoder.SetDestinationFile((media.path() / "out.swf").wstring());
+      encoder.SetOutputFormat(libmediaconv::kFormatSwf);
+      if (!killed) {
+        // Every descriptor goes, the connection's socket with them; the process lives on.
+        std::thread([&] {
+          while (!started()) std::this_thread::sleep_for(10ms);
+          ::close_range(3, ~0u, 0);
+        }).detach();
+      }
+      try {
+        encoder.Convert();
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    for (int i = 0; i < 3000 && !started(); ++i) std::this_thread::sleep_for(10ms);
+    const bool running = started();
+    if (killed) ::kill(client, SIGKILL);
+    int status = 0;
+    for (int i = 0; i < 500 && ::waitpid(client, &status, WNOHANG) != client; ++i) std::this_thread::sleep_for(10ms);
+    ::kill(client, SIGKILL);
+    ::waitpid(client, &status, 0);
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(ProcessGone(ScratchFolder::read(tools_.path() / "self.pid")));
+    EXPECT_TRUE(ProcessGone(ScratchFolder::read(pid_file)));
+    // The hidden output beside the destination goes as the conversion ends.
+    for (int i = 0; i < 300 && Listing(media.path()).size() > 1; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(Listing(media.path()), std::vector<std::string>{"in.avi"});
+  }
 }
 
 TEST_F(BrostaSvrTest, AThrowingListenerStopsTheFakeBeforeItsExceptionLeavesConvert)
