@@ -434,6 +434,59 @@ std::string StreamCodecs(const fs::path& file)
   return ::testing::PrintToString(codecs);
 }
 
+// A playlist under any name names other local files: Debian's ffmpeg, run by the server, must
+// refuse it rather than copy those files into the movie, and still convert ordinary video.
+TEST_F(BrostaSvrTest, DebiansFfmpegRefusesAPlaylistAndConvertsOrdinaryVideo)
+{
+  const auto make = [&](const std::string& name, const std::string& format, const std::string& codec) {
+    const fs::path clip = media_.path() / name;
+    ffmpeg_runner::Job job;
+    job.arguments = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1", "-c:v", codec, "-f", format,
+                     "-y", ffmpeg_runner::FileArgument(clip)};
+    job.time_limit = 60s;
+    const auto made = ffmpeg_runner::Run(job);
+    EXPECT_TRUE(made.Succeeded()) << made.last_error_line;
+    return clip;
+  };
+  const fs::path secret = make("secret.ts", "mpegts", "mpeg2video");
+  const std::string playlist =
+      "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + secret.string() + "\n#EXT-X-ENDLIST\n";
+  const struct {
+    fs::path source;
+    bool converts;
+  } cases[] = {
+      {media_.write("playlist.flv", playlist), false},
+      {media_.write("playlist.mp4", playlist), false},
+      {media_.write("list.m3u8", playlist), false},
+      {media_.write("join.mpg", "ffconcat version 1.0\nfile '" + secret.string() + "'\n"), false},
+      {make("clip.ts", "mpegts", "mpeg2video"), true},
+      {make("clip.mp4", "mp4", "mpeg4"), true},
+      {make("clip.flv", "flv", "flv"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source.filename().string());
+    const fs::path movie = media_.path() / "out.swf";
+    fs::remove(movie);
+    CMediaEncoder encoder;
+    encoder.SetVideoBitrate(300);
+    encoder.SetSourceFile(c.source.wstring());
+    encoder.SetDestinationFile(movie.wstring());
+    encoder.SetOutputFormat(libmediaconv::kFormatSwf);
+    bool converted = true;
+    try {
+      encoder.Convert();
+    } catch (const CMediaConvError&) {
+      converted = false;
+    }
+    EXPECT_EQ(converted, c.converts);
+    EXPECT_EQ(fs::exists(movie), c.converts);
+    if (c.converts) {
+      kmtutils::swf_content content(movie.wstring());
+      EXPECT_TRUE(content.IsValid());
+    }
+  }
+}
+
 TEST_F(BrostaSvrTest, DebiansFfmpegMakesAMovieAndASound)
 {
   // A one-second clip with picture and sound from ffmpeg's own generators.
