@@ -114,8 +114,9 @@ private:
 // threads without bound: what the queue cannot take is refused.
 class CWorkers {
 public:
-  static constexpr std::size_t kMaxThreads = kMaxRequestThreads;
   static constexpr std::size_t kMaxQueued = kMaxQueuedRequests;
+
+  explicit CWorkers(std::size_t threads) : max_threads_(threads < 1 ? 1 : threads) {}
 
   // False when the job was refused: the queue is full, the workers stopped, or no thread
   // could be started to run it.
@@ -128,7 +129,7 @@ public:
       workers->changed_.notify_one();
       return true;
     }
-    if (workers->threads_ < kMaxThreads) {
+    if (workers->threads_ < workers->max_threads_) {
       try {
         std::thread([workers] { workers->Run(); }).detach();
         ++workers->threads_;
@@ -178,6 +179,7 @@ private:
   }
 
   static constexpr std::chrono::seconds kIdleTime{10};
+  const std::size_t max_threads_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::condition_variable idle_;
@@ -404,7 +406,7 @@ CConnection::CConnection(int read_fd, int write_fd, Options options)
       write_fd_(write_fd),
       wake_fd_(eventfd(0, EFD_CLOEXEC)),
       options_(std::move(options)),
-      workers_(std::make_shared<CWorkers>())
+      workers_(std::make_shared<CWorkers>(options_.request_threads))
 {
   if (!options_.dispatcher) options_.dispatcher = DefaultDispatcher();
   if (options_.max_frame == 0) options_.max_frame = kMaxFrameBytes;

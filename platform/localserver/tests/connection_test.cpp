@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -35,8 +36,17 @@ public:
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return open_; });
     }
+    if (method == "Overlap") {
+      const int now = ++inside_;
+      for (int seen = most_inside.load(); now > seen && !most_inside.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      --inside_;
+    }
     return CallResult::Ok(std::int32_t{7});
   }
+  // The most "Overlap" calls that ran at once.
+  std::atomic<int> most_inside{0};
   void Open()
   {
     std::lock_guard lock(mutex_);
@@ -48,6 +58,7 @@ private:
   std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
+  std::atomic<int> inside_{0};
 };
 
 std::size_t ThreadCount()
@@ -61,12 +72,14 @@ std::size_t ThreadCount()
 // would send them.
 class ConnectionTest : public ::testing::Test {
 protected:
-  void SetUp() override
+  void SetUp() override { StartWith(kMaxRequestThreads); }
+  void StartWith(std::size_t request_threads)
   {
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     peer_ = ends[1];
     CConnection::Options options;
+    options.request_threads = request_threads;
     options.create = [this](const CLSID&, const IID&) { return CallResult::Ok(ObjectPtr(object_)); };
     connection_ = CConnection::Start(ends[0], ends[0], std::move(options));
     reader_ = std::make_unique<CFrameReader>([this](char* buffer, std::size_t size) -> ssize_t {
@@ -160,6 +173,27 @@ TEST_F(ConnectionTest, AFloodOfSlowRequestsIsServedByABoundedPoolAndTheRestRefus
   EXPECT_LE(served, kMaxRequestThreads + kMaxQueuedRequests);
   EXPECT_TRUE(connection_->Connected());
   EXPECT_TRUE(connection_->WaitForCalls(5s));
+}
+
+// Requests outside a call run side by side on the pool, or one after the other on a
+// connection given one thread, as a client's connection to its server is.
+TEST_F(ConnectionTest, RequestsRunSideBySideOrOneAfterTheOther)
+{
+  for (const std::size_t threads : {kMaxRequestThreads, std::size_t{1}}) {
+    SCOPED_TRACE(threads);
+    if (threads == 1) {
+      TearDown();
+      object_ = std::make_shared<CGatedObject>();
+      StartWith(1);
+    }
+    for (int i = 0; i < 8; ++i) Send(Call(1000 + i, "Overlap"));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Next()["result"], 7);
+    if (threads == 1) {
+      EXPECT_EQ(object_->most_inside.load(), 1);
+    } else {
+      EXPECT_GT(object_->most_inside.load(), 1);
+    }
+  }
 }
 
 TEST_F(ConnectionTest, AReleaseOfCountsNeverHandedOutChangesNothing)

@@ -56,6 +56,8 @@ public:
     std::function<std::wstring()> describe_end;
     // Largest frame accepted from the peer.
     std::size_t max_frame = 0;
+    // Threads that serve the peer's requests outside a call (at least 1).
+    std::size_t request_threads = kMaxRequestThreads;
   };
 
   // Starts reading. The descriptors become the connection's; they may be one socket.
