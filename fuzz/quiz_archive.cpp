@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     libLumbrel::CQuizArchive quiz(archive, false);
     quiz.ExtractAll(target);
     for (const wchar_t* name : {L"properties.xml", L"images/a.png", L"..\\quiz.xml"}) {
-      if (quiz.HasFile(name)) quiz.GetFile(name)->Extract(target);
+      if (quiz.HasFile(name)) quiz.GetFile(name)->Extract(target, libLumbrel::MaxMediaMemberSize());
     }
   } catch (const std::exception&) {
   }

@@ -23,10 +23,19 @@ namespace {
 constexpr const wchar_t* kPropertiesFile = L"properties.xml";
 constexpr std::uint32_t kFolderTries = 10000;
 
+// The extracted document read straight into the text the parser takes: one copy in memory.
 std::string ReadBytes(const std::wstring& path)
 {
-  const std::vector<unsigned char> data = kmtutils::LoadFileData(path);
-  return std::string(data.begin(), data.end());
+  kmtutils::CFileHandle in;
+  std::uint64_t size = 0;
+  if (!in.Open(path.c_str(), kmtutils::GENERIC_READ, kmtutils::FILE_SHARE_READ, kmtutils::OPEN_EXISTING,
+               kmtutils::FILE_ATTRIBUTE_NORMAL) ||
+      !in.GetSize(size) || size > kMaxDocumentMemberSize) {
+    throw std::runtime_error("failed to read file");
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (size > 0 && !in.Read(bytes.data(), bytes.size())) throw std::runtime_error("failed to read file");
+  return bytes;
 }
 
 // Streams the file into the output, which replaces an existing file only once it is whole.
@@ -90,7 +99,7 @@ const std::wstring& CQuiz::Impl::GetWorkFolder()
 // chance once those are removed.
 void CQuiz::Impl::ParseQuizIndex()
 {
-  const std::wstring indexPath = archive_.GetIndexFile()->Extract(GetWorkFolder());
+  const std::wstring indexPath = archive_.GetIndexFile()->Extract(GetWorkFolder(), kMaxDocumentMemberSize);
   for (int attempt = 0;; ++attempt) {
     try {
       root_ = quizxml::ParseQuiz(ReadBytes(indexPath));
@@ -116,7 +125,8 @@ void CQuiz::Impl::ParseQuizIndex()
 void CQuiz::Impl::LoadQuizProperties()
 {
   if (!archive_.HasFile(kPropertiesFile)) return;
-  const std::wstring propertiesPath = archive_.GetFile(kPropertiesFile)->Extract(GetWorkFolder());
+  const std::wstring propertiesPath =
+      archive_.GetFile(kPropertiesFile)->Extract(GetWorkFolder(), kMaxDocumentMemberSize);
   try {
     const auto properties = propsxml::ParseQuizProperties(ReadBytes(propertiesPath));
     if (properties->previewSrc()) previewSrc_ = *properties->previewSrc();
@@ -195,7 +205,7 @@ void CQuiz::ExtractScreenshot(const std::wstring& outputPath)
   }
   kmtutils::temporary_folder folder;
   folder.CreateUnique(GetTempBaseFolder(), L"quizscreenshot", L"tmp", kFolderTries);
-  const std::wstring extracted = impl_->archive_.GetFile(source)->Extract(folder.GetPath());
+  const std::wstring extracted = impl_->archive_.GetFile(source)->Extract(folder.GetPath(), MaxMediaMemberSize());
   if (!CopyToOutputFile(extracted, outputPath)) throw std::runtime_error("can't copy to output folder");
 }
 

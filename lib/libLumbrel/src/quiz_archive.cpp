@@ -82,11 +82,28 @@ CQuizArchiveFile::~CQuizArchiveFile() = default;
 
 std::wstring CQuizArchiveFile::GetName() const { return impl_->fileName; }
 
-std::wstring CQuizArchiveFile::Extract(const std::wstring& folder) const
+namespace {
+
+[[noreturn]] void ThrowUnzipError(const std::shared_ptr<libzip::CUnzipper>& reader, const std::wstring& name)
+{
+  const std::wstring why = reader && !reader->GetLastError().empty() ? reader->GetLastError()
+                                                                     : L"\"" + name + L"\": no longer in the archive";
+  throw std::runtime_error("failed to unzip file: " + kmtutils::EncodeUtf8(why));
+}
+
+}  // namespace
+
+std::uint64_t& MaxMediaMemberSize()
+{
+  static std::uint64_t limit = libzip::kDefaultMemberLimit;
+  return limit;
+}
+
+std::wstring CQuizArchiveFile::Extract(const std::wstring& folder, std::uint64_t maxSize) const
 {
   const std::wstring absolute = kmtutils::MakeAbsolutePath(folder, kmtutils::GetCurrentFolder());
-  if (!impl_->reader || !impl_->reader->ExtractEntry(impl_->entry, absolute, true))
-    throw std::runtime_error("failed to unzip file");
+  if (!impl_->reader || !impl_->reader->ExtractEntry(impl_->entry, absolute, true, maxSize))
+    ThrowUnzipError(impl_->reader, impl_->name);
   return kmtutils::AddTrailingSlash(absolute) + impl_->fileName;
 }
 
@@ -106,7 +123,10 @@ public:
   }
   virtual ~Impl() = default;
 
-  virtual bool ExtractAll(const std::wstring& folder) { return reader_ && reader_->ExtractAll(folder, false); }
+  virtual bool ExtractAll(const std::wstring& folder)
+  {
+    return reader_ && reader_->ExtractAll(folder, false, MaxMediaMemberSize());
+  }
 
   virtual bool Save(const std::wstring& folder, bool recursive)
   {

@@ -210,7 +210,7 @@ std::wstring CQuiz::Impl::GetReportTemplatePath(const std::wstring& folder)
 {
   if (!archive_.HasFile(kReportTemplateName)) return {};
   // The member's own spelling of the name is the file's, since members are found ignoring case.
-  return archive_.GetFile(kReportTemplateName)->Extract(folder);
+  return archive_.GetFile(kReportTemplateName)->Extract(folder, kMaxDocumentMemberSize);
 }
 
 void CQuiz::Impl::ConfigureMediaEncoder(libmediaconv::IMediaEncoder& encoder,

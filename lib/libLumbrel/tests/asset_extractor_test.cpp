@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "libLumbrel/quiz_archive.h"
 #include "libLumbrel/temp_base_folder.h"
@@ -22,7 +23,12 @@ protected:
     const auto file = scratch_.write(
         "quiz.quiz", testsupport::BuildRawZip({{"quiz.xml", libLumbrel::kEmptyQuizIndex},
                                                {"pic.png", "picture bytes"},
-                                               {"Media/Clip.flv", "video bytes"}}));
+                                               {"Media/Clip.flv", "video bytes"},
+                                               {"Media/list.m3u8", "#EXTM3U\n/etc/secret.ts\n"},
+                                               {"list.M3U", "#EXTM3U\n../clip.ts\n"},
+                                               {"stream.hls", "#EXTM3U\n"},
+                                               {"join.ffconcat", "ffconcat version 1.0\nfile /etc/x.ts\n"},
+                                               {"big.flv", std::string(3 * 1024 * 1024, 'v')}}));
     archive_ = std::make_unique<libLumbrel::CQuizArchive>(file.wstring(), false);
   }
   ~AssetExtractorTest() override { libLumbrel::TempBaseFolder() = saved_; }
@@ -59,7 +65,9 @@ TEST_F(AssetExtractorTest, MissingOrUnsafeSourcesLeaveNoFile)
 {
   libLumbrel::CAssetExtractor extractor(archive_.get());
   const fs::path destination = scratch_.path() / "absent.png";
-  for (const wchar_t* source : {L"other.png", L"../pic.png", L"/pic.png", L"Media/../pic.png", L""}) {
+  // Playlists name other files, so they are never handed out as media.
+  for (const wchar_t* source : {L"other.png", L"../pic.png", L"/pic.png", L"Media/../pic.png", L"", L"media/list.m3u8",
+                                L"list.M3U", L"stream.hls", L"join.ffconcat"}) {
     try {
       extractor.Extract(source, destination.wstring());
       ADD_FAILURE() << "no error for " << source;
@@ -69,6 +77,31 @@ TEST_F(AssetExtractorTest, MissingOrUnsafeSourcesLeaveNoFile)
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_TRUE(BaseIsEmpty());
   }
+}
+
+TEST_F(AssetExtractorTest, MediaPastTheMediaLimitIsRefusedByName)
+{
+  libLumbrel::CAssetExtractor extractor(archive_.get());
+  const std::uint64_t saved = libLumbrel::MaxMediaMemberSize();
+  const fs::path destination = scratch_.path() / "big.flv";
+  const struct {
+    std::uint64_t limit;
+    const char* error;
+  } cases[] = {{1024 * 1024, "failed to unzip file: \"big.flv\": larger than the limit of 1048576 bytes"},
+               {4 * 1024 * 1024, ""}};
+  for (const auto& c : cases) {
+    libLumbrel::MaxMediaMemberSize() = c.limit;
+    std::string error;
+    try {
+      extractor.Extract(L"big.flv", destination.wstring());
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(fs::exists(destination), *c.error == '\0');
+    EXPECT_TRUE(BaseIsEmpty());
+  }
+  libLumbrel::MaxMediaMemberSize() = saved;
 }
 
 TEST_F(AssetExtractorTest, AFailedCopyIsReportedAndRemovesTheTemporaryFolder)

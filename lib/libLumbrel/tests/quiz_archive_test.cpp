@@ -159,9 +159,9 @@ TEST(QuizArchive, ExtractsOneMemberWithoutItsFolders)
   scratch.write("work/images/a.png", "png bytes");
   CQuizArchive archive(W(PackWork(scratch)), false);
   const fs::path out = scratch.path() / "out";
-  EXPECT_EQ(archive.GetFile(L"images\\a.png")->Extract(W(out)), W(out / "a.png"));
+  EXPECT_EQ(archive.GetFile(L"images\\a.png")->Extract(W(out), libLumbrel::kMaxDocumentMemberSize), W(out / "a.png"));
   EXPECT_EQ(ScratchFolder::read(out / "a.png"), "png bytes");
-  EXPECT_EQ(archive.GetIndexFile()->Extract(W(out)), W(out / "quiz.xml"));
+  EXPECT_EQ(archive.GetIndexFile()->Extract(W(out), libLumbrel::kMaxDocumentMemberSize), W(out / "quiz.xml"));
   EXPECT_EQ(ScratchFolder::read(out / "quiz.xml"), libLumbrel::kEmptyQuizIndex);
 }
 
@@ -230,7 +230,7 @@ TEST(QuizArchive, NonAsciiNamesRoundTrip)
   CQuizArchive archive(W(path), false);
   ASSERT_TRUE(archive.HasFile(name));
   const fs::path out = scratch.path() / "out";
-  archive.GetFile(name)->Extract(W(out));
+  archive.GetFile(name)->Extract(W(out), libLumbrel::kMaxDocumentMemberSize);
   EXPECT_EQ(ScratchFolder::read(out / file), "content");
   EXPECT_TRUE(UnzipAccepts(path));
 }
@@ -311,7 +311,8 @@ TEST(QuizArchive, AFailedSaveKeepsTheOldArchive)
     EXPECT_EQ(ScratchFolder::read(path), before) << static_cast<int>(fault);
     // No temporary file is left beside it, and the archive still reads the old members.
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3);
-    EXPECT_EQ(member->Extract(W(scratch.path() / "out")), W(scratch.path() / "out" / "a.txt"));
+    EXPECT_EQ(member->Extract(W(scratch.path() / "out"), libLumbrel::kMaxDocumentMemberSize),
+              W(scratch.path() / "out" / "a.txt"));
     EXPECT_EQ(ScratchFolder::read(scratch.path() / "out" / "a.txt"), "A");
   }
 }
@@ -333,13 +334,13 @@ TEST(QuizArchive, TheCatalogueFollowsASave)
   scratch.write("second/a.txt", "new a");
   ASSERT_TRUE(archive.Save(W(scratch.path() / "second"), true));
   const fs::path out = scratch.path() / "out";
-  a->Extract(W(out));
+  a->Extract(W(out), libLumbrel::kMaxDocumentMemberSize);
   EXPECT_EQ(ScratchFolder::read(out / "a.txt"), "new a");
   EXPECT_EQ(archive.GetFile(L"a.txt"), a);
   EXPECT_EQ(archive.GetIndexFile(), index);
-  EXPECT_EQ(index->Extract(W(out)), W(out / "quiz.xml"));
+  EXPECT_EQ(index->Extract(W(out), libLumbrel::kMaxDocumentMemberSize), W(out / "quiz.xml"));
   EXPECT_FALSE(archive.HasFile(L"b.txt"));
-  EXPECT_THROW(b->Extract(W(out)), std::runtime_error);
+  EXPECT_THROW(b->Extract(W(out), libLumbrel::kMaxDocumentMemberSize), std::runtime_error);
   EXPECT_TRUE(archive.HasFile(L"0.txt"));
 }
 

@@ -3,12 +3,14 @@
 // movie. What it leaves is checked with xmllint and python3, as a player would read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <kmtutils/archive.h>
 #include <kmtutils/com.h>
 #include <kmtutils/swf_content.h>
 #include <kmtutils/unicode.h>
@@ -56,29 +58,36 @@ std::vector<fs::path> Entries(const fs::path& folder)
   return entries;
 }
 
-TEST(QuizMovieEndToEnd, As2RunOnTheAllKindsQuiz)
-{
-  using namespace std::chrono_literals;
+// The media conversion server stand-in registered in scratch hives, a fake engine, and the
+// temporary base in a scratch folder for the test's length.
+class QuizMovieEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    localserver::SetStartupTimeout(std::chrono::seconds(30));
+    ASSERT_EQ(localserver::RegisterLocalServerClass(
+                  {libmediaconv::brosta::CLSID_MediaConverter, L"MediaConverter Class", L"", L""},
+                  kmtutils::DecodeUtf8(BROSTASVR_PROGRAM)),
+              0);
+    libLumbrel::TempBaseFolder() = base.wstring();
+  }
+  void TearDown() override { libLumbrel::TempBaseFolder() = saved_; }
+
   ScratchFolder scratch;
-  testsupport::ScratchHives hives;
-  localserver::SetStartupTimeout(30s);
-  ASSERT_EQ(localserver::RegisterLocalServerClass(
-                {libmediaconv::brosta::CLSID_MediaConverter, L"MediaConverter Class", L"", L""},
-                kmtutils::DecodeUtf8(BROSTASVR_PROGRAM)),
-            0);
-  const auto engine = std::make_shared<CFakeEngine>();
-  kmtutils::ScopedActivator activator(
-      [&](const win32::CLSID& clsid, win32::DWORD clsctx, const win32::IID& iid, ObjectPtr& object) {
+  testsupport::ScratchHives hives_;
+  std::shared_ptr<CFakeEngine> engine = std::make_shared<CFakeEngine>();
+  kmtutils::ScopedActivator activator_{
+      [this](const win32::CLSID& clsid, win32::DWORD clsctx, const win32::IID& iid, ObjectPtr& object) {
         if (clsid != libswfdom::CLSID_Movie2) return localserver::CoCreateInstance(clsid, clsctx, iid, object);
         object = engine;
         return win32::S_OK;
-      });
-  struct BaseGuard {
-    std::wstring saved = libLumbrel::TempBaseFolder();
-    ~BaseGuard() { libLumbrel::TempBaseFolder() = saved; }
-  } guard;
-  const fs::path base = scratch.path() / "base";
-  libLumbrel::TempBaseFolder() = base.wstring();
+      }};
+  std::wstring saved_ = libLumbrel::TempBaseFolder();
+  fs::path base = scratch.path() / "base";
+};
+
+TEST_F(QuizMovieEndToEnd, As2RunOnTheAllKindsQuiz)
+{
   const auto archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
   ASSERT_FALSE(archive.videoSources.empty());
   fs::create_directories(scratch.path() / "out");
@@ -127,6 +136,50 @@ TEST(QuizMovieEndToEnd, As2RunOnTheAllKindsQuiz)
     EXPECT_EQ(engine->descriptions.size(), 2u);
   }
   // With the quiz gone its work folder is gone too: nothing remains.
+  EXPECT_TRUE(Entries(base).empty());
+}
+
+// A clip member that is an HLS playlist naming a local file: the media conversion server and
+// Debian's ffmpeg refuse it, so the run fails on that asset and no movie holds the file.
+TEST_F(QuizMovieEndToEnd, AClipThatIsAPlaylistFailsAndPublishesNothing)
+{
+
+  // The file a hostile quiz would pull in: a clip of its own, outside the quiz.
+  const testsupport::GeneratedMedia media = testsupport::MakeGeneratedMedia(scratch.path());
+  const fs::path secret = scratch.write("secret.mp4", media.mp4);
+  const auto archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
+  ASSERT_FALSE(archive.videoSources.empty());
+  std::vector<std::string> names = archive.assetSources;
+  names.insert(names.end(), {"quiz.xml", "report_template.xml", "properties.xml"});
+  std::vector<testsupport::QuizArchiveMember> members;
+  for (const std::string& name : names) {
+    std::string bytes;
+    ASSERT_TRUE(kmtutils::ReadFileFromZip(archive.file.wstring(), kmtutils::DecodeUtf8(name), bytes)) << name;
+    if (name == archive.videoSources[0])
+      bytes = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + secret.string() + "\n#EXT-X-ENDLIST\n";
+    if (std::none_of(members.begin(), members.end(), [&](const auto& m) { return m.name == name; }))
+      members.push_back({name, bytes});
+  }
+  const fs::path hostile = scratch.path() / "hostile.quiz";
+  testsupport::WriteQuizArchive(hostile, members);
+
+  fs::create_directories(scratch.path() / "out");
+  const fs::path output = scratch.path() / "out" / "resources.swf";
+  libLumbrel::CCompressionSettings compression;
+  {
+    libLumbrel::CQuiz quiz(hostile.wstring(), false);
+    std::string error;
+    try {
+      quiz.GenerateFlashQuizResources(output.wstring(), compression, nullptr, nullptr, false);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    // The clip's own conversion error, naming the asset's file.
+    EXPECT_EQ(error.rfind("Media Converter reported an error: ", 0), 0u) << error;
+    EXPECT_NE(error.find("quizvideo_"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_TRUE(engine->descriptions.empty()) << "no movie was described";
   EXPECT_TRUE(Entries(base).empty());
 }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <exception>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -274,6 +276,63 @@ std::string ErrorOf(Call call)
     return e.what();
   }
   return {};
+}
+
+// Kibibytes of this process's resident memory: now, and at its peak ("VmHWM").
+std::uint64_t StatusKiB(const std::string& key)
+{
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key + ":", 0) == 0) return std::stoull(line.substr(key.size() + 1));
+  return 0;
+}
+
+// Text that deflates about 60 to 1: a little noise in each run of zeros.
+std::string LowRatioText(std::size_t size)
+{
+  std::string text(size, ' ');
+  std::uint32_t state = 7;
+  for (std::size_t at = 0; at < size; at += 16384)
+    for (std::size_t i = at; i < std::min(size, at + 256); ++i) {
+      state = state * 1103515245u + 12345u;
+      text[i] = static_cast<char>('a' + (state >> 24) % 26);
+    }
+  return text;
+}
+
+TEST_F(PublishingQuiz, ArchiveBombsAreRefusedByNameWithinBoundedMemory)
+{
+  constexpr std::size_t kMiB = 1024 * 1024;
+  const std::string index = QuizXml("title=\"T\"");
+  const struct {
+    const char* name;
+    std::vector<testsupport::CRawZipEntry> entries;
+    const char* error;
+  } cases[] = {
+      {"index inflates past its limit",
+       {testsupport::DeflatedEntry("quiz.xml", LowRatioText(65 * kMiB))},
+       "failed to unzip file: \"quiz.xml\": larger than the limit of 67108864 bytes"},
+      {"index declares less than it holds",
+       {testsupport::DeflatedEntry("quiz.xml", std::string(20 * kMiB, ' '), 1000)},
+       "failed to unzip file: \"quiz.xml\": damaged data"},
+      {"index is a ratio bomb",
+       {testsupport::DeflatedEntry("quiz.xml", std::string(60 * kMiB, ' '))},
+       "failed to unzip file: \"quiz.xml\": compressed more than 250 to 1"},
+      {"properties are a ratio bomb",
+       {{"quiz.xml", index}, testsupport::DeflatedEntry("properties.xml", std::string(60 * kMiB, ' '))},
+       "failed to unzip file: \"properties.xml\": compressed more than 250 to 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = WriteQuiz("bomb.quiz", c.entries);
+    // The peak is measured from here: the archive above was built and freed already.
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const std::uint64_t before = StatusKiB("VmRSS");
+    EXPECT_EQ(ErrorOf([&] { CQuiz quiz(W(path), false); }), c.error);
+    const std::uint64_t peak = StatusKiB("VmHWM");
+    EXPECT_LT(peak - std::min(peak, before), 100u * 1024) << "KiB above the start";
+    EXPECT_TRUE(BaseEntries().empty());
+  }
 }
 
 TEST_F(PublishingQuiz, EmptyQuizIsAGradedQuizWithoutFileOrWorkFolder)

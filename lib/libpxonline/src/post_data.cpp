@@ -1,6 +1,5 @@
 #include "libpxonline/post_data.h"
 
-#include <kmtutils/tick_count.h>
 
 #include "libpxonline/text_encoding.h"
 
@@ -36,7 +35,7 @@ std::wstring GetUploadFileName()
 
 std::string MakeBoundary()
 {
-  return Sha1Hex(UInt32ToHex(kmtutils::GetTickCount()));
+  return RandomHex40();
 }
 
 void BuildMultipartBody(std::string& header, std::string& preamble, std::string& epilogue)

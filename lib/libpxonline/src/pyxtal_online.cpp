@@ -1,6 +1,5 @@
 #include "libpxonline/pyxtal_online.h"
 
-#include <kmtutils/tick_count.h>
 
 #include "libpxonline/online_exception.h"
 #include "libpxonline/post_data.h"
@@ -169,13 +168,7 @@ void CProgressManager::Dispatch(std::int32_t result, const CXmlParser& parser)
 
 std::string MakeNonce()
 {
-  std::uint32_t value = kmtutils::GetTickCount();
-  std::string nonce;
-  while (nonce.size() < 40) {
-    value *= kmtutils::GetTickCount();
-    nonce += UInt32ToHex(value);
-  }
-  return nonce.substr(0, 40);
+  return RandomHex40();
 }
 
 std::wstring MakeSecuritySignature(const std::wstring& firstIdentity, const std::wstring& secondIdentity)

@@ -2,6 +2,7 @@
 
 #include <internet/transfer.h>
 #include <kmtutils/encoding.h>
+#include <kmtutils/random.h>
 #include <win32/constants.h>
 
 #include "libpxonline/sha1.h"
@@ -55,6 +56,13 @@ std::string UInt32ToHex(std::uint32_t value)
 {
   std::string result;
   for (int shift = 24; shift >= 0; shift -= 8) result += ByteToHex(static_cast<unsigned char>(value >> shift));
+  return result;
+}
+
+std::string RandomHex40()
+{
+  std::string result;
+  for (int word = 0; word < 5; ++word) result += UInt32ToHex(kmtutils::GetRandom());
   return result;
 }
 

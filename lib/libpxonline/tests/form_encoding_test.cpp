@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <kmtutils/tick_count.h>
+#include <kmtutils/random.h>
 #include <libpxonline/online_exception.h>
 #include <libpxonline/post_data.h>
 #include <libpxonline/text_encoding.h>
@@ -87,11 +87,10 @@ TEST(UrlParts, HostAndPathOfHttpsUrls)
   EXPECT_FALSE(SplitUrl(L"http://up.example.test/store", host, path));
 }
 
-TEST(Multipart, EnvelopeIsByteExactForAPinnedTick)
+TEST(Multipart, EnvelopeIsByteExactForAPinnedRandomSource)
 {
-  kmtutils::ScopedTickSource tick([] { return 0x12345678u; });
-  // SHA-1 of "12345678".
-  const std::string boundary = "7c222fb2927d828af22f592134e8932480637c0d";
+  kmtutils::ScopedRandomSource random([] { return 0x12345678u; });
+  const std::string boundary = "1234567812345678123456781234567812345678";
   EXPECT_EQ(MakeBoundary(), boundary);
   std::string header;
   std::string preamble;

@@ -2,7 +2,7 @@
 
 #include <internet/fake_internet.h>
 #include <internet/transfer.h>
-#include <kmtutils/tick_count.h>
+#include <kmtutils/random.h>
 #include <libpxonline/http.h>
 #include <libpxonline/online_exception.h>
 #include <libpxonline/post_data.h>
@@ -328,7 +328,7 @@ TEST_F(Http, FormPostReadsBackWithPython)
 
 TEST_F(Http, MultipartUploadReadsBackWithPython)
 {
-  kmtutils::ScopedTickSource tick([] { return 42u; });
+  kmtutils::ScopedRandomSource random([] { return 42u; });
   ScriptedServer server(ScriptedServer::Mode::kTls);
   const std::vector<char> content = Bytes(70000);
   const std::filesystem::path file = folder_.write("quiz.zip", std::string(content.begin(), content.end()));

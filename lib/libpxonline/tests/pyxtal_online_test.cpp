@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <internet/transfer.h>
+#include <kmtutils/random.h>
 #include <kmtutils/tick_count.h>
+#include <libpxonline/post_data.h>
 #include <libpxonline/pyxtal_online.h>
 #include <libpxonline/text_encoding.h>
 #include <testsupport/environment_guard.h>
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -23,7 +26,7 @@ using testsupport::ScriptedAnswer;
 using testsupport::ScriptedServer;
 
 const char kServicePath[] = "/api/server/px_api_rest_server.php";
-constexpr std::uint32_t kTick = 0x9e3779b9u;
+constexpr std::uint32_t kRandom = 0x9e3779b9u;
 
 std::wstring Wide(const std::string& text)
 {
@@ -141,17 +144,12 @@ private:
 };
 
 // The signature by the published formula, computed apart from our code by Python's hashlib
-// for a tick count pinned to one value.
+// for a random source pinned to one value.
 const char kFormCheck[] = R"(
 import hashlib, json, sys, urllib.parse
-body, want, first, second, tick = sys.argv[1:6]
-tick = int(tick)
+body, want, first, second, word = sys.argv[1:6]
 sha = lambda text: hashlib.sha1(text.encode('utf-8')).hexdigest()
-value, nonce = tick, ''
-while len(nonce) < 40:
-    value = value * tick % 2**32
-    nonce += '%08x' % value
-nonce = nonce[:40]
+nonce = ('%08x' % int(word)) * 5
 signature = sha(first) + ';' + nonce + ';' + sha(sha(second) + nonce)
 want = [(name, signature if name == 'sec_sig' else value) for name, value in json.loads(want)]
 got = urllib.parse.parse_qsl(open(body, 'rb').read().decode('utf-8'), keep_blank_values=True, strict_parsing=True)
@@ -175,7 +173,7 @@ protected:
     std::string output;
     const std::string file = folder_.write("form.txt", body).string();
     EXPECT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kFormCheck, file, want_json, "id-one", "id-two",
-                                       std::to_string(kTick)},
+                                       std::to_string(kRandom)},
                                       &output),
               0)
         << output;
@@ -191,7 +189,7 @@ protected:
 
 TEST_F(PyxtalOnline, FormRequestsSendTheirFieldsSignedAndReportTheAnswer)
 {
-  kmtutils::ScopedTickSource tick([] { return kTick; });
+  kmtutils::ScopedRandomSource random([] { return kRandom; });
   struct Case {
     const char* name;
     std::function<void(IPyxtalOnline&)> operation;
@@ -249,7 +247,7 @@ TEST_F(PyxtalOnline, FormRequestsSendTheirFieldsSignedAndReportTheAnswer)
 
 TEST_F(PyxtalOnline, EmptyProductTextSendsTorvaneAsAgentAndField)
 {
-  kmtutils::ScopedTickSource tick([] { return kTick; });
+  kmtutils::ScopedRandomSource random([] { return kRandom; });
   ScriptedServer server(ScriptedServer::Mode::kTls);
   server.SetFallback(Respond(Answer("<LogoutSuccessful/>")));
   auto client = Client(server, L"");
@@ -265,10 +263,10 @@ TEST_F(PyxtalOnline, EmptyProductTextSendsTorvaneAsAgentAndField)
 
 TEST_F(PyxtalOnline, SignatureMatchesTheFormulaComputedByPython)
 {
-  // A tick source that moves on with every reading, so that each fresh reading counts.
-  std::uint32_t next = kTick;
+  // A random source that moves on with every reading, so that each fresh reading counts.
+  std::uint32_t next = kRandom;
   std::mutex mutex;
-  kmtutils::ScopedTickSource tick([&] {
+  kmtutils::ScopedRandomSource random([&] {
     std::lock_guard<std::mutex> lock(mutex);
     const std::uint32_t value = next;
     next += 7919;
@@ -277,30 +275,48 @@ TEST_F(PyxtalOnline, SignatureMatchesTheFormulaComputedByPython)
   const std::string nonce = MakeNonce();
   EXPECT_EQ(nonce.size(), 40u);
   EXPECT_EQ(nonce.find_first_not_of("0123456789abcdef"), std::string::npos);
-  next = kTick;
+  next = kRandom;
   const std::string signature = Narrow(MakeSecuritySignature(L"id-one", L"id-two"));
   ASSERT_EQ(signature.size(), 122u);
   EXPECT_EQ(signature.substr(0, 40), Sha1Hex("id-one"));
   const char* check = R"(
 import hashlib, sys
-got, tick, step = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-ticks = iter(range(tick, tick + 100 * step, step))
+got, first, step = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 sha = lambda text: hashlib.sha1(text.encode('utf-8')).hexdigest()
-value, nonce = next(ticks), ''
-while len(nonce) < 40:
-    value = value * next(ticks) % 2**32
-    nonce += '%08x' % value
+nonce = ''.join('%08x' % ((first + i * step) % 2**32) for i in range(5))
 want = sha('id-one') + ';' + nonce[:40] + ';' + sha(sha('id-two') + nonce[:40])
 sys.exit(0 if got == want else print(got, '\n', want) or 1)
 )";
   std::string output;
-  EXPECT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", check, signature, std::to_string(kTick), "7919"}, &output),
+  EXPECT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", check, signature, std::to_string(kRandom), "7919"}, &output),
             0)
       << output;
-  // Every signature of a client starts with the same digest; the rest changes with the tick.
+  // Every signature of a client starts with the same digest; the rest changes with the nonce.
   const std::string later = Narrow(MakeSecuritySignature(L"id-one", L"id-two"));
   EXPECT_EQ(later.substr(0, 41), signature.substr(0, 41));
   EXPECT_NE(later.substr(41), signature.substr(41));
+}
+
+// With the system's own random source: the tick count standing still changes nothing.
+TEST(Nonces, DifferWithinOneMillisecondAndBoundariesNeverRepeat)
+{
+  kmtutils::ScopedTickSource tick([] { return 64u * 1000u; });
+  const std::string first = MakeNonce();
+  const std::string second = MakeNonce();
+  EXPECT_NE(first, second);
+  std::set<std::string> boundaries;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string boundary = MakeBoundary();
+    ASSERT_EQ(boundary.size(), 40u);
+    ASSERT_EQ(boundary.find_first_not_of("0123456789abcdef"), std::string::npos) << boundary;
+    boundaries.insert(boundary);
+  }
+  EXPECT_EQ(boundaries.size(), 10000u);
+  for (const std::string& nonce : {first, second}) {
+    EXPECT_EQ(nonce.size(), 40u);
+    EXPECT_EQ(nonce.find_first_not_of("0123456789abcdef"), std::string::npos) << nonce;
+    EXPECT_NE(nonce, std::string(40, '0'));
+  }
 }
 
 TEST_F(PyxtalOnline, UploadSendsThePackageIntactToItsLocation)

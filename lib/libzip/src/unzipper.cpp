@@ -89,8 +89,10 @@ int EnterFolder(int parent, const std::string& name)
 
 // Writes the current member into a new file beside `name` and renames it into place only
 // when the data proved whole, so a broken member leaves no partial file.
-bool WriteMember(CZipReader& reader, int folder, const std::string& name, std::uint32_t dosDate)
+bool WriteMember(CZipReader& reader, int folder, const std::string& name, std::uint32_t dosDate,
+                 std::uint64_t maxSize, bool& readFailed)
 {
+  readFailed = false;
   static std::atomic<unsigned> counter{0};
   std::string temp;
   CFd file;
@@ -102,7 +104,8 @@ bool WriteMember(CZipReader& reader, int folder, const std::string& name, std::u
   if (file.Get() < 0) return false;
   CZipFileOutput output(file.Get());
   bool ok = reader.ReadCurrent([&output](const char* data, std::size_t size) { return output.Write(data, size); },
-                               ~std::uint64_t{0});
+                               maxSize);
+  readFailed = !ok && reader.LastError() != ZipReadError::kStopped;
   if (ok) {
     const timespec times[2] = {{0, UTIME_OMIT}, {DosDateTimeToTime(dosDate), 0}};
     ::futimens(file.Get(), times);
@@ -203,45 +206,68 @@ bool CUnzipper::GetCurrentEntryInfo(UZ_FileInfo& info) const
 
 bool CUnzipper::GetEntryInfo(int index, UZ_FileInfo& info) { return GoToEntry(index) && GetCurrentEntryInfo(info); }
 
-bool CUnzipper::ExtractCurrentEntry(const std::wstring& folder, bool ignorePath)
+bool CUnzipper::Fail(const std::wstring& name, const std::wstring& why)
 {
-  if (!reader_) return false;
+  lastError_ = L"\"" + name + L"\": " + why;
+  return false;
+}
+
+bool CUnzipper::FailRead(const std::wstring& name, std::uint64_t maxSize)
+{
+  switch (reader_->LastError()) {
+    case ZipReadError::kTooLarge:
+      return Fail(name, L"larger than the limit of " + std::to_wstring(maxSize) + L" bytes");
+    case ZipReadError::kRatio:
+      return Fail(name, L"compressed more than " + std::to_wstring(kMaxCompressionRatio) + L" to 1");
+    default:
+      return Fail(name, L"damaged data");
+  }
+}
+
+bool CUnzipper::ExtractCurrentEntry(const std::wstring& folder, bool ignorePath, std::uint64_t maxSize)
+{
+  lastError_.clear();
+  if (!reader_) return Fail(L"", L"no archive is open");
   const std::wstring base = folder.empty() ? outputFolder_ : folder;
   UZ_FileInfo info;
-  if (!CreateFolderTree(base) || !GetCurrentEntryInfo(info)) return false;
+  if (!GetCurrentEntryInfo(info)) return Fail(L"", L"no current member");
+  if (!CreateFolderTree(base)) return Fail(info.fileName, L"the folder cannot be made");
   // The one check of names from archives: relative, no "." or ".." part, no drive form.
-  if (!IsSafeMemberName(info.fileName)) return false;
+  if (!IsSafeMemberName(info.fileName)) return Fail(info.fileName, L"unsafe name");
   std::vector<std::string> parts = NameParts(info.fileName);
-  if (parts.empty()) return false;
+  if (parts.empty()) return Fail(info.fileName, L"unsafe name");
 
   CFd at(::open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (at.Get() < 0) return false;
+  if (at.Get() < 0) return Fail(info.fileName, L"the folder cannot be opened");
   if (info.folder) {
     for (const auto& part : parts) {
       at.Reset(EnterFolder(at.Get(), part));
-      if (at.Get() < 0) return false;
+      if (at.Get() < 0) return Fail(info.fileName, L"the folder cannot be made");
     }
     return true;
   }
   if (ignorePath) parts.erase(parts.begin(), parts.end() - 1);
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     at.Reset(EnterFolder(at.Get(), parts[i]));
-    if (at.Get() < 0) return false;
+    if (at.Get() < 0) return Fail(info.fileName, L"the folder cannot be made");
   }
-  return WriteMember(*reader_, at.Get(), parts.back(), info.dosDate);
+  bool readFailed = false;
+  if (WriteMember(*reader_, at.Get(), parts.back(), info.dosDate, maxSize, readFailed)) return true;
+  return readFailed ? FailRead(info.fileName, maxSize) : Fail(info.fileName, L"cannot be written");
 }
 
-bool CUnzipper::ExtractEntry(int index, const std::wstring& folder, bool ignorePath)
+bool CUnzipper::ExtractEntry(int index, const std::wstring& folder, bool ignorePath, std::uint64_t maxSize)
 {
-  return GoToEntry(index) && ExtractCurrentEntry(folder, ignorePath);
+  if (!GoToEntry(index)) return Fail(L"", L"no member " + std::to_wstring(index));
+  return ExtractCurrentEntry(folder, ignorePath, maxSize);
 }
 
-bool CUnzipper::ExtractAll(const std::wstring& folder, bool ignorePath)
+bool CUnzipper::ExtractAll(const std::wstring& folder, bool ignorePath, std::uint64_t maxSize)
 {
   if (!reader_ || folder.empty() || !CreateFolderTree(folder) || GetEntryCount() == 0 || !GoToFirstEntry())
-    return false;
+    return Fail(L"", L"nothing to extract");
   do {
-    if (!ExtractCurrentEntry(folder, ignorePath)) return false;
+    if (!ExtractCurrentEntry(folder, ignorePath, maxSize)) return false;
   } while (GoToNextEntry());
   return true;
 }

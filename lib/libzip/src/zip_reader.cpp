@@ -68,6 +68,7 @@ struct CZipReader::CState {
   unz_file_info64 info{};
   std::wstring name;
   std::wstring comment;
+  ZipReadError error = ZipReadError::kNone;
 };
 
 CZipReader::CZipReader(int fd) : state_(std::make_unique<CState>())
@@ -163,30 +164,53 @@ bool CZipReader::ReadCurrent(std::string& out, std::uint64_t max_size)
 
 bool CZipReader::ReadCurrent(const std::function<bool(const char*, std::size_t)>& sink, std::uint64_t max_size)
 {
+  ZipReadError& error = state_->error;
+  error = ZipReadError::kDamaged;
   if (!state_->current) return false;
   const std::uint64_t declared = state_->info.uncompressed_size;
-  if (declared > max_size || unzOpenCurrentFile(state_->zip) != UNZ_OK) return false;
-  // The declared size is checked against what really inflates, so a lying header costs no
-  // more than the data holds; unzCloseCurrentFile checks the checksum once the whole member
-  // has been read.
-  bool ok = true;
+  if (declared > max_size) {
+    error = ZipReadError::kTooLarge;
+    return false;
+  }
+  if (unzOpenCurrentFile(state_->zip) != UNZ_OK) return false;
+  // The limits are checked against what really inflates, so a lying header costs no more
+  // than the limit; unzCloseCurrentFile checks the checksum once the whole member has been
+  // read.
+  const std::uint64_t stored = std::max<std::uint64_t>(state_->info.compressed_size, 1);
+  error = ZipReadError::kNone;
   std::uint64_t total = 0;
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const int got = unzReadCurrentFile(state_->zip, buffer.data(), static_cast<unsigned>(buffer.size()));
-    if (got < 0 || total + static_cast<std::uint64_t>(got) > declared) {
-      ok = false;
+    if (got < 0) {
+      error = ZipReadError::kDamaged;
       break;
     }
     if (got == 0) break;
     total += static_cast<std::uint64_t>(got);
+    if (total > max_size) {
+      error = ZipReadError::kTooLarge;
+      break;
+    }
+    if (total > declared) {
+      error = ZipReadError::kDamaged;
+      break;
+    }
+    if (total > kRatioFloor && total / stored >= kMaxCompressionRatio) {
+      error = ZipReadError::kRatio;
+      break;
+    }
     if (!sink(buffer.data(), static_cast<std::size_t>(got))) {
-      ok = false;
+      error = ZipReadError::kStopped;
       break;
     }
   }
   const int closed = unzCloseCurrentFile(state_->zip);
-  return ok && closed == UNZ_OK && total == declared && !state_->source.failed;
+  if (error == ZipReadError::kNone && (closed != UNZ_OK || total != declared || state_->source.failed))
+    error = ZipReadError::kDamaged;
+  return error == ZipReadError::kNone;
 }
+
+ZipReadError CZipReader::LastError() const { return state_->error; }
 
 }  // namespace libzip

@@ -169,6 +169,61 @@ TEST(Unzipper, BrokenDataLeavesNoFile)
   EXPECT_EQ(Tree(out), std::vector<std::string>{"good.txt"});
 }
 
+// Bytes that deflate hardly at all.
+std::string Noise(std::size_t size)
+{
+  std::string bytes(size, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+struct BombCase {
+  const char* name;
+  CRawZipEntry entry;
+  std::uint64_t limit;
+  const wchar_t* reason;  // empty: the member is extracted whole
+};
+
+TEST(Unzipper, MembersPastTheirLimitsAreRefusedByNameAndLeaveNothing)
+{
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  const BombCase cases[] = {
+      {"within its limit", testsupport::DeflatedEntry("clip.bin", Noise(2 * kMiB)), 4 * kMiB, L""},
+      {"inflates past its limit", testsupport::DeflatedEntry("clip.bin", Noise(2 * kMiB)), 1 * kMiB,
+       L"\"clip.bin\": larger than the limit of 1048576 bytes"},
+      {"declares less than it holds", testsupport::DeflatedEntry("clip.bin", Noise(2 * kMiB), 1000), 1 * kMiB,
+       L"\"clip.bin\": damaged data"},
+      {"declares more than the limit", testsupport::DeflatedEntry("clip.bin", "tiny", 0xFFFFFFF0u), 1 * kMiB,
+       L"\"clip.bin\": larger than the limit of 1048576 bytes"},
+      {"ratio bomb", testsupport::DeflatedEntry("clip.bin", std::string(40 * kMiB, '\0')), kDefaultMemberLimit,
+       L"\"clip.bin\": compressed more than 250 to 1"},
+      {"stored zeros are no bomb", {"clip.bin", std::string(6 * kMiB, '\0')}, kDefaultMemberLimit, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    const auto path = scratch.write("bomb.zip", BuildRawZip({c.entry}));
+    const fs::path out = scratch.path() / "out";
+    CUnzipper zip(W(path));
+    const bool whole = *c.reason == L'\0';
+    EXPECT_EQ(zip.ExtractAll(W(out), false, c.limit), whole);
+    EXPECT_EQ(zip.GetLastError(), c.reason);
+    if (whole) {
+      EXPECT_EQ(ScratchFolder::read(out / "clip.bin"), c.entry.data);
+    } else {
+      EXPECT_TRUE(Tree(out).empty());
+      // The same refusal through one entry, without its folders.
+      EXPECT_FALSE(zip.ExtractEntry(0, W(out), true, c.limit));
+      EXPECT_EQ(zip.GetLastError(), c.reason);
+      EXPECT_TRUE(Tree(out).empty());
+    }
+  }
+}
+
 TEST(Unzipper, OpensOnlyRegularZipFiles)
 {
   ScratchFolder scratch;

@@ -39,6 +39,8 @@ CNetworkConnection::CNetworkConnection(std::unique_ptr<internet::CFtpLogin> hand
 {
 }
 
+bool CNetworkConnection::IsEncrypted() const { return handle_ && handle_->encrypted(); }
+
 CNetworkConnection::~CNetworkConnection()
 {
   // The connection goes first; the session stays while any other owner holds it.
@@ -78,7 +80,7 @@ std::shared_ptr<CNetworkSession> OpenSession(const std::wstring& agent, std::uin
 
 std::shared_ptr<CFtpConnection> ConnectFtp(const std::shared_ptr<CNetworkSession>& session, const std::wstring& host,
                                            const std::wstring& userName, const std::wstring& password,
-                                           std::uint16_t port, std::uint32_t flags)
+                                           std::uint16_t port, std::uint32_t flags, bool requireTls)
 {
   if (!session) throw CNetworkException(L"No internet session is open", L"");
   internet::CFtpLoginSpec setup;
@@ -87,6 +89,7 @@ std::shared_ptr<CFtpConnection> ConnectFtp(const std::shared_ptr<CNetworkSession
   setup.user = Narrow(userName);
   setup.password = Narrow(password);
   setup.passive = (flags & win32::INTERNET_FLAG_PASSIVE) != 0;
+  setup.require_tls = requireTls;
   internet::CError error;
   std::unique_ptr<internet::CFtpLogin> login;
   try {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <internet/transfer.h>
+
 #include <netmanager/network_connection.h>
 #include <netmanager/network_exception.h>
 #include <testsupport/environment_guard.h>
 #include <testsupport/ftp_server.h>
 #include <testsupport/scratch_folder.h>
 #include <testsupport/scripted_server.h>
+#include <testsupport/test_certificates.h>
 #include <win32/constants.h>
 
 #include <algorithm>
@@ -180,6 +183,60 @@ TEST_F(FtpConnection, TheCallersProxyChoiceIsFollowed)
     }
   }
   EXPECT_EQ(proxy.Requests().size(), tunnels);
+}
+
+// The login goes over TLS whenever the server offers it, with the certificate checked as for
+// HTTPS; a plain server still works unless TLS is required, and the connection says which.
+TEST_F(FtpConnection, TheLoginGoesOverTlsWhenOfferedAndSaysWhenItDidNot)
+{
+  internet::SetExtraCaFile(testsupport::TestCertificates::Get().ca_file().string());
+  using testsupport::ServerIdentity;
+  const struct {
+    const char* name;
+    std::optional<ServerIdentity> tls;
+    bool require;
+    bool logs_in;
+    bool encrypted;
+    const char* server_login;  // the server's event for the login; empty: it never saw one
+  } cases[] = {
+      {"plain server", std::nullopt, false, true, false, "login author"},
+      {"trusted TLS server", ServerIdentity::kTrusted, false, true, true, "login-tls author"},
+      {"trusted TLS server, TLS required", ServerIdentity::kTrusted, true, true, true, "login-tls author"},
+      {"plain server, TLS required", std::nullopt, true, false, false, ""},
+      {"certificate of an unknown CA", ServerIdentity::kForeignCa, false, false, false, ""},
+      {"certificate for another name", ServerIdentity::kWrongName, false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FtpServer server("author", "s3cret pass", home_.path(), c.tls);
+    std::shared_ptr<CFtpConnection> connection;
+    std::optional<CNetworkException> failure;
+    try {
+      connection = ConnectFtp(Session(), L"127.0.0.1", L"author", L"s3cret pass", server.port(), 0, c.require);
+    } catch (const CNetworkException& error) {
+      failure = error;
+    }
+    EXPECT_EQ(connection != nullptr, c.logs_in);
+    EXPECT_EQ(failure.has_value(), !c.logs_in);
+    if (connection) {
+      EXPECT_EQ(connection->IsEncrypted(), c.encrypted);
+    }
+    if (failure) {
+      EXPECT_FALSE(failure->GetMessage().empty());
+    }
+    connection.reset();
+    ASSERT_TRUE(server.WaitForEvent("disconnect"));
+    const auto events = server.Events();
+    const auto logins = std::count_if(events.begin(), events.end(),
+                                      [](const std::string& event) { return event.rfind("login", 0) == 0; });
+    if (*c.server_login) {
+      EXPECT_EQ(std::count(events.begin(), events.end(), c.server_login), 1);
+      EXPECT_EQ(logins, 1);
+    } else {
+      EXPECT_EQ(logins, 0) << "the password never reached the server";
+    }
+  }
+  internet::SetExtraCaFile("");
 }
 
 TEST(FtpSession, UnknownAccessTypeOrMissingProxyThrows)

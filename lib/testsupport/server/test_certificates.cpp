@@ -118,4 +118,18 @@ EVP_PKEY* TestCertificates::key(ServerIdentity identity) const
   return pairs_[2 + static_cast<int>(identity)].key;
 }
 
+std::filesystem::path TestCertificates::server_pem_file(ServerIdentity identity) const
+{
+  const std::filesystem::path path = folder_ / ("server-" + std::to_string(static_cast<int>(identity)) + ".pem");
+  std::lock_guard<std::mutex> lock(pem_mutex_);
+  if (std::filesystem::exists(path)) return path;
+  FILE* file = std::fopen(path.c_str(), "w");
+  Check(file != nullptr, "write server PEM file");
+  const bool written = PEM_write_X509(file, certificate(identity)) == 1 &&
+                       PEM_write_PrivateKey(file, key(identity), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  std::fclose(file);
+  Check(written, "PEM_write server identity");
+  return path;
+}
+
 }  // namespace testsupport

@@ -21,16 +21,24 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 logging.basicConfig(level=logging.CRITICAL)
-user, password, home = sys.argv[1:4]
+user, password, home, pem = sys.argv[1:5]
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, home, perm='elr')
 
 def report(*words):
     print(*words, flush=True)
 
-class Handler(FTPHandler):
+Base = FTPHandler
+if pem:
+    from pyftpdlib.handlers import TLS_FTPHandler
+    Base = TLS_FTPHandler
+    Base.certfile = pem
+
+class Handler(Base):
     def on_connect(self): report('connect')
-    def on_login(self, username): report('login', username)
+    def on_login(self, username):
+        report('login-tls' if getattr(self, '_ssl_established', False) else 'login', username)
+    def handle_ssl_established(self): report('tls')
     def on_login_failed(self, username, password): report('login-failed', username)
     def on_disconnect(self): report('disconnect')
     def ftp_QUIT(self, line):
@@ -47,11 +55,13 @@ server.serve_forever(handle_exit=True)
 
 }  // namespace
 
-FtpServer::FtpServer(const std::string& user, const std::string& password, const std::filesystem::path& home)
+FtpServer::FtpServer(const std::string& user, const std::string& password, const std::filesystem::path& home,
+                     std::optional<ServerIdentity> tls)
 {
+  const std::string pem = tls ? TestCertificates::Get().server_pem_file(*tls).string() : std::string();
   int pipe_fds[2] = {-1, -1};
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-  std::vector<std::string> args = {"/usr/bin/python3", "-c", kServerScript, user, password, home.string()};
+  std::vector<std::string> args = {"/usr/bin/python3", "-c", kServerScript, user, password, home.string(), pem};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -54,7 +54,8 @@ protected:
   {
     const std::filesystem::path out = scratch_.path() / "out";
     std::filesystem::create_directories(out);
-    const std::wstring path = quiz.GetFile(std::wstring(name.begin(), name.end()))->Extract(out.wstring());
+    const std::wstring path =
+        quiz.GetFile(std::wstring(name.begin(), name.end()))->Extract(out.wstring(), libLumbrel::MaxMediaMemberSize());
     return ScratchFolder::read(path);
   }
 

@@ -144,6 +144,8 @@ public:
     return CallResult::Error(win32::DISP_E_UNKNOWNNAME, L"Unknown method");
   }
 
+  void Disconnected() override { Cancel(); }
+
 private:
   template <typename T>
   static CallResult Set(T& field, const std::wstring& value)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <stdexcept>
@@ -93,8 +95,7 @@ protected:
   {
     std::vector<std::string> argv = Lines(ScratchFolder::read(tools_.path() / "argv"));
     // What the runner puts first is the runner's own business (and tested there).
-    const auto first = std::find(argv.begin(), argv.end(), "-i");
-    argv.erase(argv.begin(), first == argv.end() ? argv.end() : first - 2);
+    argv.erase(argv.begin(), std::find(argv.begin(), argv.end(), "-protocol_whitelist"));
     return argv;
   }
 
@@ -181,7 +182,8 @@ TEST_P(BrostaSvrArguments, PerFormatWithTheFilesAsSingleFileArguments)
 
   const std::vector<std::string> argv = RecordedArguments();
   ASSERT_GE(argv.size(), 5u);
-  std::vector<std::string> expected = {"-protocol_whitelist", "file", "-i", "file:" + source.string()};
+  std::vector<std::string> expected = {"-protocol_whitelist", "file", "-format_whitelist",
+                                       ffmpeg_runner::InputFormats(""), "-i", "file:" + source.string()};
   expected.insert(expected.end(), GetParam().middle.begin(), GetParam().middle.end());
   expected.push_back("-y");
   EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.end() - 1), expected);
@@ -289,6 +291,54 @@ TEST_F(BrostaSvrTest, CancelStopsTheSleepingFakeAndKeepsTheOldDestination)
   EXPECT_EQ(Listing(media_.path()), (std::vector<std::string>{"in.avi", "out.swf"}));
 }
 
+// A client that goes away in the middle of a conversion: by dropping its connection while it
+// lives on, or by being killed. Either way the server stops ffmpeg and removes its output.
+TEST_F(BrostaSvrTest, AClientGoneMidConversionLeavesNoFfmpegAndNoOutput)
+{
+  FakeFfmpeg(kSleeper);
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed client" : "dropped connection");
+    ScratchFolder media;
+    const fs::path source = media.write("in.avi", "x");
+    const fs::path pid_file = tools_.path() / "sleep.pid";
+    fs::remove(pid_file);
+    const auto started = [&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; };
+    const pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+      CMediaEncoder encoder;
+      encoder.SetSourceFile(source.wstring());
+      encoder.SetDestinationFile((media.path() / "out.swf").wstring());
+      encoder.SetOutputFormat(libmediaconv::kFormatSwf);
+      if (!killed) {
+        // Every descriptor goes, the connection's socket with them; the process lives on.
+        std::thread([&] {
+          while (!started()) std::this_thread::sleep_for(10ms);
+          ::close_range(3, ~0u, 0);
+        }).detach();
+      }
+      try {
+        encoder.Convert();
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    for (int i = 0; i < 3000 && !started(); ++i) std::this_thread::sleep_for(10ms);
+    const bool running = started();
+    if (killed) ::kill(client, SIGKILL);
+    int status = 0;
+    for (int i = 0; i < 500 && ::waitpid(client, &status, WNOHANG) != client; ++i) std::this_thread::sleep_for(10ms);
+    ::kill(client, SIGKILL);
+    ::waitpid(client, &status, 0);
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(ProcessGone(ScratchFolder::read(tools_.path() / "self.pid")));
+    EXPECT_TRUE(ProcessGone(ScratchFolder::read(pid_file)));
+    // The hidden output beside the destination goes as the conversion ends.
+    for (int i = 0; i < 300 && Listing(media.path()).size() > 1; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(Listing(media.path()), std::vector<std::string>{"in.avi"});
+  }
+}
+
 TEST_F(BrostaSvrTest, AThrowingListenerStopsTheFakeBeforeItsExceptionLeavesConvert)
 {
   FakeFfmpeg(kSleeper);
@@ -382,6 +432,59 @@ std::string StreamCodecs(const fs::path& file)
   std::vector<std::string> codecs = Lines(output);
   std::sort(codecs.begin(), codecs.end());
   return ::testing::PrintToString(codecs);
+}
+
+// A playlist under any name names other local files: Debian's ffmpeg, run by the server, must
+// refuse it rather than copy those files into the movie, and still convert ordinary video.
+TEST_F(BrostaSvrTest, DebiansFfmpegRefusesAPlaylistAndConvertsOrdinaryVideo)
+{
+  const auto make = [&](const std::string& name, const std::string& format, const std::string& codec) {
+    const fs::path clip = media_.path() / name;
+    ffmpeg_runner::Job job;
+    job.arguments = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1", "-c:v", codec, "-f", format,
+                     "-y", ffmpeg_runner::FileArgument(clip)};
+    job.time_limit = 60s;
+    const auto made = ffmpeg_runner::Run(job);
+    EXPECT_TRUE(made.Succeeded()) << made.last_error_line;
+    return clip;
+  };
+  const fs::path secret = make("secret.ts", "mpegts", "mpeg2video");
+  const std::string playlist =
+      "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + secret.string() + "\n#EXT-X-ENDLIST\n";
+  const struct {
+    fs::path source;
+    bool converts;
+  } cases[] = {
+      {media_.write("playlist.flv", playlist), false},
+      {media_.write("playlist.mp4", playlist), false},
+      {media_.write("list.m3u8", playlist), false},
+      {media_.write("join.mpg", "ffconcat version 1.0\nfile '" + secret.string() + "'\n"), false},
+      {make("clip.ts", "mpegts", "mpeg2video"), true},
+      {make("clip.mp4", "mp4", "mpeg4"), true},
+      {make("clip.flv", "flv", "flv"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source.filename().string());
+    const fs::path movie = media_.path() / "out.swf";
+    fs::remove(movie);
+    CMediaEncoder encoder;
+    encoder.SetVideoBitrate(300);
+    encoder.SetSourceFile(c.source.wstring());
+    encoder.SetDestinationFile(movie.wstring());
+    encoder.SetOutputFormat(libmediaconv::kFormatSwf);
+    bool converted = true;
+    try {
+      encoder.Convert();
+    } catch (const CMediaConvError&) {
+      converted = false;
+    }
+    EXPECT_EQ(converted, c.converts);
+    EXPECT_EQ(fs::exists(movie), c.converts);
+    if (c.converts) {
+      kmtutils::swf_content content(movie.wstring());
+      EXPECT_TRUE(content.IsValid());
+    }
+  }
 }
 
 TEST_F(BrostaSvrTest, DebiansFfmpegMakesAMovieAndASound)

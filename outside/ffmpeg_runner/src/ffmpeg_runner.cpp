@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,13 +16,15 @@
 
 #include "progress_parser.h"
 
-extern char** environ;
-
 namespace ffmpeg_runner {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The containers the servers convert: ffmpeg never reads a playlist or a concat list, which
+// would pull other local files into the output.
+constexpr const char* kInputFormats = "mov,mp4,m4a,3gp,3g2,mj2,flv,avi,matroska,webm,mpeg,mpegts,asf,mp3,wav";
 
 // Grace between SIGTERM and SIGKILL: ffmpeg closes its output on SIGTERM.
 constexpr auto kTermGrace = std::chrono::seconds(2);
@@ -117,14 +119,26 @@ std::string ProgramPath() {
 
 std::string FileArgument(const std::filesystem::path& path) { return "file:" + path.string(); }
 
+std::string InputFormats(const std::string& forced) {
+  std::string formats = kInputFormats;
+  // A format the caller forces comes from code, not from a file; playlists never pass.
+  const bool playlist = forced == "hls" || forced == "applehttp" || forced == "concat" || forced == "dash";
+  if (!forced.empty() && !playlist) formats += "," + forced;
+  return formats;
+}
+
 std::vector<std::string> CommandLine(const Job& job) {
   std::vector<std::string> argv{ProgramPath(), "-nostdin", "-hide_banner", "-nostats",
                                 "-progress", "pipe:1"};
-  for (const std::string& a : job.arguments) {
-    // The whitelist is an input option: it holds for the one input that follows it.
+  std::string forced;
+  for (std::size_t i = 0; i < job.arguments.size(); ++i) {
+    const std::string& a = job.arguments[i];
+    // The whitelists are input options: they hold for the one input that follows them.
     if (a == "-i") {
-      argv.emplace_back("-protocol_whitelist");
-      argv.emplace_back("file");
+      argv.insert(argv.end(), {"-protocol_whitelist", "file", "-format_whitelist", InputFormats(forced)});
+      forced.clear();
+    } else if (a == "-f" && i + 1 < job.arguments.size()) {
+      forced = job.arguments[i + 1];
     }
     argv.push_back(a);
   }
@@ -144,35 +158,52 @@ Result Run(const Job& job) {
     return result;
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
-  posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  // Its own process group, so that stopping it also stops whatever it started.
-  posix_spawnattr_setpgroup(&attr, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGINT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                      POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  // Started by hand rather than by posix_spawn, which cannot ask for the parent-death
+  // signal: ffmpeg must not outlive a server that was killed. Between fork and exec the
+  // child makes only system calls. A pipe closed on exec tells whether exec worked.
+  CFd exec_read, exec_write;
+  if (!MakePipe(exec_read, exec_write)) {
+    result.last_error_line = std::string("Cannot create a pipe: ") + std::strerror(errno);
+    return result;
+  }
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Its own process group, so that stopping it also stops whatever it started.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int sig : {SIGPIPE, SIGTERM, SIGINT}) ::signal(sig, SIG_DFL);
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out_write.get(), 1) < 0 || ::dup2(err_write.get(), 2) < 0)
+      ::_exit(127);
+    const int keep = exec_write.get();
+    // Every other descriptor of the server stays behind; the exec pipe closes on exec.
+    if (keep > 3) ::close_range(3, static_cast<unsigned>(keep - 1), 0);
+    ::close_range(static_cast<unsigned>(keep + 1), ~0u, 0);
+    ::execvp(argv[0], argv.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(keep, &error, sizeof error);
+    ::_exit(127);
+  }
+  const int fork_error = errno;
   out_write.Close();
   err_write.Close();
-  if (spawned != 0) {
-    result.last_error_line = "Cannot start \"" + args[0] + "\": " + std::strerror(spawned);
+  exec_write.Close();
+  if (pid < 0) {
+    result.last_error_line = "Cannot start \"" + args[0] + "\": " + std::strerror(fork_error);
+    return result;
+  }
+  int exec_error = 0;
+  ssize_t got;
+  while ((got = ::read(exec_read.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  }
+  if (got == static_cast<ssize_t>(sizeof exec_error)) {
+    Reap(pid);
+    result.last_error_line = "Cannot start \"" + args[0] + "\": " + std::strerror(exec_error);
     return result;
   }
   ::fcntl(out_read.get(), F_SETFL, O_NONBLOCK);

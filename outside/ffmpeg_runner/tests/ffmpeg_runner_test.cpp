@@ -1,10 +1,15 @@
 #include "ffmpeg_runner/ffmpeg_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -59,14 +64,41 @@ bool ProcessGone(const std::string& pid_text) {
 TEST(FfmpegRunner, CommandLinePutsFixedOptionsFirstAndTheWhitelistBeforeEveryInput) {
   EnvironmentGuard program("TESSALY_FFMPEG", "/opt/other/ffmpeg");
   Job job;
-  job.arguments = {"-i", FileArgument("a b.wav"), "-i", FileArgument("-i x"), "-f", "mp3",
-                   FileArgument("concat:a|b")};
+  job.arguments = {"-i", FileArgument("a b.wav"), "-f", "lavfi", "-i", "sine", "-i", FileArgument("-i x"),
+                   "-f", "mp3", FileArgument("concat:a|b")};
+  const std::string formats = InputFormats("");
   const std::vector<std::string> expected{
       "/opt/other/ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-progress", "pipe:1",
-      "-protocol_whitelist", "file", "-i", "file:a b.wav",
-      "-protocol_whitelist", "file", "-i", "file:-i x",
+      "-protocol_whitelist", "file", "-format_whitelist", formats, "-i", "file:a b.wav",
+      "-f", "lavfi", "-protocol_whitelist", "file", "-format_whitelist", formats + ",lavfi", "-i", "sine",
+      "-protocol_whitelist", "file", "-format_whitelist", formats, "-i", "file:-i x",
       "-f", "mp3", "file:concat:a|b"};
   EXPECT_EQ(CommandLine(job), expected);
+}
+
+TEST(FfmpegRunner, InputFormatsAreTheConvertedContainersAndNeverAPlaylist) {
+  const std::string base = InputFormats("");
+  const std::vector<std::string> listed = [&] {
+    std::vector<std::string> names;
+    for (std::size_t start = 0, comma; start <= base.size(); start = comma + 1) {
+      comma = std::min(base.find(',', start), base.size());
+      names.push_back(base.substr(start, comma - start));
+    }
+    return names;
+  }();
+  const auto has = [&](const std::string& name) {
+    return std::find(listed.begin(), listed.end(), name) != listed.end();
+  };
+  for (const char* wanted : {"mov", "mp4", "flv", "avi", "matroska", "webm", "mpeg", "mpegts", "asf", "mp3", "wav"})
+    EXPECT_TRUE(has(wanted)) << wanted;
+  for (const char* never : {"hls", "applehttp", "concat", "dash", "lavfi", "image2", "ffmetadata"})
+    EXPECT_FALSE(has(never)) << never;
+  const struct {
+    const char* forced;
+    std::string formats;
+  } cases[] = {{"lavfi", base + ",lavfi"}, {"wav", base + ",wav"}, {"hls", base}, {"concat", base},
+               {"applehttp", base}, {"dash", base}};
+  for (const auto& c : cases) EXPECT_EQ(InputFormats(c.forced), c.formats) << c.forced;
 }
 
 TEST(FfmpegRunner, ProgramIsFfmpegFromThePathUnlessOverridden) {
@@ -246,6 +278,73 @@ TEST(FfmpegRunner, TheTimeLimitStopsEvenAProgramThatIgnoresTerm) {
   const Result result = ffmpeg_runner::Run(job);
   EXPECT_EQ(result.outcome, Outcome::TimedOut);
   EXPECT_TRUE(ProcessGone(ScratchFolder::read(fake.file("self.pid"))));
+}
+
+TEST(FfmpegRunner, TheProgramDiesWithAKilledServer) {
+  FakeFfmpeg fake("echo $$ > \"$(dirname \"$0\")/self.pid\"\n"
+                  "while :; do sleep 0.05; done\n");
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    Job job;
+    job.time_limit = 60s;
+    ffmpeg_runner::Run(job);
+    ::_exit(0);
+  }
+  const std::filesystem::path pid_file = fake.folder() / "self.pid";
+  for (int i = 0; i < 500 && (!std::filesystem::exists(pid_file) || std::filesystem::file_size(pid_file) == 0); ++i)
+    std::this_thread::sleep_for(10ms);
+  const std::string pid = ScratchFolder::read(pid_file);
+  ::kill(server, SIGKILL);
+  ::waitpid(server, nullptr, 0);
+  ASSERT_FALSE(pid.empty());
+  EXPECT_TRUE(ProcessGone(pid));
+}
+
+// The server's own descriptors stay behind: the program sees only its three standard ones.
+TEST(FfmpegRunner, TheProgramInheritsNoOtherDescriptor) {
+  FakeFfmpeg fake("ls /proc/self/fd > \"$(dirname \"$0\")/fds\"\n");
+  const int leaked = ::open("/dev/null", O_RDONLY);  // no O_CLOEXEC on purpose
+  ASSERT_GE(leaked, 0);
+  const Result result = ffmpeg_runner::Run(Job{});
+  ::close(leaked);
+  ASSERT_TRUE(result.Succeeded()) << result.last_error_line;
+  // ls itself holds the listed folder open as the lowest free number, 3.
+  EXPECT_EQ(Lines(ScratchFolder::read(fake.file("fds"))), (std::vector<std::string>{"0", "1", "2", "3"}));
+}
+
+// A playlist names other files: ffmpeg must refuse it however it is named, and still convert
+// the containers the servers take.
+TEST(FfmpegRunner, RealFfmpegRefusesPlaylistsAndConvertsOrdinaryVideo) {
+  EnvironmentGuard program("TESSALY_FFMPEG", nullptr);
+  ScratchFolder folder;
+  const auto secret = folder.path() / "secret.ts";
+  Job make;
+  make.arguments = {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=1", "-c:v", "mpeg2video",
+                    "-f", "mpegts", "-y", FileArgument(secret)};
+  make.time_limit = 60s;
+  ASSERT_TRUE(ffmpeg_runner::Run(make).Succeeded());
+  const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + secret.string() +
+                               "\n#EXT-X-ENDLIST\n";
+  const std::string concat = "ffconcat version 1.0\nfile '" + secret.string() + "'\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool converts;
+  } cases[] = {{"list.m3u8", playlist, false}, {"clip.flv", playlist, false}, {"clip.mp4", playlist, false},
+               {"join.ffconcat", concat, false}, {"clip.ts", ScratchFolder::read(secret), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto input = folder.write(c.name, c.bytes);
+    const auto output = folder.path() / "out.flv";
+    std::filesystem::remove(output);
+    Job job;
+    job.arguments = {"-i", FileArgument(input), "-c:v", "flv", "-f", "flv", "-y", FileArgument(output)};
+    job.time_limit = 60s;
+    const Result result = ffmpeg_runner::Run(job);
+    EXPECT_EQ(result.Succeeded(), c.converts) << result.last_error_line;
+    EXPECT_EQ(std::filesystem::exists(output) && std::filesystem::file_size(output) > 0, c.converts);
+  }
 }
 
 // Debian's ffmpeg itself: a short sound from its own generator, and an input the whitelist

@@ -50,7 +50,9 @@ std::size_t CFtpLogin::OnReply(char* data, std::size_t size, std::size_t count, 
 {
   std::string line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  if (!line.empty()) static_cast<CFtpLogin*>(user)->last_reply_ = line;
+  auto* login = static_cast<CFtpLogin*>(user);
+  if (!line.empty()) login->last_reply_ = line;
+  if (line.rfind("234 ", 0) == 0) login->tls_accepted_ = true;
   return size * count;
 }
 
@@ -85,6 +87,9 @@ std::unique_ptr<CFtpLogin> CFtpLogin::Open(std::shared_ptr<CSession> session, co
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CFtpLogin::OnReply);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, login.get());
   ApplyProxy(easy, settings, login->no_proxy_);
+  CSessionSettings tls = settings;
+  tls.require_ftp_tls = tls.require_ftp_tls || setup.require_tls;
+  ApplyTls(easy, tls, login->ca_file_);
   // Through an HTTP proxy libcurl would otherwise speak HTTP to the proxy and never log in.
   curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
 
@@ -94,6 +99,9 @@ std::unique_ptr<CFtpLogin> CFtpLogin::Open(std::shared_ptr<CSession> session, co
                    login->last_reply_};
     return nullptr;
   }
+  // The server took "AUTH TLS" (234) and the handshake that follows it succeeded, or the
+  // login would have failed: the user name and password went encrypted.
+  login->encrypted_ = login->tls_accepted_;
   return login;
 }
 

@@ -11,5 +11,8 @@ void InitLibrary();
 // The proxy choice of the session; kept on the handle until it is cleaned up, so `storage`
 // must live as long.
 void ApplyProxy(void* easy, const CSessionSettings& settings, std::string& storage);
+// Certificates checked against the system store and the extra CA file (kept in `ca_file`,
+// which must live as long as the handle), and TLS for FTP as the session asks.
+void ApplyTls(void* easy, const CSessionSettings& settings, std::string& ca_file);
 
 }  // namespace internet

@@ -91,6 +91,22 @@ void ApplyProxy(void* handle, const CSessionSettings& settings, std::string& sto
   curl_easy_setopt(easy, CURLOPT_NOPROXY, storage.c_str());
 }
 
+void ApplyTls(void* handle, const CSessionSettings& settings, std::string& ca_file)
+{
+  CURL* easy = static_cast<CURL*>(handle);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  ca_file = ExtraCaFile();
+  if (!ca_file.empty()) {
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &ca_file);
+  }
+  // Only FTP reads these: the login and the data go encrypted whenever the server can.
+  const long use_ssl = settings.require_ftp_tls ? CURLUSESSL_ALL : CURLUSESSL_TRY;
+  curl_easy_setopt(easy, CURLOPT_USE_SSL, use_ssl);
+  curl_easy_setopt(easy, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+}
+
 std::string CError::ToString() const
 {
   std::string result = std::to_string(code) + ": " + text;
@@ -253,15 +269,9 @@ bool CTransfer::Begin(CTransferSetup setup, CError& error)
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connect_timeout_seconds);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stall_timeout_seconds);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   ApplyProxy(easy, settings, no_proxy_);
-  ca_file_ = ExtraCaFile();
-  if (!ca_file_.empty()) {
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &ca_file_);
-  }
+  ApplyTls(easy, settings, ca_file_);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Callbacks::Header);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::Receive);

@@ -97,6 +97,9 @@ std::shared_ptr<CChildServer> FindOrStart(const std::string& program, bool& fres
   if (!child) return nullptr;
   CConnection::Options options;
   options.describe_end = [child] { return child->Describe(); };
+  // What the server asks of this process outside a call reaches its event sinks: one after
+  // the other, on one thread.
+  options.request_threads = 1;
   auto connection = CConnection::Start(socket, socket, std::move(options));
   auto server = std::make_shared<CChildServer>(std::move(connection), std::move(child));
   server->connection()->SetOwner(server);

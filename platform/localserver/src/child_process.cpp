@@ -43,6 +43,8 @@ std::shared_ptr<CChildProcess> CChildProcess::Start(const std::string& program, 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, child_end, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, child_end, STDOUT_FILENO);
+  // Whatever else the client holds open, with or without close-on-exec, stays behind.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   std::string switch_text = "-Embedding";
   std::string program_copy = program;
   char* argv[] = {program_copy.data(), switch_text.data(), nullptr};

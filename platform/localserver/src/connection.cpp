@@ -109,23 +109,51 @@ private:
 
 }  // namespace
 
-// Threads for the peer's requests: an idle one takes the next request, and a new one starts
-// whenever every thread is busy, so no request ever waits for another to finish.
+// Threads for the peer's requests: a fixed number per connection, started as they are needed
+// and ended when idle, with a bounded queue in front. A peer cannot make the process start
+// threads without bound: what the queue cannot take is refused.
 class CWorkers {
 public:
-  static void Post(const std::shared_ptr<CWorkers>& workers, std::function<void()> job)
+  static constexpr std::size_t kMaxQueued = kMaxQueuedRequests;
+
+  explicit CWorkers(std::size_t threads) : max_threads_(threads < 1 ? 1 : threads) {}
+
+  // False when the job was refused: the queue is full, the workers stopped, or no thread
+  // could be started to run it.
+  static bool Post(const std::shared_ptr<CWorkers>& workers, std::function<void()> job)
   {
     std::lock_guard lock(workers->mutex_);
-    if (workers->stop_) return;
+    if (workers->stop_ || workers->jobs_.size() >= kMaxQueued) return false;
     workers->jobs_.push_back(std::move(job));
-    if (workers->waiting_ >= workers->jobs_.size()) workers->changed_.notify_one();
-    else std::thread([workers] { workers->Run(); }).detach();
+    if (workers->waiting_ >= workers->jobs_.size()) {
+      workers->changed_.notify_one();
+      return true;
+    }
+    if (workers->threads_ < workers->max_threads_) {
+      try {
+        std::thread([workers] { workers->Run(); }).detach();
+        ++workers->threads_;
+      } catch (const std::system_error&) {
+        // The jobs wait for a running thread; with none the job cannot run at all.
+        if (workers->threads_ == 0) {
+          workers->jobs_.pop_back();
+          return false;
+        }
+      }
+    }
+    return true;
   }
   void Stop()
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
     changed_.notify_all();
+  }
+  // Waits until no job runs or waits; false when the time ran out.
+  bool WaitForIdle(std::chrono::milliseconds limit)
+  {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return jobs_.empty() && running_ == 0; });
   }
 
 private:
@@ -136,21 +164,29 @@ private:
       ++waiting_;
       const bool woken = changed_.wait_for(lock, kIdleTime, [this] { return stop_ || !jobs_.empty(); });
       --waiting_;
-      if (!woken || stop_) return;
+      if (!woken || jobs_.empty()) break;
       auto job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++running_;
       lock.unlock();
       job();
       job = nullptr;
       lock.lock();
+      --running_;
+      if (jobs_.empty() && running_ == 0) idle_.notify_all();
     }
+    --threads_;
   }
 
   static constexpr std::chrono::seconds kIdleTime{10};
+  const std::size_t max_threads_;
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
   std::size_t waiting_ = 0;
+  std::size_t running_ = 0;
+  std::size_t threads_ = 0;
   bool stop_ = false;
 };
 
@@ -370,7 +406,7 @@ CConnection::CConnection(int read_fd, int write_fd, Options options)
       write_fd_(write_fd),
       wake_fd_(eventfd(0, EFD_CLOEXEC)),
       options_(std::move(options)),
-      workers_(std::make_shared<CWorkers>())
+      workers_(std::make_shared<CWorkers>(options_.request_threads))
 {
   if (!options_.dispatcher) options_.dispatcher = DefaultDispatcher();
   if (options_.max_frame == 0) options_.max_frame = kMaxFrameBytes;
@@ -453,6 +489,24 @@ void CConnection::ReadLoop(std::shared_ptr<CConnection> self)
       options_.max_frame);
   std::string body, problem;
   std::wstring reason;
+  // Nothing a peer sends may end the process: a failure here ends only the connection.
+  try {
+    ReadMessages(reader, body, problem, reason);
+  } catch (const std::exception& e) {
+    reason = kmtutils::DecodeUtf8(std::string("The connection failed (") + e.what() + ").");
+  } catch (...) {
+    reason = L"The connection failed.";
+  }
+  // Let go of the frame before waiting for the peer to end.
+  std::string().swap(body);
+  if (reason.empty() && options_.describe_end) reason = options_.describe_end();
+  if (reason.empty()) reason = L"The connection was closed.";
+  Finish(reason);
+  self.reset();
+}
+
+void CConnection::ReadMessages(CFrameReader& reader, std::string& body, std::string& problem, std::wstring& reason)
+{
   for (;;) {
     const FrameStatus status = reader.Next(body, problem);
     if (status == FrameStatus::Closed) break;
@@ -472,22 +526,18 @@ void CConnection::ReadLoop(std::shared_ptr<CConnection> self)
     }
     Route(std::move(message));
   }
-  // Let go of the frame before waiting for the peer to end.
-  std::string().swap(body);
-  if (reason.empty() && options_.describe_end) reason = options_.describe_end();
-  if (reason.empty()) reason = L"The connection was closed.";
-  Finish(reason);
-  self.reset();
 }
 
 void CConnection::Finish(const std::wstring& reason)
 {
   std::map<std::int64_t, std::shared_ptr<PendingCall>> pending;
+  std::vector<ObjectPtr> exported;
   {
     std::lock_guard lock(mutex_);
     if (!end_) {
       end_ = true;
       end_description_ = reason;
+      for (const auto& [id, entry] : exported_) exported.push_back(entry.object);
     }
     pending.swap(pending_);
   }
@@ -497,7 +547,16 @@ void CConnection::Finish(const std::wstring& reason)
     call->ended = true;
     call->changed.notify_all();
   }
+  // Nobody is left to hear the answers: the objects stop what they run for the peer.
+  for (const auto& object : exported) {
+    try {
+      object->Disconnected();
+    } catch (...) {
+    }
+  }
 }
+
+bool CConnection::WaitForCalls(std::chrono::milliseconds limit) { return workers_->WaitForIdle(limit); }
 
 void CConnection::Route(std::shared_ptr<Message> message)
 {
@@ -530,16 +589,19 @@ void CConnection::Route(std::shared_ptr<Message> message)
         }
       }
     }
-    if (body["method"] == "Release" && !id) {
-      Serve(*message);
+    if (body["method"] == "Release") {
+      ServeSafely(*message);
       return;
     }
     std::weak_ptr<CConnection> weak = weak_from_this();
     if (id) {
-      if (auto self = weak.lock()) CWorkers::Post(workers_, [self, message] { self->Serve(*message); });
+      auto self = weak.lock();
+      if (self && !CWorkers::Post(workers_, [self, message] { self->ServeSafely(*message); }))
+        SendError(id, RPC_E_SERVERCALL_RETRYLATER, kServerError, "Too many requests are waiting.");
     } else {
+      // Notifications outside a call (events) run one after the other on the dispatcher.
       options_.dispatcher([weak, message] {
-        if (auto self = weak.lock()) self->Serve(*message);
+        if (auto self = weak.lock()) self->ServeSafely(*message);
       });
     }
     return;
@@ -564,6 +626,20 @@ void CConnection::Route(std::shared_ptr<Message> message)
   SendError(id, win32::RPC_E_INVALID_DATA, kInvalidRequest, "Invalid Request");
 }
 
+void CConnection::ServeSafely(const Message& message)
+{
+  // An exception must not end a worker or the reader: it becomes the call's error answer.
+  try {
+    Serve(message);
+  } catch (const std::exception& e) {
+    const json& body = message.body;
+    if (body.contains("id")) SendError(&body["id"], win32::E_UNEXPECTED, kServerError, e.what());
+  } catch (...) {
+    const json& body = message.body;
+    if (body.contains("id")) SendError(&body["id"], win32::E_UNEXPECTED, kServerError, "Unexpected error");
+  }
+}
+
 void CConnection::Serve(const Message& message)
 {
   const json& body = message.body;
@@ -579,7 +655,13 @@ void CConnection::Serve(const Message& message)
   if (method == "Release") {
     const auto object = params.contains("object") ? Integer(params["object"]) : std::nullopt;
     const auto count = params.contains("count") ? Integer(params["count"]) : std::nullopt;
-    if (object && count) ReleaseExported(*object, *count);
+    if (object && count && ReleaseExported(*object, *count)) {
+      if (id) Send("{\"jsonrpc\":\"2.0\",\"id\":" + id->dump() + ",\"result\":null}");
+      return;
+    }
+    // A count the peer was never handed changes nothing; the peer hears of it even for a
+    // notification, as for any message it got wrong.
+    SendError(id, win32::E_INVALIDARG, kInvalidParams, "Invalid Release");
     return;
   }
   if (method == "CreateInstance") {
@@ -702,17 +784,18 @@ void CConnection::ReleaseProxy(std::int64_t object, std::int64_t count)
   Send(message.dump());
 }
 
-void CConnection::ReleaseExported(std::int64_t object, std::int64_t count)
+bool CConnection::ReleaseExported(std::int64_t object, std::int64_t count)
 {
   ObjectPtr gone;  // destroyed after the lock is let go
   std::lock_guard lock(mutex_);
   const auto found = exported_.find(object);
-  if (found == exported_.end()) return;
+  if (found == exported_.end() || count < 1 || count > found->second.count) return false;
   found->second.count -= count;
-  if (found->second.count > 0) return;
+  if (found->second.count > 0) return true;
   gone = std::move(found->second.object);
   exported_ids_.erase(gone.get());
   exported_.erase(found);
+  return true;
 }
 
 CallResult CConnection::Call(std::int64_t object, const std::string& method, std::vector<Value> args,
@@ -778,7 +861,7 @@ CallResult CConnection::Wait(std::int64_t id, const std::shared_ptr<PendingCall>
       const auto message = std::move(call->inbox.front());
       call->inbox.pop_front();
       lock.unlock();
-      Serve(*message);
+      ServeSafely(*message);
       lock.lock();
       continue;
     }

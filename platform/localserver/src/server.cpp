@@ -61,6 +61,10 @@ int RunServer()
   const auto connection = CConnection::Start(in, out, std::move(options));
   while (!connection->WaitForEnd(std::chrono::hours(1))) {
   }
+  // The objects were told to stop what runs for the client; what they started (a converter's
+  // child, its temporary output) is gone before the process is.
+  while (!connection->WaitForCalls(std::chrono::hours(1))) {
+  }
   connection->Close();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "localserver/activation.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -266,6 +267,22 @@ TEST_F(ActivationTest, AServerDyingInACallFailsThatCallAndLaterOnesAndTheNextCre
   const std::int32_t next_pid = ServerPid(next);
   EXPECT_GT(next_pid, 0);
   EXPECT_NE(next_pid, pid);
+}
+
+TEST_F(ActivationTest, TheServerInheritsNoDescriptorOfTheClient)
+{
+  // Opened the careless way, without close-on-exec.
+  const std::filesystem::path marker = folder_.write("client-only.txt", "secret");
+  const int leaked = open(marker.c_str(), O_RDONLY);
+  ASSERT_GE(leaked, 0);
+  const ObjectPtr object = Create();
+  close(leaked);
+  ASSERT_TRUE(object);
+  const CallResult result = object->Invoke("OpenFiles", {});
+  ASSERT_TRUE(result.ok());
+  const std::wstring files = std::get<std::wstring>(result.value);
+  EXPECT_NE(files.find(L"socket:"), std::wstring::npos) << "the listing itself works";
+  EXPECT_EQ(files.find(marker.wstring()), std::wstring::npos);
 }
 
 TEST_F(ActivationTest, ReleasingTheLastObjectEndsTheServer)

@@ -3,10 +3,17 @@
 // other members are its media and side files. Members are found by name ignoring case, made
 // into member objects the first time they are asked for, and extracted on demand.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace libLumbrel {
+
+// What a document member (the index, the properties) may inflate to.
+constexpr std::uint64_t kMaxDocumentMemberSize = 64ull << 20;
+// What a media member may inflate to when it is extracted: a process-wide setting, 1 GiB
+// until someone changes it.
+std::uint64_t& MaxMediaMemberSize();
 
 class IQuizArchiveFile {
 public:
@@ -14,9 +21,11 @@ public:
   // The member's file name, without its folders.
   virtual std::wstring GetName() const = 0;
   // Writes the member into the folder under its file name (its own folders are dropped) and
-  // returns the absolute folder with a final separator followed by that name.
-  // Throws std::runtime_error "failed to unzip file".
-  virtual std::wstring Extract(const std::wstring& folder) const = 0;
+  // returns the absolute folder with a final separator followed by that name. The member may
+  // inflate to at most `maxSize` bytes (kMaxDocumentMemberSize or MaxMediaMemberSize).
+  // Throws std::runtime_error "failed to unzip file" followed by the reason, which names the
+  // member; no part of it is left behind.
+  virtual std::wstring Extract(const std::wstring& folder, std::uint64_t maxSize) const = 0;
 };
 
 class IQuizArchive {
@@ -31,7 +40,8 @@ public:
   // The member, owned by the archive. Throws std::logic_error "file is not found in catalog".
   virtual const IQuizArchiveFile* GetFile(const std::wstring& name) const = 0;
   virtual IQuizArchiveFile* GetFile(const std::wstring& name) = 0;
-  // Every member into the folder, keeping the members' folders.
+  // Every member into the folder, keeping the members' folders, each within
+  // MaxMediaMemberSize.
   virtual bool ExtractAll(const std::wstring& folder) = 0;
   // Replaces the archive by the contents of the folder; false, with the archive as it was,
   // when a file cannot be read or the archive cannot be written.
@@ -54,7 +64,7 @@ public:
   CQuizArchiveFile& operator=(const CQuizArchiveFile&) = delete;
 
   std::wstring GetName() const override;
-  std::wstring Extract(const std::wstring& folder) const override;
+  std::wstring Extract(const std::wstring& folder, std::uint64_t maxSize) const override;
 
   // Its record is defined where archives are read; only the archive makes one.
   struct Impl;

@@ -26,7 +26,7 @@ private:
 std::wstring GetFormContentType();
 std::wstring GetUploadFileName();
 
-// A boundary made from the tick count: 40 hexadecimal digits.
+// A boundary from the random source: 40 lower-case hexadecimal digits.
 std::string MakeBoundary();
 // The header line, the opening and the closing text of a multipart upload of one file; the
 // body is the opening text, the file's bytes and the closing text.

@@ -99,7 +99,7 @@ private:
   bool enabled_ = true;
 };
 
-// 40 lower-case hexadecimal digits from the tick count.
+// 40 lower-case hexadecimal digits from the random source, fresh for every request.
 std::string MakeNonce();
 // The "sec_sig" field: the SHA-1 of the first identity text, a fresh nonce, and the SHA-1 of
 // the SHA-1 of the second identity text followed by the nonce, joined by ";" (122 characters).

@@ -17,6 +17,8 @@ std::string UrlEncodeUtf8(const std::wstring& text);
 std::string ByteToHex(unsigned char byte);
 // Eight lower-case digits, most significant byte first.
 std::string UInt32ToHex(std::uint32_t value);
+// 40 lower-case digits of the process's one random source (160 bits).
+std::string RandomHex40();
 // The SHA-1 of the bytes as 40 lower-case digits.
 std::string Sha1Hex(const std::string& bytes);
 

@@ -12,6 +12,9 @@
 
 namespace libzip {
 
+// What one extracted member may inflate to unless the caller names another limit.
+constexpr std::uint64_t kDefaultMemberLimit = 1ull << 30;
+
 class CUnzipper {
 public:
   CUnzipper();
@@ -43,12 +46,17 @@ public:
   // which is made when missing. A folder entry makes its folders. With `ignorePath` the
   // file goes straight into the folder under the last part of its name. False, with nothing
   // written, for an unsafe name; false too when the data does not match its size and
-  // checksum (no partial file is left). The file's last-write time is the entry's.
-  bool ExtractCurrentEntry(const std::wstring& folder, bool ignorePath);
-  bool ExtractEntry(int index, const std::wstring& folder, bool ignorePath);
-  // Every entry in order; stops at the first that fails. False for an empty folder name,
-  // a closed reader or an archive without entries.
-  bool ExtractAll(const std::wstring& folder, bool ignorePath);
+  // checksum, or inflates past `maxSize` bytes or kMaxCompressionRatio (no partial file is
+  // left). The file's last-write time is the entry's.
+  bool ExtractCurrentEntry(const std::wstring& folder, bool ignorePath, std::uint64_t maxSize = kDefaultMemberLimit);
+  bool ExtractEntry(int index, const std::wstring& folder, bool ignorePath,
+                    std::uint64_t maxSize = kDefaultMemberLimit);
+  // Every entry in order, each within `maxSize`; stops at the first that fails. False for
+  // an empty folder name, a closed reader or an archive without entries.
+  bool ExtractAll(const std::wstring& folder, bool ignorePath, std::uint64_t maxSize = kDefaultMemberLimit);
+
+  // Why the last extraction or read failed, naming the member; empty after a success.
+  const std::wstring& GetLastError() const { return lastError_; }
 
   const std::wstring& GetOutputFolder() const { return outputFolder_; }
 
@@ -57,6 +65,10 @@ private:
   std::unique_ptr<CZipReader> reader_;
   int current_ = -1;
   std::wstring outputFolder_;
+  std::wstring lastError_;
+
+  bool Fail(const std::wstring& name, const std::wstring& why);
+  bool FailRead(const std::wstring& name, std::uint64_t maxSize);
 };
 
 // Makes the folder and its missing parents; true when it exists as a folder afterwards.

@@ -29,6 +29,14 @@ struct UZ_FileInfo {
   bool folder = false;
 };
 
+// Deflate never shrinks real data this far; past the first kRatioFloor bytes a member
+// that inflates beyond this many times its stored size is refused as a bomb.
+constexpr std::uint64_t kMaxCompressionRatio = 250;
+constexpr std::uint64_t kRatioFloor = 4ull * 1024 * 1024;
+
+// Why the last read of a member failed.
+enum class ZipReadError { kNone, kTooLarge, kRatio, kDamaged, kStopped };
+
 class CZipReader {
 public:
   // Reads the archive's directory. The descriptor stays the caller's and must stay open
@@ -55,13 +63,16 @@ public:
   // The current member's record; false when there is no current member.
   bool CurrentInfo(UZ_FileInfo& info) const;
 
-  // The current member whole. False, with `out` empty, when it declares more than
-  // `max_size` bytes or its data does not match its declared size and checksum.
+  // The current member whole. False, with `out` empty, when it declares or inflates to more
+  // than `max_size` bytes, inflates past kMaxCompressionRatio, or its data does not match
+  // its declared size and checksum.
   bool ReadCurrent(std::string& out, std::uint64_t max_size);
   // The current member in pieces handed to `sink`, which answers false to stop. False when
-  // the sink stopped, the member declares more than `max_size` bytes, or its data does not
-  // match its declared size and checksum (found out only after the last piece).
+  // the sink stopped or for any reason above; the checksum is known only after the last
+  // piece, the limits are checked on every piece (a declared size can lie).
   bool ReadCurrent(const std::function<bool(const char*, std::size_t)>& sink, std::uint64_t max_size);
+  // Why the last ReadCurrent failed; kNone after one that succeeded.
+  ZipReadError LastError() const;
 
 private:
   bool LoadCurrent(int moved);

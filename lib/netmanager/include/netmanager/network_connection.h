@@ -39,6 +39,9 @@ public:
   CNetworkConnection& operator=(const CNetworkConnection&) = delete;
 
   const std::shared_ptr<CNetworkSession>& GetSession() const { return session_; }
+  // False when the server offered no TLS and the login crossed in clear text: the account
+  // test says so to the user.
+  bool IsEncrypted() const;
 
 private:
   std::unique_ptr<internet::CFtpLogin> handle_;
@@ -58,11 +61,12 @@ std::shared_ptr<CNetworkSession> OpenSession(const std::wstring& agent, std::uin
                                              const std::wstring& proxy, const std::wstring& proxyBypass,
                                              std::uint32_t flags);
 
-// Connects to the FTP server and logs in; INTERNET_FLAG_PASSIVE in `flags` asks for passive
-// mode. Throws CNetworkException with the transport's text and the server's last reply when
-// the connection or the login fails.
+// Connects to the FTP server and logs in, over TLS when the server offers it;
+// INTERNET_FLAG_PASSIVE in `flags` asks for passive mode, and `requireTls` refuses a server
+// without TLS. Throws CNetworkException with the transport's text and the server's last reply
+// when the connection or the login fails.
 std::shared_ptr<CFtpConnection> ConnectFtp(const std::shared_ptr<CNetworkSession>& session, const std::wstring& host,
                                            const std::wstring& userName, const std::wstring& password,
-                                           std::uint16_t port, std::uint32_t flags);
+                                           std::uint16_t port, std::uint32_t flags, bool requireTls = false);
 
 }  // namespace netmanager

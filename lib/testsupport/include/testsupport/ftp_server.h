@@ -1,23 +1,28 @@
 #pragma once
 // Debian's pyftpdlib as an FTP server on 127.0.0.1 for tests: a port the system picks, one
-// user, and a log of what happened on the server side (connections, logins, QUIT,
-// disconnections) that tests wait on.
+// user, plain or offering TLS, and a log of what happened on the server side (connections,
+// TLS, logins, QUIT, disconnections) that tests wait on.
 
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "testsupport/test_certificates.h"
 
 namespace testsupport {
 
 class FtpServer {
 public:
-  // Starts the server with one user whose home is `home` (read-only access). Throws
+  // Starts the server with one user whose home is `home` (read-only access); with `tls` it
+  // offers "AUTH TLS" with that identity (plain logins stay allowed). Throws
   // std::runtime_error when it does not come up.
-  FtpServer(const std::string& user, const std::string& password, const std::filesystem::path& home);
+  FtpServer(const std::string& user, const std::string& password, const std::filesystem::path& home,
+            std::optional<ServerIdentity> tls = std::nullopt);
   // Stops the server process and waits for it.
   ~FtpServer();
   FtpServer(const FtpServer&) = delete;
@@ -25,7 +30,8 @@ public:
 
   unsigned short port() const { return port_; }
 
-  // Server events in order: "connect", "login <user>", "login-failed <user>", "quit",
+  // Server events in order: "connect", "tls" (the control connection became encrypted),
+  // "login <user>" or "login-tls <user>" (over TLS), "login-failed <user>", "quit",
   // "disconnect".
   std::vector<std::string> Events() const;
   // Latch: true once `event` has happened `count` times, false after the time-out.

@@ -3,6 +3,7 @@
 // hostile member names, any flags, broken data.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,16 @@ struct CRawZipEntry {
   std::uint32_t externalAttributes = 0;
   // Replaces the data's CRC-32 when set, to make a member whose data fails its check.
   bool wrongCrc = false;
+  // Stores the data deflated rather than as it is.
+  bool deflate = false;
+  // Replaces the uncompressed size both headers declare when set, to make a member that lies.
+  std::optional<std::uint32_t> declaredSize = std::nullopt;
 };
 
-// A complete archive of stored (uncompressed) entries.
+// An entry stored deflated, declaring `declared` as its size when given.
+CRawZipEntry DeflatedEntry(std::string name, std::string data, std::optional<std::uint32_t> declared = {});
+
+// A complete archive of stored (or deflated) entries.
 std::string BuildRawZip(const std::vector<CRawZipEntry>& entries);
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 typedef struct x509_st X509;
@@ -26,6 +27,8 @@ public:
   const std::filesystem::path& ca_file() const { return ca_file_; }
   X509* certificate(ServerIdentity identity) const;
   EVP_PKEY* key(ServerIdentity identity) const;
+  // The identity's certificate and key in one PEM file, for servers in other processes.
+  std::filesystem::path server_pem_file(ServerIdentity identity) const;
 
   TestCertificates();
   ~TestCertificates();
@@ -37,6 +40,7 @@ private:
   std::unique_ptr<Pair[]> pairs_;
   std::filesystem::path folder_;
   std::filesystem::path ca_file_;
+  mutable std::mutex pem_mutex_;
 };
 
 }  // namespace testsupport

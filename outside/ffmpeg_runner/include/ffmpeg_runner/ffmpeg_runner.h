@@ -74,8 +74,13 @@ std::string ProgramPath();
 // "file:" + path: a name such as "-i x" or "concat:a|b" stays one plain file.
 std::string FileArgument(const std::filesystem::path& path);
 
+// The demuxers an input may use: the containers the servers convert, plus the format the job
+// forces for it with "-f" unless that is a playlist or concat format.
+std::string InputFormats(const std::string& forced);
+
 // The complete argument vector Run starts (program first): the fixed options, then the job's
-// arguments with "-protocol_whitelist file" before every "-i".
+// arguments with "-protocol_whitelist file -format_whitelist <InputFormats>" before every
+// "-i".
 std::vector<std::string> CommandLine(const Job& job);
 
 // Runs the job to its end; blocks the calling thread. Rethrows what on_progress threw, after

@@ -1,8 +1,9 @@
 #pragma once
 // An FTP control connection that connects and logs in, transfers nothing, and stays open until
-// it is destroyed: how a user's FTP account is tested. Plain FTP, as the user's server is
-// reached by the uploader; the session's proxy choice applies, and an HTTP proxy is tunnelled
-// through so that the login really reaches the server.
+// it is destroyed: how a user's FTP account is tested. As for every FTP transfer, TLS is asked
+// for ("AUTH TLS") and used when the server offers it, with the certificate checked as for
+// HTTPS; the session's proxy choice applies, and an HTTP proxy is tunnelled through so that
+// the login really reaches the server.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ struct CFtpLoginSpec {
   std::string user;
   std::string password;
   bool passive = false;
+  // Refuse a server that does not offer TLS rather than send the login in clear text.
+  bool require_tls = false;
 };
 
 class CFtpLogin {
@@ -31,6 +34,9 @@ public:
 
   // The server's last reply line, e.g. "230 Login successful.".
   const std::string& last_reply() const { return last_reply_; }
+  // Whether the login went over TLS; false when the server did not offer it and the user
+  // name and password crossed in clear text.
+  bool encrypted() const { return encrypted_; }
 
 private:
   explicit CFtpLogin(std::shared_ptr<CSession> session);
@@ -39,7 +45,10 @@ private:
   std::shared_ptr<CSession> session_;
   void* easy_ = nullptr;
   std::string no_proxy_;
+  std::string ca_file_;
   std::string last_reply_;
+  bool tls_accepted_ = false;
+  bool encrypted_ = false;
   char error_buffer_[256] = {};
 };
 

@@ -5,7 +5,8 @@
 //
 // Every transfer names the schemes it allows; redirects are followed only when asked for, only
 // to https, and never carry credentials to another host. Certificates are checked against the
-// system store plus one extra CA file that only test fixtures set. Proxies come from the
+// system store plus one extra CA file that only test fixtures set. FTP asks for TLS and uses
+// it when the server offers it (CSessionSettings::require_ftp_tls). Proxies come from the
 // environment (http_proxy, https_proxy, ftp_proxy, no_proxy) unless the session makes its own
 // choice.
 
@@ -53,6 +54,10 @@ struct CSessionSettings {
   ProxyMode proxy_mode = ProxyMode::kEnvironment;
   std::string proxy{};
   std::string proxy_bypass{};  // host names separated by commas, semicolons or spaces
+  // FTP always asks for TLS ("AUTH TLS") and uses it, with certificates checked as for
+  // HTTPS, when the server offers it; with this set a server that does not offer it is
+  // refused rather than sent the login in clear text.
+  bool require_ftp_tls = false;
 };
 
 class CSession {

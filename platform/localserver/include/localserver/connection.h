@@ -2,8 +2,9 @@
 // One JSON-RPC 2.0 connection between a client and a local server, over a socket or a pair of
 // pipes. Both ends are alike: each hands out objects of its own and calls the other's.
 //
-// Requests run on worker threads, a new one whenever all are busy, so calls of several client
-// threads run at once. A
+// Requests run on a fixed pool of worker threads per connection behind a bounded queue, so
+// calls of several client threads run at once; a request the queue cannot take is answered
+// with RPC_E_SERVERCALL_RETRYLATER. A
 // request or notification that the peer sends while serving a call of ours carries that
 // call's id ("in") and runs on the thread that waits for the call, before its answer: events
 // fired in a call reach the sink on the calling thread, and callbacks may call back in.
@@ -31,11 +32,17 @@ namespace localserver {
 
 constexpr HRESULT RPC_E_INVALID_OBJECT = static_cast<HRESULT>(0x80010084);
 constexpr HRESULT RPC_E_TIMEOUT = static_cast<HRESULT>(0x8001011F);
+constexpr HRESULT RPC_E_SERVERCALL_RETRYLATER = static_cast<HRESULT>(0x8001010A);
+
+// Threads that serve one connection's requests, and the requests that may wait for them.
+constexpr std::size_t kMaxRequestThreads = 16;
+constexpr std::size_t kMaxQueuedRequests = 64;
 
 // Runs a job somewhere else (a UI thread, a worker); the default runs jobs one after the
 // other on a thread of its own.
 using Dispatcher = std::function<void(std::function<void()>)>;
 
+class CFrameReader;
 class CRemoteObject;
 class CWorkers;
 
@@ -49,6 +56,8 @@ public:
     std::function<std::wstring()> describe_end;
     // Largest frame accepted from the peer.
     std::size_t max_frame = 0;
+    // Threads that serve the peer's requests outside a call (at least 1).
+    std::size_t request_threads = kMaxRequestThreads;
   };
 
   // Starts reading. The descriptors become the connection's; they may be one socket.
@@ -72,6 +81,8 @@ public:
   bool Connected() const;
   // Waits until the peer closes the connection or it breaks; false when the time ran out.
   bool WaitForEnd(std::chrono::milliseconds limit);
+  // Waits until no request of the peer runs or waits any more; false when the time ran out.
+  bool WaitForCalls(std::chrono::milliseconds limit);
   // The text that failed calls carry once the connection is gone.
   std::wstring EndDescription() const;
 
@@ -84,13 +95,16 @@ private:
   friend class CRemoteObject;
 
   void ReadLoop(std::shared_ptr<CConnection> self);
+  void ReadMessages(CFrameReader& reader, std::string& body, std::string& problem, std::wstring& reason);
   void Route(std::shared_ptr<Message> message);
   void Serve(const Message& message);
+  void ServeSafely(const Message& message);
   void Finish(const std::wstring& reason);
   bool Send(const std::string& body);
   void SendError(const nlohmann::json* id, HRESULT hr, int code, const std::string& text);
   void ReleaseProxy(std::int64_t object, std::int64_t count);
-  void ReleaseExported(std::int64_t object, std::int64_t count);
+  // False, changing nothing, unless 1 <= count <= the references handed out.
+  bool ReleaseExported(std::int64_t object, std::int64_t count);
   // The parameters are written into the message by `params`, so a large argument is
   // rendered once, in place.
   CallResult Request(const std::string& method, std::optional<std::chrono::steady_clock::time_point> deadline,

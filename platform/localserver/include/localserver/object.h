@@ -55,6 +55,9 @@ public:
   virtual CallResult Invoke(const std::string& method, std::vector<Value> args) = 0;
   // Calls a method without waiting for an answer (events). Objects of this process simply run it.
   virtual void Notify(const std::string& method, std::vector<Value> args) { Invoke(method, std::move(args)); }
+  // The connection that handed the object out ended: work still running for that peer
+  // should stop, since nobody is left to take its answer.
+  virtual void Disconnected() {}
 };
 
 // Connection-point error codes of the platform.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -22,6 +23,18 @@ namespace {
 
 using namespace localserver;
 
+// What every open descriptor of this process names, one a line.
+std::wstring OpenFiles()
+{
+  std::wstring list;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error) list += target.wstring() + L"\n";
+  }
+  return list;
+}
+
 std::mutex g_mutex;
 std::condition_variable g_changed;
 int g_inside = 0;
@@ -34,6 +47,7 @@ public:
   {
     if (method == "Echo" && args.size() == 1) return CallResult::Ok(std::move(args[0]));
     if (method == "GetProcessId") return CallResult::Ok(static_cast<std::int32_t>(getpid()));
+    if (method == "OpenFiles") return CallResult::Ok(OpenFiles());
     if (method == "CallBack" && args.size() == 2) {
       const auto* target = std::get_if<ObjectPtr>(&args[0]);
       if (!target || !*target) return CallResult::Error(win32::E_POINTER);
