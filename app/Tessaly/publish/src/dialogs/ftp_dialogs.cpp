@@ -308,6 +308,8 @@ void CFtpAccountDlg::Test()
         netmanager::ConnectFtp(session, host_, user_, password_, static_cast<std::uint16_t>(port_), 0);
     std::wstring text = libi18n::TranslateString(L"IDC_FTP_TEST_SUCCEEDED");
     kmtutils::ReplacePlaceholders(text, {{L"{PRODUCT}", ProductName()}});
+    // The author should know when the password crossed the network readable.
+    if (!connection->IsEncrypted()) text += L"\n" + libi18n::TranslateString(L"IDC_FTP_TEST_NOT_ENCRYPTED");
     ui::ShowMessageBox(owner, text, ProductName(), win32::MB_OK);
   } catch (const netmanager::CNetworkException& error) {
     // The server's own reply says most about a refused login.

@@ -9,12 +9,14 @@
 #include <stdexcept>
 
 #include <customcontrols/geometry.h>
+#include <internet/transfer.h>
 #include <kmtutils/unicode.h>
 #include <publish/ftp_dialogs.h>
 #include <publish/publish_dialog_views.h>
 #include <testsupport/environment_guard.h>
 #include <testsupport/ftp_server.h>
 #include <testsupport/scratch_folder.h>
+#include <testsupport/test_certificates.h>
 #include <ui/beep.h>
 #include <ui/fake_message_box.h>
 #include <win32/constants.h>
@@ -435,14 +437,17 @@ protected:
   publish_tests::ScopedTranslator translator_{
       "<message id=\"IDC_FTP_TEST_FAILED\">No connection: {ERROR_DESC} ({PRODUCT})</message>"
       "<message id=\"IDC_FTP_TEST_FAILED_CAPTION\">Test failed</message>"
-      "<message id=\"IDC_FTP_TEST_SUCCEEDED\">{PRODUCT} reached the server. {ERROR_DESC}</message>"};
+      "<message id=\"IDC_FTP_TEST_SUCCEEDED\">{PRODUCT} reached the server. {ERROR_DESC}</message>"
+      "<message id=\"IDC_FTP_TEST_NOT_ENCRYPTED\">Sent in clear text.</message>"};
 
-  void RunTest(const std::wstring& password)
+  void RunTest(const std::wstring& password) { RunTest(password, server_.port()); }
+
+  void RunTest(const std::wstring& password, int port)
   {
     const auto account = CFtpAccountSettings::Create(L"", L"", L"", L"", 21);
     views_.accountScripts.push_back([&](CFtpAccountDlg& d, FakeAccountView& v) {
       Type(v, {{kFtpHostEdit, L"127.0.0.1"}, {kFtpUserEdit, L"author"}, {kFtpPasswordEdit, password},
-               {kFtpPortEdit, std::to_wstring(server_.port())}});
+               {kFtpPortEdit, std::to_wstring(port)}});
       d.OnCommand(kFtpTestButton);
       EXPECT_FALSE(v.endCode.has_value()) << "the test leaves the dialog open";
       d.OnCommand(win32::IDCANCEL);
@@ -457,12 +462,26 @@ TEST_F(FtpTest, RightPasswordShowsTheSuccessTextWithTheProductName)
   RunTest(L"right pass");
   ASSERT_EQ(box_.Calls().size(), 1u);
   const ui::MessageBoxCall& call = box_.Calls()[0];
-  EXPECT_EQ(call.text, L"Free Examora reached the server. {ERROR_DESC}");
+  EXPECT_EQ(call.text, L"Free Examora reached the server. {ERROR_DESC}\nSent in clear text.")
+      << "a plain server's login is said to be unencrypted";
   EXPECT_EQ(call.caption, L"Free Examora");
   EXPECT_EQ(call.type, win32::MB_OK);
   EXPECT_EQ(call.owner, reinterpret_cast<ui::HWND>(0x111));
   EXPECT_TRUE(server_.WaitForEvent("login author"));
   EXPECT_TRUE(server_.WaitForEvent("disconnect")) << "the connection closes when the test ends";
+}
+
+TEST_F(FtpTest, ALoginOverTlsSaysNothingOfClearText)
+{
+  struct TrustTestCa {
+    TrustTestCa() { internet::SetExtraCaFile(testsupport::TestCertificates::Get().ca_file().string()); }
+    ~TrustTestCa() { internet::SetExtraCaFile(""); }
+  } trust;
+  testsupport::FtpServer tlsServer{"author", "right pass", home_.path(), testsupport::ServerIdentity::kTrusted};
+  RunTest(L"right pass", tlsServer.port());
+  ASSERT_EQ(box_.Calls().size(), 1u);
+  EXPECT_EQ(box_.Calls()[0].text, L"Free Examora reached the server. {ERROR_DESC}");
+  EXPECT_TRUE(tlsServer.WaitForEvent("login-tls author"));
 }
 
 TEST_F(FtpTest, WrongPasswordShowsTheFailureTextCaptionAndErrorIcon)
