@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct ReadCase {
   ResourceMap resources;
   std::wstring folder;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadCopyQuestionsXmlTest : public ::testing::TestWithParam<ReadCase> {};
 

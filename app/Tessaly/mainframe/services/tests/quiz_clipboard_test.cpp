@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -224,6 +225,8 @@ struct PasteCase {
   std::string renaming;        // what "PasteQuestions" gets
   Files quizFilesAfter;
 };
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 
 class PasteTest : public QuizClipboardTest, public ::testing::WithParamInterface<PasteCase> {};
 
