@@ -254,8 +254,10 @@ void CQuizClipboard::RemoveStaleCopies()
   if (holds) {
     std::wstring text, questions;
     ResourceMap resources;
-    if (clipboard_.GetText(format_, text))
-      ReadCopyQuestionsXml(text, questions, resources, &keep);
+    // A copy that cannot be read now (another program holds the clipboard) may still be
+    // pasted later: keep everything rather than guess.
+    if (!clipboard_.GetText(format_, text) || !ReadCopyQuestionsXml(text, questions, resources, &keep))
+      return;
   }
   std::error_code error;
   std::vector<fs::path> stale;

@@ -379,6 +379,11 @@ TEST_F(QuizClipboardTest, AnotherInstanceKeepsOnlyTheCopyOnTheClipboard)
   ASSERT_EQ(copies.size(), 1u);
   scratch.write("appdata/Torvane/Examora Clipboard/copy-dead/old.png", "old");
 
+  // While another program holds the clipboard open the copy cannot be read: nothing goes.
+  fake.FailNextOpens(2);
+  MakeClipboard(scratch.path() / "work2");
+  EXPECT_EQ(SubFolders(clipboardFolder).size(), 2u);
+
   auto second = MakeClipboard(scratch.path() / "work2");
   EXPECT_EQ(SubFolders(clipboardFolder), copies);
   EXPECT_EQ(FilesBelow(clipboardFolder), (Files{{copies[0] + "/a.png", "A"}}));
