@@ -6,10 +6,7 @@
 
 namespace ui {
 
-namespace {
-
-// The buttons of a box type, the first one being what Enter presses.
-std::vector<int> Buttons(unsigned type)
+std::vector<int> MessageBoxButtons(unsigned type)
 {
   switch (type & win32::MB_TYPEMASK) {
   case win32::MB_OK:
@@ -29,14 +26,12 @@ std::vector<int> Buttons(unsigned type)
   }
 }
 
-}  // namespace
-
 void CFakeMessageBox::QueueAnswer(int answer) { answers_.push_back(answer); }
 
 int CFakeMessageBox::Show(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type)
 {
   calls_.push_back({owner, text, caption, type});
-  const std::vector<int> buttons = Buttons(type);
+  const std::vector<int> buttons = MessageBoxButtons(type);
   if (answers_.empty())
     return buttons.front();
   const int answer = answers_.front();

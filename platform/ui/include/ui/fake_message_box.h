@@ -16,6 +16,10 @@ struct MessageBoxCall {
   unsigned type = 0;
 };
 
+// The buttons of a box type, the first one being what Enter presses; std::logic_error for a
+// type without a known button set.
+std::vector<int> MessageBoxButtons(unsigned type);
+
 class CFakeMessageBox : public IMessageBox {
 public:
   // Answers for the next boxes, in order. Once they run out, a box answers its first button

@@ -1,4 +1,5 @@
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 
 #include "ui/wx_ui.h"
 #include "ui/wx_window.h"
@@ -57,9 +58,11 @@ long MessageBoxStyle(unsigned type)
   return style;
 }
 
-int CWxMessageBox::Show(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type)
+namespace {
+
+// Shows a box made with MessageBoxStyle(type) and answers the system's button of the type.
+int ShowBox(wxMessageDialogBase& dialog, unsigned type)
 {
-  wxMessageDialog dialog(ToWindow(owner), ToWx(text), ToWx(caption), MessageBoxStyle(type));
   const unsigned buttons = type & MB_TYPEMASK;
   if (buttons == MB_RETRYCANCEL)
     dialog.SetYesNoLabels(_("&Retry"), _("Cancel"));
@@ -77,6 +80,25 @@ int CWxMessageBox::Show(HWND owner, const std::wstring& text, const std::wstring
   default:
     return 0;
   }
+}
+
+}  // namespace
+
+int CWxMessageBox::Show(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type)
+{
+  wxMessageDialog dialog(ToWindow(owner), ToWx(text), ToWx(caption), MessageBoxStyle(type));
+  return ShowBox(dialog, type);
+}
+
+CheckBoxAnswer CWxCheckBoxMessageBox::Show(HWND owner, const std::wstring& text, const std::wstring& caption,
+                                           const std::wstring& checkBoxText, unsigned type)
+{
+  wxRichMessageDialog dialog(ToWindow(owner), ToWx(text), ToWx(caption), MessageBoxStyle(type));
+  dialog.ShowCheckBox(ToWx(checkBoxText), false);
+  CheckBoxAnswer answer;
+  answer.button = ShowBox(dialog, type);
+  answer.checked = answer.button != 0 && dialog.IsCheckBoxChecked();
+  return answer;
 }
 
 }  // namespace ui

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/richmsgdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
@@ -102,14 +105,69 @@ TEST_F(WxUiTest, TheLayerInstallsEverySeamForItsLifetime)
     EXPECT_NE(ui::GetTextMetrics(), nullptr);
     EXPECT_NE(ui::GetTimers(), nullptr);
     EXPECT_NE(ui::GetBeep(), nullptr);
+    EXPECT_NE(ui::GetCheckBoxMessageBox(), nullptr);
     EXPECT_NE(ui::Install(static_cast<ui::IMessageBox*>(nullptr)), nullptr);
   }
   EXPECT_EQ(ui::GetClipboard(), nullptr);
   EXPECT_EQ(ui::GetFileDialogs(), nullptr);
+  EXPECT_EQ(ui::GetCheckBoxMessageBox(), nullptr);
   EXPECT_EQ(ui::GetTextMetrics(), nullptr);
   EXPECT_EQ(ui::GetTimers(), nullptr);
   EXPECT_EQ(ui::GetBeep(), nullptr);
   EXPECT_EQ(ui::Install(static_cast<ui::IMessageBox*>(nullptr)), nullptr);
+}
+
+// The first check box below the window, children of children included.
+wxCheckBox* FindCheckBox(wxWindow* window)
+{
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(child))
+      return box;
+    if (wxCheckBox* box = FindCheckBox(child))
+      return box;
+  }
+  return nullptr;
+}
+
+TEST_F(WxUiTest, CheckBoxBoxShowsItsCheckBoxAndReportsTheTick)
+{
+  struct Case {
+    bool tick;
+    int pressed;
+    int button;
+  };
+  const Case cases[] = {{true, wxID_YES, win32::IDYES}, {false, wxID_NO, win32::IDNO}, {true, wxID_NO, win32::IDNO}};
+  ui::CWxCheckBoxMessageBox box;
+  for (const Case& c : cases) {
+    wxString label;
+    bool shown = false;
+    ui::testing::WhenOpen([&] {
+      wxRichMessageDialog* dialog = nullptr;
+      for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* rich = dynamic_cast<wxRichMessageDialog*>(window); rich && rich->IsModal())
+          dialog = rich;
+      }
+      ASSERT_NE(dialog, nullptr);
+      shown = dialog->IsShownOnScreen();
+      wxCheckBox* check = FindCheckBox(dialog);
+      wxWindow* button = dialog->FindWindow(c.pressed);
+      if (!check || !button) {
+        dialog->EndModal(wxID_CANCEL);  // fail the case rather than hang on an open box
+        return;
+      }
+      label = check->GetLabel();
+      EXPECT_FALSE(check->GetValue()) << "the box starts unticked";
+      check->SetValue(c.tick);
+      ui::testing::Click(button);
+    });
+    const ui::CheckBoxAnswer answer = box.Show(nullptr, L"The folder is not empty.", L"Publish",
+                                               L"Do not show this message again",
+                                               win32::MB_YESNO | win32::MB_ICONQUESTION);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(label, "Do not show this message again");
+    EXPECT_EQ(answer.button, c.button);
+    EXPECT_EQ(answer.checked, c.tick);
+  }
 }
 
 TEST(WxMessageBoxStyle, ButtonsIconsAndDefaults)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/beep.h"
+#include "ui/check_box_message_box.h"
 #include "ui/clipboard.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
@@ -22,6 +23,13 @@ namespace ui {
 class CWxMessageBox : public IMessageBox {
 public:
   int Show(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) override;
+};
+
+// wxRichMessageDialog with its check box shown, unticked, under the text.
+class CWxCheckBoxMessageBox : public ICheckBoxMessageBox {
+public:
+  CheckBoxAnswer Show(HWND owner, const std::wstring& text, const std::wstring& caption,
+                      const std::wstring& checkBoxText, unsigned type) override;
 };
 
 // The toolkit style of a box type: its buttons, icon and default button.
@@ -102,12 +110,14 @@ public:
 
 private:
   CWxMessageBox messageBox_;
+  CWxCheckBoxMessageBox checkBoxBox_;
   CWxFileDialogs fileDialogs_;
   CWxClipboard clipboard_;
   CWxTextMetrics textMetrics_;
   CWxTimers timers_;
   CWxBeep beep_;
   CScopedInstall<IMessageBox> installBox_{messageBox_};
+  CScopedInstall<ICheckBoxMessageBox> installCheckBoxBox_{checkBoxBox_};
   CScopedInstall<IFileDialogs> installDialogs_{fileDialogs_};
   CScopedInstall<IClipboard> installClipboard_{clipboard_};
   CScopedInstall<ITextMetrics> installMetrics_{textMetrics_};
