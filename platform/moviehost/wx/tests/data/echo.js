@@ -1,0 +1,29 @@
+// A test movie: echoes what the host sends, forwards requests on the host's word and keeps
+// the answers the host gave them.
+"use strict";
+const answers = [];
+bridge.addCallback("echo", (value) => value);
+bridge.addCallback("count", (...args) => args.length);
+bridge.addCallback("fail", () => { throw new Error("refused"); });
+bridge.addCallback("send", (name, ...args) => {
+  bridge.call(name, ...args).then((value) => answers.push(value));
+});
+bridge.addCallback("answers", () => answers);
+bridge.addCallback("where", () => location.href);
+// Tries to load from elsewhere; tells the host what got through.
+bridge.addCallback("probe", (kind, url) => {
+  const report = (outcome) => bridge.call("probed", kind, url, outcome);
+  if (kind === "fetch") {
+    fetch(url).then(() => report("loaded"), () => report("refused"));
+  } else if (kind === "image") {
+    const image = new Image();
+    image.onload = () => report("loaded");
+    image.onerror = () => report("refused");
+    image.src = url;
+  } else if (kind === "navigate") {
+    location.href = url;
+  } else if (kind === "window") {
+    report(window.open(url) ? "opened" : "refused");
+  }
+});
+bridge.call("onApplicationLoaded");

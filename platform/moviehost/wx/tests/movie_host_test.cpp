@@ -1,0 +1,299 @@
+#include "moviehost/movie_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include <libflashplayer/flash_function.h>
+#include <libflashplayer/flash_player.h>
+#include <libflashplayer/flash_xml.h>
+#include <testsupport/loopback_listener.h>
+#include <testsupport/scratch_folder.h>
+
+#include "moviehost/movie_stage.h"
+#include "wx_test_app.h"
+
+namespace moviehost {
+namespace {
+namespace fs = std::filesystem;
+using libflashplayer::CFlashArgument;
+using libflashplayer::CFlashFunction;
+using namespace std::chrono_literals;
+
+CFlashArgument Integer(std::int32_t value)
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kInteger;
+  argument.integerValue = value;
+  return argument;
+}
+
+CFlashArgument Double(double value)
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kDouble;
+  argument.doubleValue = value;
+  return argument;
+}
+
+CFlashArgument Null()
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kNull;
+  return argument;
+}
+
+CFlashArgument Text(const std::wstring& text) { return CFlashArgument(text); }
+
+// The hosting window's side: every request it gets, answered from a table, with an action
+// per function name run before the answer.
+class CHostWindow : public libflashplayer::IFlashPlayerListener {
+public:
+  void OnReadyStateChange(long) override {}
+  void OnProgress(long) override {}
+  void OnFSCommand(const std::wstring&, const std::wstring&) override {}
+  void OnEvent800100E0() override {}
+  void OnEvent800100E1() override {}
+  void OnFlashCall(const std::wstring& request) override
+  {
+    requests.push_back(request);
+    const auto call = libflashplayer::CFlashRequestParser::ParseRequest(request);
+    const std::wstring name = call->GetFunctionName();
+    calls.push_back(call);
+    if (const auto action = actions.find(name); action != actions.end()) action->second();
+    if (const auto answer = answers.find(name); answer != answers.end()) player->SetReturnValue(answer->second);
+  }
+  std::size_t Count(const std::wstring& name) const
+  {
+    std::size_t count = 0;
+    for (const auto& call : calls) count += call->GetFunctionName() == name;
+    return count;
+  }
+
+  libflashplayer::IFlashPlayer* player = nullptr;
+  std::vector<std::wstring> requests;
+  std::vector<boost::shared_ptr<libflashplayer::CExternalInterfaceCall>> calls;
+  std::map<std::wstring, std::wstring> answers;
+  std::map<std::wstring, std::function<void()>> actions;
+};
+
+class MovieHostTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
+
+  void SetUp() override
+  {
+    frame_ = new wxFrame(nullptr, wxID_ANY, "movie", wxDefaultPosition, wxSize(400, 300));
+    host_ = CreateMovieHost(frame_, TESSALY_STAGE_HOST);
+    ASSERT_NE(host_, nullptr) << "no WebKit backend";
+    ASSERT_EQ(host_->CreateControl(L"ShockwaveFlash.ShockwaveFlash"), win32::S_OK);
+    std::shared_ptr<libflashplayer::IFlashControl> control;
+    ASSERT_EQ(host_->QueryControl(control), win32::S_OK);
+    auto flash = control->QueryShockwaveFlash();
+    ASSERT_TRUE(flash);
+    std::int32_t version = 0;
+    ASSERT_EQ(flash->get_FlashVersion(version), win32::S_OK);
+    EXPECT_EQ(version >> 16, 10);
+    player_ = std::make_unique<libflashplayer::CFlashPlayer>(control);
+    player_->SetListener(&window_);
+    window_.player = player_.get();
+    frame_->Show();
+  }
+
+  void TearDown() override
+  {
+    player_.reset();
+    if (frame_) frame_->Destroy();
+    ui::testing::PumpUntil([] { return false; }, 50ms);
+  }
+
+  // Loads the movie and waits for its first request.
+  void Load(const fs::path& movie, const std::wstring& firstRequest = L"onApplicationLoaded")
+  {
+    player_->LoadMovie(movie.wstring(), 0);
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(firstRequest) > 0; }, 30s))
+        << "the movie never called " << std::string(firstRequest.begin(), firstRequest.end());
+  }
+
+  std::wstring Call(const std::wstring& request) { return player_->CallFunction(request); }
+
+  static fs::path EchoMovie() { return fs::path(TESSALY_TEST_MOVIES) / "echo.html"; }
+
+  wxFrame* frame_ = nullptr;
+  CMovieHost* host_ = nullptr;
+  CHostWindow window_;
+  std::unique_ptr<libflashplayer::CFlashPlayer> player_;
+};
+
+TEST_F(MovieHostTest, EchoAnswersTheWritersTextForEveryKindOfValue)
+{
+  ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));
+  struct Case {
+    const char* name;
+    CFlashArgument value;
+    // The page's answer; empty when it is the host writer's own text for the value.
+    std::wstring answer;
+  };
+  std::map<std::wstring, CFlashArgument> keys{{L"b", Integer(1)}, {L"a", Integer(2)}, {L"B", Integer(3)}};
+  std::map<std::wstring, CFlashArgument> oddKeys{{L"a\"&<b>", Text(L"v")}, {L"", Null()}};
+  const Case cases[] = {
+      {"nested", CFlashArgument(std::vector<CFlashArgument>{
+                     Integer(1), Text(L"x"), CFlashArgument(std::vector<CFlashArgument>{CFlashArgument(false), Null()}),
+                     CFlashArgument(std::map<std::wstring, CFlashArgument>{{L"k", CFlashArgument(std::vector<CFlashArgument>{})}})}),
+       L""},
+      {"markup", Text(L"<&>\"'"), L""},
+      {"line breaks", Text(L"a\nb\r\nc\n"), L""},
+      {"beyond the BMP", Text(L"x\U0001F600y\u00e9"), L""},
+      {"spaces only", Text(L"  "), L""},
+      {"empty", Text(L""), L""},
+      {"2.5", Double(2.5), L"<number>2.5</number>"},
+      {"-7", Integer(-7), L""},
+      {"0", Integer(0), L""},
+      {"a large double", Double(3e9), L"<number>3000000000.0</number>"},
+      {"a small double", Double(-0.000125), L"<number>-0.000125</number>"},
+      {"true", CFlashArgument(true), L""},
+      {"null", Null(), L""},
+      {"undefined", CFlashArgument(), L""},
+      {"keys B/a/b", CFlashArgument(keys), L""},
+      {"odd keys", CFlashArgument(oddKeys), L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring writer = libflashplayer::BuildReturnValue(*c.value.ToFlashType());
+    EXPECT_EQ(Call(CFlashFunction(L"echo").BuildRequest(c.value)), c.answer.empty() ? writer : c.answer);
+  }
+  // What the user reads back: the answer's text is the text sent.
+  const auto back = libflashplayer::CFlashRequestParser::ParseReturnValue(
+      Call(CFlashFunction(L"echo").BuildRequest(Text(L"Line one\nLine \U0001F600 two"))));
+  EXPECT_EQ(back->ToString(), L"Line one\nLine \U0001F600 two");
+  EXPECT_EQ(Call(CFlashFunction(L"echo").BuildRequest(CFlashArgument(keys))),
+            L"<object><property id=\"B\"><number>3</number></property><property id=\"a\"><number>2</number>"
+            L"</property><property id=\"b\"><number>1</number></property></object>");
+}
+
+TEST_F(MovieHostTest, AThrowAnUnknownNameOrABadRequestAnswersNothing)
+{
+  ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));
+  EXPECT_EQ(Call(CFlashFunction(L"count").BuildRequest(Integer(1), Text(L"b"), Null())), L"<number>3</number>");
+  EXPECT_EQ(Call(CFlashFunction(L"count").BuildRequest()), L"<number>0</number>");
+  EXPECT_EQ(Call(CFlashFunction(L"fail").BuildRequest(Integer(1))), L"");
+  EXPECT_EQ(Call(CFlashFunction(L"missing").BuildRequest()), L"");
+  EXPECT_EQ(Call(L"<invoke name=\"echo\"><arguments><number>1</number>"), L"");
+  EXPECT_EQ(Call(L"<call name=\"echo\"/>"), L"");
+  // Still answering after all that.
+  EXPECT_EQ(Call(CFlashFunction(L"echo").BuildRequest(Integer(4))), L"<number>4</number>");
+}
+
+TEST_F(MovieHostTest, RequestsArriveAsInvokeXmlAndTheHostsAnswerSettlesThem)
+{
+  ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));
+  EXPECT_EQ(window_.requests.front(), L"<invoke name=\"onApplicationLoaded\" returntype=\"xml\"><arguments/></invoke>");
+
+  // The movie's request, made while the host's call runs, is handled before that call returns.
+  window_.requests.clear();
+  EXPECT_EQ(Call(CFlashFunction(L"send").BuildRequest(Text(L"saveQuiz"), Text(L"x<y\n"), Integer(5), Double(2.5),
+                                                      CFlashArgument(true))),
+            L"<undefined/>");
+  ASSERT_EQ(window_.requests.size(), 1u);
+  EXPECT_EQ(window_.requests[0], L"<invoke name=\"saveQuiz\" returntype=\"xml\"><arguments><string>x&lt;y&#10;</string>"
+                                 L"<number>5</number><number>2.5</number><true/></arguments></invoke>");
+  EXPECT_EQ(window_.calls[1]->GetStringArgument(0), L"x<y\n");
+
+  // An answer set inside the event settles the page's promise; none gives null. A call into the
+  // page from inside the event answers too.
+  window_.answers[L"ask"] = L"<string>yes</string>";
+  std::wstring inner;
+  window_.actions[L"nested"] = [&] {
+    inner = Call(CFlashFunction(L"echo").BuildRequest(Text(L"inner")));
+    window_.player->SetReturnValue(inner);
+  };
+  Call(CFlashFunction(L"send").BuildRequest(Text(L"ask")));
+  Call(CFlashFunction(L"send").BuildRequest(Text(L"silent")));
+  Call(CFlashFunction(L"send").BuildRequest(Text(L"nested")));
+  EXPECT_EQ(inner, L"<string>inner</string>");
+  // saveQuiz above got no answer.
+  const std::wstring expected = L"<array><property id=\"0\"><null/></property><property id=\"1\"><string>yes</string>"
+                                L"</property><property id=\"2\"><null/></property><property id=\"3\"><string>inner</string>"
+                                L"</property></array>";
+  std::wstring answers;
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return (answers = Call(CFlashFunction(L"answers").BuildRequest())) == expected; }, 10s))
+      << std::string(answers.begin(), answers.end());
+  // No answer slot is left open: an answer outside any request fails.
+  EXPECT_THROW(player_->SetReturnValue(L"<null/>"), libflashplayer::CFlashPlayerError);
+}
+
+TEST_F(MovieHostTest, TheStageSizeOfAPageComesFromItsMeta)
+{
+  EXPECT_EQ(GetMovieStageSize(EchoMovie()), (CStageSize{320, 240}));
+}
+
+TEST_F(MovieHostTest, RefusesRemoteLoadsNavigationAndFilesOutsideItsRoots)
+{
+  testsupport::ScratchFolder scratch;
+  fs::create_directories(scratch.path() / "movie");
+  for (const char* file : {"echo.html", "echo.js"})
+    fs::copy_file(fs::path(TESSALY_TEST_MOVIES) / file, scratch.path() / "movie" / file);
+  scratch.write("movie/inside.txt", "in");
+  scratch.write("outside.txt", "out");
+  scratch.write("grant/g.txt", "granted");
+  scratch.write("grant2/s.txt", "sibling");
+  fs::create_symlink(scratch.path() / "outside.txt", scratch.path() / "movie/link_out.txt");
+  fs::create_symlink(scratch.path() / "grant2/s.txt", scratch.path() / "grant/to_sibling.txt");
+  EXPECT_EQ(host_->GrantFolder(scratch.path() / "grant"), "tessaly-movie://local/grant1/");
+  ASSERT_NO_FATAL_FAILURE(Load(scratch.path() / "movie/echo.html"));
+
+  // Remote addresses on this machine, so that an attempt would show.
+  testsupport::CLoopbackListener secure, plain;
+  const std::wstring secureUrl = L"https://127.0.0.1:" + std::to_wstring(secure.port()) + L"/data.json";
+  struct Case {
+    std::wstring kind, url, outcome;
+  };
+  const Case cases[] = {
+      {L"fetch", L"inside.txt", L"loaded"},
+      {L"fetch", L"../grant1/g.txt", L"loaded"},
+      {L"fetch", secureUrl, L"refused"},
+      {L"image", plain.Url(L"/picture.png"), L"refused"},
+      {L"fetch", L"file://" + (scratch.path() / "outside.txt").wstring(), L"refused"},
+      {L"fetch", L"../../outside.txt", L"refused"},
+      {L"fetch", L"%2e%2e/%2e%2e/outside.txt", L"refused"},
+      {L"fetch", L"link_out.txt", L"refused"},
+      {L"fetch", L"../grant1/to_sibling.txt", L"refused"},
+      {L"fetch", L"../grant2/s.txt", L"refused"},
+      {L"fetch", L"../grant1/", L"refused"},
+  };
+  for (const auto& c : cases) Call(CFlashFunction(L"probe").BuildRequest(Text(c.kind), Text(c.url)));
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(L"probed") == std::size(cases); }, 20s));
+  std::map<std::wstring, std::wstring> outcomes;
+  for (const auto& call : window_.calls)
+    if (call->GetFunctionName() == L"probed") outcomes[call->GetStringArgument(1)] = call->GetStringArgument(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.url.begin(), c.url.end()));
+    EXPECT_EQ(outcomes[c.url], c.outcome);
+  }
+  EXPECT_FALSE(secure.WasContacted());
+  EXPECT_FALSE(plain.WasContacted());
+
+  // Navigation away and new windows go nowhere: the same page keeps answering.
+  const std::wstring where = Call(CFlashFunction(L"where").BuildRequest());
+  EXPECT_EQ(where, L"<string>tessaly-movie://local/movie/echo.html</string>");
+  for (const std::wstring& url : {L"file://" + (scratch.path() / "outside.txt").wstring(), plain.Url(L"/page.html"),
+                                  std::wstring(L"tessaly-movie://local/movie/inside.txt")}) {
+    Call(CFlashFunction(L"probe").BuildRequest(Text(L"navigate"), Text(url)));
+    Call(CFlashFunction(L"probe").BuildRequest(Text(L"window"), Text(url)));
+  }
+  ui::testing::PumpUntil([] { return false; }, 1500ms);
+  EXPECT_EQ(Call(CFlashFunction(L"where").BuildRequest()), where);
+  EXPECT_EQ(window_.Count(L"onApplicationLoaded"), 1u);
+  EXPECT_FALSE(plain.WasContacted());
+}
+
+}  // namespace
+}  // namespace moviehost
