@@ -21,6 +21,8 @@
     window.bridge.setCallbackSource((name) =>
       Object.prototype.hasOwnProperty.call(player, name) && typeof player[name] === "function"
         ? player[name].bind(player) : undefined);
+    // Networking stays allowed in the player, which otherwise withholds ExternalInterface; the
+    // page's content security policy keeps every load on the scheme.
     player.load({
       url: "../movie/" + encodeURIComponent(movie),
       allowScriptAccess: true,
@@ -29,7 +31,6 @@
       splashScreen: false,
       contextMenu: "off",
       warnOnUnsupportedContent: false,
-      allowNetworking: "none",
       openUrlMode: "deny",
     });
   };

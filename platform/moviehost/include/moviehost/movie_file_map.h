@@ -21,9 +21,10 @@ inline constexpr const char* kSwfWrapperScript = "swf.js";
 
 // Every page: its own files, scripts and WebAssembly only.
 inline constexpr const char* kPagePolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
-// The SWF wrapper: the player evaluates the name of a movie's call as a function body.
+// The SWF wrapper: the player evaluates the name of a movie's call as a function body, and
+// lays itself out with style elements of its own.
 inline constexpr const char* kSwfWrapperPolicy =
-    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'unsafe-eval'";
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'unsafe-eval'; style-src 'self' 'unsafe-inline'";
 
 struct CMovieFile {
   std::filesystem::path path;  // resolved, inside its root
