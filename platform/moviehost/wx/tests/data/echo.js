@@ -10,6 +10,14 @@ bridge.addCallback("send", (name, ...args) => {
 });
 bridge.addCallback("answers", () => answers);
 bridge.addCallback("where", () => location.href);
+// The text field: its text set, focused and selected; and read back.
+bridge.addCallback("edit", (text) => {
+  const field = document.getElementById("field");
+  field.value = text;
+  field.focus();
+  field.select();
+});
+bridge.addCallback("field", () => document.getElementById("field").value);
 // Tries to load from elsewhere; tells the host what got through.
 bridge.addCallback("probe", (kind, url) => {
   const report = (outcome) => bridge.call("probed", kind, url, outcome);
