@@ -67,6 +67,28 @@ TEST_F(MovieHostTest, AThrowAnUnknownNameOrABadRequestAnswersNothing)
   EXPECT_EQ(Call(CFlashFunction(L"echo").BuildRequest(Integer(4))), L"<number>4</number>");
 }
 
+TEST_F(MovieHostTest, NumbersComeBackWithoutExponentsAndUnclamped)
+{
+  ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));
+  const std::wstring answer = Call(CFlashFunction(L"numbers").BuildRequest());
+  const std::wstring texts[] = {L"0.00000015", L"-0.00000000025", L"1000000000000000000000.0", L"2147483647",
+                                L"2147483648.0", L"-2147483649.0", L"0.1"};
+  const double values[] = {1.5e-7, -2.5e-10, 1e21, 2147483647, 2147483648.0, -2147483649.0, 0.1};
+  std::wstring expected = L"<array>";
+  for (std::size_t i = 0; i < std::size(texts); ++i)
+    expected += L"<property id=\"" + std::to_wstring(i) + L"\"><number>" + texts[i] + L"</number></property>";
+  EXPECT_EQ(answer, expected + L"</array>");
+  // What the host reads: the movie's values, none clamped to 32 bits.
+  const auto value = libflashplayer::CFlashRequestParser::ParseReturnValue(answer);
+  const auto array = boost::dynamic_pointer_cast<libflashplayer::IArrayType>(value);
+  ASSERT_TRUE(array);
+  ASSERT_EQ(array->GetCount(), std::size(values));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(array->GetAt(i)->ToDouble(), values[i]);
+  }
+}
+
 TEST_F(MovieHostTest, RequestsArriveAsInvokeXmlAndTheHostsAnswerSettlesThem)
 {
   ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));

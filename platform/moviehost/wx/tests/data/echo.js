@@ -5,6 +5,8 @@ const answers = [];
 bridge.addCallback("echo", (value) => value);
 bridge.addCallback("count", (...args) => args.length);
 bridge.addCallback("fail", () => { throw new Error("refused"); });
+// Numbers whose shortest JavaScript text has an exponent or lies beyond 32 bits.
+bridge.addCallback("numbers", () => [1.5e-7, -2.5e-10, 1e21, 2147483647, 2147483648, -2147483649, 0.1]);
 bridge.addCallback("send", (name, ...args) => {
   bridge.call(name, ...args).then((value) => answers.push(value));
 });
