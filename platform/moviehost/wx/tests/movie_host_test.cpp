@@ -178,6 +178,10 @@ TEST_F(MovieHostTest, RefusesRemoteLoadsNavigationAndFilesOutsideItsRoots)
   EXPECT_FALSE(secure.WasContacted());
   EXPECT_FALSE(plain.WasContacted());
 
+  // Neither inline scripts nor evaluated text run in a movie's page.
+  EXPECT_EQ(Call(CFlashFunction(L"policy").BuildRequest()),
+            L"<object><property id=\"evaluated\"><false/></property><property id=\"inline\"><false/></property></object>");
+
   // Navigation away and new windows go nowhere: the same page keeps answering.
   const std::wstring where = Call(CFlashFunction(L"where").BuildRequest());
   EXPECT_EQ(where, L"<string>tessaly-movie://local/movie/echo.html</string>");

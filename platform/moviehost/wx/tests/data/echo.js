@@ -36,4 +36,10 @@ bridge.addCallback("probe", (kind, url) => {
     report(window.open(url) ? "opened" : "refused");
   }
 });
+// What the page's content security policy let run.
+bridge.addCallback("policy", () => {
+  let evaluated = false;
+  try { evaluated = new Function("return true")(); } catch (e) { evaluated = false; }
+  return { inline: window.inlineRan === true, evaluated };
+});
 bridge.call("onApplicationLoaded");
