@@ -1,0 +1,380 @@
+#include "moviehost/movie_host.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <optional>
+
+#include <wx/sizer.h>
+#include <wx/webview.h>
+
+#include "moviehost/movie_file_map.h"
+
+namespace moviehost {
+
+using libflashplayer::IShockwaveFlashEvents;
+using namespace win32;  // the result codes
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kMessageHandler = "moviehost";
+
+// Runs before every page: WebKitGTK 2.50 stops the whole program on an assertion when a page
+// asks for a new window, so no page gets to ask (window.open gives null, links that target
+// another window do nothing).
+const char* const kNoNewWindows =
+    "window.open = function () { return null; };"
+    "document.addEventListener('click', function (e) {"
+    "  var a = e.target && e.target.closest ? e.target.closest('a[target]') : null;"
+    "  if (a && a.target !== '_self') e.preventDefault();"
+    "}, true);";
+
+std::string ToUtf8(const std::wstring& text) { return std::string(wxString(text).utf8_str()); }
+std::wstring FromUtf8(const char* text) { return wxString::FromUTF8(text ? text : "").ToStdWstring(); }
+
+// A JavaScript string literal of the text (JSON's escapes, plus the two line separators that
+// end a JavaScript line).
+std::string ScriptString(const std::string& utf8)
+{
+  std::string out = "\"";
+  out.reserve(utf8.size() + 2);
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      static const char* const digits = "0123456789abcdef";
+      out += "\\u00";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else if (c == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 || static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// The web views of the hosts alive, for the scheme handler that every view shares.
+std::map<WebKitWebView*, CMovieHost::CImpl*>& Hosts()
+{
+  static std::map<WebKitWebView*, CMovieHost::CImpl*> hosts;
+  return hosts;
+}
+
+}  // namespace
+
+class CMovieHost::CImpl : public libflashplayer::IShockwaveFlash,
+                          public libflashplayer::IFlashControl,
+                          public std::enable_shared_from_this<CImpl> {
+public:
+  CImpl(CMovieHost* window, fs::path hostFolder) : window_(window), files_(std::move(hostFolder)) {}
+
+  ~CImpl() override { Detach(); }
+
+  void Detach()
+  {
+    if (!view_) return;
+    Hosts().erase(view_);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    view_ = nullptr;
+    web_ = nullptr;
+  }
+
+  HRESULT Create()
+  {
+    if (web_) return S_OK;
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) return E_FAIL;
+    RegisterScheme();
+    web_ = wxWebView::New(window_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxWebViewBackendWebKit);
+    if (!web_) return E_FAIL;
+    view_ = static_cast<WebKitWebView*>(web_->GetNativeBackend());
+    Hosts()[view_] = this;
+    web_->EnableContextMenu(false);
+    web_->EnableAccessToDevTools(false);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(web_, 1, wxEXPAND);
+    window_->SetSizer(sizer);
+    window_->Layout();
+
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+    WebKitUserScript* guard = webkit_user_script_new(kNoNewWindows, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, guard);
+    webkit_user_script_unref(guard);
+    g_signal_connect(content, "script-message-received::moviehost", G_CALLBACK(&CImpl::OnScriptMessage), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&CImpl::OnDecidePolicy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(&CImpl::OnCreateWindow), this);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(&CImpl::OnButtonPress), this);
+    g_signal_connect(view_, "key-press-event", G_CALLBACK(&CImpl::OnKey), this);
+    g_signal_connect(view_, "key-release-event", G_CALLBACK(&CImpl::OnKey), this);
+    return S_OK;
+  }
+
+  // IFlashControl
+  std::shared_ptr<libflashplayer::IShockwaveFlash> QueryShockwaveFlash() override { return shared_from_this(); }
+
+  // IShockwaveFlash
+  HRESULT LoadMovie(int, const std::wstring& url) override
+  {
+    if (!view_) return E_FAIL;
+    try {
+      page_ = files_.SetMovie(fs::path(url), requests_);
+    } catch (const std::exception&) {
+      return E_INVALIDARG;
+    }
+    webkit_web_view_load_uri(view_, page_.c_str());
+    return S_OK;
+  }
+
+  HRESULT put_AllowScriptAccess(const std::wstring&) override { return S_OK; }
+
+  HRESULT SetReturnValue(const std::wstring& value) override
+  {
+    if (answers_.empty()) return E_UNEXPECTED;
+    answers_.back() = value;
+    return S_OK;
+  }
+
+  HRESULT CallFunction(const std::wstring& request, std::optional<std::wstring>& response) override
+  {
+    response.reset();
+    if (!view_) return E_FAIL;
+    const auto script = "bridge.invoke(" + ScriptString(ToUtf8(request)) + ")";
+    const auto result = Evaluate(script, true);
+    if (!result) return E_FAIL;
+    response = FromUtf8(result->c_str());
+    return S_OK;
+  }
+
+  HRESULT put_Menu(bool) override { return S_OK; }
+
+  HRESULT get_FlashVersion(std::int32_t& version) override
+  {
+    version = 0x000A0000;
+    return S_OK;
+  }
+
+  HRESULT Advise(const std::shared_ptr<IShockwaveFlashEvents>& sink, std::uint32_t& cookie) override
+  {
+    if (!sink) return E_POINTER;
+    cookie = ++lastCookie_;
+    sinks_[cookie] = sink;
+    return S_OK;
+  }
+
+  HRESULT Unadvise(std::uint32_t cookie) override { return sinks_.erase(cookie) ? S_OK : E_FAIL; }
+
+  // Runs a script in the page; with wait, pumps the main context until its result is in (the
+  // page's requests are delivered meanwhile) and gives its text, or nothing when it failed.
+  std::optional<std::string> Evaluate(const std::string& script, bool wait)
+  {
+    struct CSlot {
+      bool done = false;
+      std::optional<std::string> text;
+    };
+    auto slot = wait ? new std::shared_ptr<CSlot>(std::make_shared<CSlot>()) : nullptr;
+    const std::shared_ptr<CSlot> mine = slot ? *slot : nullptr;
+    webkit_web_view_evaluate_javascript(
+        view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        wait ? +[](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* slot = static_cast<std::shared_ptr<CSlot>*>(data);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (value) {
+            char* text = jsc_value_to_string(value);
+            (*slot)->text = text ? text : "";
+            g_free(text);
+            g_object_unref(value);
+          }
+          if (error) g_error_free(error);
+          (*slot)->done = true;
+          delete slot;
+        }
+             : nullptr,
+        slot);
+    if (!wait) return std::nullopt;
+    while (!mine->done) g_main_context_iteration(nullptr, TRUE);
+    return mine->text;
+  }
+
+  void OnRequest(const std::string& message)
+  {
+    const std::size_t colon = message.find(':');
+    if (colon == std::string::npos) return;
+    const std::string id = message.substr(0, colon);
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return;
+    const std::wstring request = FromUtf8(message.c_str() + colon + 1);
+
+    answers_.emplace_back();
+    auto alive = std::weak_ptr<CImpl>(shared_from_this());
+    auto sinks = sinks_;
+    for (const auto& [cookie, sink] : sinks) {
+      try {
+        sink->FlashCall(request.c_str());
+      } catch (...) {
+        // Exceptions never cross WebKit's frames; the handler reports its own errors.
+      }
+      if (alive.expired() || !view_) return;
+    }
+    const std::optional<std::wstring> answer = answers_.back();
+    answers_.pop_back();
+    Evaluate("bridge.answer(" + id + "," + (answer ? ScriptString(ToUtf8(*answer)) : std::string("null")) + ")", false);
+  }
+
+  static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+  {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    const std::string message = text ? text : "";
+    g_free(text);
+    static_cast<CImpl*>(data)->OnRequest(message);
+  }
+
+  // Only the movie's own page is shown; links, other navigation and new windows go nowhere.
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+  {
+    auto* self = static_cast<CImpl*>(data);
+    // A new window is refused where it would be made ("create"): ignoring its policy
+    // decision stops WebKit 2.50 on an assertion.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      std::string target = uri ? uri : "";
+      target = target.substr(0, target.find('#'));
+      if (!self->page_.empty() && target == self->page_) return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static GtkWidget* OnCreateWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
+  {
+    auto* self = static_cast<CImpl*>(data);
+    if (self->input_ && (event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS))
+      self->input_->OnMovieMouseDown(static_cast<int>(event->button), event->type == GDK_2BUTTON_PRESS);
+    return FALSE;
+  }
+
+  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
+  {
+    auto* self = static_cast<CImpl*>(data);
+    const bool down = event->type == GDK_KEY_PRESS;
+    if (event->keyval == GDK_KEY_Menu) {
+      if (!down && self->input_) self->input_->OnMovieContextMenuKey();
+      return TRUE;
+    }
+    if (event->keyval == GDK_KEY_Escape && down && self->escape_ && self->input_) self->input_->OnMovieEscape();
+    return FALSE;
+  }
+
+  // One handler for the scheme on the shared web context, registered before any view loads.
+  static void RegisterScheme()
+  {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    WebKitWebContext* context = webkit_web_context_get_default();
+    // Without a language the player stops under the "C" locale.
+    const gchar* languages[] = {"en-US", nullptr};
+    webkit_web_context_set_preferred_languages(context, languages);
+    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), kScheme);
+    webkit_web_context_register_uri_scheme(context, kScheme, &CImpl::OnSchemeRequest, nullptr, nullptr);
+  }
+
+  static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer)
+  {
+    const auto host = Hosts().find(webkit_uri_scheme_request_get_web_view(request));
+    std::optional<CMovieFile> file;
+    if (host != Hosts().end()) file = host->second->files_.Resolve(webkit_uri_scheme_request_get_uri(request));
+    gchar* bytes = nullptr;
+    gsize size = 0;
+    if (!file || !g_file_get_contents(file->path.c_str(), &bytes, &size, nullptr)) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    GBytes* data = g_bytes_new_take(bytes, size);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    webkit_uri_scheme_response_set_content_type(response, file->mimeType.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", file->contentSecurityPolicy.c_str());
+    soup_message_headers_append(headers, "Content-Type", file->mimeType.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(data);
+  }
+
+  CMovieHost* window_;
+  CMovieFileMap files_;
+  wxWebView* web_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  std::string page_;
+  std::vector<std::string> requests_;
+  std::map<std::uint32_t, std::shared_ptr<IShockwaveFlashEvents>> sinks_;
+  std::uint32_t lastCookie_ = 0;
+  // One answer slot per request being handled, innermost last.
+  std::vector<std::optional<std::wstring>> answers_;
+  IMovieInputListener* input_ = nullptr;
+  bool escape_ = false;
+};
+
+CMovieHost::CMovieHost(wxWindow* parent, fs::path hostFolder)
+    : wxPanel(parent, wxID_ANY), impl_(std::make_shared<CImpl>(this, std::move(hostFolder)))
+{
+}
+
+CMovieHost::~CMovieHost() { impl_->Detach(); }
+
+HRESULT CMovieHost::CreateControl(const std::wstring&) { return impl_->Create(); }
+
+HRESULT CMovieHost::QueryControl(std::shared_ptr<libflashplayer::IFlashControl>& control)
+{
+  if (!impl_->web_) return E_FAIL;
+  control = impl_;
+  return S_OK;
+}
+
+void CMovieHost::SetMovieRequests(std::vector<std::string> names) { impl_->requests_ = std::move(names); }
+std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->files_.GrantFolder(folder); }
+void CMovieHost::SetInputListener(IMovieInputListener* listener) { impl_->input_ = listener; }
+void CMovieHost::SetEscapeReported(bool reported) { impl_->escape_ = reported; }
+
+void CMovieHost::Cut()
+{
+  if (impl_->view_) webkit_web_view_execute_editing_command(impl_->view_, WEBKIT_EDITING_COMMAND_CUT);
+}
+void CMovieHost::Copy()
+{
+  if (impl_->view_) webkit_web_view_execute_editing_command(impl_->view_, WEBKIT_EDITING_COMMAND_COPY);
+}
+void CMovieHost::Paste()
+{
+  if (impl_->view_) webkit_web_view_execute_editing_command(impl_->view_, WEBKIT_EDITING_COMMAND_PASTE);
+}
+
+CMovieHost* CreateMovieHost(wxWindow* parent, const fs::path& hostFolder)
+{
+  if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) return nullptr;
+  return new CMovieHost(parent, hostFolder);
+}
+
+}  // namespace moviehost

@@ -1,0 +1,145 @@
+#pragma once
+// What the movie host's window tests share: a frame with a host, the player over it, and the
+// hosting window's side that records and answers the movie's requests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include <libflashplayer/flash_function.h>
+#include <libflashplayer/flash_player.h>
+#include <libflashplayer/flash_xml.h>
+#include <testsupport/loopback_listener.h>
+#include <testsupport/scratch_folder.h>
+
+#include "moviehost/movie_host.h"
+#include "wx_test_app.h"
+
+namespace moviehost::testing {
+namespace fs = std::filesystem;
+using libflashplayer::CFlashArgument;
+using libflashplayer::CFlashFunction;
+using namespace std::chrono_literals;
+
+inline CFlashArgument Integer(std::int32_t value)
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kInteger;
+  argument.integerValue = value;
+  return argument;
+}
+
+inline CFlashArgument Double(double value)
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kDouble;
+  argument.doubleValue = value;
+  return argument;
+}
+
+inline CFlashArgument Null()
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kNull;
+  return argument;
+}
+
+inline CFlashArgument Text(const std::wstring& text) { return CFlashArgument(text); }
+
+// The hosting window's side: every request it gets, answered from a table, with an action
+// per function name run before the answer.
+class CHostWindow : public libflashplayer::IFlashPlayerListener {
+public:
+  void OnReadyStateChange(long) override {}
+  void OnProgress(long) override {}
+  void OnFSCommand(const std::wstring&, const std::wstring&) override {}
+  void OnEvent800100E0() override {}
+  void OnEvent800100E1() override {}
+  void OnFlashCall(const std::wstring& request) override
+  {
+    requests.push_back(request);
+    const auto call = libflashplayer::CFlashRequestParser::ParseRequest(request);
+    const std::wstring name = call->GetFunctionName();
+    calls.push_back(call);
+    if (const auto action = actions.find(name); action != actions.end()) action->second();
+    if (const auto answer = answers.find(name); answer != answers.end()) player->SetReturnValue(answer->second);
+  }
+  std::size_t Count(const std::wstring& name) const
+  {
+    std::size_t count = 0;
+    for (const auto& call : calls) count += call->GetFunctionName() == name;
+    return count;
+  }
+
+  libflashplayer::IFlashPlayer* player = nullptr;
+  std::vector<std::wstring> requests;
+  std::vector<boost::shared_ptr<libflashplayer::CExternalInterfaceCall>> calls;
+  std::map<std::wstring, std::wstring> answers;
+  std::map<std::wstring, std::function<void()>> actions;
+};
+
+class MovieHostTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
+
+  void SetUp() override
+  {
+    frame_ = new wxFrame(nullptr, wxID_ANY, "movie", wxDefaultPosition, wxSize(400, 300));
+    host_ = CreateMovieHost(frame_, TESSALY_STAGE_HOST);
+    ASSERT_NE(host_, nullptr) << "no WebKit backend";
+    ASSERT_EQ(host_->CreateControl(L"ShockwaveFlash.ShockwaveFlash"), win32::S_OK);
+    std::shared_ptr<libflashplayer::IFlashControl> control;
+    ASSERT_EQ(host_->QueryControl(control), win32::S_OK);
+    auto flash = control->QueryShockwaveFlash();
+    ASSERT_TRUE(flash);
+    std::int32_t version = 0;
+    ASSERT_EQ(flash->get_FlashVersion(version), win32::S_OK);
+    EXPECT_EQ(version >> 16, 10);
+    player_ = std::make_unique<libflashplayer::CFlashPlayer>(control);
+    player_->SetListener(&window_);
+    window_.player = player_.get();
+    frame_->Show();
+  }
+
+  void TearDown() override
+  {
+    player_.reset();
+    if (frame_) frame_->Destroy();
+    ui::testing::PumpUntil([] { return false; }, 50ms);
+  }
+
+  // Loads the movie and waits for its first request.
+  void Load(const fs::path& movie, const std::wstring& firstRequest = L"onApplicationLoaded")
+  {
+    player_->LoadMovie(movie.wstring(), 0);
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(firstRequest) > 0; }, 30s))
+        << "the movie never called " << std::string(firstRequest.begin(), firstRequest.end()) << Requests();
+  }
+
+  // The requests so far, for a failure's message.
+  std::string Requests() const
+  {
+    std::string text;
+    for (const auto& request : window_.requests) text += "\n" + std::string(wxString(request).utf8_str());
+    return text;
+  }
+
+  std::wstring Call(const std::wstring& request) { return player_->CallFunction(request); }
+
+  static fs::path EchoMovie() { return fs::path(TESSALY_TEST_MOVIES) / "echo.html"; }
+
+  wxFrame* frame_ = nullptr;
+  CMovieHost* host_ = nullptr;
+  CHostWindow window_;
+  std::unique_ptr<libflashplayer::CFlashPlayer> player_;
+};
+
+}  // namespace moviehost::testing
