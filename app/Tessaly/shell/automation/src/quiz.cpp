@@ -113,10 +113,10 @@ Status CQuiz::Generate(Run&& run)
     // Sinks run inside the call and may release the client's last references.
     const std::shared_ptr<CQuiz> self = shared_from_this();
     const std::shared_ptr<CCore> owner = owner_->shared_from_this();
+    // The quiz stays while the run uses it.
+    const CCore::CGenerationScope scope(*owner);
     owner->Fire_OnFlashGenerationStart(self);
     const libLumbrel::CCustomBuildStepListeners listeners(this, nullptr);
-    // A sink may have replaced the quiz meanwhile.
-    if (!Usable()) return Status::Fail;
     run(listeners, IsDebugMode());
     owner->Fire_OnFlashGenerationFinish(self);
     return Status::Ok;

@@ -32,7 +32,7 @@ std::shared_ptr<IQuizPlugins> PluginsOf(const automation::IAs3GenerationSettings
   return plugins;
 }
 
-TEST(As3Settings, ANewObjectHoldsTheDefaults)
+TEST(AutomationAs3Settings, ANewObjectHoldsTheDefaults)
 {
   const auto settings = MakeSettings();
   std::uint32_t number = 0;
@@ -57,7 +57,7 @@ TEST(As3Settings, ANewObjectHoldsTheDefaults)
   EXPECT_EQ(flag, kFalse);
 }
 
-TEST(As3Settings, SwitchesTakeOnlyTrueAndFalse)
+TEST(AutomationAs3Settings, SwitchesTakeOnlyTrueAndFalse)
 {
   const auto settings = MakeSettings();
   const auto plugins = PluginsOf(*settings);
@@ -90,7 +90,7 @@ TEST(As3Settings, SwitchesTakeOnlyTrueAndFalse)
   }
 }
 
-TEST(As3Settings, PluginsKeptAfterTheirSettingsFail)
+TEST(AutomationAs3Settings, PluginsKeptAfterTheirSettingsFail)
 {
   std::shared_ptr<IQuizPlugins> plugins;
   {
@@ -141,12 +141,12 @@ private:
   std::shared_ptr<CAs3GenerationSettings> inner_ = MakeSettings();
 };
 
-class As3SettingsProxy : public automation_test::ScratchInstallation {
+class AutomationAs3SettingsProxy : public automation_test::ScratchInstallation {
 protected:
   void SetUp() override { SetUpInstallation(); }
 };
 
-TEST_F(As3SettingsProxy, AFailingGetterThrowsItsTextAndSettersAreRefused)
+TEST_F(AutomationAs3SettingsProxy, AFailingGetterThrowsItsTextAndSettersAreRefused)
 {
   const std::pair<const char*, const char*> cases[] = {
       {"Plugins", "pSettings->get_Plugins(&pPlugins) failed"},
@@ -177,7 +177,7 @@ TEST_F(As3SettingsProxy, AFailingGetterThrowsItsTextAndSettersAreRefused)
 }
 
 // Generations through a Quiz object over a scripted publishing quiz.
-class As3Generation : public automation_test::ScratchInstallation {
+class AutomationAs3Generation : public automation_test::ScratchInstallation {
 protected:
   void SetUp() override
   {
@@ -197,7 +197,7 @@ protected:
   std::shared_ptr<automation_test::CRecordingSink> sink_ = std::make_shared<automation_test::CRecordingSink>();
 };
 
-TEST_F(As3Generation, ThePipelineSeesTheValuesOfTheCallsStart)
+TEST_F(AutomationAs3Generation, ThePipelineSeesTheValuesOfTheCallsStart)
 {
   const auto settings = MakeSettings();
   const auto plugins = PluginsOf(*settings);
@@ -244,7 +244,7 @@ TEST_F(As3Generation, ThePipelineSeesTheValuesOfTheCallsStart)
   EXPECT_EQ(sink_->events, (std::vector<std::string>{"Start", "Finish"}));
 }
 
-TEST_F(As3Generation, SettingsThatCannotBeReadEndTheCallBeforeAnyEvent)
+TEST_F(AutomationAs3Generation, SettingsThatCannotBeReadEndTheCallBeforeAnyEvent)
 {
   bool ran = false;
   fake_.run = [&](const libLumbrel::ICustomBuildStepListeners*, const libLumbrel::IAS3GenerationSettings*) { ran = true; };
@@ -257,7 +257,7 @@ TEST_F(As3Generation, SettingsThatCannotBeReadEndTheCallBeforeAnyEvent)
   EXPECT_TRUE(sink_->events.empty());
 }
 
-TEST_F(As3Generation, APipelineThatWritesASettingFails)
+TEST_F(AutomationAs3Generation, APipelineThatWritesASettingFails)
 {
   fake_.run = [](const libLumbrel::ICustomBuildStepListeners*, const libLumbrel::IAS3GenerationSettings* proxy) {
     const_cast<libLumbrel::IAS3GenerationSettings*>(proxy)->SetSwfVersion(10);

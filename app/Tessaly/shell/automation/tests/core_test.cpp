@@ -17,9 +17,9 @@ using automation::CQuiz;
 using automation::Status;
 namespace fs = std::filesystem;
 
-class Core : public automation_test::ScratchInstallation {};
+class AutomationCore : public automation_test::ScratchInstallation {};
 
-TEST_F(Core, CreationFailsWithoutALoadableSkin)
+TEST_F(AutomationCore, CreationFailsWithoutALoadableSkin)
 {
   struct Case {
     const char* name;
@@ -53,7 +53,7 @@ TEST_F(Core, CreationFailsWithoutALoadableSkin)
   EXPECT_EQ(CCore::Create(core), Status::Fail);
 }
 
-TEST_F(Core, OpenQuizReplacesTheQuizObjectAndDetachesTheOldOne)
+TEST_F(AutomationCore, OpenQuizReplacesTheQuizObjectAndDetachesTheOldOne)
 {
   SetUpInstallation();
   const auto archive = testsupport::BuildAllKindsQuizArchive(scratch_.path());
@@ -87,7 +87,7 @@ TEST_F(Core, OpenQuizReplacesTheQuizObjectAndDetachesTheOldOne)
   EXPECT_EQ(supported, automation::kFalse);
 }
 
-TEST_F(Core, AMissingFileKeepsTheQuizObjectWorking)
+TEST_F(AutomationCore, AMissingFileKeepsTheQuizObjectWorking)
 {
   SetUpInstallation();
   std::shared_ptr<CCore> core;
@@ -110,7 +110,7 @@ TEST_F(Core, AMissingFileKeepsTheQuizObjectWorking)
   EXPECT_EQ(fs::path(text), file);
 }
 
-TEST_F(Core, CreateNewQuizIntoAMissingFolderFails)
+TEST_F(AutomationCore, CreateNewQuizIntoAMissingFolderFails)
 {
   SetUpInstallation();
   std::shared_ptr<CCore> core;
@@ -125,7 +125,7 @@ TEST_F(Core, CreateNewQuizIntoAMissingFolderFails)
   EXPECT_EQ(still->GetPath(text), Status::Ok);
 }
 
-class EnginePaths : public Core {
+class AutomationEnginePaths : public AutomationCore {
 protected:
   void SetUp() override
   {
@@ -140,7 +140,7 @@ protected:
   fs::path compiler_;
 };
 
-TEST_F(EnginePaths, TwoCoresShareThePaths)
+TEST_F(AutomationEnginePaths, TwoCoresShareThePaths)
 {
   std::shared_ptr<CCore> first, second;
   ASSERT_EQ(CCore::Create(first), Status::Ok);
@@ -156,7 +156,7 @@ TEST_F(EnginePaths, TwoCoresShareThePaths)
   EXPECT_EQ(libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath, fs::canonical(engine_).wstring());
 }
 
-TEST_F(EnginePaths, PathsOutsideTheInstallationAreRefused)
+TEST_F(AutomationEnginePaths, PathsOutsideTheInstallationAreRefused)
 {
   const fs::path outside = scratch_.write("elsewhere/x.so", "foreign");
   const fs::path tmpFile = "/tmp/x.so";
@@ -196,7 +196,7 @@ TEST_F(EnginePaths, PathsOutsideTheInstallationAreRefused)
   }
 }
 
-TEST_F(Core, ReleasingTheCoreDetachesItsChildrenAndItsLocks)
+TEST_F(AutomationCore, ReleasingTheCoreDetachesItsChildrenAndItsLocks)
 {
   SetUpInstallation();
   int lastUnlocks = 0;
@@ -218,7 +218,7 @@ TEST_F(Core, ReleasingTheCoreDetachesItsChildrenAndItsLocks)
   EXPECT_EQ(lastUnlocks, baseLocks_ == 0 ? 1 : 0);
 }
 
-TEST(Status, EachStatusHasItsResultCode)
+TEST(AutomationStatus, EachStatusHasItsResultCode)
 {
   const std::pair<Status, std::uint32_t> cases[] = {
       {Status::Ok, 0},
@@ -231,7 +231,7 @@ TEST(Status, EachStatusHasItsResultCode)
   for (const auto& [status, code] : cases) EXPECT_EQ(static_cast<std::uint32_t>(automation::ToHresult(status)), code);
 }
 
-TEST(ModuleLock, TheCallbackRunsWhenTheCountReachesZero)
+TEST(AutomationModuleLock, TheCallbackRunsWhenTheCountReachesZero)
 {
   auto& module = automation::CLumbrelModuleFree::Instance();
   const long base = module.GetLockCount();

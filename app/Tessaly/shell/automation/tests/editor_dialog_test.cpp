@@ -68,7 +68,7 @@ public:
   bool throws = false;
 };
 
-class EditorDialog : public automation_test::ScratchInstallation {
+class AutomationEditorDialog : public automation_test::ScratchInstallation {
 protected:
   void SetUp() override
   {
@@ -87,7 +87,7 @@ protected:
   CFakeApplication application_;
 };
 
-TEST_F(EditorDialog, TheFileBelongsToTheApplication)
+TEST_F(AutomationEditorDialog, TheFileBelongsToTheApplication)
 {
   const auto first = Make();
   const auto second = Make();
@@ -104,7 +104,7 @@ TEST_F(EditorDialog, TheFileBelongsToTheApplication)
   EXPECT_EQ(file, L"/skins");
 }
 
-TEST_F(EditorDialog, TheNewestDialogsCoreIsTheApplications)
+TEST_F(AutomationEditorDialog, TheNewestDialogsCoreIsTheApplications)
 {
   const auto first = Make();
   const auto second = Make();
@@ -115,7 +115,7 @@ TEST_F(EditorDialog, TheNewestDialogsCoreIsTheApplications)
   EXPECT_NE(application_.core, &core->GetLumbrelCore());
 }
 
-TEST_F(EditorDialog, ShowingAndClosing)
+TEST_F(AutomationEditorDialog, ShowingAndClosing)
 {
   const auto dialog = Make();
   ASSERT_EQ(dialog->PutTitle(L"Client"), Status::Ok);
@@ -161,7 +161,7 @@ TEST_F(EditorDialog, ShowingAndClosing)
   EXPECT_EQ(listening->results, (std::vector<int>{100, 100}));
 }
 
-TEST_F(EditorDialog, AClientThatLetsGoWhileTheWindowIsOpenStillHearsTheClose)
+TEST_F(AutomationEditorDialog, AClientThatLetsGoWhileTheWindowIsOpenStillHearsTheClose)
 {
   const auto sink = std::make_shared<CCloseSink>();
   {
@@ -177,7 +177,7 @@ TEST_F(EditorDialog, AClientThatLetsGoWhileTheWindowIsOpenStillHearsTheClose)
   EXPECT_EQ(automation::CLumbrelModuleFree::Instance().GetLockCount(), baseLocks_);
 }
 
-TEST_F(EditorDialog, AfterEveryReleaseNoLockRemains)
+TEST_F(AutomationEditorDialog, AfterEveryReleaseNoLockRemains)
 {
   int lastUnlocks = 0;
   automation::CLumbrelModuleFree::Instance().SetLastUnlockCallback([&] { ++lastUnlocks; });
@@ -206,7 +206,7 @@ TEST_F(EditorDialog, AfterEveryReleaseNoLockRemains)
   EXPECT_EQ(lastUnlocks, baseLocks_ == 0 ? 1 : 0);
 }
 
-TEST_F(EditorDialog, CreationFailsWithTheCore)
+TEST_F(AutomationEditorDialog, CreationFailsWithTheCore)
 {
   std::filesystem::remove_all(install_ / "skins");
   UsePathSettings();
@@ -216,7 +216,7 @@ TEST_F(EditorDialog, CreationFailsWithTheCore)
   EXPECT_EQ(application_.core, nullptr);
 }
 
-TEST_F(EditorDialog, WithoutAnApplicationNothingIsShown)
+TEST_F(AutomationEditorDialog, WithoutAnApplicationNothingIsShown)
 {
   automation::SetEditorApplication(nullptr);
   const auto dialog = Make();

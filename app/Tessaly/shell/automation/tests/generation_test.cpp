@@ -42,9 +42,13 @@ public:
   int conversions = 0;
 };
 
-class Generation : public automation_test::ScratchInstallation {};
+class AutomationGeneration : public automation_test::ScratchInstallation {
+protected:
+  // Font lookups see only the test's fonts, whatever the machine has installed.
+  testsupport::EnvironmentGuard fonts_{"FONTCONFIG_FILE", TESSALY_TEST_FONTS_CONF};
+};
 
-TEST_F(Generation, As2ResourcesOfTheAllKindsQuiz)
+TEST_F(AutomationGeneration, As2ResourcesOfTheAllKindsQuiz)
 {
   using namespace std::chrono_literals;
   SetUpInstallation();

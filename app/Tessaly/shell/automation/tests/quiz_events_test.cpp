@@ -19,7 +19,7 @@ using automation_test::CRecordingSink;
 using Events = std::vector<std::string>;
 
 // A Quiz object of a real Core, presenting a fake publishing quiz.
-class QuizEvents : public automation_test::ScratchInstallation {
+class AutomationQuizEvents : public automation_test::ScratchInstallation {
 protected:
   void SetUp() override
   {
@@ -54,7 +54,7 @@ protected:
 
 const Events kRunWithOneClip = {"Start", "VideoStart", "Video 50", "Video 99", "VideoEnd", "Finish"};
 
-TEST_F(QuizEvents, ARunRaisesStartTheVideoEventsAndFinish)
+TEST_F(AutomationQuizEvents, ARunRaisesStartTheVideoEventsAndFinish)
 {
   const auto sink = Advise();
   fake_.run = [](const libLumbrel::ICustomBuildStepListeners* listeners, const libLumbrel::IAS3GenerationSettings*) {
@@ -73,7 +73,7 @@ TEST_F(QuizEvents, ARunRaisesStartTheVideoEventsAndFinish)
   EXPECT_EQ(sink->events, kRunWithOneClip);
 }
 
-TEST_F(QuizEvents, ARunThatThrowsRaisesStartOnly)
+TEST_F(AutomationQuizEvents, ARunThatThrowsRaisesStartOnly)
 {
   const auto sink = Advise();
   struct Case {
@@ -106,7 +106,7 @@ TEST_F(QuizEvents, ARunThatThrowsRaisesStartOnly)
   }
 }
 
-TEST_F(QuizEvents, CookiesAreSlotsAndUnknownOnesAreRefused)
+TEST_F(AutomationQuizEvents, CookiesAreSlotsAndUnknownOnesAreRefused)
 {
   auto first = std::make_shared<CRecordingSink>();
   auto second = std::make_shared<CRecordingSink>();
@@ -135,7 +135,7 @@ TEST_F(QuizEvents, CookiesAreSlotsAndUnknownOnesAreRefused)
   EXPECT_EQ(cookie3, 1u);
 }
 
-TEST_F(QuizEvents, ASinkThatThrowsDoesNotSilenceTheNext)
+TEST_F(AutomationQuizEvents, ASinkThatThrowsDoesNotSilenceTheNext)
 {
   const auto failing = Advise();
   failing->throws = true;
@@ -148,7 +148,50 @@ TEST_F(QuizEvents, ASinkThatThrowsDoesNotSilenceTheNext)
   EXPECT_EQ(listening->events, kRunWithOneClip);
 }
 
-TEST_F(QuizEvents, DebugModeKeepsTheRunsFiles)
+// A client that opens another quiz from inside the events of a run.
+class CReopeningSink : public CRecordingSink {
+public:
+  explicit CReopeningSink(CCore& core, std::wstring file) : core_(core), file_(std::move(file)) {}
+  void OnFlashGenerationStart(const std::shared_ptr<CQuiz>& quiz) override
+  {
+    statuses.push_back(core_.CreateNewQuiz(file_));
+    CRecordingSink::OnFlashGenerationStart(quiz);
+  }
+  void OnConvertQuizVideoStart() override
+  {
+    statuses.push_back(core_.OpenQuiz(file_));
+    CRecordingSink::OnConvertQuizVideoStart();
+  }
+  std::vector<Status> statuses;
+
+private:
+  CCore& core_;
+  std::wstring file_;
+};
+
+TEST_F(AutomationQuizEvents, TheQuizCannotBeReplacedUnderARunningGeneration)
+{
+  const std::wstring file = (scratch_.path() / "other.quiz").wstring();
+  auto sink = std::make_shared<CReopeningSink>(*core_, file);
+  unsigned cookie = 0;
+  ASSERT_EQ(core_->Advise(sink, cookie), Status::Ok);
+  fake_.run = [](const libLumbrel::ICustomBuildStepListeners* listeners, const libLumbrel::IAS3GenerationSettings*) {
+    automation_test::ConvertOneClip(listeners);
+  };
+  std::shared_ptr<CQuiz> current;
+  ASSERT_EQ(core_->GetCurrentQuiz(current), Status::Ok);
+  EXPECT_EQ(quiz_->GenerateFlashQuizResources(L"/out/resources.swf"), Status::Ok);
+  EXPECT_EQ(sink->statuses, (std::vector<Status>{Status::Fail, Status::Fail}));
+  EXPECT_EQ(sink->events, kRunWithOneClip);
+  std::shared_ptr<CQuiz> after;
+  ASSERT_EQ(core_->GetCurrentQuiz(after), Status::Ok);
+  EXPECT_EQ(after, current);
+  // Once the run is over the core opens files again.
+  ASSERT_EQ(core_->Unadvise(cookie), Status::Ok);
+  EXPECT_EQ(core_->CreateNewQuiz(file), Status::Ok);
+}
+
+TEST_F(AutomationQuizEvents, DebugModeKeepsTheRunsFiles)
 {
   const std::pair<std::optional<kmtutils::DWORD>, bool> cases[] = {
       {std::nullopt, false}, {0, false}, {1, true}, {7, true}};
@@ -162,7 +205,7 @@ TEST_F(QuizEvents, DebugModeKeepsTheRunsFiles)
   }
 }
 
-TEST_F(QuizEvents, ADetachedQuizHearsNothingAndRunsNothing)
+TEST_F(AutomationQuizEvents, ADetachedQuizHearsNothingAndRunsNothing)
 {
   const auto sink = Advise();
   quiz_->Detach();
@@ -177,7 +220,7 @@ TEST_F(QuizEvents, ADetachedQuizHearsNothingAndRunsNothing)
   EXPECT_EQ(quiz_->GetAllQuestionsSupported(flag), Status::Fail);
 }
 
-TEST_F(QuizEvents, QuizTypeFollowsTheCore)
+TEST_F(AutomationQuizEvents, QuizTypeFollowsTheCore)
 {
   const std::pair<std::int32_t, std::optional<automation::QuizType>> cases[] = {
       {libLumbrel::kQuizTypeGraded, automation::QT_GRADED},
@@ -196,7 +239,7 @@ TEST_F(QuizEvents, QuizTypeFollowsTheCore)
   }
 }
 
-TEST_F(QuizEvents, OnlyTheKindsOfThisEditionAreSupported)
+TEST_F(AutomationQuizEvents, OnlyTheKindsOfThisEditionAreSupported)
 {
   automation::Bool supported = automation::kFalse;
   // No slides at all.
@@ -219,7 +262,7 @@ TEST_F(QuizEvents, OnlyTheKindsOfThisEditionAreSupported)
   EXPECT_EQ(supported, automation::kFalse);
 }
 
-TEST_F(QuizEvents, PropertiesOfTheDocument)
+TEST_F(AutomationQuizEvents, PropertiesOfTheDocument)
 {
   fake_.document.GetSettings().GetSkinSettings().SetSkinModuleId(L"modern");
   fake_.document.GetSettings().GetQuizSettings().SetAllowQuizInterruption(true);

@@ -15,7 +15,7 @@ using automation::CCompressionSettings;
 using automation::RegistryHive;
 using automation::Status;
 
-TEST(RegistryKey, OnlyTheTwoHivesAsWrittenSplit)
+TEST(AutomationRegistryKey, OnlyTheTwoHivesAsWrittenSplit)
 {
   struct Case {
     std::wstring key;
@@ -50,7 +50,7 @@ TEST(RegistryKey, OnlyTheTwoHivesAsWrittenSplit)
   }
 }
 
-class Settings : public automation_test::ScratchInstallation {
+class AutomationSettings : public automation_test::ScratchInstallation {
 protected:
   void SetUp() override
   {
@@ -71,7 +71,7 @@ protected:
   std::shared_ptr<CCompressionSettings> compression_;
 };
 
-TEST_F(Settings, SaveToRegistryWritesTheUsersCompressionKeyOnly)
+TEST_F(AutomationSettings, SaveToRegistryWritesTheUsersCompressionKeyOnly)
 {
   ASSERT_EQ(compression_->PutAudioBitrate(160), Status::Ok);
   ASSERT_EQ(settings_->SaveToRegistry(L"HKEY_CURRENT_USER\\Software\\Test"), Status::Ok);
@@ -99,7 +99,7 @@ TEST_F(Settings, SaveToRegistryWritesTheUsersCompressionKeyOnly)
   EXPECT_EQ(bitrate, 160u);
 }
 
-TEST_F(Settings, TheMachineHiveIsReadable)
+TEST_F(AutomationSettings, TheMachineHiveIsReadable)
 {
   {
     kmtutils::reg_key key;
@@ -112,7 +112,7 @@ TEST_F(Settings, TheMachineHiveIsReadable)
   EXPECT_EQ(bitrate, 48u);
 }
 
-TEST_F(Settings, RefusedValuesChangeNothing)
+TEST_F(AutomationSettings, RefusedValuesChangeNothing)
 {
   ASSERT_EQ(compression_->PutAudioBitrate(80), Status::Ok);
   struct Case {
@@ -150,7 +150,7 @@ TEST_F(Settings, RefusedValuesChangeNothing)
   EXPECT_EQ(compression_->PutVideoFrameRate(0), Status::Ok);
 }
 
-TEST_F(Settings, TheApplicationsDefaultsReadThroughTheObjects)
+TEST_F(AutomationSettings, TheApplicationsDefaultsReadThroughTheObjects)
 {
   publish::CCompressionSettingsStandalone standalone;
   const std::shared_ptr<CCompressionSettings> object = CCompressionSettings::Create();
@@ -177,7 +177,7 @@ TEST_F(Settings, TheApplicationsDefaultsReadThroughTheObjects)
   object->Detach();
 }
 
-TEST_F(Settings, FilesRoundTripAndBadFilesFail)
+TEST_F(AutomationSettings, FilesRoundTripAndBadFilesFail)
 {
   ASSERT_EQ(compression_->PutVideoFrameRate(30), Status::Ok);
   const std::wstring file = (scratch_.path() / "settings.xml").wstring();
@@ -194,7 +194,7 @@ TEST_F(Settings, FilesRoundTripAndBadFilesFail)
   EXPECT_EQ(settings_->SaveToFile((scratch_.path() / "no" / "folder" / "s.xml").wstring()), Status::Fail);
 }
 
-TEST_F(Settings, ObjectsKeptAfterTheCoreFail)
+TEST_F(AutomationSettings, ObjectsKeptAfterTheCoreFail)
 {
   core_.reset();
   std::shared_ptr<CCompressionSettings> compression;

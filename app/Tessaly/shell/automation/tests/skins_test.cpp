@@ -13,7 +13,7 @@ using automation::CSkin;
 using automation::Status;
 namespace fs = std::filesystem;
 
-class Skins : public automation_test::ScratchInstallation {
+class AutomationSkins : public automation_test::ScratchInstallation {
 protected:
   void SetUp() override
   {
@@ -26,7 +26,7 @@ protected:
   std::shared_ptr<automation::CSkins> skins_;
 };
 
-TEST_F(Skins, ItemsAreOneBasedInTheOrderOfTheCoresList)
+TEST_F(AutomationSkins, ItemsAreOneBasedInTheOrderOfTheCoresList)
 {
   long count = 0;
   ASSERT_EQ(skins_->GetCount(count), Status::Ok);
@@ -68,7 +68,7 @@ TEST_F(Skins, ItemsAreOneBasedInTheOrderOfTheCoresList)
   EXPECT_EQ(text, L"SimpleFactory");
 }
 
-TEST_F(Skins, ModulesAreCopiedOnlyWhenTheSkinHasThem)
+TEST_F(AutomationSkins, ModulesAreCopiedOnlyWhenTheSkinHasThem)
 {
   std::shared_ptr<CSkin> alpha;
   ASSERT_EQ(skins_->GetItem(1, alpha), Status::Ok);
@@ -100,7 +100,7 @@ TEST_F(Skins, ModulesAreCopiedOnlyWhenTheSkinHasThem)
   }
 }
 
-TEST_F(Skins, ObjectsKeptAfterTheCoreIsGone)
+TEST_F(AutomationSkins, ObjectsKeptAfterTheCoreIsGone)
 {
   std::shared_ptr<CSkin> kept;
   ASSERT_EQ(skins_->GetItem(3, kept), Status::Ok);

@@ -42,6 +42,8 @@ public:
   Status GetSkins(std::shared_ptr<CSkins>& skins) const;
   Status GetSettings(std::shared_ptr<CSettings>& settings) const;
   // Fail when the core cannot open or make the file; the current Quiz object then stays.
+  // Also Fail while a generation of the current quiz runs (a sink calling back), since the
+  // core would delete the quiz under the running pipeline.
   Status OpenQuiz(const std::wstring& filePath);
   Status CreateNewQuiz(const std::wstring& filePath);
 
@@ -63,6 +65,18 @@ public:
   void Fire_OnConvertQuizVideoStart();
   void Fire_OnConvertQuizVideoEnd();
 
+  // Held by the Quiz object while one of its generations runs.
+  class CGenerationScope {
+  public:
+    explicit CGenerationScope(CCore& core) : core_(core) { ++core_.generations_; }
+    ~CGenerationScope() { --core_.generations_; }
+    CGenerationScope(const CGenerationScope&) = delete;
+    CGenerationScope& operator=(const CGenerationScope&) = delete;
+
+  private:
+    CCore& core_;
+  };
+
   // The embedded quiz builder core, which the application's editor works on.
   libLumbrel::CCore& GetLumbrelCore() { return core_; }
 
@@ -79,6 +93,7 @@ private:
   std::shared_ptr<CQuiz> quiz_;
   std::shared_ptr<CSettings> settings_;
   std::shared_ptr<CSkins> skins_;
+  int generations_ = 0;
 };
 
 }  // namespace automation
