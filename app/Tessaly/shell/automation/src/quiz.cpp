@@ -159,7 +159,11 @@ Status CQuiz::GetCurrentSkinId(std::wstring& id) const
 {
   if (!Usable() || skins_ == nullptr) return Status::Fail;
   return Guard([&] {
-    id = quiz_->FindQuizSkin(*skins_).GetId();
+    const std::wstring skinId = quiz_->FindQuizSkin(*skins_).GetId();
+    // The core falls back to the first skin; a client asks for the skin the quiz names.
+    const std::wstring named = quiz_->GetQuizDocument().GetSettings().GetSkinSettings().GetSkinId();
+    if (!named.empty() && named != skinId) return Status::Fail;
+    id = skinId;
     return Status::Ok;
   });
 }

@@ -13,6 +13,7 @@
 #include <libLumbrel/quiz.h>
 #include <libLumbrel/skins.h>
 #include <libquizdom/quiz.h>
+#include <libquizdom/settings.h>
 
 #include "automation/core.h"
 
@@ -49,7 +50,14 @@ public:
   bool HasScreenshot() const override { return false; }
   void ExtractScreenshot(const std::wstring&) override { throw std::runtime_error("screenshot source doesn't exist"); }
   libLumbrel::IQuizArchive& GetArchive() override { throw std::logic_error("not in the fake"); }
-  libLumbrel::ISkin& FindQuizSkin(const libLumbrel::ISkins& skins) const override { return *skins.Item(0); }
+  // As the core finds it: the skin the quiz names, else the first.
+  libLumbrel::ISkin& FindQuizSkin(const libLumbrel::ISkins& skins) const override
+  {
+    const std::wstring named = document.GetSettings().GetSkinSettings().GetSkinId();
+    for (unsigned i = 0; i < skins.Count(); ++i)
+      if (skins.Item(i)->GetId() == named) return *skins.Item(i);
+    return *skins.Item(0);
+  }
 
   libquizdom::CQuiz document{nullptr};
   std::int32_t quizType = libLumbrel::kQuizTypeGraded;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <kmtutils/unicode.h>
+
 #include "automation/as3_settings.h"
 #include "automation/core.h"
 #include "automation/quiz.h"
@@ -269,9 +271,15 @@ TEST_F(AutomationQuizEvents, PropertiesOfTheDocument)
   std::wstring text;
   ASSERT_EQ(quiz_->GetDefaultSkinModuleId(text), Status::Ok);
   EXPECT_EQ(text, L"modern");
-  // The fake's quiz names no skin: the first installed one.
-  ASSERT_EQ(quiz_->GetCurrentSkinId(text), Status::Ok);
-  EXPECT_EQ(text, L"A");
+  const std::pair<std::wstring, std::optional<std::wstring>> skinCases[] = {
+      {L"", L"A"}, {L"C", L"C"}, {L"B", L"B"}, {L"Z", std::nullopt}, {L"c", std::nullopt}};
+  for (const auto& [named, installed] : skinCases) {
+    SCOPED_TRACE(kmtutils::EncodeUtf8(named));
+    fake_.document.GetSettings().GetSkinSettings().SetSkinId(named);
+    text.clear();
+    ASSERT_EQ(quiz_->GetCurrentSkinId(text), installed ? Status::Ok : Status::Fail);
+    EXPECT_EQ(text, installed.value_or(L""));
+  }
   automation::Bool flag = automation::kFalse;
   ASSERT_EQ(quiz_->GetAllowInterruption(flag), Status::Ok);
   EXPECT_EQ(flag, automation::kTrue);

@@ -41,6 +41,7 @@ public:
   // The settings are read once, when the call starts; InvalidArg without settings.
   Status GenerateAs3Swf(const std::wstring& outputFilePath, const std::shared_ptr<IAs3GenerationSettings>& settings);
   Status GetDefaultSkinModuleId(std::wstring& id) const;
+  // Fail when the skin the quiz names is not installed; a quiz that names none has the first.
   Status GetCurrentSkinId(std::wstring& id) const;
   Status GetAllowInterruption(Bool& allow) const;
   // Whether every slide is a kind this edition's editor makes.
