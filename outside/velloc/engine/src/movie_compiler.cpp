@@ -94,7 +94,7 @@ public:
     for (const ActionDef& action : command.actions) {
       switch (action.kind) {
         case ActionDef::Kind::Script:
-          WriteTag(out, kDoAction, CompileActionScript(action.src.empty() ? action.id : action.src, ScriptText(action), scriptNames_));
+          WriteTag(out, kDoAction, CompileActionScript(action.src.empty() ? action.id : action.src, ScriptText(action), scriptNames_, movie_.version));
           break;
         case ActionDef::Kind::GetUrl:
           try {

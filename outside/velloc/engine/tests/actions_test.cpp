@@ -170,6 +170,7 @@ struct Disassembly {
   const char* name;
   std::string script;
   std::vector<std::string> ops;
+  int swfVersion = 8;
 };
 
 void PrintTo(const Disassembly& c, std::ostream* os) { *os << c.name; }
@@ -179,7 +180,7 @@ class ScriptOps : public testing::TestWithParam<Disassembly> {};
 TEST_P(ScriptOps, AreTheExpectedActions)
 {
   velloc::ScriptNames names;
-  EXPECT_EQ(avm1::Disassemble(velloc::CompileActionScript("t", GetParam().script, names)), GetParam().ops);
+  EXPECT_EQ(avm1::Disassemble(velloc::CompileActionScript("t", GetParam().script, names, GetParam().swfVersion)), GetParam().ops);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,28 +188,62 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Disassembly{"IfUndefined",
                     "if (g_initialization == undefined) {\n\tg_initialization = true;\n}",
-                    {"Push \"g_initialization\"", "GetVariable", "Push undefined", "Equals2", "Not", "If 27",
-                     "Push \"g_initialization\"", "Push true", "SetVariable", "End"}},
+                    {"ConstantPool \"g_initialization\"", "Push \"g_initialization\"", "GetVariable", "Push undefined", "Equals2",
+                     "Not", "If 11", "Push \"g_initialization\"", "Push true", "SetVariable", "End"}},
         Disassembly{"IfNotFalseElse",
                     "if (a != false) { b = 1; } else { b = 2; }",
-                    {"Push \"a\"", "GetVariable", "Push false", "Equals2", "Not", "Not", "If 20", "Push \"b\"", "Push 1",
-                     "SetVariable", "Jump 15", "Push \"b\"", "Push 2", "SetVariable", "End"}},
+                    {"ConstantPool \"a\" \"b\"", "Push \"a\"", "GetVariable", "Push false", "Equals2", "Not", "Not", "If 19",
+                     "Push \"b\"", "Push 1", "SetVariable", "Jump 14", "Push \"b\"", "Push 2", "SetVariable", "End"}},
         Disassembly{"MemberCall",
                     "g_preloaderMovie.startPreloader(this);",
-                    {"Push \"this\"", "GetVariable", "Push 1", "Push \"g_preloaderMovie\"", "GetVariable",
-                     "Push \"startPreloader\"", "CallMethod", "Pop", "End"}},
+                    {"ConstantPool \"this\" \"g_preloaderMovie\" \"startPreloader\"", "Push \"this\"", "GetVariable", "Push 1",
+                     "Push \"g_preloaderMovie\"", "GetVariable", "Push \"startPreloader\"", "CallMethod", "Pop", "End"}},
         Disassembly{"MemberSetAndAppend",
                     "var s = \"\";\ns += \"a\";\nxml.ignoreWhite = true;",
-                    {"Push \"s\"", "Push \"\"", "DefineLocal", "Push \"s\"", "Push \"s\"", "GetVariable", "Push \"a\"",
-                     "Add2", "SetVariable", "Push \"xml\"", "GetVariable", "Push \"ignoreWhite\"", "Push true",
-                     "SetMember", "End"}},
+                    {"ConstantPool \"s\" \"\" \"a\" \"xml\" \"ignoreWhite\"", "Push \"s\"", "Push \"\"", "DefineLocal", "Push \"s\"",
+                     "Push \"s\"", "GetVariable", "Push \"a\"", "Add2", "SetVariable", "Push \"xml\"", "GetVariable",
+                     "Push \"ignoreWhite\"", "Push true", "SetMember", "End"}},
+        // Parameters and locals live in registers; this, arguments and super are left out.
         Disassembly{"FunctionWithReturn",
-                    "var g;\nfunction f(a:String, b):String\n{\n\treturn a;\n}\nx = new XML();",
-                    {"DefineFunction f(a,b) 8", "Push \"a\"", "GetVariable", "Return", "Push \"g\"", "DefineLocal2",
-                     "Push \"x\"", "Push 0", "Push \"XML\"", "NewObject", "SetVariable", "End"}},
+                    "var g;\nfunction f(a:String, b):String\n{\n\tvar c = a;\n\treturn c;\n}\nx = new XML();",
+                    {"ConstantPool \"g\" \"x\" \"XML\"", "DefineFunction2 f(r1:a,r2:b) registers 4 flags 42 16", "Push r:1",
+                     "StoreRegister 3", "Pop", "Push r:3", "Return", "Push \"g\"", "DefineLocal2", "Push \"x\"", "Push 0",
+                     "Push \"XML\"", "NewObject", "SetVariable", "End"}},
+        // Before SWF 7 a function's names are looked up by name.
+        Disassembly{"FunctionWithReturnSwf6",
+                    "function f(a) { var c = a; return c; }",
+                    {"ConstantPool \"c\" \"a\"", "DefineFunction f(a) 19", "Push \"c\"", "Push \"a\"", "GetVariable",
+                     "DefineLocal", "Push \"c\"", "GetVariable", "Return", "End"},
+                    6},
+        // A nested function reads the locals through the activation, so none is in a register.
+        Disassembly{"ClosureKeepsLocalsByName",
+                    "function f() { var n = 1; return function () { return n + arguments.length; }; }",
+                    {"ConstantPool \"n\" \"length\"", "DefineFunction2 f() registers 1 flags 42 45", "Push \"n\"",
+                     "Push 1", "DefineLocal", "DefineFunction2 () registers 2 flags 38 19", "Push \"n\"", "GetVariable",
+                     "Push r:1", "Push \"length\"", "GetMember", "Add2", "Return", "Return", "End"}},
         Disassembly{"EscapesAndComments",
                     "// a comment\nt = \"\\t\\n\\r\\\"\\\\\\u0041\"; /* more\n */",
-                    {"Push \"t\"", "Push \"\t\n\r\"\\A\"", "SetVariable", "End"}}),
+                    {"ConstantPool \"t\" \"\t\n\r\"\\A\"", "Push \"t\"", "Push \"\t\n\r\"\\A\"", "SetVariable", "End"}},
+        // The timeline's global functions are actions of their own.
+        Disassembly{"TimelineActions",
+                    "play(); stop(); nextFrame(); prevFrame(); gotoAndPlay(3); gotoAndStop(\"intro\"); gotoAndPlay(f);",
+                    {"ConstantPool \"f\"", "Play", "Stop", "NextFrame", "PrevFrame", "GotoFrame 2", "Play", "GotoLabel \"intro\"",
+                     "Push \"f\"", "GetVariable", "GotoFrame2 1", "End"}},
+        Disassembly{"UrlsAndCommands",
+                    "getURL(\"a.html\", \"_self\"); getURL(u, \"_top\", \"POST\"); loadMovie(\"m.swf\", clip); "
+                    "loadVariables(\"v.txt\", clip, \"GET\"); fscommand(\"quit\"); fscommand(c, \"x\");",
+                    {"ConstantPool \"u\" \"_top\" \"m.swf\" \"clip\" \"v.txt\" \"FSCommand:\" \"c\" \"x\"", "GetURL \"a.html\" \"_self\"",
+                     "Push \"u\"", "GetVariable", "Push \"_top\"", "GetURL2 128", "Push \"m.swf\"", "Push \"clip\"", "GetVariable",
+                     "GetURL2 2", "Push \"v.txt\"", "Push \"clip\"", "GetVariable", "GetURL2 67", "GetURL \"FSCommand:quit\" \"\"",
+                     "Push \"FSCommand:\"", "Push \"c\"", "GetVariable", "Add2", "Push \"x\"", "GetURL2 0", "End"}},
+        Disassembly{"ClipsAndValues",
+                    "startDrag(\"a\", true, 1, 2, 3, 4); stopDrag(); duplicateMovieClip(\"a\", \"b\", 5); removeMovieClip(\"b\"); "
+                    "t = getTimer() + random(4) + int(x); trace(targetPath(this));",
+                    {"ConstantPool \"a\" \"b\" \"t\" \"x\" \"this\"", "Push 1", "Push 2", "Push 3", "Push 4", "Push 1", "Push true",
+                     "Push \"a\"", "StartDrag", "EndDrag", "Push \"a\"", "Push \"b\"", "Push 5", "Push 16384", "Add2", "CloneSprite",
+                     "Push \"b\"", "RemoveSprite", "Push \"t\"", "GetTime", "Push 4", "RandomNumber", "Add2", "Push \"x\"",
+                     "GetVariable", "ToInteger", "Add2", "SetVariable", "Push \"this\"", "GetVariable", "TargetPath", "Trace",
+                     "End"}}),
     [](const testing::TestParamInfo<Disassembly>& info) { return std::string(info.param.name); });
 
 struct ScriptError {
@@ -235,26 +270,46 @@ TEST_P(ScriptErrors, NameTheScriptAndLine)
 INSTANTIATE_TEST_SUITE_P(
     Engine, ScriptErrors,
     testing::Values(
-        ScriptError{"While", "var a = 1;\nwhile (a) {\n}", "init_quiz.as, line 2: \"while\" is not supported"},
-        ScriptError{"For", "var a;\r\n\r\nfor (a = 0; a; a = 1) {}", "init_quiz.as, line 3: \"for\" is not supported"},
+        ScriptError{"With", "var a = 1;\nwith (a) {\n}", "init_quiz.as, line 2: \"with\" is not supported"},
+        ScriptError{"TellTarget", "var a;\r\n\r\ntellTarget (\"/a\") { play(); }", "init_quiz.as, line 3: \"tellTarget\" is not supported"},
         ScriptError{"UnterminatedString", "var a;\nvar s = \"abc;\nvar b;", "init_quiz.as, line 2: unterminated string"},
+        ScriptError{"UnterminatedSingleQuoted", "var s = 'abc\";", "init_quiz.as, line 1: unterminated string"},
         ScriptError{"UnknownEscape", "/* one\ntwo */\nvar s = \"a\\qb\";", "init_quiz.as, line 3: unknown escape \"\\q\""},
+        ScriptError{"OctalEscape", "s = 'a';\ns = '\\101';", "init_quiz.as, line 2: octal escapes are not allowed; use \\x or \\u"},
         ScriptError{"ShortUnicodeEscape", "s = \"\\u12\";", "init_quiz.as, line 1: \\u needs four hexadecimal digits"},
-        ScriptError{"Operator", "var a = 1;\nvar b = a + 2;", "init_quiz.as, line 2: \"+\" is not supported here"},
+        ScriptError{"ShortHexEscape", "s = \"\\x4\";", "init_quiz.as, line 1: \\x needs two hexadecimal digits"},
+        ScriptError{"BadNumber", "var a = 1;\nvar b = 12abc;", "init_quiz.as, line 2: a bad number \"12a\""},
+        ScriptError{"BadExponent", "var b = 1e+;", "init_quiz.as, line 1: a bad number \"1e+;\""},
+        ScriptError{"MissingOperand", "var a = 1;\nvar b = a + ;", "init_quiz.as, line 2: expected a value, found \";\""},
         ScriptError{"UnterminatedComment", "var a;\n/* open\n", "init_quiz.as, line 2: unterminated comment"},
         ScriptError{"ReturnOutsideFunction", "return 1;", "init_quiz.as, line 1: \"return\" outside a function"},
-        ScriptError{"MissingBrace", "function f()\n{\n\tvar a;\n", "init_quiz.as, line 4: expected \"}\""},
-        ScriptError{"NotAStatement", "a;", "init_quiz.as, line 1: a statement must be an assignment or a call"}),
+        ScriptError{"MissingBrace", "function f()\n{\n\tvar a;\n", "init_quiz.as, line 4: expected \"}\", found the end of the script"},
+        ScriptError{"MissingParenthesis", "if (a\n{ b = 1; }", "init_quiz.as, line 2: expected \")\", found \"{\""},
+        ScriptError{"TwoStatementsOnALine", "a = 1 b = 2;", "init_quiz.as, line 1: expected \";\", found \"b\""},
+        ScriptError{"AssignToCall", "f() = 1;", "init_quiz.as, line 1: the left side of \"=\" cannot be assigned"},
+        ScriptError{"IncrementALiteral", "\n3++;", "init_quiz.as, line 2: \"++\" needs a name, a member or an element"},
+        ScriptError{"ElseWithoutIf", "a = 1;\nelse b = 2;", "init_quiz.as, line 2: \"else\" without \"if\""},
+        ScriptError{"BreakOutsideLoop", "if (a) {\n\tbreak;\n}", "init_quiz.as, line 2: \"break\" outside a loop or switch"},
+        ScriptError{"ContinueInSwitch", "switch (a) {\ncase 1:\n\tcontinue;\n}", "init_quiz.as, line 3: \"continue\" outside a loop"},
+        ScriptError{"BreakOutOfTry", "while (a) {\n\ttry {\n\t\tbreak;\n\t} finally {}\n}",
+                    "init_quiz.as, line 3: \"break\" cannot leave a try block"},
+        ScriptError{"TwoDefaults", "switch (a) {\ndefault:\ndefault:\n}", "init_quiz.as, line 3: a second \"default\" in one switch"},
+        ScriptError{"TryAlone", "try {\n}\nx = 1;", "init_quiz.as, line 3: expected \"catch\" or \"finally\", found \"x\""},
+        ScriptError{"ThrowWithoutValue", "function f() {\n\tthrow\n}", "init_quiz.as, line 3: expected a value after \"throw\" on its line"},
+        ScriptError{"ParameterTwice", "function f(a, a) {}", "init_quiz.as, line 1: a parameter named twice"},
+        ScriptError{"GlobalActionArguments", "gotoAndPlay();", "init_quiz.as, line 1: gotoAndPlay expects 1 argument, found 0"},
+        ScriptError{"SendMethod", "getURL(\"a\", \"b\", \"PUT\");", "init_quiz.as, line 1: expected \"GET\" or \"POST\" as the method"},
+        ScriptError{"StrayCharacter", "a = 1;\na = @;", "init_quiz.as, line 2: unexpected character"}),
     [](const testing::TestParamInfo<ScriptError>& info) { return std::string(info.param.name); });
 
 TEST(Scripts, ErrorsInTheMovieNameTheScriptIdOrIncludeFile)
 {
   testsupport::ScratchFolder folder;
-  folder.write("broken.as", "var a;\nwhile (a) {}\n");
-  CompileResult inline_ = CompileText(folder, ActionsMovie("<actionScript id=\"init\">\r\n\t\t" + CData("var a;\n\nfor (;;) {}") + "\r\n\t</actionScript>"));
-  EXPECT_EQ(inline_.error, "init, line 3: \"for\" is not supported");
+  folder.write("broken.as", "var a;\nwhile (a {}\n");
+  CompileResult inline_ = CompileText(folder, ActionsMovie("<actionScript id=\"init\">\r\n\t\t" + CData("var a;\n\nwith (a) {}") + "\r\n\t</actionScript>"));
+  EXPECT_EQ(inline_.error, "init, line 3: \"with\" is not supported");
   CompileResult include = CompileText(folder, ActionsMovie("<actionScript id=\"init\" src=\"broken.as\"/>"));
-  EXPECT_EQ(include.error, "broken.as, line 2: \"while\" is not supported");
+  EXPECT_EQ(include.error, "broken.as, line 2: expected \")\", found \"{\"");
   CompileResult missing = CompileText(folder, ActionsMovie("\r\n<actionScript id=\"init\" src=\"gone.as\"/>"));
   EXPECT_NE(missing.error.find("line 3, <actionScript>: missing file"), std::string::npos) << missing.error;
 }
