@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -545,8 +546,25 @@ private:
     return e;
   }
 
+  // Scripts nested deeper than this fail rather than run the parser out of stack.
+  class CDepth {
+  public:
+    explicit CDepth(CParser& parser) : parser_(parser)
+    {
+      if (++parser_.depth_ > kMaxDepth) throw CScriptError(parser_.Line(), "the script is nested too deeply");
+    }
+    ~CDepth() { --parser_.depth_; }
+    CDepth(const CDepth&) = delete;
+    CDepth& operator=(const CDepth&) = delete;
+
+  private:
+    static constexpr int kMaxDepth = 200;
+    CParser& parser_;
+  };
+
   StmtPtr Statement()
   {
+    const CDepth depth(*this);
     const Token& token = Peek();
     if (token.kind == TokenKind::Include) throw CScriptError(token.line, "#include of \"" + token.text + "\": no file can be included here");
     if (IsPunct(";")) {
@@ -856,6 +874,7 @@ private:
 
   NodePtr Unary()
   {
+    const CDepth depth(*this);
     const Token& t = Peek();
     const bool punct = t.kind == TokenKind::Punct && (t.text == "!" || t.text == "~" || t.text == "-" || t.text == "+");
     const bool word = t.kind == TokenKind::Identifier && (t.text == "typeof" || t.text == "void" || t.text == "delete");
@@ -1034,9 +1053,9 @@ private:
       } else if (key.kind == TokenKind::String) {
         n->keys.push_back(key.value);
       } else if (key.kind == TokenKind::Number) {
-        std::string text = std::to_string(key.number);
-        if (key.number == std::floor(key.number) && std::fabs(key.number) < 1e15) text = std::to_string(static_cast<long long>(key.number));
-        n->keys.push_back(std::u16string(text.begin(), text.end()));
+        char text[40];
+        std::snprintf(text, sizeof text, "%.15g", key.number);
+        n->keys.push_back(std::u16string(text, text + std::strlen(text)));
       } else {
         Unexpected("a property name");
       }
@@ -1052,6 +1071,7 @@ private:
 
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

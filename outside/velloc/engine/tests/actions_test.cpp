@@ -299,6 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptError{"ParameterTwice", "function f(a, a) {}", "init_quiz.as, line 1: a parameter named twice"},
         ScriptError{"GlobalActionArguments", "gotoAndPlay();", "init_quiz.as, line 1: gotoAndPlay expects 1 argument, found 0"},
         ScriptError{"SendMethod", "getURL(\"a\", \"b\", \"PUT\");", "init_quiz.as, line 1: expected \"GET\" or \"POST\" as the method"},
+        ScriptError{"NestedTooDeeply", "a = " + std::string(300, '(') + "1" + std::string(300, ')') + ";",
+                    "init_quiz.as, line 1: the script is nested too deeply"},
+        ScriptError{"BlocksTooDeep", "\n" + std::string(300, '{') + std::string(300, '}'), "init_quiz.as, line 2: the script is nested too deeply"},
         ScriptError{"StrayCharacter", "a = 1;\na = @;", "init_quiz.as, line 2: unexpected character"}),
     [](const testing::TestParamInfo<ScriptError>& info) { return std::string(info.param.name); });
 
