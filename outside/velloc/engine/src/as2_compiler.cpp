@@ -1,5 +1,6 @@
 #include "as2_compiler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +51,7 @@ enum : std::uint8_t {
   kModulo = 0x3F,
   kNewObject = 0x40,
   kDefineLocal2 = 0x41,
+  kImplementsOp = 0x2C,
   kInitArray = 0x42,
   kInitObject = 0x43,
   kTypeOf = 0x44,
@@ -76,6 +78,7 @@ enum : std::uint8_t {
   kBitURShift = 0x65,
   kStrictEquals = 0x66,
   kGreater = 0x67,
+  kExtends = 0x69,
   kGotoFrame = 0x81,
   kGetUrl = 0x83,
   kStoreRegister = 0x87,
@@ -113,6 +116,7 @@ public:
   CScriptError(std::uint64_t line, std::string reason) : line(line), reason(std::move(reason)) {}
   std::uint64_t line;
   std::string reason;
+  std::string file;  // an included or class file; none for the script itself
 };
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
@@ -350,6 +354,7 @@ private:
 struct Node;
 struct Stmt;
 struct FunctionDef;
+struct ClassDef;
 using NodePtr = std::unique_ptr<Node>;
 using StmtPtr = std::unique_ptr<Stmt>;
 using StmtList = std::vector<StmtPtr>;
@@ -376,7 +381,7 @@ struct Case {
 };
 
 struct Stmt {
-  enum class K { Expr, Var, Block, If, While, Do, For, ForIn, Switch, Break, Continue, Return, Throw, Try, Function, Empty };
+  enum class K { Expr, Var, Block, If, While, Do, For, ForIn, Switch, Break, Continue, Return, Throw, Try, Function, Empty, Import, Class };
   K k = K::Empty;
   std::uint64_t line = 0;
   std::vector<NodePtr> exprs;      // Var: initialisers (or none); If/While/Do: condition; For: init, test, update
@@ -384,6 +389,7 @@ struct Stmt {
   StmtList body, other, finally;   // If: then/else; loops: body; Try: try/catch/finally; For: init statement in other
   std::vector<Case> cases;
   std::shared_ptr<FunctionDef> function;
+  std::shared_ptr<ClassDef> cls;
   bool flag = false;  // ForIn: `var`; Try: has a catch
 };
 
@@ -393,6 +399,49 @@ struct FunctionDef {
   StmtList body;
   std::uint64_t line = 0;
 };
+
+struct ClassMember {
+  enum class K { Var, Method, Getter, Setter };
+  K k = K::Var;
+  std::string name;
+  bool isStatic = false;
+  std::shared_ptr<FunctionDef> function;
+  NodePtr init;
+  std::uint64_t line = 0;
+};
+
+// A class or interface of a class file, by its full name.
+struct ClassDef {
+  std::string name;
+  std::string file;
+  bool isInterface = false;
+  std::string superName;
+  std::vector<std::string> interfaces;
+  std::vector<std::string> imports;  // "a.b.C" or "a.b.*"
+  std::shared_ptr<FunctionDef> constructor;
+  std::vector<ClassMember> members;
+  std::uint64_t line = 0;
+};
+
+std::string ShortName(const std::string& full)
+{
+  const auto dot = full.rfind('.');
+  return dot == std::string::npos ? full : full.substr(dot + 1);
+}
+
+std::string PackageOf(const std::string& full)
+{
+  const auto dot = full.rfind('.');
+  return dot == std::string::npos ? std::string() : full.substr(0, dot);
+}
+
+std::string ClassFilePath(const std::string& full)
+{
+  std::string path = full;
+  for (char& c : path)
+    if (c == '.') c = '/';
+  return path + ".as";
+}
 
 const std::set<std::string>& ReservedWords()
 {
@@ -424,7 +473,43 @@ const std::vector<std::vector<std::string>>& BinaryLevels()
 
 class CParser {
 public:
-  explicit CParser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+  explicit CParser(std::vector<Token> tokens, const ScriptSource* source = nullptr, int includeDepth = 0)
+      : tokens_(std::move(tokens)), source_(source), includeDepth_(includeDepth)
+  {
+  }
+
+  // A class file: its imports and one class or interface, which must be `expected`.
+  std::shared_ptr<ClassDef> ClassFile(const std::string& expected)
+  {
+    auto c = std::make_shared<ClassDef>();
+    while (IsWord("import")) c->imports.push_back(Import()->names[0]);
+    while (IsWord("dynamic") || IsWord("intrinsic")) Next();
+    if (!IsWord("class") && !IsWord("interface")) Unexpected("\"class\" or \"interface\"");
+    c->line = Line();
+    c->isInterface = Next().text == "interface";
+    c->name = DottedName();
+    if (c->name != expected) throw CScriptError(c->line, "the file holds " + Quote(c->name) + ", expected " + Quote(expected));
+    if (IsWord("extends")) {
+      Next();
+      if (c->isInterface)
+        c->interfaces = NameList();
+      else
+        c->superName = DottedName();
+    }
+    if (IsWord("implements")) {
+      if (c->isInterface) Unexpected("\"{\"");
+      Next();
+      c->interfaces = NameList();
+    }
+    Expect("{");
+    while (!IsPunct("}")) {
+      if (Peek().kind == TokenKind::End) Unexpected("\"}\"");
+      Member(*c);
+    }
+    Next();
+    if (Peek().kind != TokenKind::End) Unexpected("the end of the class file");
+    return c;
+  }
 
   StmtList Program()
   {
@@ -566,7 +651,12 @@ private:
   {
     const CDepth depth(*this);
     const Token& token = Peek();
-    if (token.kind == TokenKind::Include) throw CScriptError(token.line, "#include of \"" + token.text + "\": no file can be included here");
+    if (token.kind == TokenKind::Include) {
+      auto s = Make(Stmt::K::Block);
+      const std::string path = Next().text;
+      s->body = Include(path, s->line);
+      return s;
+    }
     if (IsPunct(";")) {
       auto s = Make(Stmt::K::Empty);
       Next();
@@ -643,11 +733,12 @@ private:
       return s;
     }
     if (word == "try") return Try();
+    if (word == "import") return Import();
     if (word == "else") throw CScriptError(token.line, "\"else\" without \"if\"");
     if (word == "case" || word == "default") throw CScriptError(token.line, Quote(word) + " outside a switch");
     if (word == "catch" || word == "finally") throw CScriptError(token.line, Quote(word) + " without \"try\"");
     if (word == "with" || word == "tellTarget") throw CScriptError(token.line, Quote(word) + " is not supported");
-    if (word == "class" || word == "interface" || word == "import" || word == "dynamic" || word == "intrinsic")
+    if (word == "class" || word == "interface" || word == "dynamic" || word == "intrinsic")
       throw CScriptError(token.line, Quote(word) + " belongs in a class file of its own");
     return ExpressionStatement();
   }
@@ -783,6 +874,14 @@ private:
     auto f = std::make_shared<FunctionDef>();
     f->name = name;
     f->line = Line();
+    Parameters(*f);
+    f->body = Block();
+    return f;
+  }
+
+  void Parameters(FunctionDef& function)
+  {
+    FunctionDef* f = &function;
     Expect("(");
     if (!IsPunct(")")) {
       for (;;) {
@@ -794,8 +893,6 @@ private:
     }
     Expect(")");
     SkipType();
-    f->body = Block();
-    return f;
   }
 
   // -------------------------------------------------------------------------------------------
@@ -1069,9 +1166,126 @@ private:
     return n;
   }
 
+  std::string DottedName()
+  {
+    std::string name = Identifier("a class name");
+    while (IsPunct(".")) {
+      Next();
+      name += "." + Identifier("a class name");
+    }
+    return name;
+  }
+
+  std::vector<std::string> NameList()
+  {
+    std::vector<std::string> names{DottedName()};
+    while (IsPunct(",")) {
+      Next();
+      names.push_back(DottedName());
+    }
+    return names;
+  }
+
+  StmtPtr Import()
+  {
+    auto s = Make(Stmt::K::Import);
+    Next();
+    std::string name = Identifier("a class or package name");
+    while (IsPunct(".")) {
+      Next();
+      if (IsPunct("*")) {
+        Next();
+        name += ".*";
+        break;
+      }
+      name += "." + Identifier("a class or package name");
+    }
+    s->names.push_back(name);
+    EndStatement();
+    return s;
+  }
+
+  void Member(ClassDef& c)
+  {
+    bool isStatic = false;
+    for (;;) {
+      if (IsWord("static")) {
+        isStatic = true;
+        Next();
+      } else if (IsWord("public") || IsWord("private")) {
+        Next();  // read and dropped: AVM1 has no access control
+      } else {
+        break;
+      }
+    }
+    if (IsPunct(";")) {
+      Next();
+      return;
+    }
+    if (IsWord("var")) {
+      if (c.isInterface) throw CScriptError(Line(), "an interface holds no variables");
+      Next();
+      for (;;) {
+        ClassMember v;
+        v.line = Line();
+        v.isStatic = isStatic;
+        v.name = Identifier();
+        SkipType();
+        if (IsPunct("=")) {
+          Next();
+          v.init = Assignment();
+        }
+        c.members.push_back(std::move(v));
+        if (!IsPunct(",")) break;
+        Next();
+      }
+      EndStatement();
+      return;
+    }
+    if (!IsWord("function")) Unexpected("\"var\" or \"function\" in the class body");
+    Next();
+    ClassMember m;
+    m.line = Line();
+    m.isStatic = isStatic;
+    m.k = ClassMember::K::Method;
+    if ((IsWord("get") || IsWord("set")) && Peek(1).kind == TokenKind::Identifier)
+      m.k = Next().text == "get" ? ClassMember::K::Getter : ClassMember::K::Setter;
+    m.name = Identifier("a method name");
+    if (c.isInterface) {
+      auto signature = std::make_shared<FunctionDef>();
+      Parameters(*signature);
+      if (IsPunct("{")) throw CScriptError(Line(), "an interface method has no body");
+      EndStatement();
+      return;
+    }
+    m.function = Function("");
+    if (m.k == ClassMember::K::Method && !isStatic && m.name == ShortName(c.name)) {
+      if (c.constructor) throw CScriptError(m.line, "a second constructor");
+      c.constructor = m.function;
+      return;
+    }
+    c.members.push_back(std::move(m));
+  }
+
+  StmtList Include(const std::string& path, std::uint64_t line)
+  {
+    if (!source_ || !*source_) throw CScriptError(line, "#include \"" + path + "\": no file can be included here");
+    if (includeDepth_ >= 16) throw CScriptError(line, "#include \"" + path + "\" nests more than 16 files deep");
+    const std::optional<std::string> text = (*source_)(path);
+    if (!text) throw CScriptError(line, "#include \"" + path + "\": no such file");
+    try {
+      return CParser(CLexer(*text).Run(), source_, includeDepth_ + 1).Program();
+    } catch (CScriptError& e) {
+      if (e.file.empty()) e.file = path;
+      throw;
+    }
+  }
+
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  const ScriptSource* source_ = nullptr;
+  int includeDepth_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1177,6 +1391,271 @@ void ScanList(const StmtList& list, Usage& u)
 {
   for (const StmtPtr& s : list) ScanStmt(*s, u);
 }
+
+
+// ---------------------------------------------------------------------------------------------
+// Classes: found on the class path by the names a script uses, their names bound to full paths,
+// their members' unqualified names to `this` or the class.
+
+NodePtr PathNode(const std::string& full, std::uint64_t line)
+{
+  NodePtr node;
+  std::size_t start = 0;
+  for (;;) {
+    const auto dot = full.find('.', start);
+    const std::string part = full.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    auto n = std::make_unique<Node>();
+    n->line = line;
+    n->text = part;
+    if (!node) {
+      n->k = Node::K::Name;
+    } else {
+      n->k = Node::K::Member;
+      n->kids.push_back(std::move(node));
+    }
+    node = std::move(n);
+    if (dot == std::string::npos) return node;
+    start = dot + 1;
+  }
+}
+
+// "a.b.C" for a chain of names and members, empty for anything else.
+std::string Dotted(const Node& n)
+{
+  if (n.k == Node::K::Name) return n.text;
+  if (n.k != Node::K::Member) return {};
+  const std::string object = Dotted(*n.kids[0]);
+  return object.empty() ? object : object + "." + n.text;
+}
+
+class CClasses {
+public:
+  explicit CClasses(const ScriptSource* source) : source_(source) {}
+
+  // Binds the script's class names and gives the set-up of every class it needs, bases first.
+  StmtList Bind(StmtList& program)
+  {
+    Context context;
+    for (const StmtPtr& s : program)
+      if (s->k == Stmt::K::Import) context.imports.push_back(s->names[0]);
+    Usage usage;
+    ScanList(program, usage);
+    context.locals.insert(usage.locals.begin(), usage.locals.end());
+    BindList(program, context);
+    StmtList setup;
+    for (std::size_t i = 0; i < wanted_.size(); ++i) Emit(wanted_[i], setup, 0);
+    return setup;
+  }
+
+private:
+  struct Context {
+    std::vector<std::string> imports;
+    std::string package;
+    const ClassDef* cls = nullptr;
+    std::set<std::string> locals;
+  };
+
+  bool Exists(const std::string& full)
+  {
+    if (!source_ || !*source_) return false;
+    const auto known = texts_.find(full);
+    if (known != texts_.end()) return known->second.has_value();
+    return texts_.emplace(full, (*source_)(ClassFilePath(full))).first->second.has_value();
+  }
+
+  std::optional<std::string> Resolve(const std::string& name, const Context& context)
+  {
+    for (const std::string& import : context.imports)
+      if (ShortName(import) == name && Exists(import)) return import;
+    if (!context.package.empty() && Exists(context.package + "." + name)) return context.package + "." + name;
+    for (const std::string& import : context.imports)
+      if (ShortName(import) == "*" && Exists(PackageOf(import) + "." + name)) return PackageOf(import) + "." + name;
+    if (Exists(name)) return name;
+    return std::nullopt;
+  }
+
+  void Want(const std::string& full)
+  {
+    if (std::find(wanted_.begin(), wanted_.end(), full) == wanted_.end()) wanted_.push_back(full);
+  }
+
+  std::shared_ptr<ClassDef> Load(const std::string& full, std::uint64_t line)
+  {
+    const auto known = classes_.find(full);
+    if (known != classes_.end()) return known->second;
+    if (!Exists(full)) throw CScriptError(line, "no class " + Quote(full) + " on the class path (" + ClassFilePath(full) + ")");
+    std::shared_ptr<ClassDef> c;
+    try {
+      c = CParser(CLexer(*texts_[full]).Run(), source_).ClassFile(full);
+    } catch (CScriptError& e) {
+      if (e.file.empty()) e.file = ClassFilePath(full);
+      throw;
+    }
+    c->file = ClassFilePath(full);
+    classes_[full] = c;
+    return c;
+  }
+
+  // The class that declares `name` as a member, searching up from `c`; `wantStatic` picks the kind.
+  const ClassDef* Declarer(const ClassDef* c, const std::string& name, bool wantStatic, int depth = 0)
+  {
+    if (!c || depth > 64) return nullptr;
+    for (const ClassMember& m : c->members)
+      if (m.name == name && m.isStatic == wantStatic) return c;
+    if (c->superName.empty()) return nullptr;
+    return Declarer(classes_[c->superName].get(), name, wantStatic, depth + 1);
+  }
+
+  void BindList(StmtList& list, const Context& context)
+  {
+    for (StmtPtr& s : list) BindStmt(*s, context);
+  }
+
+  void BindStmt(Stmt& s, const Context& context)
+  {
+    if (s.k == Stmt::K::Function) return BindFunction(*s.function, context);
+    for (NodePtr& e : s.exprs) BindNode(e, context);
+    BindList(s.body, context);
+    BindList(s.other, context);
+    BindList(s.finally, context);
+    for (Case& c : s.cases) {
+      BindNode(c.test, context);
+      BindList(c.body, context);
+    }
+  }
+
+  void BindFunction(FunctionDef& f, const Context& outer)
+  {
+    Context inner = outer;
+    inner.locals.insert(f.parameters.begin(), f.parameters.end());
+    Usage usage;
+    ScanList(f.body, usage);
+    inner.locals.insert(usage.locals.begin(), usage.locals.end());
+    BindList(f.body, inner);
+  }
+
+  void BindNode(NodePtr& n, const Context& context)
+  {
+    if (!n) return;
+    if (n->k == Node::K::Function) return BindFunction(*n->function, context);
+    if (n->k == Node::K::Name && !context.locals.count(n->text)) {
+      if (context.cls) {
+        if (Declarer(context.cls, n->text, false)) {
+          NodePtr member = std::make_unique<Node>();
+          member->k = Node::K::Member;
+          member->line = n->line;
+          member->text = n->text;
+          auto self = std::make_unique<Node>();
+          self->k = Node::K::This;
+          self->line = n->line;
+          member->kids.push_back(std::move(self));
+          n = std::move(member);
+          return;
+        }
+        if (const ClassDef* owner = Declarer(context.cls, n->text, true)) {
+          NodePtr member = std::make_unique<Node>();
+          member->k = Node::K::Member;
+          member->line = n->line;
+          member->text = n->text;
+          member->kids.push_back(PathNode(owner->name, n->line));
+          n = std::move(member);
+          return;
+        }
+      }
+      if (const auto full = Resolve(n->text, context)) {
+        Want(*full);
+        if (*full != n->text) n = PathNode(*full, n->line);
+      }
+      return;
+    }
+    if (n->k == Node::K::Member) {
+      // A class named by its full path: a.b.C
+      const std::string dotted = Dotted(*n);
+      if (dotted.find('.') != std::string::npos && !context.locals.count(dotted.substr(0, dotted.find('.'))) &&
+          Exists(dotted)) {
+        Want(dotted);
+        return;
+      }
+    }
+    for (NodePtr& kid : n->kids) BindNode(kid, context);
+  }
+
+  // The class's set-up after those of its base and interfaces.
+  void Emit(const std::string& full, StmtList& out, int depth)
+  {
+    if (emitted_.count(full)) return;
+    if (depth > 64 || !emitting_.insert(full).second)
+      throw CScriptError(1, "class " + Quote(full) + " extends itself");
+    const std::shared_ptr<ClassDef> c = Load(full, 1);
+    Context context;
+    context.imports = c->imports;
+    context.package = PackageOf(full);
+    try {
+      const auto parent = [&](std::string& name) {
+        const auto resolved = Resolve(name, context);
+        if (!resolved) throw CScriptError(c->line, "no class " + Quote(name) + " on the class path");
+        name = *resolved;
+        Emit(name, out, depth + 1);
+      };
+      if (!c->superName.empty()) parent(c->superName);
+      for (std::string& name : c->interfaces) parent(name);
+      if (!c->superName.empty() && classes_[c->superName]->isInterface)
+        throw CScriptError(c->line, Quote(full) + " extends the interface " + Quote(c->superName));
+      for (const std::string& name : c->interfaces)
+        if (!classes_[name]->isInterface) throw CScriptError(c->line, Quote(name) + " is a class, not an interface");
+      context.cls = c.get();
+      if (!c->constructor && !c->isInterface) {
+        c->constructor = std::make_shared<FunctionDef>();
+        c->constructor->line = c->line;
+      }
+      if (c->constructor && !c->superName.empty() && !CallsSuper(c->constructor->body)) {
+        // The base constructor runs first when the constructor does not call it itself.
+        auto call = std::make_unique<Node>();
+        call->k = Node::K::Call;
+        call->line = c->constructor->line;
+        auto base = std::make_unique<Node>();
+        base->k = Node::K::Super;
+        base->line = call->line;
+        call->kids.push_back(std::move(base));
+        auto statement = std::make_unique<Stmt>();
+        statement->k = Stmt::K::Expr;
+        statement->line = call->line;
+        statement->exprs.push_back(std::move(call));
+        c->constructor->body.insert(c->constructor->body.begin(), std::move(statement));
+      }
+      if (c->constructor) BindFunction(*c->constructor, context);
+      for (ClassMember& m : c->members) {
+        if (m.function) BindFunction(*m.function, context);
+        Context plain = context;
+        plain.cls = nullptr;  // initialisers run once, outside any instance
+        BindNode(m.init, plain);
+      }
+    } catch (CScriptError& e) {
+      if (e.file.empty()) e.file = c->file;
+      throw;
+    }
+    emitting_.erase(full);
+    emitted_.insert(full);
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::K::Class;
+    s->line = c->line;
+    s->cls = c;
+    out.push_back(std::move(s));
+  }
+
+  static bool CallsSuper(const StmtList& body)
+  {
+    for (const StmtPtr& s : body)
+      if (s->k == Stmt::K::Expr && s->exprs[0]->k == Node::K::Call && s->exprs[0]->kids[0]->k == Node::K::Super) return true;
+    return false;
+  }
+
+  const ScriptSource* source_;
+  std::map<std::string, std::optional<std::string>> texts_;
+  std::map<std::string, std::shared_ptr<ClassDef>> classes_;
+  std::vector<std::string> wanted_;
+  std::set<std::string> emitting_, emitted_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The code generator
@@ -1441,7 +1920,161 @@ private:
         Op(kThrow);
         return;
       case Stmt::K::Try: return Try(s);
+      case Stmt::K::Import: return;
+      case Stmt::K::Class:
+        try {
+          return Class(*s.cls);
+        } catch (CScriptError& e) {
+          if (e.file.empty()) e.file = s.cls->file;
+          throw;
+        }
     }
+  }
+
+  // Pushes _global.a.b.C.
+  void PushGlobalPath(const std::string& full)
+  {
+    PushString("_global");
+    Op(kGetVariable);
+    std::size_t start = 0;
+    for (;;) {
+      const auto dot = full.find('.', start);
+      PushString(full.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+      Op(kGetMember);
+      if (dot == std::string::npos) return;
+      start = dot + 1;
+    }
+  }
+
+  // Sets `value` (pushed by `push`) as _global.<full>.
+  template <typename F>
+  void SetGlobalPath(const std::string& full, F&& push)
+  {
+    const std::string package = PackageOf(full);
+    if (package.empty()) {
+      PushString("_global");
+      Op(kGetVariable);
+    } else {
+      PushGlobalPath(package);
+    }
+    PushString(ShortName(full));
+    push();
+    Op(kSetMember);
+  }
+
+  // The set-up a Flash 8 movie carries for a class: its packages as objects of _global, the
+  // constructor, Extends, the methods and properties on the prototype, ImplementsOp, and the
+  // prototype's members hidden from for-in. All of it only once, when the class is not there.
+  void Class(const ClassDef& c)
+  {
+    line_ = c.line;
+    std::string prefix;
+    std::size_t start = 0;
+    for (;;) {
+      const auto dot = c.name.find('.', start);
+      if (dot == std::string::npos) break;
+      prefix = c.name.substr(0, dot);
+      const int skip = code_->NewLabel();
+      PushGlobalPath(prefix);
+      code_->Branch(kIf, skip);
+      SetGlobalPath(prefix, [&] {
+        PushInteger(0);
+        PushString("Object");
+        Op(kNewObject);
+      });
+      code_->Place(skip);
+      start = dot + 1;
+    }
+    const int done = code_->NewLabel();
+    PushGlobalPath(c.name);
+    code_->Branch(kIf, done);
+    const std::uint8_t constructor = Temp(), prototype = Temp();
+    SetGlobalPath(c.name, [&] {
+      if (c.isInterface) {
+        FunctionDef empty;
+        empty.line = c.line;
+        DefineFunction(empty);
+      } else {
+        DefineFunction(*c.constructor);
+      }
+      StoreRegister(constructor);
+    });
+    if (!c.superName.empty()) {
+      PushRegister(constructor);
+      PushGlobalPath(c.superName);
+      Op(kExtends);
+    }
+    PushRegister(constructor);
+    PushString("prototype");
+    Op(kGetMember);
+    StoreRegister(prototype);
+    Op(kPop);
+    if (!c.interfaces.empty()) {
+      for (const std::string& name : c.interfaces) PushGlobalPath(name);
+      PushInteger(static_cast<std::int32_t>(c.interfaces.size()));
+      PushRegister(constructor);
+      Op(kImplementsOp);
+    }
+    std::vector<std::string> properties;
+    for (const ClassMember& m : c.members) {
+      line_ = m.line;
+      PushRegister(m.isStatic ? constructor : prototype);
+      switch (m.k) {
+        case ClassMember::K::Var:
+          if (!m.init) {
+            Op(kPop);
+            continue;
+          }
+          PushString(m.name);
+          Value(*m.init);
+          break;
+        case ClassMember::K::Method:
+          PushString(m.name);
+          DefineFunction(*m.function);
+          break;
+        case ClassMember::K::Getter:
+        case ClassMember::K::Setter:
+          PushString((m.k == ClassMember::K::Getter ? "__get__" : "__set__") + m.name);
+          DefineFunction(*m.function);
+          if (std::find(properties.begin(), properties.end(), (m.isStatic ? "static " : "") + m.name) == properties.end())
+            properties.push_back((m.isStatic ? "static " : "") + m.name);
+          break;
+      }
+      Op(kSetMember);
+    }
+    // Each property answers through its getter and setter: addProperty(name, get, set).
+    for (const std::string& entry : properties) {
+      const bool isStatic = entry.rfind("static ", 0) == 0;
+      const std::string name = isStatic ? entry.substr(7) : entry;
+      const std::uint8_t owner = isStatic ? constructor : prototype;
+      const auto accessor = [&](ClassMember::K kind, const char* prefix2) {
+        for (const ClassMember& m : c.members)
+          if (m.k == kind && m.name == name && m.isStatic == isStatic) {
+            PushRegister(owner);
+            PushString(prefix2 + name);
+            Op(kGetMember);
+            return;
+          }
+        PushSimple(kPushNull);
+      };
+      accessor(ClassMember::K::Setter, "__set__");
+      accessor(ClassMember::K::Getter, "__get__");
+      PushString(name);
+      PushInteger(3);
+      PushRegister(owner);
+      PushString("addProperty");
+      Op(kCallMethod);
+      Op(kPop);
+    }
+    PushInteger(1);
+    PushSimple(kPushNull);
+    PushRegister(prototype);
+    PushInteger(3);
+    PushString("ASSetPropFlags");
+    Op(kCallFunction);
+    Op(kPop);
+    FreeTemps(2);
+    code_->Place(done);
   }
 
   Loop NewLoop(bool forIn = false)
@@ -2251,13 +2884,16 @@ private:
 
 }  // namespace
 
-Bytes CompileActionScript(const std::string& name, std::string_view text, ScriptNames& names, int swfVersion)
+Bytes CompileActionScript(const std::string& name, std::string_view text, ScriptNames& names, int swfVersion,
+                          const ScriptSource& source)
 {
   try {
-    const StmtList program = CParser(CLexer(text).Run()).Program();
-    return CGenerator(program, names, swfVersion).Run();
+    StmtList program = CParser(CLexer(text).Run(), &source).Program();
+    StmtList classes = CClasses(&source).Bind(program);
+    for (StmtPtr& s : program) classes.push_back(std::move(s));
+    return CGenerator(classes, names, swfVersion).Run();
   } catch (const CScriptError& e) {
-    throw CEngineError(name + ", line " + std::to_string(e.line) + ": " + e.reason);
+    throw CEngineError((e.file.empty() ? name : e.file) + ", line " + std::to_string(e.line) + ": " + e.reason);
   }
 }
 

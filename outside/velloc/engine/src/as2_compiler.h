@@ -4,6 +4,8 @@
 // global functions as their own actions. Errors name the script, the line and what was expected.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +19,16 @@ struct ScriptNames {
   std::uint32_t nextConstant = 0;
 };
 
+// The text of a file a script names: an `#include` path as written, or a class file
+// ("a/b/C.as" for a.b.C) on the class path. No value when there is no such file.
+using ScriptSource = std::function<std::optional<std::string>(const std::string& path)>;
+
 // The body of a DoAction tag (ending with ActionEnd) for the UTF-8 script `text` of a movie of
-// `swfVersion`. Throws CEngineError "<name>, line N: reason", name being the script's id or
-// include file.
-Bytes CompileActionScript(const std::string& name, std::string_view text, ScriptNames& names, int swfVersion = 8);
+// `swfVersion`. The classes the script names are compiled before it, each once per tag, as
+// the authoring tool sets them up. Throws CEngineError "<name>, line N: reason", name being
+// the script's id, its include file or the class file the fault is in.
+Bytes CompileActionScript(const std::string& name, std::string_view text, ScriptNames& names, int swfVersion = 8,
+                          const ScriptSource& source = nullptr);
 
 // The body of a DoAction tag that opens the URL in the target window.
 Bytes GetUrlActions(const std::string& url, const std::string& target);

@@ -1,6 +1,7 @@
 #include "movie_compiler.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
@@ -94,7 +95,9 @@ public:
     for (const ActionDef& action : command.actions) {
       switch (action.kind) {
         case ActionDef::Kind::Script:
-          WriteTag(out, kDoAction, CompileActionScript(action.src.empty() ? action.id : action.src, ScriptText(action), scriptNames_, movie_.version));
+          WriteTag(out, kDoAction,
+                   CompileActionScript(action.src.empty() ? action.id : action.src, ScriptText(action), scriptNames_, movie_.version,
+                                       ScriptFiles(action)));
           break;
         case ActionDef::Kind::GetUrl:
           try {
@@ -120,6 +123,22 @@ private:
     } catch (const CResourceError& e) {
       throw CEngineError(action.place, e.what());
     }
+  }
+
+  // Includes and class files are read from the resource folder, the class path of the movie.
+  ScriptSource ScriptFiles(const ActionDef& action) const
+  {
+    return [this, place = action.place](const std::string& path) -> std::optional<std::string> {
+      const std::string full = ResolveResourcePath(folder_, path);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(full, error)) return std::nullopt;
+      try {
+        const Bytes text = ReadResourceFile(full, kMaxScriptFile);
+        return std::string(text.begin(), text.end());
+      } catch (const CResourceError& e) {
+        throw CEngineError(place, e.what());
+      }
+    };
   }
 
   void Index(const Scope& scope)

@@ -317,6 +317,25 @@ TEST(Scripts, ErrorsInTheMovieNameTheScriptIdOrIncludeFile)
   EXPECT_NE(missing.error.find("line 3, <actionScript>: missing file"), std::string::npos) << missing.error;
 }
 
+TEST(Scripts, IncludesAndClassesComeFromTheResourceFolder)
+{
+  testsupport::ScratchFolder folder;
+  std::filesystem::create_directories(folder.path() / "lib");
+  folder.write("lib/Greeter.as", "class lib.Greeter {\n\tvar word = \"hello\";\n\tfunction greet(who) { return word + \" \" + who; }\n}\n");
+  folder.write("names.as", "var who = \"you\";\n");
+  const CompileResult compiled = CompileText(
+      folder, ActionsMovie("<actionScript id=\"a1\">" + CData("#include \"names.as\"\nimport lib.Greeter;\ntrace(new Greeter().greet(who));") +
+                           "</actionScript>"));
+  ASSERT_EQ(compiled.error, "");
+  CMachine machine;
+  for (const auto& block : avm1::DoActionTags(compiled.swf)) machine.RunFrame(block.actions);
+  EXPECT_EQ(machine.traces, (std::vector<std::u16string>{u"hello you"}));
+
+  folder.write("lib/Greeter.as", "class lib.Greeter {\n\tfunction greet(who) {\n\t\treturn who +;\n\t}\n}\n");
+  const CompileResult broken = CompileText(folder, ActionsMovie("<actionScript id=\"a1\">" + CData("x = new lib.Greeter();") + "</actionScript>"));
+  EXPECT_EQ(broken.error, "lib/Greeter.as, line 3: expected a value, found \";\"");
+}
+
 TEST(Scripts, WrapperTemplatesStartThePreloaderAndTheQuiz)
 {
   const std::string frame0 =
@@ -393,6 +412,91 @@ TEST(Scripts, GetUrlAndStop)
   EXPECT_EQ(machine.urls[0], (std::pair<std::string, std::string>{"https://example.org/a", "_blank"}));
   EXPECT_TRUE(machine.stopped);
 }
+
+}  // namespace
+}  // namespace velloc_test
+
+namespace velloc_test {
+namespace {
+
+// Files of a class path held in memory.
+velloc::ScriptSource Files(std::map<std::string, std::string> files)
+{
+  return [files = std::move(files)](const std::string& path) -> std::optional<std::string> {
+    const auto found = files.find(path);
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+TEST(Classes, AreSetUpAsTheAuthoringToolDoes)
+{
+  const velloc::ScriptSource source = Files({{"p/I.as", "interface p.I { function f():Void; }"},
+                                             {"p/Base.as", "class p.Base { var v = 1; }"},
+                                             {"p/C.as", "import p.*;\nclass p.C extends Base implements I {\n"
+                                                        "  function get x() { return v; }\n  function f():Void {}\n}"}});
+  velloc::ScriptNames names;
+  const std::vector<std::string> ops = avm1::Disassemble(velloc::CompileActionScript("t.as", "var c = new p.C();", names, 8, source));
+  const auto count = [&](const std::string& op) { return std::count(ops.begin(), ops.end(), op); };
+  // Three classes, each once, guarded, with the package made once; bases before C.
+  EXPECT_EQ(count("Extends"), 1);
+  EXPECT_EQ(count("ImplementsOp"), 1);
+  EXPECT_EQ(count("Push \"ASSetPropFlags\""), 3);
+  EXPECT_EQ(count("Push \"addProperty\""), 1);
+  EXPECT_EQ(count("Push \"__get__x\""), 2);  // set, then read for addProperty
+  const auto at = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) - ops.begin(); };
+  EXPECT_LT(at("Push \"Base\""), at("Push \"C\""));
+  EXPECT_LT(at("Push \"I\""), at("Push \"C\""));
+  EXPECT_LT(at("Extends"), at("ImplementsOp"));
+
+  avm1::CMachine machine;
+  for (int pass = 0; pass < 2; ++pass) machine.RunFrame(velloc::CompileActionScript("t.as", "var c = new p.C();\ntrace(c.x);", names, 8, source));
+  EXPECT_EQ(machine.traces, (std::vector<std::u16string>{u"1", u"1"}));
+}
+
+struct ClassError {
+  const char* name;
+  std::map<std::string, std::string> files;
+  std::string script;
+  std::string error;
+};
+
+void PrintTo(const ClassError& c, std::ostream* os) { *os << c.name; }
+
+class ClassErrors : public testing::TestWithParam<ClassError> {};
+
+TEST_P(ClassErrors, NameTheFileAndLine)
+{
+  velloc::ScriptNames names;
+  try {
+    velloc::CompileActionScript("t.as", GetParam().script, names, 8, Files(GetParam().files));
+    ADD_FAILURE() << "compiled";
+  } catch (const velloc::CEngineError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ClassErrors,
+    testing::Values(
+        ClassError{"MissingInclude", {}, "a = 1;\n#include \"gone.as\"", "t.as, line 2: #include \"gone.as\": no such file"},
+        ClassError{"FaultInInclude", {{"bad.as", "var a;\nx = ;"}}, "#include \"bad.as\"", "bad.as, line 2: expected a value, found \";\""},
+        ClassError{"IncludeItself", {{"loop.as", "#include \"loop.as\""}}, "#include \"loop.as\"",
+                   "loop.as, line 1: #include \"loop.as\" nests more than 16 files deep"},
+        ClassError{"WrongClassInFile", {{"a/B.as", "class a.C {}"}}, "x = new a.B();", "a/B.as, line 1: the file holds \"a.C\", expected \"a.B\""},
+        ClassError{"FaultInClassBody", {{"a/B.as", "class a.B {\n\tfunction f() {\n\t\twith (this) {}\n\t}\n}"}}, "import a.B;\nx = new B();",
+                   "a/B.as, line 3: \"with\" is not supported"},
+        ClassError{"MissingBase", {{"B.as", "class B extends Gone {}"}}, "x = new B();", "B.as, line 1: no class \"Gone\" on the class path"},
+        ClassError{"ExtendsItself", {{"A.as", "class A extends B {}"}, {"B.as", "class B extends A {}"}}, "x = new A();",
+                   "B.as, line 1: class \"A\" extends itself"},
+        ClassError{"ImplementsAClass", {{"A.as", "class A implements B {}"}, {"B.as", "class B {}"}}, "x = new A();",
+                   "A.as, line 1: \"B\" is a class, not an interface"},
+        ClassError{"InterfaceMethodBody", {{"I.as", "interface I {\n\tfunction f() {}\n}"}}, "x = I;",
+                   "I.as, line 2: an interface method has no body"},
+        ClassError{"TwoConstructors", {{"A.as", "class A {\n\tfunction A() {}\n\tfunction A(x) {}\n}"}}, "x = A;",
+                   "A.as, line 3: a second constructor"},
+        ClassError{"ClassInAFrameScript", {}, "var a;\nclass A {}", "t.as, line 2: \"class\" belongs in a class file of its own"}),
+    [](const testing::TestParamInfo<ClassError>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velloc_test

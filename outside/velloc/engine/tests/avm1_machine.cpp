@@ -226,7 +226,8 @@ const std::map<std::uint8_t, std::string>& Names()
       {0x07, "Stop"},         {0x0B, "Subtract"},      {0x0C, "Multiply"},       {0x0D, "Divide"},
       {0x12, "Not"},          {0x17, "Pop"},           {0x18, "ToInteger"},      {0x1C, "GetVariable"},
       {0x1D, "SetVariable"},  {0x24, "CloneSprite"},   {0x25, "RemoveSprite"},   {0x26, "Trace"},
-      {0x27, "StartDrag"},    {0x28, "EndDrag"},       {0x2A, "Throw"},          {0x30, "RandomNumber"},
+      {0x27, "StartDrag"},    {0x28, "EndDrag"},       {0x2A, "Throw"},          {0x2C, "ImplementsOp"},
+      {0x30, "RandomNumber"}, {0x69, "Extends"},
       {0x34, "GetTime"},      {0x3A, "Delete"},        {0x3B, "Delete2"},        {0x3C, "DefineLocal"},
       {0x3D, "CallFunction"}, {0x3E, "Return"},        {0x3F, "Modulo"},         {0x40, "NewObject"},
       {0x41, "DefineLocal2"}, {0x42, "InitArray"},     {0x43, "InitObject"},     {0x44, "TypeOf"},
@@ -462,6 +463,22 @@ CMachine::CMachine()
   });
   auto objectPrototype = std::make_shared<Object>();
   made_.push_back(objectPrototype);
+  objectPrototype->members[u"addProperty"] = native([](const ObjectPtr& self, const std::vector<Value>& arguments) {
+    if (!self || arguments.size() < 3 || arguments[1].kind != Value::Kind::Object) return Value::Boolean(false);
+    self->properties[ToText(arguments[0])] = {arguments[1], arguments[2]};
+    return Value::Boolean(true);
+  });
+  objectPrototype->hidden.insert(u"addProperty");
+  global->members[u"ASSetPropFlags"] = native([](const ObjectPtr&, const std::vector<Value>& arguments) {
+    if (arguments.size() < 3 || arguments[0].kind != Value::Kind::Object) return Value{};
+    Object& o = *arguments[0].object;
+    if (!(static_cast<int>(ToNumber(arguments[2])) & 1)) return Value{};
+    if (arguments[1].kind == Value::Kind::Null)
+      for (const auto& [name, value] : o.members) o.hidden.insert(name);
+    else
+      o.hidden.insert(ToText(arguments[1]));
+    return Value{};
+  });
   const Value objectClass = native([](const ObjectPtr&, const std::vector<Value>&) { return Value{}; });
   objectClass.object->members[u"prototype"] = Value::Of(objectPrototype);
   global->members[u"Object"] = objectClass;
@@ -504,7 +521,35 @@ CMachine::~CMachine()
     for (ObjectPtr& outer : object->scope) pending.push_back(outer);
     object->members.clear();
     object->scope.clear();
+    object->properties.clear();
+    object->interfaces.clear();
+    object->superHome.reset();
+    object->superThis.reset();
+    object->superConstructor = Value{};
   }
+}
+
+void CMachine::SetMember(const ObjectPtr& object, const std::u16string& name, Value value)
+{
+  ObjectPtr o = object;
+  for (int depth = 0; o && depth < 64; ++depth) {
+    const auto property = o->properties.find(name);
+    if (property != o->properties.end()) {
+      if (property->second.second.kind == Value::Kind::Object) CallMethod(property->second.second, object, {value}, o);
+      return;
+    }
+    if (o->members.count(name)) break;
+    const auto proto = o->members.find(u"__proto__");
+    if (proto == o->members.end() || proto->second.kind != Value::Kind::Object) break;
+    o = proto->second.object;
+  }
+  Object& target = *object;
+  if (target.isArray) {
+    const double index = TextToNumber(name);
+    if (index >= 0 && index == std::floor(index) && index >= target.members[u"length"].number)
+      target.members[u"length"] = Value::Number(index + 1);
+  }
+  target.members[name] = std::move(value);
 }
 
 ObjectPtr CMachine::NewArray(const std::vector<Value>& items)
@@ -519,7 +564,7 @@ ObjectPtr CMachine::NewArray(const std::vector<Value>& items)
   return a;
 }
 
-Value CMachine::GetMember(const Value& object, const std::u16string& name)
+Value CMachine::GetMember(const Value& object, const std::u16string& name, ObjectPtr* home)
 {
   if (object.kind == Value::Kind::String) {
     if (name == u"length") return Value::Number(static_cast<double>(object.text.size()));
@@ -527,9 +572,22 @@ Value CMachine::GetMember(const Value& object, const std::u16string& name)
   }
   if (object.kind != Value::Kind::Object) return Value{};
   ObjectPtr o = object.object;
+  ObjectPtr self = o;
+  if (o->isSuper) {
+    self = o->superThis;
+    o = o->superHome;
+  }
   for (int depth = 0; o && depth < 64; ++depth) {
+    const auto property = o->properties.find(name);
+    if (property != o->properties.end()) {
+      if (home) *home = o;
+      return property->second.first.kind == Value::Kind::Object ? CallMethod(property->second.first, self, {}, o) : Value{};
+    }
     const auto found = o->members.find(name);
-    if (found != o->members.end()) return found->second;
+    if (found != o->members.end()) {
+      if (home) *home = o;
+      return found->second;
+    }
     const auto proto = o->members.find(u"__proto__");
     if (proto == o->members.end() || proto->second.kind != Value::Kind::Object) break;
     o = proto->second.object;
@@ -549,6 +607,11 @@ void CMachine::RunFrame(const Bytes& actions)
 }
 
 Value CMachine::Call(const Value& function, const ObjectPtr& self, const std::vector<Value>& arguments)
+{
+  return CallMethod(function, self, arguments, self ? self : nullptr);
+}
+
+Value CMachine::CallMethod(const Value& function, const ObjectPtr& self, const std::vector<Value>& arguments, const ObjectPtr& home)
 {
   if (function.kind != Value::Kind::Object) throw CError("a call of something that is not a function");
   const ObjectPtr& f = function.object;
@@ -571,6 +634,20 @@ Value CMachine::Call(const Value& function, const ObjectPtr& self, const std::ve
     frame.registerCount = 4;
   }
   const Value argumentsArray = Value::Of(NewArray(arguments));
+  // super: the members above the prototype the method was found on, and its base constructor.
+  const auto super = [&] {
+    auto o = std::make_shared<Object>();
+    made_.push_back(o);
+    o->isSuper = true;
+    o->superThis = self;
+    if (home) {
+      const auto proto = home->members.find(u"__proto__");
+      if (proto != home->members.end()) o->superHome = proto->second.object;
+      const auto base = home->members.find(u"__constructor__");
+      if (base != home->members.end()) o->superConstructor = base->second;
+    }
+    return Value::Of(o);
+  };
   for (std::size_t i = 0; i < f->parameters.size(); ++i) {
     const Value v = i < arguments.size() ? arguments[i] : Value{};
     const std::uint8_t r = f->function2 ? f->parameterRegisters[i] : 0;
@@ -589,13 +666,15 @@ Value CMachine::Call(const Value& function, const ObjectPtr& self, const std::ve
     };
     if (f->flags & 0x01) preload(self ? Value::Of(self) : Value{});
     if (f->flags & 0x04) preload(argumentsArray);
-    if (f->flags & 0x10) preload(Value{});  // super belongs to classes
+    if (f->flags & 0x10) preload(super());
     if (f->flags & 0x40) preload(Value::Of(timeline));
     if (f->flags & 0x80) preload(Value{});
     if (f->flags & 0x100) preload(Value::Of(global));
     if (!(f->flags & 0x08)) activation->members[u"arguments"] = argumentsArray;
+    if (!(f->flags & 0x30)) activation->members[u"super"] = super();
   } else {
     activation->members[u"arguments"] = argumentsArray;
+    activation->members[u"super"] = super();
   }
   bool returned = false;
   return Run(f->body, frame, &returned);
@@ -741,13 +820,7 @@ Value CMachine::Run(const Bytes& code, Frame& frame, bool* returned)
         const std::u16string name = ToText(pop());
         const Value object = pop();
         if (object.kind != Value::Kind::Object) throw CError("SetMember on something that is not an object: " + Narrow(name));
-        Object& o = *object.object;
-        if (o.isArray) {
-          const double index = TextToNumber(name);
-          if (index >= 0 && index == std::floor(index) && index >= o.members[u"length"].number)
-            o.members[u"length"] = Value::Number(index + 1);
-        }
-        o.members[name] = std::move(value);
+        SetMember(object.object, name, std::move(value));
         break;
       }
       case 0x3D: {
@@ -762,13 +835,22 @@ Value CMachine::Run(const Bytes& code, Frame& frame, bool* returned)
         const Value name = pop();
         const Value object = pop();
         const std::vector<Value> arguments = popArguments();
+        const bool isSuper = object.kind == Value::Kind::Object && object.object->isSuper;
         if (name.kind == Value::Kind::Undefined || (name.kind == Value::Kind::String && name.text.empty())) {
-          stack.push_back(Call(object, nullptr, arguments));
+          if (isSuper) {
+            // super(...): the base constructor on this object.
+            const Value base = object.object->superConstructor;
+            stack.push_back(CallMethod(base, object.object->superThis, arguments, object.object->superHome));
+          } else {
+            stack.push_back(Call(object, nullptr, arguments));
+          }
           break;
         }
-        const Value method = GetMember(object, ToText(name));
+        ObjectPtr home;
+        const Value method = GetMember(object, ToText(name), &home);
         if (method.kind != Value::Kind::Object) throw CError("no method " + Narrow(ToText(name)));
-        stack.push_back(Call(method, object.kind == Value::Kind::Object ? object.object : nullptr, arguments));
+        const ObjectPtr self = isSuper ? object.object->superThis : object.kind == Value::Kind::Object ? object.object : nullptr;
+        stack.push_back(CallMethod(method, self, arguments, home));
         break;
       }
       case 0x40:
@@ -785,7 +867,8 @@ Value CMachine::Run(const Bytes& code, Frame& frame, bool* returned)
         const std::vector<Value> arguments = popArguments();
         if (constructor.kind != Value::Kind::Object) throw CError("no constructor " + Narrow(name));
         ObjectPtr made = makeObject(constructor);
-        const Value result = Call(constructor, made, arguments);
+        const Value prototype = GetMember(constructor, u"prototype");
+        const Value result = CallMethod(constructor, made, arguments, prototype.kind == Value::Kind::Object ? prototype.object : nullptr);
         stack.push_back(result.kind == Value::Kind::Object ? result : Value::Of(made));
         break;
       }
@@ -824,10 +907,20 @@ Value CMachine::Run(const Bytes& code, Frame& frame, bool* returned)
         const Value object = pop();
         const Value prototype = GetMember(constructor, u"prototype");
         bool found = false;
+        // An interface is met through the interfaces a prototype implements, and theirs.
+        std::function<bool(const ObjectPtr&, int)> implements = [&](const ObjectPtr& p, int depth) {
+          if (depth > 64) return false;
+          for (const ObjectPtr& i : p->interfaces) {
+            const Value ip = GetMember(Value::Of(i), u"prototype");
+            if (ip.kind != Value::Kind::Object) continue;
+            if (ip.object == prototype.object || implements(ip.object, depth + 1)) return true;
+          }
+          return false;
+        };
         if (object.kind == Value::Kind::Object && prototype.kind == Value::Kind::Object) {
           Value p = GetMember(object, u"__proto__");
           for (int depth = 0; p.kind == Value::Kind::Object && depth < 64 && !found; ++depth) {
-            found = p.object == prototype.object;
+            found = p.object == prototype.object || implements(p.object, 0);
             const auto up = p.object->members.find(u"__proto__");
             p = up == p.object->members.end() ? Value{} : up->second;
           }
@@ -840,9 +933,15 @@ Value CMachine::Run(const Bytes& code, Frame& frame, bool* returned)
         Value null;
         null.kind = Value::Kind::Null;
         stack.push_back(null);
-        if (object.kind == Value::Kind::Object)
-          for (const auto& [name, value] : object.object->members)
-            if (!object.object->hidden.count(name)) stack.push_back(Value::Text(name));
+        // The object's own members, then those its prototypes add.
+        std::set<std::u16string> seen;
+        ObjectPtr o = object.kind == Value::Kind::Object ? object.object : nullptr;
+        for (int depth = 0; o && depth < 64; ++depth) {
+          for (const auto& [name, value] : o->members)
+            if (!o->hidden.count(name) && seen.insert(name).second) stack.push_back(Value::Text(name));
+          const auto proto = o->members.find(u"__proto__");
+          o = proto == o->members.end() ? nullptr : proto->second.object;
+        }
         break;
       }
       case 0x47: {
@@ -900,6 +999,29 @@ Value CMachine::Run(const Bytes& code, Frame& frame, bool* returned)
         const Value b = pop();
         const Value a2 = pop();
         stack.push_back(Value::Boolean(StrictEquals(a2, b)));
+        break;
+      }
+      case 0x69: {
+        const Value base = pop();
+        const Value sub = pop();
+        if (base.kind != Value::Kind::Object || sub.kind != Value::Kind::Object) throw CError("Extends of something that is not a class");
+        auto prototype = std::make_shared<Object>();
+        made_.push_back(prototype);
+        prototype->members[u"__proto__"] = GetMember(base, u"prototype");
+        prototype->members[u"__constructor__"] = base;
+        prototype->hidden = {u"__proto__", u"__constructor__"};
+        sub.object->members[u"prototype"] = Value::Of(prototype);
+        break;
+      }
+      case 0x2C: {
+        const Value constructor = pop();
+        const std::vector<Value> interfaces = popArguments();
+        const Value prototype = GetMember(constructor, u"prototype");
+        if (prototype.kind != Value::Kind::Object) throw CError("ImplementsOp on something that is not a class");
+        for (const Value& i : interfaces) {
+          if (i.kind != Value::Kind::Object) throw CError("ImplementsOp with something that is not an interface");
+          prototype.object->interfaces.push_back(i.object);
+        }
         break;
       }
       case 0x50: number(ToNumber(pop()) + 1); break;

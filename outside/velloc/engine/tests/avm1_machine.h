@@ -40,7 +40,13 @@ struct Constants {
 struct Object {
   std::map<std::u16string, Value> members;
   std::set<std::u16string> hidden;  // left out of for-in
+  std::map<std::u16string, std::pair<Value, Value>> properties;  // addProperty: getter, setter
+  std::vector<ObjectPtr> interfaces;                              // ImplementsOp, on a prototype
   bool isArray = false;
+  // The super object of a method: members from the base prototype, called on `superThis`.
+  bool isSuper = false;
+  ObjectPtr superHome, superThis;
+  Value superConstructor;
   // A function defined by the byte code: its body, the scope chain and constant pool it was
   // defined with, and for DefineFunction2 its registers.
   std::string functionName;
@@ -81,6 +87,9 @@ public:
   void RunFrame(const Bytes& actions);
   // Calls a function value with `this` and the arguments.
   Value Call(const Value& function, const ObjectPtr& self, const std::vector<Value>& arguments);
+  // As Call, for a method found on `home` (the object or prototype that holds it), which its
+  // `super` starts above.
+  Value CallMethod(const Value& function, const ObjectPtr& self, const std::vector<Value>& arguments, const ObjectPtr& home);
 
   ObjectPtr global = std::make_shared<Object>();
   ObjectPtr timeline = std::make_shared<Object>();
@@ -96,7 +105,8 @@ public:
 private:
   struct Frame;
   Value Run(const Bytes& code, Frame& frame, bool* returned);
-  Value GetMember(const Value& object, const std::u16string& name);
+  Value GetMember(const Value& object, const std::u16string& name, ObjectPtr* home = nullptr);
+  void SetMember(const ObjectPtr& object, const std::u16string& name, Value value);
   ObjectPtr NewArray(const std::vector<Value>& items);
   Value globalRegisters_[4];
   std::vector<ObjectPtr> made_;  // every object made, for the cycle cut

@@ -54,7 +54,12 @@ TEST_P(ConformanceSuite, TracesTheExpectedLines)
   velloc::ScriptNames names;
   velloc::Bytes code;
   try {
-    code = velloc::CompileActionScript(GetParam().topic + ".as", script, names, GetParam().swfVersion);
+    // The suite's folder is the class path and the folder of includes.
+    const velloc::ScriptSource source = [&](const std::string& path) -> std::optional<std::string> {
+      if (path.find("..") != std::string::npos || !std::filesystem::is_regular_file(folder / path)) return std::nullopt;
+      return ReadText(folder / path);
+    };
+    code = velloc::CompileActionScript(GetParam().topic + ".as", script, names, GetParam().swfVersion, source);
   } catch (const velloc::CEngineError& e) {
     FAIL() << e.what();
   }
