@@ -68,7 +68,12 @@ struct Scope {
   const Scope* parent = nullptr;
 };
 
-enum class ObjectKind { Rectangle, Oval, Image, Sprite, Font, Sound };
+enum class ObjectKind { Rectangle, Oval, Arc, Polygon, Shape, Image, Sprite, Font, Sound };
+
+struct PointDef {
+  std::int32_t x = 0, y = 0;  // twips
+  bool control = false;       // a quadratic curve's control point
+};
 
 struct ObjectDef {
   ObjectKind kind = ObjectKind::Rectangle;
@@ -81,6 +86,15 @@ struct ObjectDef {
   // pixels, 0 taking the bitmap's own.
   std::int32_t x = 0, y = 0, width = 0, height = 0;
   std::string fillStyle, lineStyle;
+
+  // Arcs: the centre in x, y, the radii in width and height, the angles in degrees (clockwise
+  // on the stage from the x axis), closed through the centre. Polygons: the points, closed
+  // back to the first unless `closed` is false.
+  double startAngle = 0, endAngle = 360;
+  bool closed = true;
+  std::vector<PointDef> points;
+  // Shapes: the primitives drawn together as one character.
+  std::vector<std::unique_ptr<ObjectDef>> parts;
 
   // Images and external sprites: the file as written, resolved against the resource folder.
   std::string src;

@@ -147,8 +147,13 @@ private:
 bool IsUnsupported(const std::string& name)
 {
   // Elements of the dialect the engine does not compile yet.
-  static const std::set<std::string> kNames = {"square", "circle",     "arc",     "polygon",      "point",
-                                               "shape",  "htmlText"};
+  static const std::set<std::string> kNames = {"htmlText"};
+  return kNames.count(name) != 0;
+}
+
+bool IsPrimitive(const std::string& name)
+{
+  static const std::set<std::string> kNames = {"rectangle", "oval", "square", "circle", "arc", "polygon"};
   return kNames.count(name) != 0;
 }
 
@@ -208,6 +213,7 @@ private:
   [[noreturn]] void Refuse(const Place& place)
   {
     if (IsUnsupported(place.element)) throw CEngineError(place, "the element is not supported");
+    if (place.element == "point") throw CEngineError(place, "the element is only allowed inside <polygon>");
     throw CEngineError(place, "unknown element");
   }
 
@@ -268,17 +274,42 @@ private:
     object->place = place;
     object->scope = &scope;
     CAttributes a(element, place, options_);
-    if (place.element == "rectangle" || place.element == "oval") {
-      object->kind = place.element == "oval" ? ObjectKind::Oval : ObjectKind::Rectangle;
+    if (IsPrimitive(place.element)) {
+      ReadPrimitive(a, place, *object);
+      a.Done();
+      if (object->kind == ObjectKind::Polygon)
+        ReadPoints(element, *object);
+      else
+        NoChildren(element, place);
+      scope.objects.push_back(std::move(object));
+      return;
+    }
+    if (place.element == "shape") {
+      object->kind = ObjectKind::Shape;
       object->id = a.Required("id");
-      object->fillStyle = a.Text("fillStyle");
-      object->lineStyle = a.Text("lineStyle");
-      object->x = a.Twips("x", 0);
-      object->y = a.Twips("y", 0);
-      object->width = a.Twips("width", 0);
-      object->height = a.Twips("height", 0);
-      if (object->width < 0 || object->height < 0) throw CEngineError(place, "a negative size");
-    } else if (place.element == "image") {
+      a.Done();
+      ForEachChild(element, [&](const DOMElement& child, const Place& childPlace) {
+        if (!IsPrimitive(childPlace.element)) {
+          if (childPlace.element == "shape") throw CEngineError(childPlace, "a shape cannot hold a shape");
+          Refuse(childPlace);
+        }
+        auto part = std::make_unique<ObjectDef>();
+        part->place = childPlace;
+        part->scope = &scope;
+        CAttributes pa(child, childPlace, options_);
+        ReadPrimitive(pa, childPlace, *part);
+        pa.Done();
+        if (part->kind == ObjectKind::Polygon)
+          ReadPoints(child, *part);
+        else
+          NoChildren(child, childPlace);
+        object->parts.push_back(std::move(part));
+      });
+      if (object->parts.empty()) throw CEngineError(place, "a shape needs at least one primitive");
+      scope.objects.push_back(std::move(object));
+      return;
+    }
+    if (place.element == "image") {
       object->kind = ObjectKind::Image;
       object->id = a.Required("id");
       object->x = a.Twips("x", 0);
@@ -338,6 +369,66 @@ private:
       NoChildren(element, place);
     }
     scope.objects.push_back(std::move(object));
+  }
+
+  // rectangle, oval, square, circle, arc and polygon: the styled ids and the geometry.
+  void ReadPrimitive(CAttributes& a, const Place& place, ObjectDef& object)
+  {
+    object.id = a.Required("id");
+    object.fillStyle = a.Text("fillStyle");
+    object.lineStyle = a.Text("lineStyle");
+    const std::string& name = place.element;
+    if (name == "polygon") {
+      object.kind = ObjectKind::Polygon;
+      object.closed = a.Flag("closed", true);
+      return;
+    }
+    object.x = a.Twips("x", 0);
+    object.y = a.Twips("y", 0);
+    if (name == "rectangle" || name == "oval") {
+      object.kind = name == "oval" ? ObjectKind::Oval : ObjectKind::Rectangle;
+      object.width = a.Twips("width", 0);
+      object.height = a.Twips("height", 0);
+    } else if (name == "square") {
+      object.kind = ObjectKind::Rectangle;
+      object.width = object.height = a.Twips("size", 0);
+    } else if (name == "circle") {
+      // x and y are the centre.
+      object.kind = ObjectKind::Oval;
+      const std::int32_t radius = a.Twips("radius", 0);
+      if (radius < 0) throw CEngineError(place, "a negative radius");
+      object.x -= radius;
+      object.y -= radius;
+      object.width = object.height = 2 * radius;
+    } else {  // arc
+      object.kind = ObjectKind::Arc;
+      object.width = a.Twips("radius", 0);
+      object.height = a.Twips("secondRadius", object.width);
+      object.startAngle = a.Real("startAngle", 0);
+      object.endAngle = a.Real("endAngle", 360);
+      object.closed = a.Flag("closed", false);
+      if (object.width < 0 || object.height < 0) throw CEngineError(place, "a negative radius");
+    }
+    if (object.width < 0 || object.height < 0) throw CEngineError(place, "a negative size");
+  }
+
+  void ReadPoints(const DOMElement& element, ObjectDef& polygon)
+  {
+    ForEachChild(element, [&](const DOMElement& child, const Place& place) {
+      if (place.element != "point") {
+        if (IsUnsupported(place.element) || IsPrimitive(place.element))
+          throw CEngineError(place, "the element is not allowed inside <polygon>");
+        Refuse(place);
+      }
+      CAttributes a(child, place, options_);
+      PointDef point;
+      point.x = a.Twips("x", 0);
+      point.y = a.Twips("y", 0);
+      point.control = a.Flag("control", false);
+      a.Done();
+      NoChildren(child, place);
+      polygon.points.push_back(point);
+    });
   }
 
   void ReadSubstitution(const DOMElement& element, const Place& place, ObjectDef& font)

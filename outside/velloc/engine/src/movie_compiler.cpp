@@ -70,6 +70,9 @@ public:
     switch (object.kind) {
       case ObjectKind::Rectangle:
       case ObjectKind::Oval:
+      case ObjectKind::Arc:
+      case ObjectKind::Polygon:
+      case ObjectKind::Shape:
         id = DefineShape(object);
         break;
       case ObjectKind::Image:
@@ -172,26 +175,48 @@ private:
     throw CEngineError(object.place, "undefined " + std::string(attribute) + " " + Quoted(id));
   }
 
-  std::uint16_t DefineShape(const ObjectDef& object)
+  ShapePart Part(const ObjectDef& object)
   {
-    std::optional<FillStyle> fill;
-    std::optional<LineStyle> line;
+    ShapePart part{Outline(object), std::nullopt, std::nullopt};
     if (!object.fillStyle.empty()) {
-      fill.emplace();
-      fill->color = FindStyle(object, object.fillStyle, StyleDef::Kind::SolidFill, "fillStyle").color;
+      part.fill.emplace();
+      part.fill->color = FindStyle(object, object.fillStyle, StyleDef::Kind::SolidFill, "fillStyle").color;
     }
     if (!object.lineStyle.empty()) {
       const StyleDef& style = FindStyle(object, object.lineStyle, StyleDef::Kind::Line, "lineStyle");
-      line.emplace();
-      line->width = static_cast<std::uint16_t>(style.width);
-      line->color = style.color;
+      part.line.emplace();
+      part.line->width = static_cast<std::uint16_t>(style.width);
+      part.line->color = style.color;
     }
-    const COutline outline = object.kind == ObjectKind::Oval
-                                 ? OvalOutline(object.x, object.y, object.width, object.height)
-                                 : RectangleOutline(object.x, object.y, object.width, object.height);
+    return part;
+  }
+
+  static COutline Outline(const ObjectDef& object)
+  {
+    switch (object.kind) {
+      case ObjectKind::Oval: return OvalOutline(object.x, object.y, object.width, object.height);
+      case ObjectKind::Arc:
+        return ArcOutline(object.x, object.y, object.width, object.height, object.startAngle, object.endAngle, object.closed);
+      case ObjectKind::Polygon: {
+        std::vector<PathPoint> points;
+        for (const PointDef& p : object.points) points.push_back(PathPoint{p.x, p.y, p.control});
+        return PolygonOutline(points, object.closed);
+      }
+      default: return RectangleOutline(object.x, object.y, object.width, object.height);
+    }
+  }
+
+  // Rectangles, ovals, squares, circles, arcs, polygons, and shapes made of them.
+  std::uint16_t DefineShape(const ObjectDef& object)
+  {
+    std::vector<ShapePart> parts;
+    if (object.kind == ObjectKind::Shape)
+      for (const auto& part : object.parts) parts.push_back(Part(*part));
+    else
+      parts.push_back(Part(object));
     const std::uint16_t id = NextId(object);
     try {
-      WriteTag(tags_, kDefineShape3, DefineShape3Body(id, outline, fill, line));
+      WriteTag(tags_, kDefineShape3, DefineShape3Body(id, parts));
     } catch (const std::length_error&) {
       throw CEngineError(object.place, "the shape is too large");
     }
