@@ -268,22 +268,32 @@ private:
     });
   }
 
-  void ReadObject(const DOMElement& element, const Place& place, Scope& scope)
+  // A primitive element with its points, defined in `scope` (whose styles it uses).
+  std::unique_ptr<ObjectDef> Primitive(const DOMElement& element, const Place& place, const Scope& scope)
   {
     auto object = std::make_unique<ObjectDef>();
     object->place = place;
     object->scope = &scope;
     CAttributes a(element, place, options_);
+    ReadPrimitive(a, place, *object);
+    a.Done();
+    if (object->kind == ObjectKind::Polygon)
+      ReadPoints(element, *object);
+    else
+      NoChildren(element, place);
+    return object;
+  }
+
+  void ReadObject(const DOMElement& element, const Place& place, Scope& scope)
+  {
     if (IsPrimitive(place.element)) {
-      ReadPrimitive(a, place, *object);
-      a.Done();
-      if (object->kind == ObjectKind::Polygon)
-        ReadPoints(element, *object);
-      else
-        NoChildren(element, place);
-      scope.objects.push_back(std::move(object));
+      scope.objects.push_back(Primitive(element, place, scope));
       return;
     }
+    auto object = std::make_unique<ObjectDef>();
+    object->place = place;
+    object->scope = &scope;
+    CAttributes a(element, place, options_);
     if (place.element == "shape") {
       object->kind = ObjectKind::Shape;
       object->id = a.Required("id");
@@ -293,17 +303,7 @@ private:
           if (childPlace.element == "shape") throw CEngineError(childPlace, "a shape cannot hold a shape");
           Refuse(childPlace);
         }
-        auto part = std::make_unique<ObjectDef>();
-        part->place = childPlace;
-        part->scope = &scope;
-        CAttributes pa(child, childPlace, options_);
-        ReadPrimitive(pa, childPlace, *part);
-        pa.Done();
-        if (part->kind == ObjectKind::Polygon)
-          ReadPoints(child, *part);
-        else
-          NoChildren(child, childPlace);
-        object->parts.push_back(std::move(part));
+        object->parts.push_back(Primitive(child, childPlace, scope));
       });
       if (object->parts.empty()) throw CEngineError(place, "a shape needs at least one primitive");
       scope.objects.push_back(std::move(object));
