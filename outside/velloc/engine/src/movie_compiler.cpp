@@ -356,9 +356,18 @@ private:
     body.U16(static_cast<std::uint16_t>(exports.size()));
     for (std::size_t i = 0; i < exports.size(); ++i) {
       body.U16(ids[i]);
-      body.String(exports[i]->name.empty() ? exports[i]->id : exports[i]->name);
+      body.String(ExportName(*exports[i]));
     }
     WriteTag(tags_, kExportAssets, body.Data());
+  }
+
+  // The faces of one family share their font name, which text asks for with a style; each is
+  // exported under a name of its own, so that no face stands in for another in a player.
+  static std::string ExportName(const ObjectDef& object)
+  {
+    std::string name = object.name.empty() ? object.id : object.name;
+    if (object.kind == ObjectKind::Font && !object.style.empty() && object.style != "regular") name += "_" + object.style;
+    return name;
   }
 
   void WriteMovieSettings()

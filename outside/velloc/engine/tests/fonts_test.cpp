@@ -142,5 +142,34 @@ TEST(Fonts, BadFilesFailAtTheElement)
   }
 }
 
+TEST(Fonts, EachFaceOfAFamilyIsExportedUnderItsOwnName)
+{
+  testsupport::ScratchFolder folder;
+  std::string objects, exports;
+  const std::vector<std::pair<std::string, std::string>> faces = {
+      {"regular", "DejaVuSans.ttf"}, {"bold", "DejaVuSans-Bold.ttf"}, {"italic", "DejaVuSans-Oblique.ttf"}, {"boldItalic", "DejaVuSans-BoldOblique.ttf"}};
+  for (const auto& [style, file] : faces) {
+    objects += "<font id=\"" + style + "\" src=\"" + kFonts + file + "\" chars=\"Ab\" name=\"fnt__1_0\" style=\"" + style + "\"/>";
+    exports += "<export objectId=\"" + style + "\"/>";
+  }
+  const CompileResult compiled = CompileText(
+      folder, "<movie compressed=\"0\"><objects>" + objects + "</objects><layers><layer><frame index=\"0\">" + exports +
+                  "</frame></layer></layers></movie>");
+  ASSERT_EQ(compiled.error, "");
+  const Json back = ReadBack(folder, compiled.swf);
+  const auto fonts = TagsNamed(back["tags"], "DefineFont3");
+  ASSERT_EQ(fonts.size(), 4u);
+  std::map<int, std::pair<int, int>> styleOf;  // id: bold, italic
+  for (const Json& f : fonts) {
+    EXPECT_EQ(f["fontName"], "fnt__1_0") << "text asks for the family's name with a style";
+    styleOf[f["id"]] = {f["bold"], f["italic"]};
+  }
+  const auto assets = TagsNamed(back["tags"], "ExportAssets").at(0)["assets"];
+  std::map<std::string, std::pair<int, int>> exported;
+  for (const Json& a : assets) exported[a["name"]] = styleOf.at(a["id"]);
+  EXPECT_EQ(exported, (std::map<std::string, std::pair<int, int>>{
+                          {"fnt__1_0", {0, 0}}, {"fnt__1_0_bold", {1, 0}}, {"fnt__1_0_italic", {0, 1}}, {"fnt__1_0_boldItalic", {1, 1}}}));
+}
+
 }  // namespace
 }  // namespace velloc_test
