@@ -68,7 +68,7 @@ struct Scope {
   const Scope* parent = nullptr;
 };
 
-enum class ObjectKind { Rectangle, Oval, Arc, Polygon, Shape, Image, Sprite, Font, Sound };
+enum class ObjectKind { Rectangle, Oval, Arc, Polygon, Shape, HtmlText, Image, Sprite, Font, Sound };
 
 struct PointDef {
   std::int32_t x = 0, y = 0;  // twips
@@ -95,6 +95,14 @@ struct ObjectDef {
   std::vector<PointDef> points;
   // Shapes: the primitives drawn together as one character.
   std::vector<std::unique_ptr<ObjectDef>> parts;
+
+  // HTML text fields, in the box x, y, width, height: the HTML, its colour, the font object
+  // (embedded; none for a device font) and size in twips, and the field's flags.
+  std::string html;
+  Rgba textColor{0, 0, 0, 255};
+  std::string fontId;
+  std::int32_t fontSize = 240;
+  bool multiline = false, wordWrap = false, selectable = false, autoSize = false;
 
   // Images and external sprites: the file as written, resolved against the resource folder.
   std::string src;

@@ -144,13 +144,6 @@ private:
   mutable std::set<std::string> taken_;
 };
 
-bool IsUnsupported(const std::string& name)
-{
-  // Elements of the dialect the engine does not compile yet.
-  static const std::set<std::string> kNames = {"htmlText"};
-  return kNames.count(name) != 0;
-}
-
 bool IsPrimitive(const std::string& name)
 {
   static const std::set<std::string> kNames = {"rectangle", "oval", "square", "circle", "arc", "polygon"};
@@ -212,7 +205,6 @@ private:
 
   [[noreturn]] void Refuse(const Place& place)
   {
-    if (IsUnsupported(place.element)) throw CEngineError(place, "the element is not supported");
     if (place.element == "point") throw CEngineError(place, "the element is only allowed inside <polygon>");
     throw CEngineError(place, "unknown element");
   }
@@ -268,6 +260,24 @@ private:
     });
   }
 
+  // The text of a script or an HTML text field: the element's CDATA sections (a "]]>" in the
+  // text splits it over two); the white space that indents them is the writer's. Without
+  // CDATA, the plain text.
+  std::string ElementText(const DOMElement& element, const Place& place)
+  {
+    for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
+      if (node->getNodeType() == DOMNode::ELEMENT_NODE)
+        throw CEngineError(PlaceOf(static_cast<const DOMElement&>(*node)), "the element is not allowed inside <" + place.element + ">");
+    std::string text;
+    bool cdata = false;
+    for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
+      if (node->getNodeType() == DOMNode::CDATA_SECTION_NODE) {
+        text += Utf8(node->getNodeValue());
+        cdata = true;
+      }
+    return cdata ? text : Utf8(element.getTextContent());
+  }
+
   // A primitive element with its points, defined in `scope` (whose styles it uses).
   std::unique_ptr<ObjectDef> Primitive(const DOMElement& element, const Place& place, const Scope& scope)
   {
@@ -306,6 +316,27 @@ private:
         object->parts.push_back(Primitive(child, childPlace, scope));
       });
       if (object->parts.empty()) throw CEngineError(place, "a shape needs at least one primitive");
+      scope.objects.push_back(std::move(object));
+      return;
+    }
+    if (place.element == "htmlText") {
+      object->kind = ObjectKind::HtmlText;
+      object->id = a.Required("id");
+      object->x = a.Twips("x", 0);
+      object->y = a.Twips("y", 0);
+      object->width = a.Twips("width", 0);
+      object->height = a.Twips("height", 0);
+      if (object->width < 0 || object->height < 0) throw CEngineError(place, "a negative size");
+      object->textColor = a.Color("color", object->textColor);
+      object->fontId = a.Text("fontId");
+      object->fontSize = a.Twips("fontSize", object->fontSize);
+      if (object->fontSize < 0 || object->fontSize > 65535) throw CEngineError(place, "attribute \"fontSize\" is out of range");
+      object->multiline = a.Flag("multiline", false);
+      object->wordWrap = a.Flag("wordWrap", false);
+      object->selectable = a.Flag("selectable", false);
+      object->autoSize = a.Flag("autoSize", false);
+      a.Done();
+      object->html = ElementText(element, place);
       scope.objects.push_back(std::move(object));
       return;
     }
@@ -416,7 +447,7 @@ private:
   {
     ForEachChild(element, [&](const DOMElement& child, const Place& place) {
       if (place.element != "point") {
-        if (IsUnsupported(place.element) || IsPrimitive(place.element))
+        if (IsPrimitive(place.element))
           throw CEngineError(place, "the element is not allowed inside <polygon>");
         Refuse(place);
       }
@@ -516,18 +547,7 @@ private:
       action.id = a.Required("id");
       action.src = a.Text("src");
       a.Done();
-      for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
-        if (node->getNodeType() == DOMNode::ELEMENT_NODE)
-          throw CEngineError(PlaceOf(static_cast<const DOMElement&>(*node)), "the element is not allowed inside <actionScript>");
-      // The script is the element's CDATA sections (a "]]>" in a script splits it over two);
-      // the white space that indents them is the writer's. Without CDATA, the plain text.
-      bool cdata = false;
-      for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
-        if (node->getNodeType() == DOMNode::CDATA_SECTION_NODE) {
-          action.text += Utf8(node->getNodeValue());
-          cdata = true;
-        }
-      if (!cdata) action.text = Utf8(element.getTextContent());
+      action.text = ElementText(element, place);
       if (!action.src.empty() && action.text.find_first_not_of(" \t\r\n") != std::string::npos)
         throw CEngineError(place, "a script with \"src\" holds no text");
     } else if (place.element == "actionGetURL") {

@@ -75,6 +75,9 @@ public:
       case ObjectKind::Shape:
         id = DefineShape(object);
         break;
+      case ObjectKind::HtmlText:
+        id = DefineHtmlText(object);
+        break;
       case ObjectKind::Image:
         id = DefineImage(object);
         break;
@@ -220,6 +223,44 @@ private:
     } catch (const std::length_error&) {
       throw CEngineError(object.place, "the shape is too large");
     }
+    return id;
+  }
+
+  // DefineEditText: read-only HTML text in the box, drawn with the embedded font when one is
+  // named (the player takes the faces of the same name for bold and italic runs).
+  std::uint16_t DefineHtmlText(const ObjectDef& object)
+  {
+    std::optional<std::uint16_t> font;
+    if (!object.fontId.empty()) {
+      const auto it = objects_.find(object.fontId);
+      if (it == objects_.end() || it->second->kind != ObjectKind::Font)
+        throw CEngineError(object.place, "undefined fontId " + Quoted(object.fontId));
+      font = Define(*it->second, object.place);
+    }
+    const std::uint16_t id = NextId(object);
+    CBitWriter body;
+    body.U16(id);
+    WriteRect(body, Rect{object.x, object.x + object.width, object.y, object.y + object.height});
+    // HasText, WordWrap, Multiline, Password, ReadOnly, HasTextColor, HasMaxLength, HasFont.
+    std::uint8_t first = 0x80 | 0x08 | 0x04;
+    if (object.wordWrap) first |= 0x40;
+    if (object.multiline) first |= 0x20;
+    if (font) first |= 0x01;
+    // HasFontClass, AutoSize, HasLayout, NoSelect, Border, WasStatic, HTML, UseOutlines.
+    std::uint8_t second = 0x02;
+    if (object.autoSize) second |= 0x40;
+    if (!object.selectable) second |= 0x10;
+    if (font) second |= 0x01;
+    body.U8(first);
+    body.U8(second);
+    if (font) {
+      body.U16(*font);
+      body.U16(static_cast<std::uint16_t>(object.fontSize));
+    }
+    WriteRgba(body, object.textColor);
+    body.String("");  // no variable
+    body.String(object.html);
+    WriteTag(tags_, kDefineEditText, body.Data());
     return id;
   }
 

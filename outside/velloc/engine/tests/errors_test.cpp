@@ -47,8 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ActionsUnknownChild",
                   std::string("<movie>\r\n<layers><layer><frame index=\"0\">\r\n<actions><actionPlay/></actions></frame></layer></layers></movie>"),
                   {"line 3, <actionPlay>: unknown element"}},
-        ErrorCase{"HtmlTextNotSupported", "<movie><objects>\r\n<htmlText id=\"t\" x=\"0tw\" y=\"0tw\"/></objects></movie>",
-                  {"line 2, <htmlText>: the element is not supported"}},
+        ErrorCase{"HtmlTextWithoutItsFont", "<movie><objects>\r\n<htmlText id=\"t\" x=\"0tw\" y=\"0tw\" fontId=\"gone\"/></objects>"
+                  "<layers><layer><frame index=\"0\"><show id=\"s\" objectId=\"t\"/></frame></layer></layers></movie>",
+                  {"line 2, <htmlText>: undefined fontId \"gone\""}},
+        ErrorCase{"HtmlTextWithAnElement", "<movie><objects><htmlText id=\"t\">\r\n<b/></htmlText></objects></movie>",
+                  {"line 2, <b>: the element is not allowed inside <htmlText>"}},
         ErrorCase{"PointOutsidePolygon", "<movie><objects>\r\n<point x=\"0tw\" y=\"0tw\"/></objects></movie>",
                   {"line 2, <point>: the element is only allowed inside <polygon>"}},
         ErrorCase{"ShapeInsideShape", "<movie><objects><shape id=\"s\">\r\n<shape id=\"t\"/></shape></objects></movie>",

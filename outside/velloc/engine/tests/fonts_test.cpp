@@ -171,5 +171,48 @@ TEST(Fonts, EachFaceOfAFamilyIsExportedUnderItsOwnName)
                           {"fnt__1_0", {0, 0}}, {"fnt__1_0_bold", {1, 0}}, {"fnt__1_0_italic", {0, 1}}, {"fnt__1_0_boldItalic", {1, 1}}}));
 }
 
+// An HTML text field: its text exactly as written, drawn with the embedded font it names, and
+// the bold and italic faces of that font's name in the movie for the runs that ask for them.
+TEST(HtmlText, KeepsItsTextAndUsesTheEmbeddedFaces)
+{
+  testsupport::ScratchFolder folder;
+  const std::string html = "<p align=\"left\"><font face=\"fnt__1_0\" size=\"14\">Plain <b>bold</b> <i>italic</i> \u263A \u4E2D\u6587 &amp; \"q\"</font></p>";
+  const std::string fonts = "<font id=\"r\" src=\"" + kSans + "\" chars=\"Plainbodtc\" name=\"fnt__1_0\" style=\"regular\"/>"
+                            "<font id=\"b\" src=\"" + kFonts + "DejaVuSans-Bold.ttf\" chars=\"bold\" name=\"fnt__1_0\" style=\"bold\"/>"
+                            "<font id=\"i\" src=\"" + kFonts + "DejaVuSans-Oblique.ttf\" chars=\"italic\" name=\"fnt__1_0\" style=\"italic\"/>";
+  const CompileResult compiled = CompileText(
+      folder, "<movie compressed=\"0\"><objects>" + fonts +
+                  "<htmlText id=\"t\" x=\"10\" y=\"20\" width=\"201\" height=\"40\" color=\"#102030\" fontId=\"r\" fontSize=\"14\" "
+                  "multiline=\"1\" wordWrap=\"1\" selectable=\"0\" autoSize=\"1\"><![CDATA[" + html + "]]></htmlText></objects>"
+                  "<layers><layer><frame index=\"0\"><export objectId=\"b\"/><export objectId=\"i\"/><show id=\"s\" objectId=\"t\"/>"
+                  "</frame></layer></layers></movie>");
+  ASSERT_EQ(compiled.error, "");
+  const Json back = ReadBack(folder, compiled.swf);
+  EXPECT_EQ(back["errors"], Json::array());
+  const auto fields = TagsNamed(back["tags"], "DefineEditText");
+  ASSERT_EQ(fields.size(), 1u);
+  const Json& field = fields[0];
+  EXPECT_EQ(field["text"], html);
+  EXPECT_EQ(field["HTML"], 1);
+  EXPECT_EQ(field["UseOutlines"], 1);
+  EXPECT_EQ(field["ReadOnly"], 1);
+  EXPECT_EQ(field["NoSelect"], 1);
+  EXPECT_EQ(field["Multiline"], 1);
+  EXPECT_EQ(field["WordWrap"], 1);
+  EXPECT_EQ(field["AutoSize"], 1);
+  EXPECT_EQ(field["fontHeight"], 280);
+  EXPECT_EQ(field["color"], Json::array({16, 32, 48, 255}));
+  EXPECT_EQ(field["bounds"], Json::array({200, 4220, 400, 1200}));
+  // The field's font and the faces its runs ask for, all under the name the HTML uses.
+  std::map<std::pair<int, int>, std::string> faces;  // bold, italic: name
+  int fieldFont = -1;
+  for (const Json& f : TagsNamed(back["tags"], "DefineFont3")) {
+    faces[{f["bold"], f["italic"]}] = f["fontName"];
+    if (f["id"] == field["fontId"]) fieldFont = f["bold"].get<int>() * 2 + f["italic"].get<int>();
+  }
+  EXPECT_EQ(fieldFont, 0) << "the field's own font is the regular face";
+  EXPECT_EQ(faces, (std::map<std::pair<int, int>, std::string>{{{0, 0}, "fnt__1_0"}, {{1, 0}, "fnt__1_0"}, {{0, 1}, "fnt__1_0"}}));
+}
+
 }  // namespace
 }  // namespace velloc_test

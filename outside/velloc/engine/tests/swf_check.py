@@ -169,6 +169,20 @@ class Checker:
         out["paths"] = paths(records)
         self.define(t.ShapeId, "DefineShape3")
 
+    def _DefineEditText(self, t, out, raw):
+        out["id"] = t.CharacterID
+        out["bounds"] = list(t.Bounds)
+        for flag in ("WordWrap", "Multiline", "ReadOnly", "AutoSize", "NoSelect", "HTML", "UseOutlines"):
+            out[flag] = t.__dict__[flag]
+        if t.HasFont:
+            out["fontId"], out["fontHeight"] = t.FontID, t.FontHeight
+            self.use(t.FontID, "DefineEditText")
+        if t.HasTextColor:
+            out["color"] = t.TextColor
+        out["variable"] = t.VariableName
+        out["text"] = t.InitialText if t.HasText else None
+        self.define(t.CharacterID, "DefineEditText")
+
     def _DefineBitsJPEG2(self, t, out, raw):
         out["id"] = t.CharacterID
         out["jpeg"] = base64.b64encode(b"\xff\xd8" + t.ImageData).decode()
