@@ -16,7 +16,7 @@ trace(1e21);
 trace(0.1 + 0.2);
 trace(123456789012);
 trace(-0.5);
-trace(NaN == NaN);
+trace(isNaN(0 / 0));
 trace(isNaN(NaN));
 trace(Infinity > 1e308);
 trace(-Infinity);
