@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Plays a SWF in the pinned web build of the independent player, in headless Chromium, and
-prints what the tests check as JSON: the movie's trace lines, and with --screenshot the colour
-of the stage at the points given.
+prints what the tests check as JSON: the movie's trace lines, the colour of the stage at the
+points given, and the dark pixels in the boxes given.
 
-    ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...]
+    ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
 
 The movie is served from a loopback HTTP server with a page that loads the player; Chromium
 runs with a DevTools port, and the page's console is read over the DevTools protocol (a
@@ -166,7 +166,7 @@ def png_pixels(png):
 def main():
     args = sys.argv[1:]
     ruffle, movie = args[0], args[1]
-    lines, seconds, points, width, height = None, 3.0, [], 550, 400
+    lines, seconds, points, inks, width, height = None, 3.0, [], [], 550, 400
     i = 2
     while i < len(args):
         if args[i] == "--lines":
@@ -175,6 +175,8 @@ def main():
             seconds = float(args[i + 1])
         elif args[i] == "--point":
             points.append([int(v) for v in args[i + 1].split(",")])
+        elif args[i] == "--ink":
+            inks.append([int(v) for v in args[i + 1].split(",")])
         elif args[i] == "--size":
             width, height = [int(v) for v in args[i + 1].split(",")]
         i += 2
@@ -196,7 +198,7 @@ def main():
         browser = subprocess.Popen(
             ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
              "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile,
-             "--window-size=%d,%d" % (width, height), "about:blank"],
+             "--window-size=%d,%d" % (width + 100, height + 200), "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(profile, "DevToolsActivePort")
         deadline = time.time() + 30
@@ -218,6 +220,8 @@ def main():
 
         call("Runtime.enable")
         call("Page.enable")
+        # The viewport is the stage, one pixel a pixel, whatever the window's frame takes.
+        call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         call("Page.navigate", {"url": "http://127.0.0.1:%d/index.html" % server.server_address[1]})
         traces, loaded, failure = [], None, None
         start = time.time()
@@ -248,7 +252,7 @@ def main():
                 failure = text[len("velloc-failed:"):]
                 break
         result = {"traces": traces, "loaded": loaded is not None, "failure": failure}
-        if points:
+        if points or inks:
             time.sleep(0.5)
             wanted = call("Page.captureScreenshot", {"format": "png"})
             ws.sock.settimeout(30)
@@ -262,6 +266,9 @@ def main():
                 row = rows[y]
                 colours.append(list(row[x * channels:x * channels + 3]))
             result["colours"] = colours
+            # Dark pixels in each box: how much ink the text in it puts on the stage.
+            result["ink"] = [sum(1 for y in range(by, by + bh) for x in range(bx, bx + bw)
+                                 if min(rows[y][x * channels:x * channels + 3]) < 160) for bx, by, bw, bh in inks]
         json.dump(result, sys.stdout)
         server.shutdown()
     finally:

@@ -75,5 +75,86 @@ TEST_P(RuffleConformance, TracesTheExpectedLines)
 
 INSTANTIATE_TEST_SUITE_P(Engine, RuffleConformance, testing::ValuesIn(Topics()));
 
+struct StagePoint {
+  int x, y;         // pixels
+  const char* colour;
+};
+
+// Each primitive drawn on the stage: the colour at points inside and outside it.
+TEST(RufflePrimitives, DrawTheirColoursOnTheStage)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::pair<std::string, std::string>> primitives = {
+      {"square", "<square id=\"square\" fillStyle=\"red\" x=\"10\" y=\"10\" size=\"80\"/>"},
+      {"circle", "<circle id=\"circle\" fillStyle=\"blue\" x=\"150\" y=\"50\" radius=\"40\"/>"},
+      {"arc", "<arc id=\"arc\" fillStyle=\"green\" x=\"250\" y=\"50\" radius=\"40\" startAngle=\"0\" endAngle=\"90\" closed=\"true\"/>"},
+      {"polygon", "<polygon id=\"polygon\" fillStyle=\"red\"><point x=\"300\" y=\"10\"/><point x=\"340\" y=\"90\" control=\"true\"/>"
+                  "<point x=\"380\" y=\"10\"/></polygon>"},
+      {"shape", "<shape id=\"shape\"><rectangle id=\"back\" fillStyle=\"blue\" x=\"400\" y=\"10\" width=\"80\" height=\"80\"/>"
+                "<circle id=\"dot\" fillStyle=\"red\" x=\"440\" y=\"50\" radius=\"15\"/></shape>"}};
+  std::string objects, shows;
+  for (const auto& [id, element] : primitives) {
+    objects += element;
+    shows += "<show id=\"show_" + id + "\" objectId=\"" + id + "\"/>";
+  }
+  testsupport::ScratchFolder folder;
+  const CompileResult compiled = CompileText(
+      folder, Movie("<styles><solidFillStyle id=\"red\" color=\"#ff0000\"/><solidFillStyle id=\"blue\" color=\"#0000ff\"/>"
+                    "<solidFillStyle id=\"green\" color=\"#00ff00\"/></styles><objects>" + objects +
+                    "</objects><layers><layer><frame index=\"0\">" + shows + "</frame></layer></layers>"));
+  ASSERT_EQ(compiled.error, "");
+  const std::vector<StagePoint> points = {
+      {50, 50, "red"},   {95, 95, "white"},   {150, 50, "blue"},   {180, 80, "white"},  {265, 65, "green"},
+      {235, 35, "white"}, {265, 35, "white"}, {340, 40, "red"},    {340, 60, "white"},  {440, 50, "red"},
+      {410, 20, "blue"},  {470, 80, "blue"},  {500, 50, "white"}};
+  std::vector<std::string> options{"--seconds", "1"};
+  for (const StagePoint& p : points) options.insert(options.end(), {"--point", std::to_string(p.x) + "," + std::to_string(p.y)});
+  const Json played = Play(folder, compiled.swf, options);
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ASSERT_EQ(played["colours"].size(), points.size());
+  const std::map<std::string, std::vector<int>> colours = {
+      {"red", {255, 0, 0}}, {"green", {0, 255, 0}}, {"blue", {0, 0, 255}}, {"white", {255, 255, 255}}};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::vector<int> seen = played["colours"][i].get<std::vector<int>>();
+    const std::vector<int>& wanted = colours.at(points[i].colour);
+    bool close = true;
+    for (int c = 0; c < 3; ++c) close = close && std::abs(seen[c] - wanted[c]) <= 24;
+    EXPECT_TRUE(close) << points[i].colour << " expected at " << points[i].x << "," << points[i].y << ", found "
+                       << played["colours"][i].dump();
+  }
+}
+
+// An HTML text field's bold and italic runs in their own embedded faces. The faces of the name
+// are told apart by their weight: the regular face is extra light, the italic one of book
+// weight, the bold one bold; a run drawn with another face than its own puts that face's ink.
+TEST(RuffleHtmlText, RunsUseTheFacesOfTheirStyle)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  const std::string letters = "lllllllllllllllllllll";
+  std::string objects = "<font id=\"regular\" src=\"" + dejavu + "DejaVuSans-ExtraLight.ttf\" chars=\"l\" name=\"ink\" style=\"regular\"/>"
+                        "<font id=\"bold\" src=\"" + dejavu + "DejaVuSans-Bold.ttf\" chars=\"l\" name=\"ink\" style=\"bold\"/>"
+                        "<font id=\"italic\" src=\"" + dejavu + "DejaVuSans-Oblique.ttf\" chars=\"l\" name=\"ink\" style=\"italic\"/>";
+  std::string shows = "<export objectId=\"regular\"/><export objectId=\"bold\"/><export objectId=\"italic\"/>";
+  const std::vector<std::string> runs = {letters, "<b>" + letters + "</b>", "<i>" + letters + "</i>"};
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string id = "field" + std::to_string(i);
+    objects += "<htmlText id=\"" + id + "\" x=\"20\" y=\"" + std::to_string(40 + 80 * i) +
+               "\" width=\"500\" height=\"60\" color=\"#000000\" fontId=\"regular\" fontSize=\"40\" multiline=\"0\" wordWrap=\"0\" "
+               "selectable=\"0\" autoSize=\"1\"><![CDATA[<p><font face=\"ink\" size=\"40\">" + runs[i] + "</font></p>]]></htmlText>";
+    shows += "<show id=\"show_" + id + "\" objectId=\"" + id + "\"/>";
+  }
+  testsupport::ScratchFolder folder;
+  const CompileResult compiled =
+      CompileText(folder, Movie("<objects>" + objects + "</objects><layers><layer><frame index=\"0\">" + shows + "</frame></layer></layers>"));
+  ASSERT_EQ(compiled.error, "");
+  const Json played = Play(folder, compiled.swf, {"--seconds", "1", "--ink", "10,30,520,75", "--ink", "10,110,520,75", "--ink", "10,190,520,75"});
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  const int regular = played["ink"][0], bold = played["ink"][1], italic = played["ink"][2];
+  EXPECT_GT(regular, 100) << "the regular run draws nothing";
+  EXPECT_GT(italic, regular * 13 / 10) << "the italic run is not drawn with the italic face: " << played["ink"].dump();
+  EXPECT_GT(bold, italic * 13 / 10) << "the bold run is not drawn with the bold face: " << played["ink"].dump();
+}
+
 }  // namespace
 }  // namespace velloc_test
