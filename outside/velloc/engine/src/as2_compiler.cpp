@@ -188,6 +188,25 @@ public:
     }
   }
 
+  // A surrogate pair cut between two literals (code generators cut long text into portions
+  // that are joined at run time) is put back together in the second one: a lone half has no
+  // valid UTF-8 form, and a player that decodes strictly would make each half three U+FFFD.
+  static void JoinCutPairs(std::vector<Token>& tokens)
+  {
+    Token* previous = nullptr;
+    for (Token& token : tokens) {
+      if (token.kind != TokenKind::String) continue;
+      if (previous && !previous->value.empty() && !token.value.empty()) {
+        const char16_t high = previous->value.back(), low = token.value.front();
+        if (high >= 0xD800 && high < 0xDC00 && low >= 0xDC00 && low < 0xE000) {
+          previous->value.pop_back();
+          token.value.insert(token.value.begin(), high);
+        }
+      }
+      previous = &token;
+    }
+  }
+
 private:
   void NewLine()
   {
@@ -2888,7 +2907,9 @@ Bytes CompileActionScript(const std::string& name, std::string_view text, Script
                           const ScriptSource& source)
 {
   try {
-    StmtList program = CParser(CLexer(text).Run(), &source).Program();
+    std::vector<Token> tokens = CLexer(text).Run();
+    CLexer::JoinCutPairs(tokens);
+    StmtList program = CParser(std::move(tokens), &source).Program();
     StmtList classes = CClasses(&source).Bind(program);
     for (StmtPtr& s : program) classes.push_back(std::move(s));
     return CGenerator(classes, names, swfVersion).Run();

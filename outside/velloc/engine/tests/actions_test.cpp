@@ -152,17 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                     QuizCase{"Empty", u"", {}}),
     [](const testing::TestParamInfo<QuizCase>& info) { return std::string(info.param.name); });
 
-TEST(QuizCode, LoneHalvesStayInTheirConstants)
+TEST(QuizCode, APairCutBetweenConstantsIsWholeInTheSecond)
 {
   const std::string script = QuizScript(CutPairXml());
   ASSERT_NE(script.find("\\uD83D\""), std::string::npos);
   ASSERT_NE(script.find("\"\\uDE00"), std::string::npos);
   velloc::ScriptNames names;
   const velloc::Bytes code = velloc::CompileActionScript("quiz", script, names);
-  // The halves are three-byte sequences of their own, not U+FFFD.
+  // The pair is one four-byte sequence; no lone half (which has no valid UTF-8) and no U+FFFD.
   const std::string bytes(code.begin(), code.end());
-  EXPECT_NE(bytes.find("\xED\xA0\xBD"), std::string::npos);
-  EXPECT_NE(bytes.find("\xED\xB8\x80"), std::string::npos);
+  EXPECT_NE(bytes.find("\xF0\x9F\x98\x80<end/>"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xED\xA0\xBD"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xED\xB8\x80"), std::string::npos);
   EXPECT_EQ(bytes.find("\xEF\xBF\xBD"), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine_fixture.h"
+#include "generated_scripts.h"
 #include "testsupport/run_program.h"
 
 namespace velloc_test {
@@ -154,6 +155,77 @@ TEST(RuffleHtmlText, RunsUseTheFacesOfTheirStyle)
   EXPECT_GT(regular, 100) << "the regular run draws nothing";
   EXPECT_GT(italic, regular * 13 / 10) << "the italic run is not drawn with the italic face: " << played["ink"].dump();
   EXPECT_GT(bold, italic * 13 / 10) << "the bold run is not drawn with the bold face: " << played["ink"].dump();
+}
+
+std::string Utf8(const std::u16string& units)
+{
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    std::uint32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size()) c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
+// The quiz code the system generates hands the player the quiz text exactly: long text in
+// several functions, CJK text over 64 KiB in a function, "☺", and a pair cut by a portion edge.
+TEST(RuffleQuizCode, HandsOverTheQuizTextExactly)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  std::u16string xml = u"<quiz title=\"Caf\u00e9 \u263A\">\t\"quoted\" \\ &amp;\r\n";
+  while (xml.size() < 1023) xml += u"<q>text \u263A</q>";
+  xml.resize(1023);
+  xml += u"\U0001F600";  // cut by the first portion edge
+  for (std::size_t i = 0; xml.size() < 43 * 1024; ++i) xml += static_cast<char16_t>(0x4E00 + i % 2000);
+  xml += u"</quiz>";
+  // A stand-in XML class and player core take the text as the quiz code hands it over.
+  const std::string harness =
+      "_global.XML = function () {};\n"
+      "_global.XML.prototype.parseXML = function (text) { this.text = text; };\n"
+      "function hash(t) {\n"
+      "\tvar h = 0;\n"
+      "\tfor (var i = 0; i < t.length; i++) h = (h * 31 + t.charCodeAt(i)) % 1000003;\n"
+      "\treturn h;\n"
+      "}\n"
+      "var core = {initializeQuiz: function (parent, quiz) {\n"
+      "\ttrace(quiz.text.length + \" \" + hash(quiz.text));\n"
+      "\ttrace(quiz.text);\n"
+      "\treturn null;\n"
+      "}};\n"
+      "initQuiz(core, this, 800, 600, \"id\", true, false, 24, false);\n";
+  testsupport::ScratchFolder folder;
+  folder.write("quiz.as", QuizScript(xml));
+  folder.write("harness.as", harness);
+  const CompileResult compiled = CompileText(
+      folder, Movie("<layers><layer><frame index=\"0\"><actions><actionScript id=\"quiz\" src=\"quiz.as\"/>"
+                    "<actionScript id=\"harness\" src=\"harness.as\"/><actionStop/></actions></frame></layer></layers>"));
+  ASSERT_EQ(compiled.error, "");
+  // The trace shows a carriage return as a line feed; the length and a hash of the UTF-16
+  // units, worked out by the script, tell the units themselves.
+  std::string text = Utf8(xml);
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+  std::uint64_t hash = 0;
+  for (char16_t unit : xml) hash = (hash * 31 + unit) % 1000003;
+  const Json played = Play(folder, compiled.swf, {"--lines", std::to_string(lines), "--seconds", "5"});
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump().substr(0, 400);
+  ASSERT_EQ(played["traces"].size(), 2u);
+  EXPECT_EQ(played["traces"][0], std::to_string(xml.size()) + " " + std::to_string(hash));
+  const std::string traced = played["traces"][1].get<std::string>();
+  const auto differ = std::mismatch(traced.begin(), traced.end(), text.begin(), text.end());
+  EXPECT_TRUE(traced == text) << "the quiz text differs at byte " << (differ.first - traced.begin()) << ": "
+                              << testing::PrintToString(traced.substr(static_cast<std::size_t>(differ.first - traced.begin()), 12)) << " for "
+                              << testing::PrintToString(text.substr(static_cast<std::size_t>(differ.second - text.begin()), 12));
 }
 
 }  // namespace
