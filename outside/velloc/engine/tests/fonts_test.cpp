@@ -10,6 +10,7 @@ namespace {
 const std::string kFonts = "/usr/share/fonts/truetype/dejavu/";
 const std::string kSans = kFonts + "DejaVuSans.ttf";
 const std::string kSerif = kFonts + "DejaVuSerif.ttf";  // has no U+2603, which DejaVu Sans has
+const std::string kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 Json FontToolsAdvances(double em, const std::vector<int>& codes, const std::vector<std::string>& fonts)
 {
@@ -98,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "<missingCharactersSubstitution actionOnFailure=\"embedNothing\"/>", kSerif, {97}, {kSerif}, "DejaVu Serif", false, false},
         // The missing-glyph shape of the font stands in.
         FontCase{"MissingDrawnAsMissing", 8, "chars=\"a&#x2603;\"", "", kSerif, {97, 0x2603}, {kSerif}, "DejaVu Serif", false, false},
+        // The two fallback faces fill each other's gaps glyph by glyph: the smile WenQuanYi
+        // Micro Hei lacks comes from DejaVu Sans, the CJK text DejaVu Sans lacks from WenQuanYi.
+        FontCase{"SmileForWenQuanYiFromDejaVu", 8, "chars=\"&#x4E2D;&#x263A;\"", kSubstituteSans, kWenQuanYi, {0x263A, 0x4E2D},
+                 {kWenQuanYi, kSans}, "WenQuanYi Micro Hei", false, false},
+        FontCase{"CjkForDejaVuFromWenQuanYi", 8, "chars=\"a&#x6587;&#x4E2D;\"",
+                 "<missingCharactersSubstitution><substituteFont src=\"" + kWenQuanYi + "\"/></missingCharactersSubstitution>", kSans,
+                 {97, 0x4E2D, 0x6587}, {kSans, kWenQuanYi}, "DejaVu Sans", false, false},
         // The code table is 16-bit: a character above U+FFFF is left out.
         FontCase{"NonBmpLeftOut", 8, "chars=\"b&#x1F600;a\" style=\"regular\"", "", kSans, {97, 98}, {kSans}, "DejaVu Sans", false, false}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
