@@ -135,6 +135,9 @@ struct MovieDescription {
   bool saveObjectsFirst = true;
   Rgba background{255, 255, 255, 255};
   bool useNetwork = false;
+  // Folders (";" between them, relative to the resource folder) searched for class files and
+  // includes after the resource folder itself.
+  std::vector<std::string> classPath;
   int version = 8;
   Scope root;
   Place place;

@@ -172,6 +172,13 @@ public:
     movie.saveObjectsFirst = a.Flag("saveObjectsFirst", movie.saveObjectsFirst);
     movie.background = a.Color("bgColor", movie.background);
     movie.useNetwork = a.Flag("useNetwork", movie.useNetwork);
+    const std::string classPath = a.Text("classPath");
+    for (std::size_t start = 0; start <= classPath.size();) {
+      const std::size_t end = std::min(classPath.find(';', start), classPath.size());
+      const std::string folder = classPath.substr(start, end - start);
+      if (folder.find_first_not_of(" \t") != std::string::npos) movie.classPath.push_back(folder);
+      start = end + 1;
+    }
     movie.version = static_cast<int>(a.Integer("SWFVersion", movie.version, 1, 255));
     a.Done();
     if (movie.compressed && movie.version < 6)

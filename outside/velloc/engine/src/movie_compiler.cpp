@@ -131,19 +131,25 @@ private:
     }
   }
 
-  // Includes and class files are read from the resource folder, the class path of the movie.
+  // Includes and class files are read from the resource folder, then from the folders of the
+  // movie's class path, the first that has the file.
   ScriptSource ScriptFiles(const ActionDef& action) const
   {
     return [this, place = action.place](const std::string& path) -> std::optional<std::string> {
-      const std::string full = ResolveResourcePath(folder_, path);
-      std::error_code error;
-      if (!std::filesystem::is_regular_file(full, error)) return std::nullopt;
-      try {
-        const Bytes text = ReadResourceFile(full, kMaxScriptFile);
-        return std::string(text.begin(), text.end());
-      } catch (const CResourceError& e) {
-        throw CEngineError(place, e.what());
+      std::vector<std::string> folders{folder_};
+      for (const std::string& entry : movie_.classPath) folders.push_back(ResolveResourcePath(folder_, entry));
+      for (const std::string& folder : folders) {
+        const std::string full = ResolveResourcePath(folder, path);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(full, error)) continue;
+        try {
+          const Bytes text = ReadResourceFile(full, kMaxScriptFile);
+          return std::string(text.begin(), text.end());
+        } catch (const CResourceError& e) {
+          throw CEngineError(place, e.what());
+        }
       }
+      return std::nullopt;
     };
   }
 

@@ -337,6 +337,26 @@ TEST(Scripts, IncludesAndClassesComeFromTheResourceFolder)
   EXPECT_EQ(broken.error, "lib/Greeter.as, line 3: expected a value, found \";\"");
 }
 
+TEST(Scripts, ClassPathFoldersAreSearchedAfterTheResourceFolder)
+{
+  testsupport::ScratchFolder folder;
+  std::filesystem::create_directories(folder.path() / "first" / "lib");
+  std::filesystem::create_directories(folder.path() / "second" / "lib");
+  folder.write("first/lib/A.as", "class lib.A { function name() { return \"first A\"; } }");
+  folder.write("second/lib/A.as", "class lib.A { function name() { return \"second A\"; } }");
+  folder.write("second/lib/B.as", "class lib.B { function name() { return \"second B\"; } }");
+  folder.write("lib/B.as", "class lib.B { function name() { return \"resource B\"; } }");
+  const std::string xml = "<movie compressed=\"0\" classPath=\"first;second\"><layers><layer><frame index=\"0\"><actions>"
+                          "<actionScript id=\"a\">" +
+                          CData("import lib.*;\ntrace(new A().name());\ntrace(new B().name());") +
+                          "</actionScript></actions></frame></layer></layers></movie>";
+  const CompileResult compiled = CompileText(folder, xml);
+  ASSERT_EQ(compiled.error, "");
+  CMachine machine;
+  for (const auto& block : avm1::DoActionTags(compiled.swf)) machine.RunFrame(block.actions);
+  EXPECT_EQ(machine.traces, (std::vector<std::u16string>{u"first A", u"resource B"}));
+}
+
 TEST(Scripts, WrapperTemplatesStartThePreloaderAndTheQuiz)
 {
   const std::string frame0 =
