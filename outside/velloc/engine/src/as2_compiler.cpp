@@ -1981,7 +1981,7 @@ private:
     Op(kSetMember);
   }
 
-  // The set-up a Flash 8 movie carries for a class: its packages as objects of _global, the
+  // The set-up the authoring tool gives a class: its packages as objects of _global, the
   // constructor, Extends, the methods and properties on the prototype, ImplementsOp, and the
   // prototype's members hidden from for-in. All of it only once, when the class is not there.
   void Class(const ClassDef& c)
