@@ -33,7 +33,7 @@ TEST(ScriptErrorTest, TheEnginesLineNumberedReasonReachesTheCaller)
   const auto movie = libswfdom::CMovieObject::Create(false);
   const auto frames = movie->GetLayers()->AddLayer()->AddFrame();
   const auto good = frames->AddActions(0)->AddActionScript(L"var g_quizAPI;\n");
-  const auto bad = frames->AddActions(0)->AddActionScript(L"var a = \"ok\";\n// a comment\nwhile (a) {\n}\n");
+  const auto bad = frames->AddActions(0)->AddActionScript(L"var a = \"ok\";\n// a comment\nwith (a) {\n}\n");
 
   const fs::path xml = work / "movie.xml";
   const fs::path swf = folder.path() / "out/quiz.swf";
@@ -43,7 +43,7 @@ TEST(ScriptErrorTest, TheEnginesLineNumberedReasonReachesTheCaller)
     ADD_FAILURE() << "the movie compiled";
   } catch (const libswfdom::CXml2SwfException& error) {
     EXPECT_EQ(error.message(), L"Error during Swf generation. Xml file name: " + xml.wstring() +
-                                   L"\r\nError description: " + bad->GetId() + L", line 3: \"while\" is not supported");
+                                   L"\r\nError description: " + bad->GetId() + L", line 3: \"with\" is not supported");
   }
   EXPECT_FALSE(fs::exists(swf));
   libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath.clear();

@@ -216,9 +216,9 @@ const std::vector<std::wstring>& CAssetsExporter::SaveFontWithFallback(const std
                                                                       const std::wstring& face, bool bold, bool italic,
                                                                       const std::wstring& resourceFolder)
 {
-  static const std::vector<std::wstring> kNone;
   const std::vector<std::wstring>& fallback =
-      IsFallbackFace(face) ? kNone : GetFallbackFontFiles(bold, italic, resourceFolder);
+      IsFallbackFace(face) ? GetOtherFallbackFontFiles(face, bold, italic, resourceFolder)
+                           : GetFallbackFontFiles(bold, italic, resourceFolder);
   if (!SaveFontFile(fontFile, face, bold, italic) && fallback.empty()) {
     throw std::runtime_error("cannot create font data");
   }
@@ -233,6 +233,17 @@ bool CAssetsExporter::IsFallbackFace(const std::wstring& face) const
   return false;
 }
 
+const std::vector<std::wstring>& CAssetsExporter::GetOtherFallbackFontFiles(const std::wstring& face, bool bold,
+                                                                           bool italic, const std::wstring& resourceFolder)
+{
+  const int style = (bold ? kBold : kRegular) | (italic ? kItalic : kRegular);
+  const auto key = std::make_pair(style, face);
+  if (const auto known = otherFallbackFiles_.find(key); known != otherFallbackFiles_.end()) return known->second;
+  auto& files = otherFallbackFiles_[key];
+  WriteFallbackFontFiles(bold, italic, resourceFolder, files, &face);
+  return files;
+}
+
 const std::vector<std::wstring>& CAssetsExporter::GetFallbackFontFiles(bool bold, bool italic,
                                                                       const std::wstring& resourceFolder)
 {
@@ -242,9 +253,10 @@ const std::vector<std::wstring>& CAssetsExporter::GetFallbackFontFiles(bool bold
 }
 
 void CAssetsExporter::WriteFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder,
-                                             std::vector<std::wstring>& files)
+                                             std::vector<std::wstring>& files, const std::wstring* except)
 {
   for (const auto& face : fallbackFaces_) {
+    if (except && (*except == face || fontdata::SameFamily(*except, GetInstalledFallbackFace(face)))) continue;
     const std::wstring path = MakeFontFilePath(resourceFolder);
     if (SaveFontFile(path, GetInstalledFallbackFace(face), bold, italic)) files.push_back(path);
   }

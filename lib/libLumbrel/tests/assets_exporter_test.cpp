@@ -188,13 +188,14 @@ TEST_F(AssetsExporterTest, CharsetFontsTakeTheirCharactersAndTwoMore)
 
   MakeExporter(&log_)->ExportAssets(quiz_, resources_, serializer_);
 
-  // A fallback face itself gets no fallback files, so the counter serves name and file only.
+  // A fallback face falls back on the other fallback face, written once per style after it.
   EXPECT_EQ(serializer_.calls, (Calls{
-                                   L"font t1 " + Res(L"font_1.ttf") + L" Ab\u263A\u2026 " + Name(L"font_", 0) + L" []",
-                                   L"font t2 " + Res(L"font_3.ttf") + L" \u263A\u2026 " + Name(L"font_", 2) + L" []",
+                                   L"font t1 " + Res(L"font_1.ttf") + L" Ab\u263A\u2026 " + Name(L"font_", 0) + L" [" + Res(L"font_2.ttf") + L"]",
+                                   L"font t2 " + Res(L"font_4.ttf") + L" \u263A\u2026 " + Name(L"font_", 3) + L" [" + Res(L"font_5.ttf") + L"]",
                                }));
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_1.ttf", std::string(kDejaVu) + "DejaVuSans-BoldOblique.ttf"));
-  EXPECT_TRUE(SameBytes(scratch_.path() / "font_3.ttf", std::string(kDejaVu) + "DejaVuSans.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_4.ttf", std::string(kDejaVu) + "DejaVuSans.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_5.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
   EXPECT_EQ(log_.events.front(), "start 1");
 }
 
@@ -207,7 +208,8 @@ TEST_F(AssetsExporterTest, TheTextCollectorsCharactersReachTheEmbeddedFont)
 
   libLumbrel::CAssetsExporter(collector, nullptr).ExportAssets(quiz_, resources_, serializer_);
 
-  EXPECT_EQ(serializer_.calls, (Calls{L"font t1 " + Res(L"font_1.ttf") + L" bA\u263A\u2026 " + Name(L"font_", 0) + L" []"}));
+  EXPECT_EQ(serializer_.calls,
+            (Calls{L"font t1 " + Res(L"font_1.ttf") + L" bA\u263A\u2026 " + Name(L"font_", 0) + L" [" + Res(L"font_2.ttf") + L"]"}));
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_1.ttf", std::string(kDejaVu) + "DejaVuSans.ttf"));
 }
 
@@ -239,8 +241,9 @@ TEST_F(AssetsExporterTest, MissingFamiliesUseFallbackFilesMadeOncePerStyle)
                 L"font t1 " + Res(L"font_1.ttf") + L" a\u263A\u2026 " + Name(L"font_", 0) + regular,
                 L"font t2 " + Res(L"font_5.ttf") + L" \u263A\u2026 " + Name(L"font_", 4) + regular,
                 L"font t3 " + Res(L"font_7.ttf") + L" \u263A\u2026 " + Name(L"font_", 6) + bold,
-                L"font t4 " + Res(L"font_11.ttf") + L" \u263A\u2026 " + Name(L"font_", 10) + L" []",
-                L"font t5 " + Res(L"font_13.ttf") + L" \u263A\u2026 " + Name(L"font_", 12) + L" []",
+                // The two fallback faces fall back on each other.
+                L"font t4 " + Res(L"font_11.ttf") + L" \u263A\u2026 " + Name(L"font_", 10) + L" [" + Res(L"font_12.ttf") + L"]",
+                L"font t5 " + Res(L"font_14.ttf") + L" \u263A\u2026 " + Name(L"font_", 13) + L" [" + Res(L"font_15.ttf") + L"]",
             }));
   // The missing family wrote nothing; the fallback files are DejaVu Sans and WenQuanYi Micro Hei.
   for (const char* absent : {"font_1.ttf", "font_5.ttf", "font_7.ttf"}) EXPECT_FALSE(fs::exists(scratch_.path() / absent));
@@ -248,6 +251,9 @@ TEST_F(AssetsExporterTest, MissingFamiliesUseFallbackFilesMadeOncePerStyle)
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_8.ttf", std::string(kDejaVu) + "DejaVuSans-Bold.ttf"));
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_3.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_11.ttf", scratch_.path() / "font_2.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_12.ttf", scratch_.path() / "font_3.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_14.ttf", scratch_.path() / "font_3.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_15.ttf", scratch_.path() / "font_2.ttf"));
 }
 
 TEST_F(AssetsExporterTest, NoFontAndNoFallbackWrittenIsAnError)
@@ -295,15 +301,17 @@ TEST_F(AssetsExporterTest, RichTextFacesBecomeFontResourcesWithOneFontPerUsedSty
                 L"incorrect 0 " + other,
                 L"answer 1 " + other,
                 L"description 2 " + other,
-                L"resource " + first + L" " + Res(L"font_0.ttf") + L" -- ab []",
-                L"resource " + first + L" " + Res(L"font_1.ttf") + L" -I d []",
-                L"resource " + first + L" " + Res(L"font_2.ttf") + L" B- c []",
-                L"resource " + first + L" " + Res(L"font_3.ttf") + L" BI e []",
+                // Each style of a fallback face falls back on the other fallback face.
+                L"resource " + first + L" " + Res(L"font_0.ttf") + L" -- ab [" + Res(L"font_1.ttf") + L"]",
+                L"resource " + first + L" " + Res(L"font_2.ttf") + L" -I d [" + Res(L"font_3.ttf") + L"]",
+                L"resource " + first + L" " + Res(L"font_4.ttf") + L" B- c [" + Res(L"font_5.ttf") + L"]",
+                L"resource " + first + L" " + Res(L"font_6.ttf") + L" BI e [" + Res(L"font_7.ttf") + L"]",
                 // A face that is not installed takes the fallback files of the style.
-                L"resource " + second + L" " + Res(L"font_4.ttf") + L" -I z" +
-                    L" [" + Res(L"font_5.ttf") + L"," + Res(L"font_6.ttf") + L"]",
+                L"resource " + second + L" " + Res(L"font_8.ttf") + L" -I z" +
+                    L" [" + Res(L"font_9.ttf") + L"," + Res(L"font_10.ttf") + L"]",
             }));
-  EXPECT_TRUE(SameBytes(scratch_.path() / "font_3.ttf", std::string(kDejaVu) + "DejaVuSans-BoldOblique.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_6.ttf", std::string(kDejaVu) + "DejaVuSans-BoldOblique.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_7.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
   // Two steps with no total to count against: no progress, no start event.
   EXPECT_TRUE(log_.events.empty());
 }

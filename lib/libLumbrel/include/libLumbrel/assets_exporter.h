@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -69,14 +70,18 @@ private:
                            IAssetSerializer& serializer);
   void ExportFontResourceStyle(const kmtutils::htmlparser::IFontResource& resource, bool bold, bool italic,
                                const std::wstring& resourceFolder, IAssetSerializer& serializer);
-  // Writes the face's file, and returns the fallback files of the style unless the face is a
-  // fallback face itself; "cannot create font data" when neither could be written.
+  // Writes the face's file, and returns the fallback files of the style; a fallback face gets
+  // those of the other fallback faces, so the two fill each other's gaps glyph by glyph.
+  // "cannot create font data" when neither could be written.
   const std::vector<std::wstring>& SaveFontWithFallback(const std::wstring& fontFile, const std::wstring& face,
                                                         bool bold, bool italic, const std::wstring& resourceFolder);
   bool IsFallbackFace(const std::wstring& face) const;
+  const std::vector<std::wstring>& GetOtherFallbackFontFiles(const std::wstring& face, bool bold, bool italic,
+                                                             const std::wstring& resourceFolder);
   const std::vector<std::wstring>& GetFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder);
+  // The files of the fallback faces of the style, but for the family of `except` when given.
   void WriteFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder,
-                              std::vector<std::wstring>& files);
+                              std::vector<std::wstring>& files, const std::wstring* except = nullptr);
   // Writes the face's font file; false when the face is not available or the write fails.
   static bool SaveFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic);
 
@@ -93,6 +98,7 @@ private:
   // Compared by code unit, so iteration is "Arial Unicode MS" before "Batang".
   std::set<std::wstring> fallbackFaces_;
   std::array<std::vector<std::wstring>, 4> fallbackFiles_;
+  std::map<std::pair<int, std::wstring>, std::vector<std::wstring>> otherFallbackFiles_;  // style, face
   CharsetsFactory makeCharsets_;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
-// The ActionScript 2 the system generates, compiled to AVM1 byte code: variables, assignments
-// to variables and members, `+=`, calls, `new`, `if`/`else` on `==`/`!=`, functions and
-// `return`, string, number and constant literals. Everything else is refused with the line.
+// ActionScript 2 statements and expressions compiled to AVM1 byte code: one constant pool per
+// DoAction, DefineFunction2 with registers from SWF 7 (DefineFunction before), the timeline's
+// global functions as their own actions. Errors name the script, the line and what was expected.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,15 +13,22 @@
 
 namespace velloc {
 
-// Names the engine hands out to literals moved out of functions too large for
-// DefineFunction; one counter per movie keeps them apart across scripts.
+// Names the engine hands out to literals moved out of functions too large for one function
+// body; one counter per movie keeps them apart across scripts.
 struct ScriptNames {
   std::uint32_t nextConstant = 0;
 };
 
-// The body of a DoAction tag (ending with ActionEnd) for the UTF-8 script `text`. Throws
-// CEngineError "<name>, line N: reason", name being the script's id or include file.
-Bytes CompileActionScript(const std::string& name, std::string_view text, ScriptNames& names);
+// The text of a file a script names: an `#include` path as written, or a class file
+// ("a/b/C.as" for a.b.C) on the class path. No value when there is no such file.
+using ScriptSource = std::function<std::optional<std::string>(const std::string& path)>;
+
+// The body of a DoAction tag (ending with ActionEnd) for the UTF-8 script `text` of a movie of
+// `swfVersion`. The classes the script names are compiled before it, each once per tag, as
+// the authoring tool sets them up. Throws CEngineError "<name>, line N: reason", name being
+// the script's id, its include file or the class file the fault is in.
+Bytes CompileActionScript(const std::string& name, std::string_view text, ScriptNames& names, int swfVersion = 8,
+                          const ScriptSource& source = nullptr);
 
 // The body of a DoAction tag that opens the URL in the target window.
 Bytes GetUrlActions(const std::string& url, const std::string& target);

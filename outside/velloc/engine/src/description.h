@@ -68,7 +68,12 @@ struct Scope {
   const Scope* parent = nullptr;
 };
 
-enum class ObjectKind { Rectangle, Oval, Image, Sprite, Font, Sound };
+enum class ObjectKind { Rectangle, Oval, Arc, Polygon, Shape, HtmlText, Image, Sprite, Font, Sound };
+
+struct PointDef {
+  std::int32_t x = 0, y = 0;  // twips
+  bool control = false;       // a quadratic curve's control point
+};
 
 struct ObjectDef {
   ObjectKind kind = ObjectKind::Rectangle;
@@ -81,6 +86,23 @@ struct ObjectDef {
   // pixels, 0 taking the bitmap's own.
   std::int32_t x = 0, y = 0, width = 0, height = 0;
   std::string fillStyle, lineStyle;
+
+  // Arcs: the centre in x, y, the radii in width and height, the angles in degrees (clockwise
+  // on the stage from the x axis), closed through the centre. Polygons: the points, closed
+  // back to the first unless `closed` is false.
+  double startAngle = 0, endAngle = 360;
+  bool closed = true;
+  std::vector<PointDef> points;
+  // Shapes: the primitives drawn together as one character.
+  std::vector<std::unique_ptr<ObjectDef>> parts;
+
+  // HTML text fields, in the box x, y, width, height: the HTML, its colour, the font object
+  // (embedded; none for a device font) and size in twips, and the field's flags.
+  std::string html;
+  Rgba textColor{0, 0, 0, 255};
+  std::string fontId;
+  std::int32_t fontSize = 240;
+  bool multiline = false, wordWrap = false, selectable = false, autoSize = false;
 
   // Images and external sprites: the file as written, resolved against the resource folder.
   std::string src;
@@ -113,6 +135,9 @@ struct MovieDescription {
   bool saveObjectsFirst = true;
   Rgba background{255, 255, 255, 255};
   bool useNetwork = false;
+  // Folders (";" between them, relative to the resource folder) searched for class files and
+  // includes after the resource folder itself.
+  std::vector<std::string> classPath;
   int version = 8;
   Scope root;
   Place place;

@@ -144,11 +144,9 @@ private:
   mutable std::set<std::string> taken_;
 };
 
-bool IsUnsupported(const std::string& name)
+bool IsPrimitive(const std::string& name)
 {
-  // Elements of the dialect the engine does not compile yet.
-  static const std::set<std::string> kNames = {"square", "circle",     "arc",     "polygon",      "point",
-                                               "shape",  "htmlText"};
+  static const std::set<std::string> kNames = {"rectangle", "oval", "square", "circle", "arc", "polygon"};
   return kNames.count(name) != 0;
 }
 
@@ -174,6 +172,13 @@ public:
     movie.saveObjectsFirst = a.Flag("saveObjectsFirst", movie.saveObjectsFirst);
     movie.background = a.Color("bgColor", movie.background);
     movie.useNetwork = a.Flag("useNetwork", movie.useNetwork);
+    const std::string classPath = a.Text("classPath");
+    for (std::size_t start = 0; start <= classPath.size();) {
+      const std::size_t end = std::min(classPath.find(';', start), classPath.size());
+      const std::string folder = classPath.substr(start, end - start);
+      if (folder.find_first_not_of(" \t") != std::string::npos) movie.classPath.push_back(folder);
+      start = end + 1;
+    }
     movie.version = static_cast<int>(a.Integer("SWFVersion", movie.version, 1, 255));
     a.Done();
     if (movie.compressed && movie.version < 6)
@@ -207,7 +212,7 @@ private:
 
   [[noreturn]] void Refuse(const Place& place)
   {
-    if (IsUnsupported(place.element)) throw CEngineError(place, "the element is not supported");
+    if (place.element == "point") throw CEngineError(place, "the element is only allowed inside <polygon>");
     throw CEngineError(place, "unknown element");
   }
 
@@ -262,23 +267,87 @@ private:
     });
   }
 
-  void ReadObject(const DOMElement& element, const Place& place, Scope& scope)
+  // The text of a script or an HTML text field: the element's CDATA sections (a "]]>" in the
+  // text splits it over two); the white space that indents them is the writer's. Without
+  // CDATA, the plain text.
+  std::string ElementText(const DOMElement& element, const Place& place)
+  {
+    for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
+      if (node->getNodeType() == DOMNode::ELEMENT_NODE)
+        throw CEngineError(PlaceOf(static_cast<const DOMElement&>(*node)), "the element is not allowed inside <" + place.element + ">");
+    std::string text;
+    bool cdata = false;
+    for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
+      if (node->getNodeType() == DOMNode::CDATA_SECTION_NODE) {
+        text += Utf8(node->getNodeValue());
+        cdata = true;
+      }
+    return cdata ? text : Utf8(element.getTextContent());
+  }
+
+  // A primitive element with its points, defined in `scope` (whose styles it uses).
+  std::unique_ptr<ObjectDef> Primitive(const DOMElement& element, const Place& place, const Scope& scope)
   {
     auto object = std::make_unique<ObjectDef>();
     object->place = place;
     object->scope = &scope;
     CAttributes a(element, place, options_);
-    if (place.element == "rectangle" || place.element == "oval") {
-      object->kind = place.element == "oval" ? ObjectKind::Oval : ObjectKind::Rectangle;
+    ReadPrimitive(a, place, *object);
+    a.Done();
+    if (object->kind == ObjectKind::Polygon)
+      ReadPoints(element, *object);
+    else
+      NoChildren(element, place);
+    return object;
+  }
+
+  void ReadObject(const DOMElement& element, const Place& place, Scope& scope)
+  {
+    if (IsPrimitive(place.element)) {
+      scope.objects.push_back(Primitive(element, place, scope));
+      return;
+    }
+    auto object = std::make_unique<ObjectDef>();
+    object->place = place;
+    object->scope = &scope;
+    CAttributes a(element, place, options_);
+    if (place.element == "shape") {
+      object->kind = ObjectKind::Shape;
       object->id = a.Required("id");
-      object->fillStyle = a.Text("fillStyle");
-      object->lineStyle = a.Text("lineStyle");
+      a.Done();
+      ForEachChild(element, [&](const DOMElement& child, const Place& childPlace) {
+        if (!IsPrimitive(childPlace.element)) {
+          if (childPlace.element == "shape") throw CEngineError(childPlace, "a shape cannot hold a shape");
+          Refuse(childPlace);
+        }
+        object->parts.push_back(Primitive(child, childPlace, scope));
+      });
+      if (object->parts.empty()) throw CEngineError(place, "a shape needs at least one primitive");
+      scope.objects.push_back(std::move(object));
+      return;
+    }
+    if (place.element == "htmlText") {
+      object->kind = ObjectKind::HtmlText;
+      object->id = a.Required("id");
       object->x = a.Twips("x", 0);
       object->y = a.Twips("y", 0);
       object->width = a.Twips("width", 0);
       object->height = a.Twips("height", 0);
       if (object->width < 0 || object->height < 0) throw CEngineError(place, "a negative size");
-    } else if (place.element == "image") {
+      object->textColor = a.Color("color", object->textColor);
+      object->fontId = a.Text("fontId");
+      object->fontSize = a.Twips("fontSize", object->fontSize);
+      if (object->fontSize < 0 || object->fontSize > 65535) throw CEngineError(place, "attribute \"fontSize\" is out of range");
+      object->multiline = a.Flag("multiline", false);
+      object->wordWrap = a.Flag("wordWrap", false);
+      object->selectable = a.Flag("selectable", false);
+      object->autoSize = a.Flag("autoSize", false);
+      a.Done();
+      object->html = ElementText(element, place);
+      scope.objects.push_back(std::move(object));
+      return;
+    }
+    if (place.element == "image") {
       object->kind = ObjectKind::Image;
       object->id = a.Required("id");
       object->x = a.Twips("x", 0);
@@ -338,6 +407,66 @@ private:
       NoChildren(element, place);
     }
     scope.objects.push_back(std::move(object));
+  }
+
+  // rectangle, oval, square, circle, arc and polygon: the styled ids and the geometry.
+  void ReadPrimitive(CAttributes& a, const Place& place, ObjectDef& object)
+  {
+    object.id = a.Required("id");
+    object.fillStyle = a.Text("fillStyle");
+    object.lineStyle = a.Text("lineStyle");
+    const std::string& name = place.element;
+    if (name == "polygon") {
+      object.kind = ObjectKind::Polygon;
+      object.closed = a.Flag("closed", true);
+      return;
+    }
+    object.x = a.Twips("x", 0);
+    object.y = a.Twips("y", 0);
+    if (name == "rectangle" || name == "oval") {
+      object.kind = name == "oval" ? ObjectKind::Oval : ObjectKind::Rectangle;
+      object.width = a.Twips("width", 0);
+      object.height = a.Twips("height", 0);
+    } else if (name == "square") {
+      object.kind = ObjectKind::Rectangle;
+      object.width = object.height = a.Twips("size", 0);
+    } else if (name == "circle") {
+      // x and y are the centre.
+      object.kind = ObjectKind::Oval;
+      const std::int32_t radius = a.Twips("radius", 0);
+      if (radius < 0) throw CEngineError(place, "a negative radius");
+      object.x -= radius;
+      object.y -= radius;
+      object.width = object.height = 2 * radius;
+    } else {  // arc
+      object.kind = ObjectKind::Arc;
+      object.width = a.Twips("radius", 0);
+      object.height = a.Twips("secondRadius", object.width);
+      object.startAngle = a.Real("startAngle", 0);
+      object.endAngle = a.Real("endAngle", 360);
+      object.closed = a.Flag("closed", false);
+      if (object.width < 0 || object.height < 0) throw CEngineError(place, "a negative radius");
+    }
+    if (object.width < 0 || object.height < 0) throw CEngineError(place, "a negative size");
+  }
+
+  void ReadPoints(const DOMElement& element, ObjectDef& polygon)
+  {
+    ForEachChild(element, [&](const DOMElement& child, const Place& place) {
+      if (place.element != "point") {
+        if (IsPrimitive(place.element))
+          throw CEngineError(place, "the element is not allowed inside <polygon>");
+        Refuse(place);
+      }
+      CAttributes a(child, place, options_);
+      PointDef point;
+      point.x = a.Twips("x", 0);
+      point.y = a.Twips("y", 0);
+      point.control = a.Flag("control", false);
+      a.Done();
+      NoChildren(child, place);
+      polygon.points.push_back(point);
+    });
   }
 
   void ReadSubstitution(const DOMElement& element, const Place& place, ObjectDef& font)
@@ -425,18 +554,7 @@ private:
       action.id = a.Required("id");
       action.src = a.Text("src");
       a.Done();
-      for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
-        if (node->getNodeType() == DOMNode::ELEMENT_NODE)
-          throw CEngineError(PlaceOf(static_cast<const DOMElement&>(*node)), "the element is not allowed inside <actionScript>");
-      // The script is the element's CDATA sections (a "]]>" in a script splits it over two);
-      // the white space that indents them is the writer's. Without CDATA, the plain text.
-      bool cdata = false;
-      for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling())
-        if (node->getNodeType() == DOMNode::CDATA_SECTION_NODE) {
-          action.text += Utf8(node->getNodeValue());
-          cdata = true;
-        }
-      if (!cdata) action.text = Utf8(element.getTextContent());
+      action.text = ElementText(element, place);
       if (!action.src.empty() && action.text.find_first_not_of(" \t\r\n") != std::string::npos)
         throw CEngineError(place, "a script with \"src\" holds no text");
     } else if (place.element == "actionGetURL") {

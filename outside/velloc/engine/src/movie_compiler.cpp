@@ -1,6 +1,7 @@
 #include "movie_compiler.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
@@ -69,7 +70,13 @@ public:
     switch (object.kind) {
       case ObjectKind::Rectangle:
       case ObjectKind::Oval:
+      case ObjectKind::Arc:
+      case ObjectKind::Polygon:
+      case ObjectKind::Shape:
         id = DefineShape(object);
+        break;
+      case ObjectKind::HtmlText:
+        id = DefineHtmlText(object);
         break;
       case ObjectKind::Image:
         id = DefineImage(object);
@@ -94,7 +101,9 @@ public:
     for (const ActionDef& action : command.actions) {
       switch (action.kind) {
         case ActionDef::Kind::Script:
-          WriteTag(out, kDoAction, CompileActionScript(action.src.empty() ? action.id : action.src, ScriptText(action), scriptNames_));
+          WriteTag(out, kDoAction,
+                   CompileActionScript(action.src.empty() ? action.id : action.src, ScriptText(action), scriptNames_, movie_.version,
+                                       ScriptFiles(action)));
           break;
         case ActionDef::Kind::GetUrl:
           try {
@@ -120,6 +129,28 @@ private:
     } catch (const CResourceError& e) {
       throw CEngineError(action.place, e.what());
     }
+  }
+
+  // Includes and class files are read from the resource folder, then from the folders of the
+  // movie's class path, the first that has the file.
+  ScriptSource ScriptFiles(const ActionDef& action) const
+  {
+    return [this, place = action.place](const std::string& path) -> std::optional<std::string> {
+      std::vector<std::string> folders{folder_};
+      for (const std::string& entry : movie_.classPath) folders.push_back(ResolveResourcePath(folder_, entry));
+      for (const std::string& folder : folders) {
+        const std::string full = ResolveResourcePath(folder, path);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(full, error)) continue;
+        try {
+          const Bytes text = ReadResourceFile(full, kMaxScriptFile);
+          return std::string(text.begin(), text.end());
+        } catch (const CResourceError& e) {
+          throw CEngineError(place, e.what());
+        }
+      }
+      return std::nullopt;
+    };
   }
 
   void Index(const Scope& scope)
@@ -153,29 +184,89 @@ private:
     throw CEngineError(object.place, "undefined " + std::string(attribute) + " " + Quoted(id));
   }
 
-  std::uint16_t DefineShape(const ObjectDef& object)
+  ShapePart Part(const ObjectDef& object)
   {
-    std::optional<FillStyle> fill;
-    std::optional<LineStyle> line;
+    ShapePart part{Outline(object), std::nullopt, std::nullopt};
     if (!object.fillStyle.empty()) {
-      fill.emplace();
-      fill->color = FindStyle(object, object.fillStyle, StyleDef::Kind::SolidFill, "fillStyle").color;
+      part.fill.emplace();
+      part.fill->color = FindStyle(object, object.fillStyle, StyleDef::Kind::SolidFill, "fillStyle").color;
     }
     if (!object.lineStyle.empty()) {
       const StyleDef& style = FindStyle(object, object.lineStyle, StyleDef::Kind::Line, "lineStyle");
-      line.emplace();
-      line->width = static_cast<std::uint16_t>(style.width);
-      line->color = style.color;
+      part.line.emplace();
+      part.line->width = static_cast<std::uint16_t>(style.width);
+      part.line->color = style.color;
     }
-    const COutline outline = object.kind == ObjectKind::Oval
-                                 ? OvalOutline(object.x, object.y, object.width, object.height)
-                                 : RectangleOutline(object.x, object.y, object.width, object.height);
+    return part;
+  }
+
+  static COutline Outline(const ObjectDef& object)
+  {
+    switch (object.kind) {
+      case ObjectKind::Oval: return OvalOutline(object.x, object.y, object.width, object.height);
+      case ObjectKind::Arc:
+        return ArcOutline(object.x, object.y, object.width, object.height, object.startAngle, object.endAngle, object.closed);
+      case ObjectKind::Polygon: {
+        std::vector<PathPoint> points;
+        for (const PointDef& p : object.points) points.push_back(PathPoint{p.x, p.y, p.control});
+        return PolygonOutline(points, object.closed);
+      }
+      default: return RectangleOutline(object.x, object.y, object.width, object.height);
+    }
+  }
+
+  // Rectangles, ovals, squares, circles, arcs, polygons, and shapes made of them.
+  std::uint16_t DefineShape(const ObjectDef& object)
+  {
+    std::vector<ShapePart> parts;
+    if (object.kind == ObjectKind::Shape)
+      for (const auto& part : object.parts) parts.push_back(Part(*part));
+    else
+      parts.push_back(Part(object));
     const std::uint16_t id = NextId(object);
     try {
-      WriteTag(tags_, kDefineShape3, DefineShape3Body(id, outline, fill, line));
+      WriteTag(tags_, kDefineShape3, DefineShape3Body(id, parts));
     } catch (const std::length_error&) {
       throw CEngineError(object.place, "the shape is too large");
     }
+    return id;
+  }
+
+  // DefineEditText: read-only HTML text in the box, drawn with the embedded font when one is
+  // named (the player takes the faces of the same name for bold and italic runs).
+  std::uint16_t DefineHtmlText(const ObjectDef& object)
+  {
+    std::optional<std::uint16_t> font;
+    if (!object.fontId.empty()) {
+      const auto it = objects_.find(object.fontId);
+      if (it == objects_.end() || it->second->kind != ObjectKind::Font)
+        throw CEngineError(object.place, "undefined fontId " + Quoted(object.fontId));
+      font = Define(*it->second, object.place);
+    }
+    const std::uint16_t id = NextId(object);
+    CBitWriter body;
+    body.U16(id);
+    WriteRect(body, Rect{object.x, object.x + object.width, object.y, object.y + object.height});
+    // HasText, WordWrap, Multiline, Password, ReadOnly, HasTextColor, HasMaxLength, HasFont.
+    std::uint8_t first = 0x80 | 0x08 | 0x04;
+    if (object.wordWrap) first |= 0x40;
+    if (object.multiline) first |= 0x20;
+    if (font) first |= 0x01;
+    // HasFontClass, AutoSize, HasLayout, NoSelect, Border, WasStatic, HTML, UseOutlines.
+    std::uint8_t second = 0x02;
+    if (object.autoSize) second |= 0x40;
+    if (!object.selectable) second |= 0x10;
+    if (font) second |= 0x01;
+    body.U8(first);
+    body.U8(second);
+    if (font) {
+      body.U16(*font);
+      body.U16(static_cast<std::uint16_t>(object.fontSize));
+    }
+    WriteRgba(body, object.textColor);
+    body.String("");  // no variable
+    body.String(object.html);
+    WriteTag(tags_, kDefineEditText, body.Data());
     return id;
   }
 
@@ -312,9 +403,18 @@ private:
     body.U16(static_cast<std::uint16_t>(exports.size()));
     for (std::size_t i = 0; i < exports.size(); ++i) {
       body.U16(ids[i]);
-      body.String(exports[i]->name.empty() ? exports[i]->id : exports[i]->name);
+      body.String(ExportName(*exports[i]));
     }
     WriteTag(tags_, kExportAssets, body.Data());
+  }
+
+  // The faces of one family share their font name, which text asks for with a style; each is
+  // exported under a name of its own, so that no face stands in for another in a player.
+  static std::string ExportName(const ObjectDef& object)
+  {
+    std::string name = object.name.empty() ? object.id : object.name;
+    if (object.kind == ObjectKind::Font && !object.style.empty() && object.style != "regular") name += "_" + object.style;
+    return name;
   }
 
   void WriteMovieSettings()

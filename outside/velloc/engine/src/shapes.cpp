@@ -171,53 +171,131 @@ void WriteGlyphShape(CBitWriter& out, const std::vector<COutline>& contours)
   out.Align();
 }
 
+COutline ArcOutline(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, double start, double end, bool closed)
+{
+  double sweep = end - start;
+  if (sweep < 0) sweep += 360.0 * std::ceil(-sweep / 360.0);
+  if (sweep > 360) sweep = 360;
+  if (sweep == 0) sweep = 360;
+  const int segments = std::max(1, static_cast<int>(std::ceil(sweep / 45.0)));
+  const double step = sweep / segments * std::numbers::pi / 180;
+  const double first = start * std::numbers::pi / 180;
+  const double reach = 1.0 / std::cos(step / 2);
+  const auto round = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+  const auto px = [&](double a, double r) { return round(cx + rx * r * std::cos(a)); };
+  const auto py = [&](double a, double r) { return round(cy + ry * r * std::sin(a)); };
+  COutline outline = closed ? COutline(cx, cy) : COutline(px(first, 1), py(first, 1));
+  if (closed) outline.LineTo(px(first, 1), py(first, 1));
+  for (int k = 1; k <= segments; ++k) {
+    const double mid = first + (k - 0.5) * step, to = first + k * step;
+    outline.CurveTo(px(mid, reach), py(mid, reach), px(to, 1), py(to, 1));
+  }
+  if (closed) outline.LineTo(cx, cy);
+  return outline;
+}
+
+COutline PolygonOutline(const std::vector<PathPoint>& points, bool closed)
+{
+  if (points.empty()) return COutline(0, 0);
+  COutline outline(points[0].x, points[0].y);
+  if (points.size() < 2) {
+    outline.LineTo(points[0].x, points[0].y);
+    return outline;
+  }
+  // The points after the first, and the first again when the outline closes.
+  std::vector<PathPoint> rest(points.begin() + 1, points.end());
+  if (closed) rest.push_back(PathPoint{points[0].x, points[0].y, false});
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const PathPoint& p = rest[i];
+    if (!p.control || i + 1 == rest.size()) {
+      outline.LineTo(p.x, p.y);
+      continue;
+    }
+    const PathPoint& next = rest[i + 1];
+    if (next.control) {
+      outline.CurveTo(p.x, p.y, static_cast<std::int32_t>((static_cast<std::int64_t>(p.x) + next.x) / 2),
+                      static_cast<std::int32_t>((static_cast<std::int64_t>(p.y) + next.y) / 2));
+    } else {
+      outline.CurveTo(p.x, p.y, next.x, next.y);
+      ++i;
+    }
+  }
+  return outline;
+}
+
 Bytes DefineShape3Body(std::uint16_t id, const COutline& outline, const std::optional<FillStyle>& fill,
                        const std::optional<LineStyle>& line)
 {
+  return DefineShape3Body(id, std::vector<ShapePart>{ShapePart{outline, fill, line}});
+}
+
+Bytes DefineShape3Body(std::uint16_t id, const std::vector<ShapePart>& parts)
+{
   CBitWriter out;
   out.U16(id);
-  Rect bounds = outline.Bounds();
-  if (line) {
-    const std::int32_t half = (line->width + 1) / 2;
-    bounds = Rect{bounds.xMin - half, bounds.xMax + half, bounds.yMin - half, bounds.yMax + half};
+  std::optional<Rect> bounds;
+  std::vector<const FillStyle*> fills;
+  std::vector<const LineStyle*> lines;
+  for (const ShapePart& part : parts) {
+    Rect r = part.outline.Bounds();
+    if (part.line) {
+      const std::int32_t half = (part.line->width + 1) / 2;
+      r = Rect{r.xMin - half, r.xMax + half, r.yMin - half, r.yMax + half};
+    }
+    bounds = bounds ? Rect{std::min(bounds->xMin, r.xMin), std::max(bounds->xMax, r.xMax), std::min(bounds->yMin, r.yMin),
+                           std::max(bounds->yMax, r.yMax)}
+                    : r;
+    if (part.fill) fills.push_back(&*part.fill);
+    if (part.line) lines.push_back(&*part.line);
   }
-  WriteRect(out, bounds);
-
-  out.U8(fill ? 1 : 0);
-  if (fill) WriteFillStyle(out, *fill);
-  out.U8(line ? 1 : 0);
-  if (line) {
+  if (fills.size() > 254 || lines.size() > 254) throw std::length_error("too many styles in one shape");
+  WriteRect(out, bounds.value_or(Rect{0, 0, 0, 0}));
+  out.U8(static_cast<std::uint8_t>(fills.size()));
+  for (const FillStyle* fill : fills) WriteFillStyle(out, *fill);
+  out.U8(static_cast<std::uint8_t>(lines.size()));
+  for (const LineStyle* line : lines) {
     out.U16(line->width);
     WriteRgba(out, line->color);
   }
-  const int fillBits = fill ? 1 : 0;
-  const int lineBits = line ? 1 : 0;
+  const auto bitsFor = [](std::size_t count) {
+    int bits = 0;
+    while ((std::size_t{1} << bits) <= count) ++bits;
+    return count == 0 ? 0 : bits;
+  };
+  const int fillBits = bitsFor(fills.size());
+  const int lineBits = bitsFor(lines.size());
   out.UBits(static_cast<std::uint32_t>(fillBits), 4);
   out.UBits(static_cast<std::uint32_t>(lineBits), 4);
 
-  // Style change: move to the start and pick the styles.
-  out.UBits(0, 1);
-  out.UBits(0, 1);              // new styles
-  out.UBits(line ? 1 : 0, 1);   // line style
-  out.UBits(fill ? 1 : 0, 1);   // fill style 1
-  out.UBits(0, 1);              // fill style 0
-  out.UBits(1, 1);              // move to
-  const int moveBits = std::max(1, std::max(SignedBitCount(outline.StartX()), SignedBitCount(outline.StartY())));
-  out.UBits(static_cast<std::uint32_t>(moveBits), 5);
-  out.SBits(outline.StartX(), moveBits);
-  out.SBits(outline.StartY(), moveBits);
-  if (fill) out.UBits(1, fillBits);
-  if (line) out.UBits(1, lineBits);
+  std::uint32_t fillIndex = 0, lineIndex = 0;
+  for (const ShapePart& part : parts) {
+    const COutline& outline = part.outline;
+    // Style change: move to the start and pick this outline's styles (0 for none).
+    const std::uint32_t fill = part.fill ? ++fillIndex : 0;
+    const std::uint32_t line = part.line ? ++lineIndex : 0;
+    out.UBits(0, 1);
+    out.UBits(0, 1);                      // new styles
+    out.UBits(lineBits ? 1 : 0, 1);       // line style
+    out.UBits(fillBits ? 1 : 0, 1);       // fill style 1
+    out.UBits(0, 1);                      // fill style 0
+    out.UBits(1, 1);                      // move to
+    const int moveBits = std::max(1, std::max(SignedBitCount(outline.StartX()), SignedBitCount(outline.StartY())));
+    out.UBits(static_cast<std::uint32_t>(moveBits), 5);
+    out.SBits(outline.StartX(), moveBits);
+    out.SBits(outline.StartY(), moveBits);
+    if (fillBits) out.UBits(fill, fillBits);
+    if (lineBits) out.UBits(line, lineBits);
 
-  std::int64_t px = outline.StartX(), py = outline.StartY();
-  for (const COutline::Edge& e : outline.Edges()) {
-    if (e.curved) {
-      WriteCurve(out, e.controlX - px, e.controlY - py, e.x - e.controlX, e.y - e.controlY);
-    } else {
-      WriteStraight(out, e.x - px, e.y - py);
+    std::int64_t px = outline.StartX(), py = outline.StartY();
+    for (const COutline::Edge& e : outline.Edges()) {
+      if (e.curved) {
+        WriteCurve(out, e.controlX - px, e.controlY - py, e.x - e.controlX, e.y - e.controlY);
+      } else {
+        WriteStraight(out, e.x - px, e.y - py);
+      }
+      px = e.x;
+      py = e.y;
     }
-    px = e.x;
-    py = e.y;
   }
   out.UBits(0, 6);  // end of shape
   out.Align();

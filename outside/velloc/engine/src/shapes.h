@@ -49,6 +49,18 @@ private:
 COutline RectangleOutline(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // An ellipse in the box, eight quadratic segments.
 COutline OvalOutline(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+// Part of the ellipse around (cx, cy) with radii rx, ry from `start` to `end` degrees, clockwise
+// on the stage; `closed` runs from the centre and back to it.
+COutline ArcOutline(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, double start, double end, bool closed);
+
+struct PathPoint {
+  std::int32_t x = 0, y = 0;
+  bool control = false;
+};
+// Straight edges between the points; a control point bends the edge to the next point into a
+// quadratic curve (two control points in a row meet at their middle). `closed` adds the edge
+// back to the first point.
+COutline PolygonOutline(const std::vector<PathPoint>& points, bool closed);
 
 // A glyph's SHAPE: its contours filled with fill style 0 = 1, no line, no style arrays.
 void WriteGlyphShape(CBitWriter& out, const std::vector<COutline>& contours);
@@ -56,5 +68,14 @@ void WriteGlyphShape(CBitWriter& out, const std::vector<COutline>& contours);
 // The body of a DefineShape3 tag: id, bounds (widened by half the line), styles, records.
 Bytes DefineShape3Body(std::uint16_t id, const COutline& outline, const std::optional<FillStyle>& fill,
                        const std::optional<LineStyle>& line);
+
+// One outline of a shape with its own styles.
+struct ShapePart {
+  COutline outline;
+  std::optional<FillStyle> fill;
+  std::optional<LineStyle> line;
+};
+// Several outlines drawn in order as one character.
+Bytes DefineShape3Body(std::uint16_t id, const std::vector<ShapePart>& parts);
 
 }  // namespace velloc

@@ -152,17 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                     QuizCase{"Empty", u"", {}}),
     [](const testing::TestParamInfo<QuizCase>& info) { return std::string(info.param.name); });
 
-TEST(QuizCode, LoneHalvesStayInTheirConstants)
+TEST(QuizCode, APairCutBetweenConstantsIsWholeInTheSecond)
 {
   const std::string script = QuizScript(CutPairXml());
   ASSERT_NE(script.find("\\uD83D\""), std::string::npos);
   ASSERT_NE(script.find("\"\\uDE00"), std::string::npos);
   velloc::ScriptNames names;
   const velloc::Bytes code = velloc::CompileActionScript("quiz", script, names);
-  // The halves are three-byte sequences of their own, not U+FFFD.
+  // The pair is one four-byte sequence; no lone half (which has no valid UTF-8) and no U+FFFD.
   const std::string bytes(code.begin(), code.end());
-  EXPECT_NE(bytes.find("\xED\xA0\xBD"), std::string::npos);
-  EXPECT_NE(bytes.find("\xED\xB8\x80"), std::string::npos);
+  EXPECT_NE(bytes.find("\xF0\x9F\x98\x80<end/>"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xED\xA0\xBD"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xED\xB8\x80"), std::string::npos);
   EXPECT_EQ(bytes.find("\xEF\xBF\xBD"), std::string::npos);
 }
 
@@ -170,6 +171,7 @@ struct Disassembly {
   const char* name;
   std::string script;
   std::vector<std::string> ops;
+  int swfVersion = 8;
 };
 
 void PrintTo(const Disassembly& c, std::ostream* os) { *os << c.name; }
@@ -179,7 +181,7 @@ class ScriptOps : public testing::TestWithParam<Disassembly> {};
 TEST_P(ScriptOps, AreTheExpectedActions)
 {
   velloc::ScriptNames names;
-  EXPECT_EQ(avm1::Disassemble(velloc::CompileActionScript("t", GetParam().script, names)), GetParam().ops);
+  EXPECT_EQ(avm1::Disassemble(velloc::CompileActionScript("t", GetParam().script, names, GetParam().swfVersion)), GetParam().ops);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,28 +189,62 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Disassembly{"IfUndefined",
                     "if (g_initialization == undefined) {\n\tg_initialization = true;\n}",
-                    {"Push \"g_initialization\"", "GetVariable", "Push undefined", "Equals2", "Not", "If 27",
-                     "Push \"g_initialization\"", "Push true", "SetVariable", "End"}},
+                    {"ConstantPool \"g_initialization\"", "Push \"g_initialization\"", "GetVariable", "Push undefined", "Equals2",
+                     "Not", "If 11", "Push \"g_initialization\"", "Push true", "SetVariable", "End"}},
         Disassembly{"IfNotFalseElse",
                     "if (a != false) { b = 1; } else { b = 2; }",
-                    {"Push \"a\"", "GetVariable", "Push false", "Equals2", "Not", "Not", "If 20", "Push \"b\"", "Push 1",
-                     "SetVariable", "Jump 15", "Push \"b\"", "Push 2", "SetVariable", "End"}},
+                    {"ConstantPool \"a\" \"b\"", "Push \"a\"", "GetVariable", "Push false", "Equals2", "Not", "Not", "If 19",
+                     "Push \"b\"", "Push 1", "SetVariable", "Jump 14", "Push \"b\"", "Push 2", "SetVariable", "End"}},
         Disassembly{"MemberCall",
                     "g_preloaderMovie.startPreloader(this);",
-                    {"Push \"this\"", "GetVariable", "Push 1", "Push \"g_preloaderMovie\"", "GetVariable",
-                     "Push \"startPreloader\"", "CallMethod", "Pop", "End"}},
+                    {"ConstantPool \"this\" \"g_preloaderMovie\" \"startPreloader\"", "Push \"this\"", "GetVariable", "Push 1",
+                     "Push \"g_preloaderMovie\"", "GetVariable", "Push \"startPreloader\"", "CallMethod", "Pop", "End"}},
         Disassembly{"MemberSetAndAppend",
                     "var s = \"\";\ns += \"a\";\nxml.ignoreWhite = true;",
-                    {"Push \"s\"", "Push \"\"", "DefineLocal", "Push \"s\"", "Push \"s\"", "GetVariable", "Push \"a\"",
-                     "Add2", "SetVariable", "Push \"xml\"", "GetVariable", "Push \"ignoreWhite\"", "Push true",
-                     "SetMember", "End"}},
+                    {"ConstantPool \"s\" \"\" \"a\" \"xml\" \"ignoreWhite\"", "Push \"s\"", "Push \"\"", "DefineLocal", "Push \"s\"",
+                     "Push \"s\"", "GetVariable", "Push \"a\"", "Add2", "SetVariable", "Push \"xml\"", "GetVariable",
+                     "Push \"ignoreWhite\"", "Push true", "SetMember", "End"}},
+        // Parameters and locals live in registers; this, arguments and super are left out.
         Disassembly{"FunctionWithReturn",
-                    "var g;\nfunction f(a:String, b):String\n{\n\treturn a;\n}\nx = new XML();",
-                    {"DefineFunction f(a,b) 8", "Push \"a\"", "GetVariable", "Return", "Push \"g\"", "DefineLocal2",
-                     "Push \"x\"", "Push 0", "Push \"XML\"", "NewObject", "SetVariable", "End"}},
+                    "var g;\nfunction f(a:String, b):String\n{\n\tvar c = a;\n\treturn c;\n}\nx = new XML();",
+                    {"ConstantPool \"g\" \"x\" \"XML\"", "DefineFunction2 f(r1:a,r2:b) registers 4 flags 42 16", "Push r:1",
+                     "StoreRegister 3", "Pop", "Push r:3", "Return", "Push \"g\"", "DefineLocal2", "Push \"x\"", "Push 0",
+                     "Push \"XML\"", "NewObject", "SetVariable", "End"}},
+        // Before SWF 7 a function's names are looked up by name.
+        Disassembly{"FunctionWithReturnSwf6",
+                    "function f(a) { var c = a; return c; }",
+                    {"ConstantPool \"c\" \"a\"", "DefineFunction f(a) 19", "Push \"c\"", "Push \"a\"", "GetVariable",
+                     "DefineLocal", "Push \"c\"", "GetVariable", "Return", "End"},
+                    6},
+        // A nested function reads the locals through the activation, so none is in a register.
+        Disassembly{"ClosureKeepsLocalsByName",
+                    "function f() { var n = 1; return function () { return n + arguments.length; }; }",
+                    {"ConstantPool \"n\" \"length\"", "DefineFunction2 f() registers 1 flags 42 45", "Push \"n\"",
+                     "Push 1", "DefineLocal", "DefineFunction2 () registers 2 flags 38 19", "Push \"n\"", "GetVariable",
+                     "Push r:1", "Push \"length\"", "GetMember", "Add2", "Return", "Return", "End"}},
         Disassembly{"EscapesAndComments",
                     "// a comment\nt = \"\\t\\n\\r\\\"\\\\\\u0041\"; /* more\n */",
-                    {"Push \"t\"", "Push \"\t\n\r\"\\A\"", "SetVariable", "End"}}),
+                    {"ConstantPool \"t\" \"\t\n\r\"\\A\"", "Push \"t\"", "Push \"\t\n\r\"\\A\"", "SetVariable", "End"}},
+        // The timeline's global functions are actions of their own.
+        Disassembly{"TimelineActions",
+                    "play(); stop(); nextFrame(); prevFrame(); gotoAndPlay(3); gotoAndStop(\"intro\"); gotoAndPlay(f);",
+                    {"ConstantPool \"f\"", "Play", "Stop", "NextFrame", "PrevFrame", "GotoFrame 2", "Play", "GotoLabel \"intro\"",
+                     "Push \"f\"", "GetVariable", "GotoFrame2 1", "End"}},
+        Disassembly{"UrlsAndCommands",
+                    "getURL(\"a.html\", \"_self\"); getURL(u, \"_top\", \"POST\"); loadMovie(\"m.swf\", clip); "
+                    "loadVariables(\"v.txt\", clip, \"GET\"); fscommand(\"quit\"); fscommand(c, \"x\");",
+                    {"ConstantPool \"u\" \"_top\" \"m.swf\" \"clip\" \"v.txt\" \"FSCommand:\" \"c\" \"x\"", "GetURL \"a.html\" \"_self\"",
+                     "Push \"u\"", "GetVariable", "Push \"_top\"", "GetURL2 128", "Push \"m.swf\"", "Push \"clip\"", "GetVariable",
+                     "GetURL2 2", "Push \"v.txt\"", "Push \"clip\"", "GetVariable", "GetURL2 67", "GetURL \"FSCommand:quit\" \"\"",
+                     "Push \"FSCommand:\"", "Push \"c\"", "GetVariable", "Add2", "Push \"x\"", "GetURL2 0", "End"}},
+        Disassembly{"ClipsAndValues",
+                    "startDrag(\"a\", true, 1, 2, 3, 4); stopDrag(); duplicateMovieClip(\"a\", \"b\", 5); removeMovieClip(\"b\"); "
+                    "t = getTimer() + random(4) + int(x); trace(targetPath(this));",
+                    {"ConstantPool \"a\" \"b\" \"t\" \"x\" \"this\"", "Push 1", "Push 2", "Push 3", "Push 4", "Push 1", "Push true",
+                     "Push \"a\"", "StartDrag", "EndDrag", "Push \"a\"", "Push \"b\"", "Push 5", "Push 16384", "Add2", "CloneSprite",
+                     "Push \"b\"", "RemoveSprite", "Push \"t\"", "GetTime", "Push 4", "RandomNumber", "Add2", "Push \"x\"",
+                     "GetVariable", "ToInteger", "Add2", "SetVariable", "Push \"this\"", "GetVariable", "TargetPath", "Trace",
+                     "End"}}),
     [](const testing::TestParamInfo<Disassembly>& info) { return std::string(info.param.name); });
 
 struct ScriptError {
@@ -235,28 +271,90 @@ TEST_P(ScriptErrors, NameTheScriptAndLine)
 INSTANTIATE_TEST_SUITE_P(
     Engine, ScriptErrors,
     testing::Values(
-        ScriptError{"While", "var a = 1;\nwhile (a) {\n}", "init_quiz.as, line 2: \"while\" is not supported"},
-        ScriptError{"For", "var a;\r\n\r\nfor (a = 0; a; a = 1) {}", "init_quiz.as, line 3: \"for\" is not supported"},
+        ScriptError{"With", "var a = 1;\nwith (a) {\n}", "init_quiz.as, line 2: \"with\" is not supported"},
+        ScriptError{"TellTarget", "var a;\r\n\r\ntellTarget (\"/a\") { play(); }", "init_quiz.as, line 3: \"tellTarget\" is not supported"},
         ScriptError{"UnterminatedString", "var a;\nvar s = \"abc;\nvar b;", "init_quiz.as, line 2: unterminated string"},
+        ScriptError{"UnterminatedSingleQuoted", "var s = 'abc\";", "init_quiz.as, line 1: unterminated string"},
         ScriptError{"UnknownEscape", "/* one\ntwo */\nvar s = \"a\\qb\";", "init_quiz.as, line 3: unknown escape \"\\q\""},
+        ScriptError{"OctalEscape", "s = 'a';\ns = '\\101';", "init_quiz.as, line 2: octal escapes are not allowed; use \\x or \\u"},
         ScriptError{"ShortUnicodeEscape", "s = \"\\u12\";", "init_quiz.as, line 1: \\u needs four hexadecimal digits"},
-        ScriptError{"Operator", "var a = 1;\nvar b = a + 2;", "init_quiz.as, line 2: \"+\" is not supported here"},
+        ScriptError{"ShortHexEscape", "s = \"\\x4\";", "init_quiz.as, line 1: \\x needs two hexadecimal digits"},
+        ScriptError{"BadNumber", "var a = 1;\nvar b = 12abc;", "init_quiz.as, line 2: a bad number \"12a\""},
+        ScriptError{"BadExponent", "var b = 1e+;", "init_quiz.as, line 1: a bad number \"1e+;\""},
+        ScriptError{"MissingOperand", "var a = 1;\nvar b = a + ;", "init_quiz.as, line 2: expected a value, found \";\""},
         ScriptError{"UnterminatedComment", "var a;\n/* open\n", "init_quiz.as, line 2: unterminated comment"},
         ScriptError{"ReturnOutsideFunction", "return 1;", "init_quiz.as, line 1: \"return\" outside a function"},
-        ScriptError{"MissingBrace", "function f()\n{\n\tvar a;\n", "init_quiz.as, line 4: expected \"}\""},
-        ScriptError{"NotAStatement", "a;", "init_quiz.as, line 1: a statement must be an assignment or a call"}),
+        ScriptError{"MissingBrace", "function f()\n{\n\tvar a;\n", "init_quiz.as, line 4: expected \"}\", found the end of the script"},
+        ScriptError{"MissingParenthesis", "if (a\n{ b = 1; }", "init_quiz.as, line 2: expected \")\", found \"{\""},
+        ScriptError{"TwoStatementsOnALine", "a = 1 b = 2;", "init_quiz.as, line 1: expected \";\", found \"b\""},
+        ScriptError{"AssignToCall", "f() = 1;", "init_quiz.as, line 1: the left side of \"=\" cannot be assigned"},
+        ScriptError{"IncrementALiteral", "\n3++;", "init_quiz.as, line 2: \"++\" needs a name, a member or an element"},
+        ScriptError{"ElseWithoutIf", "a = 1;\nelse b = 2;", "init_quiz.as, line 2: \"else\" without \"if\""},
+        ScriptError{"BreakOutsideLoop", "if (a) {\n\tbreak;\n}", "init_quiz.as, line 2: \"break\" outside a loop or switch"},
+        ScriptError{"ContinueInSwitch", "switch (a) {\ncase 1:\n\tcontinue;\n}", "init_quiz.as, line 3: \"continue\" outside a loop"},
+        ScriptError{"BreakOutOfTry", "while (a) {\n\ttry {\n\t\tbreak;\n\t} finally {}\n}",
+                    "init_quiz.as, line 3: \"break\" cannot leave a try block"},
+        ScriptError{"TwoDefaults", "switch (a) {\ndefault:\ndefault:\n}", "init_quiz.as, line 3: a second \"default\" in one switch"},
+        ScriptError{"TryAlone", "try {\n}\nx = 1;", "init_quiz.as, line 3: expected \"catch\" or \"finally\", found \"x\""},
+        ScriptError{"ThrowWithoutValue", "function f() {\n\tthrow\n}", "init_quiz.as, line 3: expected a value after \"throw\" on its line"},
+        ScriptError{"ParameterTwice", "function f(a, a) {}", "init_quiz.as, line 1: a parameter named twice"},
+        ScriptError{"GlobalActionArguments", "gotoAndPlay();", "init_quiz.as, line 1: gotoAndPlay expects 1 argument, found 0"},
+        ScriptError{"SendMethod", "getURL(\"a\", \"b\", \"PUT\");", "init_quiz.as, line 1: expected \"GET\" or \"POST\" as the method"},
+        ScriptError{"NestedTooDeeply", "a = " + std::string(300, '(') + "1" + std::string(300, ')') + ";",
+                    "init_quiz.as, line 1: the script is nested too deeply"},
+        ScriptError{"BlocksTooDeep", "\n" + std::string(300, '{') + std::string(300, '}'), "init_quiz.as, line 2: the script is nested too deeply"},
+        ScriptError{"StrayCharacter", "a = 1;\na = @;", "init_quiz.as, line 2: unexpected character"}),
     [](const testing::TestParamInfo<ScriptError>& info) { return std::string(info.param.name); });
 
 TEST(Scripts, ErrorsInTheMovieNameTheScriptIdOrIncludeFile)
 {
   testsupport::ScratchFolder folder;
-  folder.write("broken.as", "var a;\nwhile (a) {}\n");
-  CompileResult inline_ = CompileText(folder, ActionsMovie("<actionScript id=\"init\">\r\n\t\t" + CData("var a;\n\nfor (;;) {}") + "\r\n\t</actionScript>"));
-  EXPECT_EQ(inline_.error, "init, line 3: \"for\" is not supported");
+  folder.write("broken.as", "var a;\nwhile (a {}\n");
+  CompileResult inline_ = CompileText(folder, ActionsMovie("<actionScript id=\"init\">\r\n\t\t" + CData("var a;\n\nwith (a) {}") + "\r\n\t</actionScript>"));
+  EXPECT_EQ(inline_.error, "init, line 3: \"with\" is not supported");
   CompileResult include = CompileText(folder, ActionsMovie("<actionScript id=\"init\" src=\"broken.as\"/>"));
-  EXPECT_EQ(include.error, "broken.as, line 2: \"while\" is not supported");
+  EXPECT_EQ(include.error, "broken.as, line 2: expected \")\", found \"{\"");
   CompileResult missing = CompileText(folder, ActionsMovie("\r\n<actionScript id=\"init\" src=\"gone.as\"/>"));
   EXPECT_NE(missing.error.find("line 3, <actionScript>: missing file"), std::string::npos) << missing.error;
+}
+
+TEST(Scripts, IncludesAndClassesComeFromTheResourceFolder)
+{
+  testsupport::ScratchFolder folder;
+  std::filesystem::create_directories(folder.path() / "lib");
+  folder.write("lib/Greeter.as", "class lib.Greeter {\n\tvar word = \"hello\";\n\tfunction greet(who) { return word + \" \" + who; }\n}\n");
+  folder.write("names.as", "var who = \"you\";\n");
+  const CompileResult compiled = CompileText(
+      folder, ActionsMovie("<actionScript id=\"a1\">" + CData("#include \"names.as\"\nimport lib.Greeter;\ntrace(new Greeter().greet(who));") +
+                           "</actionScript>"));
+  ASSERT_EQ(compiled.error, "");
+  CMachine machine;
+  for (const auto& block : avm1::DoActionTags(compiled.swf)) machine.RunFrame(block.actions);
+  EXPECT_EQ(machine.traces, (std::vector<std::u16string>{u"hello you"}));
+
+  folder.write("lib/Greeter.as", "class lib.Greeter {\n\tfunction greet(who) {\n\t\treturn who +;\n\t}\n}\n");
+  const CompileResult broken = CompileText(folder, ActionsMovie("<actionScript id=\"a1\">" + CData("x = new lib.Greeter();") + "</actionScript>"));
+  EXPECT_EQ(broken.error, "lib/Greeter.as, line 3: expected a value, found \";\"");
+}
+
+TEST(Scripts, ClassPathFoldersAreSearchedAfterTheResourceFolder)
+{
+  testsupport::ScratchFolder folder;
+  std::filesystem::create_directories(folder.path() / "first" / "lib");
+  std::filesystem::create_directories(folder.path() / "second" / "lib");
+  folder.write("first/lib/A.as", "class lib.A { function name() { return \"first A\"; } }");
+  folder.write("second/lib/A.as", "class lib.A { function name() { return \"second A\"; } }");
+  folder.write("second/lib/B.as", "class lib.B { function name() { return \"second B\"; } }");
+  folder.write("lib/B.as", "class lib.B { function name() { return \"resource B\"; } }");
+  const std::string xml = "<movie compressed=\"0\" classPath=\"first;second\"><layers><layer><frame index=\"0\"><actions>"
+                          "<actionScript id=\"a\">" +
+                          CData("import lib.*;\ntrace(new A().name());\ntrace(new B().name());") +
+                          "</actionScript></actions></frame></layer></layers></movie>";
+  const CompileResult compiled = CompileText(folder, xml);
+  ASSERT_EQ(compiled.error, "");
+  CMachine machine;
+  for (const auto& block : avm1::DoActionTags(compiled.swf)) machine.RunFrame(block.actions);
+  EXPECT_EQ(machine.traces, (std::vector<std::u16string>{u"first A", u"resource B"}));
 }
 
 TEST(Scripts, WrapperTemplatesStartThePreloaderAndTheQuiz)
@@ -335,6 +433,91 @@ TEST(Scripts, GetUrlAndStop)
   EXPECT_EQ(machine.urls[0], (std::pair<std::string, std::string>{"https://example.org/a", "_blank"}));
   EXPECT_TRUE(machine.stopped);
 }
+
+}  // namespace
+}  // namespace velloc_test
+
+namespace velloc_test {
+namespace {
+
+// Files of a class path held in memory.
+velloc::ScriptSource Files(std::map<std::string, std::string> files)
+{
+  return [files = std::move(files)](const std::string& path) -> std::optional<std::string> {
+    const auto found = files.find(path);
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+TEST(Classes, AreSetUpAsTheAuthoringToolDoes)
+{
+  const velloc::ScriptSource source = Files({{"p/I.as", "interface p.I { function f():Void; }"},
+                                             {"p/Base.as", "class p.Base { var v = 1; }"},
+                                             {"p/C.as", "import p.*;\nclass p.C extends Base implements I {\n"
+                                                        "  function get x() { return v; }\n  function f():Void {}\n}"}});
+  velloc::ScriptNames names;
+  const std::vector<std::string> ops = avm1::Disassemble(velloc::CompileActionScript("t.as", "var c = new p.C();", names, 8, source));
+  const auto count = [&](const std::string& op) { return std::count(ops.begin(), ops.end(), op); };
+  // Three classes, each once, guarded, with the package made once; bases before C.
+  EXPECT_EQ(count("Extends"), 1);
+  EXPECT_EQ(count("ImplementsOp"), 1);
+  EXPECT_EQ(count("Push \"ASSetPropFlags\""), 3);
+  EXPECT_EQ(count("Push \"addProperty\""), 1);
+  EXPECT_EQ(count("Push \"__get__x\""), 2);  // set, then read for addProperty
+  const auto at = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) - ops.begin(); };
+  EXPECT_LT(at("Push \"Base\""), at("Push \"C\""));
+  EXPECT_LT(at("Push \"I\""), at("Push \"C\""));
+  EXPECT_LT(at("Extends"), at("ImplementsOp"));
+
+  avm1::CMachine machine;
+  for (int pass = 0; pass < 2; ++pass) machine.RunFrame(velloc::CompileActionScript("t.as", "var c = new p.C();\ntrace(c.x);", names, 8, source));
+  EXPECT_EQ(machine.traces, (std::vector<std::u16string>{u"1", u"1"}));
+}
+
+struct ClassError {
+  const char* name;
+  std::map<std::string, std::string> files;
+  std::string script;
+  std::string error;
+};
+
+void PrintTo(const ClassError& c, std::ostream* os) { *os << c.name; }
+
+class ClassErrors : public testing::TestWithParam<ClassError> {};
+
+TEST_P(ClassErrors, NameTheFileAndLine)
+{
+  velloc::ScriptNames names;
+  try {
+    velloc::CompileActionScript("t.as", GetParam().script, names, 8, Files(GetParam().files));
+    ADD_FAILURE() << "compiled";
+  } catch (const velloc::CEngineError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ClassErrors,
+    testing::Values(
+        ClassError{"MissingInclude", {}, "a = 1;\n#include \"gone.as\"", "t.as, line 2: #include \"gone.as\": no such file"},
+        ClassError{"FaultInInclude", {{"bad.as", "var a;\nx = ;"}}, "#include \"bad.as\"", "bad.as, line 2: expected a value, found \";\""},
+        ClassError{"IncludeItself", {{"loop.as", "#include \"loop.as\""}}, "#include \"loop.as\"",
+                   "loop.as, line 1: #include \"loop.as\" nests more than 16 files deep"},
+        ClassError{"WrongClassInFile", {{"a/B.as", "class a.C {}"}}, "x = new a.B();", "a/B.as, line 1: the file holds \"a.C\", expected \"a.B\""},
+        ClassError{"FaultInClassBody", {{"a/B.as", "class a.B {\n\tfunction f() {\n\t\twith (this) {}\n\t}\n}"}}, "import a.B;\nx = new B();",
+                   "a/B.as, line 3: \"with\" is not supported"},
+        ClassError{"MissingBase", {{"B.as", "class B extends Gone {}"}}, "x = new B();", "B.as, line 1: no class \"Gone\" on the class path"},
+        ClassError{"ExtendsItself", {{"A.as", "class A extends B {}"}, {"B.as", "class B extends A {}"}}, "x = new A();",
+                   "B.as, line 1: class \"A\" extends itself"},
+        ClassError{"ImplementsAClass", {{"A.as", "class A implements B {}"}, {"B.as", "class B {}"}}, "x = new A();",
+                   "A.as, line 1: \"B\" is a class, not an interface"},
+        ClassError{"InterfaceMethodBody", {{"I.as", "interface I {\n\tfunction f() {}\n}"}}, "x = I;",
+                   "I.as, line 2: an interface method has no body"},
+        ClassError{"TwoConstructors", {{"A.as", "class A {\n\tfunction A() {}\n\tfunction A(x) {}\n}"}}, "x = A;",
+                   "A.as, line 3: a second constructor"},
+        ClassError{"ClassInAFrameScript", {}, "var a;\nclass A {}", "t.as, line 2: \"class\" belongs in a class file of its own"}),
+    [](const testing::TestParamInfo<ClassError>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velloc_test

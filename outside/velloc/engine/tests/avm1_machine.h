@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,14 +33,32 @@ struct Value {
   static Value Boolean(bool value);
 };
 
+struct Constants {
+  std::vector<std::u16string> strings;
+};
+
 struct Object {
   std::map<std::u16string, Value> members;
-  // A function defined by the byte code: its body and the scope chain it was defined in.
+  std::set<std::u16string> hidden;  // left out of for-in
+  std::map<std::u16string, std::pair<Value, Value>> properties;  // addProperty: getter, setter
+  std::vector<ObjectPtr> interfaces;                              // ImplementsOp, on a prototype
+  bool isArray = false;
+  // The super object of a method: members from the base prototype, called on `superThis`.
+  bool isSuper = false;
+  ObjectPtr superHome, superThis;
+  Value superConstructor;
+  // A function defined by the byte code: its body, the scope chain and constant pool it was
+  // defined with, and for DefineFunction2 its registers.
   std::string functionName;
   Bytes body;
   std::vector<std::u16string> parameters;
+  std::vector<std::uint8_t> parameterRegisters;
   std::vector<ObjectPtr> scope;
+  std::shared_ptr<Constants> constants;
   bool isFunction = false;
+  bool function2 = false;
+  std::uint8_t registerCount = 0;
+  std::uint16_t flags = 0;
   // A function of the host, with `this` and the arguments.
   std::function<Value(const ObjectPtr& self, const std::vector<Value>& arguments)> native;
 };
@@ -47,6 +66,13 @@ struct Object {
 class CError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
+};
+
+// A value thrown by the script and not caught.
+class CThrown : public CError {
+public:
+  explicit CThrown(Value value) : CError("a value was thrown and not caught"), value(std::move(value)) {}
+  Value value;
 };
 
 class CMachine {
@@ -61,17 +87,33 @@ public:
   void RunFrame(const Bytes& actions);
   // Calls a function value with `this` and the arguments.
   Value Call(const Value& function, const ObjectPtr& self, const std::vector<Value>& arguments);
+  // As Call, for a method found on `home` (the object or prototype that holds it), which its
+  // `super` starts above.
+  Value CallMethod(const Value& function, const ObjectPtr& self, const std::vector<Value>& arguments, const ObjectPtr& home);
 
   ObjectPtr global = std::make_shared<Object>();
   ObjectPtr timeline = std::make_shared<Object>();
   bool stopped = false;
-  std::vector<std::pair<std::string, std::string>> urls;  // GetURL: url, target
+  std::vector<std::pair<std::string, std::string>> urls;  // GetURL and GetURL2: url, target
+  std::vector<std::string> timelineActions;                // play, gotoFrame 3, startDrag ...
+  std::vector<std::u16string> traces;
+  int swfVersion = 8;
+
+  // A value as the player writes it in a trace.
+  static std::u16string ToText(const Value& v);
 
 private:
-  Value Run(const Bytes& code, std::vector<ObjectPtr> scope, const ObjectPtr& self, const ObjectPtr& activation);
+  struct Frame;
+  Value Run(const Bytes& code, Frame& frame, bool* returned);
+  Value GetMember(const Value& object, const std::u16string& name, ObjectPtr* home = nullptr);
+  void SetMember(const ObjectPtr& object, const std::u16string& name, Value value);
+  ObjectPtr NewArray(const std::vector<Value>& items);
+  Value globalRegisters_[4];
+  std::vector<ObjectPtr> made_;  // every object made, for the cycle cut
 };
 
 // The actions of a DoAction body, one line each: "Push \"s\"", "GetVariable", "If +12" ...
+// Constants are shown as the strings they stand for.
 std::vector<std::string> Disassemble(const Bytes& actions);
 
 // The DoAction bodies of an uncompressed movie's main timeline, in file order, with the
@@ -84,5 +126,6 @@ std::vector<FrameActions> DoActionTags(const Bytes& swf);
 
 std::u16string U16(const std::string& ascii);
 std::string Narrow(const std::u16string& units);  // ASCII only, for messages
+std::string Utf8(const std::u16string& units);
 
 }  // namespace avm1

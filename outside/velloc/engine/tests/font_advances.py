@@ -14,7 +14,8 @@ from fontTools.ttLib import TTFont
 
 
 def main(em, codes, paths):
-    fonts = [TTFont(p, lazy=True) for p in paths]
+    # A collection (.ttc) is read at its first face, as the engine reads a substitute.
+    fonts = [TTFont(p, lazy=True, fontNumber=0) if p.lower().endswith(".ttc") else TTFont(p, lazy=True) for p in paths]
     out = []
     for code in codes:
         font = next((f for f in fonts if code in f.getBestCmap()), None)

@@ -53,6 +53,42 @@ def cxform(c):
     return out
 
 
+def paths(records):
+    """The outlines of a shape in twips, curves cut into eight straight pieces, each with the
+    fill and line style it is drawn with (1-based, 0 for none)."""
+    out = []
+    fill = line = 0
+    x = y = 0
+    current = None
+    for r in records:
+        if r.TypeFlag == 0:
+            if getattr(r, "StateFillStyle1", 0):
+                fill = r.FillStyle1
+            if getattr(r, "StateLineStyle", 0):
+                line = r.LineStyle
+            if getattr(r, "StateMoveTo", 0):
+                x, y = r.MoveDeltaX, r.MoveDeltaY
+                current = {"fill": fill, "line": line, "points": [[x, y]]}
+                out.append(current)
+            continue
+        if current is None:
+            current = {"fill": fill, "line": line, "points": [[x, y]]}
+            out.append(current)
+        if r.StraightFlag:
+            x += getattr(r, "DeltaX", 0) or 0
+            y += getattr(r, "DeltaY", 0) or 0
+            current["points"].append([x, y])
+        else:
+            cx, cy = x + r.ControlDeltaX, y + r.ControlDeltaY
+            ax, ay = cx + r.AnchorDeltaX, cy + r.AnchorDeltaY
+            for k in range(1, 9):
+                t = k / 8
+                current["points"].append([(1 - t) ** 2 * x + 2 * (1 - t) * t * cx + t * t * ax,
+                                          (1 - t) ** 2 * y + 2 * (1 - t) * t * cy + t * t * ay])
+            x, y = ax, ay
+    return out
+
+
 def first_u16(payload):
     return struct.unpack("<H", payload[:2])[0] if len(payload) >= 2 else None
 
@@ -130,7 +166,22 @@ class Checker:
                 x += r.ControlDeltaX + r.AnchorDeltaX
                 y += r.ControlDeltaY + r.AnchorDeltaY
         out["closed"] = bool(records) and (x, y) == start
+        out["paths"] = paths(records)
         self.define(t.ShapeId, "DefineShape3")
+
+    def _DefineEditText(self, t, out, raw):
+        out["id"] = t.CharacterID
+        out["bounds"] = list(t.Bounds)
+        for flag in ("WordWrap", "Multiline", "ReadOnly", "AutoSize", "NoSelect", "HTML", "UseOutlines"):
+            out[flag] = t.__dict__[flag]
+        if t.HasFont:
+            out["fontId"], out["fontHeight"] = t.FontID, t.FontHeight
+            self.use(t.FontID, "DefineEditText")
+        if t.HasTextColor:
+            out["color"] = t.TextColor
+        out["variable"] = t.VariableName
+        out["text"] = t.InitialText if t.HasText else None
+        self.define(t.CharacterID, "DefineEditText")
 
     def _DefineBitsJPEG2(self, t, out, raw):
         out["id"] = t.CharacterID

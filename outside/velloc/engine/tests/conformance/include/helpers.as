@@ -1,0 +1,4 @@
+var greeting = "from the include";
+function twice(v) {
+	return v * 2;
+}

@@ -1,0 +1,3 @@
+interface shapes.IArea {
+	function area():Number;
+}

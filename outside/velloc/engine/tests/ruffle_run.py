@@ -1,0 +1,285 @@
+#!/usr/bin/python3
+"""Plays a SWF in the pinned web build of the independent player, in headless Chromium, and
+prints what the tests check as JSON: the movie's trace lines, the colour of the stage at the
+points given, and the dark pixels in the boxes given.
+
+    ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
+
+The movie is served from a loopback HTTP server with a page that loads the player; Chromium
+runs with a DevTools port, and the page's console is read over the DevTools protocol (a
+WebSocket, written here with the standard library). The player's trace observer writes each
+trace line to the console. The run ends when N lines were traced (a trace holding line
+breaks counts each), or S seconds after the
+movie loaded when no N is given (default 3), or after 60 seconds at most.
+"""
+
+import base64
+import http.server
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><style>body{margin:0;background:#fff}</style></head><body>
+<div id="stage"></div>
+<script>
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = {autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
+                              letterbox: "off", logLevel: "warn", contextMenu: "off"};
+</script>
+<script src="ruffle/ruffle.js"></script>
+<script>
+window.addEventListener("load", function () {
+  var player = window.RufflePlayer.newest().createPlayer();
+  player.style.width = "%(width)dpx";
+  player.style.height = "%(height)dpx";
+  document.getElementById("stage").appendChild(player);
+  // The observer reaches the player's instance, which exists once loading has started and
+  // before the movie, fetched after, runs.
+  player.load({url: "movie.swf"}).then(
+      function () {
+        player.traceObserver = function (line) { console.log("velloc-trace:" + line); };
+        console.log("velloc-loaded");
+      },
+      function (e) { console.log("velloc-failed:" + e); });
+});
+</script>
+</body></html>
+"""
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class WebSocket:
+    """A client WebSocket for text frames, as the DevTools protocol needs."""
+
+    def __init__(self, url):
+        assert url.startswith("ws://")
+        host_port, path = url[5:].split("/", 1)
+        host, port = host_port.split(":")
+        self.sock = socket.create_connection((host, int(port)), timeout=60)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (path, host_port, key)).encode())
+        answer = b""
+        while b"\r\n\r\n" not in answer:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise RuntimeError("the DevTools WebSocket closed during the handshake")
+            answer += chunk
+        if b" 101 " not in answer.split(b"\r\n", 1)[0]:
+            raise RuntimeError("the DevTools WebSocket refused: %r" % answer[:80])
+        self.buffer = answer.split(b"\r\n\r\n", 1)[1]
+
+    def send(self, text):
+        data = text.encode()
+        header = bytes([0x81])
+        if len(data) < 126:
+            header += bytes([0x80 | len(data)])
+        elif len(data) < 65536:
+            header += bytes([0x80 | 126]) + struct.pack(">H", len(data))
+        else:
+            header += bytes([0x80 | 127]) + struct.pack(">Q", len(data))
+        mask = os.urandom(4)
+        self.sock.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("the DevTools WebSocket closed")
+            self.buffer += chunk
+        data, self.buffer = self.buffer[:n], self.buffer[n:]
+        return data
+
+    def receive(self):
+        message = b""
+        while True:
+            first, second = self._read(2)
+            length = second & 0x7F
+            if length == 126:
+                length = struct.unpack(">H", self._read(2))[0]
+            elif length == 127:
+                length = struct.unpack(">Q", self._read(8))[0]
+            payload = self._read(length)
+            opcode = first & 0x0F
+            if opcode == 8:
+                raise RuntimeError("the DevTools WebSocket closed")
+            if opcode in (0, 1, 2):
+                message += payload
+                if first & 0x80:
+                    return message.decode("utf-8", "replace")
+
+
+def png_pixels(png):
+    """Width, height and RGBA rows of an 8-bit RGB or RGBA PNG (what Chromium writes)."""
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, data, width = 8, b"", 0
+    while pos < len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        body = png[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6):
+                raise RuntimeError("unexpected PNG format")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            data += body
+        pos += 12 + length
+    raw = zlib.decompress(data)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b = previous[x]
+            c = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+def main():
+    args = sys.argv[1:]
+    ruffle, movie = args[0], args[1]
+    lines, seconds, points, inks, width, height = None, 3.0, [], [], 550, 400
+    i = 2
+    while i < len(args):
+        if args[i] == "--lines":
+            lines = int(args[i + 1])
+        elif args[i] == "--seconds":
+            seconds = float(args[i + 1])
+        elif args[i] == "--point":
+            points.append([int(v) for v in args[i + 1].split(",")])
+        elif args[i] == "--ink":
+            inks.append([int(v) for v in args[i + 1].split(",")])
+        elif args[i] == "--size":
+            width, height = [int(v) for v in args[i + 1].split(",")]
+        i += 2
+
+    work = tempfile.mkdtemp(prefix="ruffle_run")
+    browser = None
+    try:
+        site = os.path.join(work, "site")
+        os.makedirs(site)
+        shutil.copytree(ruffle, os.path.join(site, "ruffle"))
+        shutil.copyfile(movie, os.path.join(site, "movie.swf"))
+        with open(os.path.join(site, "index.html"), "w") as page:
+            page.write(PAGE % {"width": width, "height": height})
+        handler = lambda *a, **k: Quiet(*a, directory=site, **k)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+
+        profile = os.path.join(work, "profile")
+        browser = subprocess.Popen(
+            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
+             "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile,
+             "--window-size=%d,%d" % (width + 100, height + 200), "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.time() > deadline or browser.poll() is not None:
+                raise RuntimeError("chromium did not open its DevTools port")
+            time.sleep(0.1)
+        port = int(open(port_file).read().split()[0])
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10))
+        page_target = next(t for t in targets if t.get("type") == "page")
+        ws = WebSocket(page_target["webSocketDebuggerUrl"])
+        ws.sock.settimeout(1.0)
+        ids = [0]
+
+        def call(method, params=None):
+            ids[0] += 1
+            ws.send(json.dumps({"id": ids[0], "method": method, "params": params or {}}))
+            return ids[0]
+
+        call("Runtime.enable")
+        call("Page.enable")
+        # The viewport is the stage, one pixel a pixel, whatever the window's frame takes.
+        call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        call("Page.navigate", {"url": "http://127.0.0.1:%d/index.html" % server.server_address[1]})
+        traces, loaded, failure = [], None, None
+        start = time.time()
+        last = start
+        while time.time() - start < 60:
+            if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:
+                break
+            if lines is None and loaded is not None and time.time() - max(loaded, last) > seconds:
+                break
+            try:
+                message = json.loads(ws.receive())
+            except socket.timeout:
+                continue
+            if os.environ.get("VELLOC_RUFFLE_DEBUG"):
+                print(json.dumps(message)[:400], file=sys.stderr)
+            if message.get("method") != "Runtime.consoleAPICalled":
+                continue
+            values = message["params"].get("args", [])
+            text = values[0].get("value") if values else None
+            if not isinstance(text, str):
+                continue
+            if text.startswith("velloc-trace:"):
+                traces.append(text[len("velloc-trace:"):])
+                last = time.time()
+            elif text == "velloc-loaded":
+                loaded = time.time()
+            elif text.startswith("velloc-failed:"):
+                failure = text[len("velloc-failed:"):]
+                break
+        result = {"traces": traces, "loaded": loaded is not None, "failure": failure}
+        if points or inks:
+            time.sleep(0.5)
+            wanted = call("Page.captureScreenshot", {"format": "png"})
+            ws.sock.settimeout(30)
+            while True:
+                message = json.loads(ws.receive())
+                if message.get("id") == wanted:
+                    break
+            w, h, channels, rows = png_pixels(base64.b64decode(message["result"]["data"]))
+            colours = []
+            for x, y in points:
+                row = rows[y]
+                colours.append(list(row[x * channels:x * channels + 3]))
+            result["colours"] = colours
+            # Dark pixels in each box: how much ink the text in it puts on the stage.
+            result["ink"] = [sum(1 for y in range(by, by + bh) for x in range(bx, bx + bw)
+                                 if min(rows[y][x * channels:x * channels + 3]) < 160) for bx, by, bw, bh in inks]
+        json.dump(result, sys.stdout)
+        server.shutdown()
+    finally:
+        if browser is not None:
+            browser.terminate()
+            try:
+                browser.wait(10)
+            except subprocess.TimeoutExpired:
+                browser.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
