@@ -15,7 +15,9 @@ class Engine : public testing::Test {
 protected:
   void SetUp() override
   {
-    library_ = dlopen(VELLOC_ENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded after dlclose: unloading the engine also unloads the TLS-holding libraries it
+    // pulled in, and LeakSanitizer then trips over their stale dynamic TLS at exit.
+    library_ = dlopen(VELLOC_ENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library_, nullptr) << dlerror();
     const char* names[] = {VELLOC_EXPORT_NAMES};
     static_assert(sizeof(names) / sizeof(names[0]) == VELLOC_EXPORT_COUNT);
