@@ -64,10 +64,10 @@ IRibbonButton* CRibbonButtonsGroup::AddButton(const std::wstring& id)
   return &m_buttons.back();
 }
 
-bool CRibbonButtonsGroup::AttachToStatusBarHook(IRibbonStatusBarEx* statusBar, bool)
+bool CRibbonButtonsGroup::AttachToStatusBarHook(IRibbonStatusBarEx* statusBar, bool extended)
 {
   // The label is the group's own text, empty at first, not the id.
-  if (!statusBar->AddElement(m_element.get(), m_element->GetText(), false))
+  if (!statusBar->AddElement(m_element.get(), m_element->GetText(), extended))
     return false;
   m_element.SetHandedOver(true);
   return true;

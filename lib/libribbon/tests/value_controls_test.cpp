@@ -208,6 +208,21 @@ TEST(RibbonButtonsGroup, OwnsItsButtonsAndDisablesThemTogether)
   EXPECT_EQ(f.ribbon->GetControlsCollection()->GetCount(), 0);
 }
 
+TEST(RibbonButtonsGroup, InTheStatusBarItsLabelIsItsTextNotItsId)
+{
+  RibbonFixture f(true);
+  IRibbonButtonsGroup* group = f.ribbon->GetStatusBar()->GetExtendedControls()->AddButtonsGroup(L"views");
+  ASSERT_NE(group, nullptr);
+  group->AddButton(L"normal");
+  ASSERT_EQ(f.backend.StatusElements(true).size(), 1u);
+  EXPECT_EQ(f.backend.StatusElements(true)[0].label, L"");
+  EXPECT_TRUE(f.backend.StatusElements(false).empty());
+  // Without a status bar nothing is taken, and the group goes with its buttons.
+  RibbonFixture bare(false);
+  EXPECT_EQ(bare.ribbon->GetStatusBar()->GetExtendedControls()->AddButtonsGroup(L"views"), nullptr);
+  EXPECT_EQ(bare.ribbon->GetControlsCollection()->GetCount(), 0);
+}
+
 // ---- combo box
 
 TEST(RibbonComboBox, ListOperationsKeepTextsAndSelectionTogether)
