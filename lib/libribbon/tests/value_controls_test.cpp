@@ -108,6 +108,8 @@ struct SnapCase {
   bool expectedCaught;
 };
 
+void PrintTo(const SnapCase& c, std::ostream* out) { *out << c.name; }
+
 class RibbonSliderSnap : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(RibbonSliderSnap, DragsStopAtTheMiddle)
