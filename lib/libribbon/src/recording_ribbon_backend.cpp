@@ -43,6 +43,8 @@ void DescribeElement(std::wostringstream& out, const CRecordingRibbonBackend::El
   out << L'\n';
   for (const RibbonSubItem& item : element.subItems)
     out << indent << L"  sub " << item.commandId << L' ' << Quoted(item.text) << L'\n';
+  for (const RibbonGalleryItem& item : element.gallery)
+    out << indent << L"  item " << Quoted(item.group) << L' ' << Quoted(item.toolTip) << L'\n';
 }
 
 // What the bar shows of an element at the moment it is placed.
@@ -316,6 +318,20 @@ void CRecordingRibbonBackend::SetElementSubItems(const CRibbonBaseElement& eleme
 {
   ChangeElement(element, L"SetElementSubItems " + std::to_wstring(items.size()),
                 [&](Element& e) { e.subItems = items; });
+}
+
+void CRecordingRibbonBackend::SetElementGallery(const CRibbonBaseElement& element,
+                                                const std::vector<RibbonGalleryItem>& items)
+{
+  ChangeElement(element, L"SetElementGallery " + std::to_wstring(items.size()),
+                [&](Element& e) { e.gallery = items; });
+}
+
+void CRecordingRibbonBackend::NotifyCommand(int commandId)
+{
+  Log(L"NotifyCommand " + std::to_wstring(commandId));
+  if (m_listener != nullptr)
+    m_listener->OnCommand(commandId);
 }
 
 void CRecordingRibbonBackend::SetElementToolTip(const CRibbonBaseElement& element, const std::wstring& title,

@@ -177,6 +177,31 @@ void CRibbonUndoRedoButton::SetDisabledHook(bool disabled)
   Ribbon()->UpdateCommandUI();
 }
 
+void CRibbonUndoRedoButton::AddAction(const std::wstring& text)
+{
+  m_element->AddAction(text);
+  Ribbon()->UpdateCommandUI();
+}
+
+void CRibbonUndoRedoButton::RemoveActions(int n)
+{
+  m_element->RemoveActions(n);
+  Ribbon()->UpdateCommandUI();
+}
+
+void CRibbonUndoRedoButton::SetActionTexts(const std::wstring& one, const std::wstring& many,
+                                           const std::wstring& cancel)
+{
+  m_element->SetActionTexts(one, many, cancel);
+  Ribbon()->UpdateCommandUI();
+}
+
+void CRibbonUndoRedoButton::KeepActions(int n)
+{
+  m_element->KeepActions(n);
+  Ribbon()->UpdateCommandUI();
+}
+
 CRibbonHyperLink::CRibbonHyperLink(IRibbonEx* ribbon, const std::wstring& id)
     : CElementControl(ribbon, id, false, [] { return new CMFCRibbonLinkCtrlEx(); })
 {

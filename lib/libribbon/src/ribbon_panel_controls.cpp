@@ -1,18 +1,14 @@
 #include "libribbon/ribbon_panel_controls.h"
 
-#include <stdexcept>
-
 #include "libribbon/ribbon_buttons.h"
+#include "libribbon/value_controls.h"
 
 namespace libribbon {
 
-namespace {
-
-[[noreturn]] void NotImplemented() { throw std::logic_error("not implemented"); }
-
-}  // namespace
-
-IRibbonButtonsGroup* IRibbonPanelControlsImpl::AddButtonsGroup(const std::wstring&) { NotImplemented(); }
+IRibbonButtonsGroup* IRibbonPanelControlsImpl::AddButtonsGroup(const std::wstring& id)
+{
+  return AddControl<CRibbonButtonsGroup>(id);
+}
 IRibbonButton* IRibbonPanelControlsImpl::AddButton(const std::wstring& id)
 {
   return AddControl<CRibbonButton>(id, false);
@@ -21,26 +17,36 @@ IRibbonEditBox* IRibbonPanelControlsImpl::AddEditBox(const std::wstring& id)
 {
   return AddControl<CRibbonEditBox>(id);
 }
-IRibbonCheckBox* IRibbonPanelControlsImpl::AddCheckBox(const std::wstring&) { NotImplemented(); }
+IRibbonCheckBox* IRibbonPanelControlsImpl::AddCheckBox(const std::wstring& id)
+{
+  return AddControl<CRibbonCheckBox>(id);
+}
 IRibbonLabel* IRibbonPanelControlsImpl::AddLabel(const std::wstring& id, bool multiLine)
 {
   return AddControl<CRibbonLabel>(id, multiLine);
 }
-IRibbonComboBox* IRibbonPanelControlsImpl::AddComboBox(const std::wstring&, const std::wstring&, bool, int)
+IRibbonComboBox* IRibbonPanelControlsImpl::AddComboBox(const std::wstring& id, const std::wstring& label,
+                                                       bool hasEditBox, int width)
 {
-  NotImplemented();
+  return AddControl<CRibbonComboBox>(id, label, hasEditBox, width);
 }
-IRibbonComboBox* IRibbonPanelControlsImpl::AddFontComboBox(const std::wstring&) { NotImplemented(); }
-IRibbonGallery* IRibbonPanelControlsImpl::AddGallery(const std::wstring&) { NotImplemented(); }
-IRibbonColorPicker* IRibbonPanelControlsImpl::AddColorPicker(const std::wstring&, const std::wstring&)
+IRibbonComboBox* IRibbonPanelControlsImpl::AddFontComboBox(const std::wstring& id)
 {
-  NotImplemented();
+  return AddControl<CRibbonFontComboBox>(id);
+}
+IRibbonGallery* IRibbonPanelControlsImpl::AddGallery(const std::wstring& id) { return AddControl<CRibbonGallery>(id); }
+IRibbonColorPicker* IRibbonPanelControlsImpl::AddColorPicker(const std::wstring& id, const std::wstring& text)
+{
+  return AddControl<CRibbonColorPicker>(id, text);
 }
 IRibbonHyperLink* IRibbonPanelControlsImpl::AddHyperLink(const std::wstring& id)
 {
   return AddControl<CRibbonHyperLink>(id);
 }
-IRibbonSlider* IRibbonPanelControlsImpl::AddSlider(const std::wstring&, int) { NotImplemented(); }
+IRibbonSlider* IRibbonPanelControlsImpl::AddSlider(const std::wstring& id, int setting)
+{
+  return AddControl<CRibbonSlider>(id, setting);
+}
 IRibbonSeparator* IRibbonPanelControlsImpl::AddSeparator(bool horizontal)
 {
   return AddControl<CRibbonSeparator>(horizontal, false);

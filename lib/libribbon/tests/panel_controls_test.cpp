@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "ribbon_fixture.h"
 
@@ -118,30 +119,33 @@ TEST(RibbonPanelControls, ElementsThePanelDoesNotHoldAreNotRemoved)
   delete element;
 }
 
-TEST(RibbonPanelControls, KindsWithoutTheirWrapperYetThrowNotImplemented)
+TEST(RibbonPanelControls, EveryKindIsMadeRegisteredAndShownOnThePanel)
 {
   PanelFixture f;
   IRibbonPanelControls& controls = *f.panel->GetControls();
-  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
-      {"AddButtonsGroup", [&] { controls.AddButtonsGroup(L"x"); }},
-      {"AddCheckBox", [&] { controls.AddCheckBox(L"x"); }},
-      {"AddComboBox", [&] { controls.AddComboBox(L"x", L"label", true, 100); }},
-      {"AddFontComboBox", [&] { controls.AddFontComboBox(L"x"); }},
-      {"AddGallery", [&] { controls.AddGallery(L"x"); }},
-      {"AddColorPicker", [&] { controls.AddColorPicker(L"x", L"text"); }},
-      {"AddSlider", [&] { controls.AddSlider(L"x", 1); }},
+  // Kinds with a command take pool numbers in order; the group has none.
+  const std::vector<std::tuple<const char*, std::function<IRibbonControl*()>, int>> kinds = {
+      {"AddCheckBox", [&] { return controls.AddCheckBox(L"check"); }, 40001},
+      {"AddComboBox", [&] { return controls.AddComboBox(L"combo", L"label", true, 100); }, 40002},
+      {"AddFontComboBox", [&] { return controls.AddFontComboBox(L"font"); }, 40003},
+      {"AddGallery", [&] { return controls.AddGallery(L"gallery"); }, 40004},
+      {"AddColorPicker", [&] { return controls.AddColorPicker(L"color", L"text"); }, 40005},
+      {"AddSlider", [&] { return controls.AddSlider(L"slider", 1); }, 40006},
+      {"AddButtonsGroup", [&] { return controls.AddButtonsGroup(L"group"); }, 0},
   };
-  for (const auto& [name, operation] : operations) {
+  std::vector<int> expected;
+  for (const auto& [name, add, number] : kinds) {
     SCOPED_TRACE(name);
-    try {
-      operation();
-      ADD_FAILURE() << "no exception";
-    } catch (const std::logic_error& e) {
-      EXPECT_STREQ(e.what(), "not implemented");
-    }
+    IRibbonControl* control = add();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(f.Registered(control->GetId()), 1u);
+    expected.push_back(number);
   }
-  EXPECT_EQ(controls.GetCount(), 0);
-  EXPECT_EQ(f.ribbon->GetControlsCollection()->GetCount(), 0);
+  EXPECT_EQ(f.ShownIds(), expected);
+  EXPECT_EQ(controls.GetCount(), 7);
+  controls.Remove(L"gallery");
+  EXPECT_EQ(f.Registered(L"gallery"), 0u);
+  EXPECT_EQ(controls.GetCount(), 6);
 }
 
 }  // namespace

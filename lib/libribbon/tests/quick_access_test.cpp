@@ -70,6 +70,12 @@ TEST(RibbonQuickAccess, ButtonsGoOnTheStripWithTheirNumbers)
   EXPECT_TRUE(f.ribbon->InvokeCommand(L"save"));
   EXPECT_EQ(events, RibbonEventUndoRedo + 100 * RibbonEventButtonClick);
 
+  // Nothing to undo or redo at first; then an action arrives.
+  EXPECT_FALSE(f.backend.IsQuickAccessCommandEnabled(57643));
+  EXPECT_FALSE(f.backend.IsQuickAccessCommandEnabled(57644));
+  undo->Enable(true);
+  redo->Enable(true);
+  EXPECT_TRUE(f.backend.IsQuickAccessCommandEnabled(57643));
   // Nothing left to undo: the strip's undo can no longer be clicked.
   undo->Enable(false);
   EXPECT_FALSE(f.backend.IsQuickAccessCommandEnabled(57643));

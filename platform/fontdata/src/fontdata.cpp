@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -113,6 +114,36 @@ std::optional<FontData> GetFontData(const std::wstring& family, bool bold, bool 
   data.face_index = index;
   if (!FaceOpens(data.bytes, data.face_index)) return std::nullopt;
   return data;
+}
+
+}  // namespace fontdata
+
+namespace fontdata {
+
+std::vector<std::wstring> ListTrueTypeFamilies()
+{
+  std::vector<std::wstring> families;
+  FcConfig* config = Config();
+  if (config == nullptr) return families;
+  Pattern pattern(FcPatternCreate());
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = FcFontList(config, pattern.get(), objects);
+  FcObjectSetDestroy(objects);
+  if (set == nullptr) return families;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+        std::string(reinterpret_cast<const char*>(format)) != "TrueType")
+      continue;
+    // The first family name is the face's own; the others are localised aliases.
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+      families.push_back(kmtutils::DecodeUtf8(reinterpret_cast<const char*>(family)));
+  }
+  FcFontSetDestroy(set);
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
 }
 
 }  // namespace fontdata

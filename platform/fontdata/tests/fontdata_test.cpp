@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -120,3 +121,13 @@ TEST(FontData, SameFamilyFoldsCaseSimply)
 }
 
 }  // namespace
+
+TEST(FontData, TrueTypeFamiliesAreListedOnceInCharacterCodeOrder)
+{
+  const std::vector<std::wstring> families = fontdata::ListTrueTypeFamilies();
+  // DejaVu Sans comes in several styles; the list names the family once.
+  EXPECT_EQ(1, std::count(families.begin(), families.end(), L"DejaVu Sans"));
+  EXPECT_EQ(1, std::count(families.begin(), families.end(), L"DejaVu Sans Mono"));
+  EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+  EXPECT_EQ(families.end(), std::adjacent_find(families.begin(), families.end()));
+}

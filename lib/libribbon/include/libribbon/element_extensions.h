@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "libribbon/ribbon_element.h"
 #include "libribbon/tooltip_control.h"
@@ -179,12 +180,74 @@ class CMFCRibbonMainPanelButtonEx : public CCheckableButtonImpl<CMFCRibbonMainPa
   void OnClick() override { SetCheckedField(!IsChecked()); }
 };
 
+// The label at the bottom of the undo list.
+class CRibbonUndoLabel : public CRibbonButtonElement {
+ public:
+  explicit CRibbonUndoLabel(const std::wstring& text) : CRibbonButtonElement(0, text) {}
+};
+
+// Undo or redo with its list of actions (most recent first) and the label under it. The
+// enabled state is its own; the last button activated is recorded for the command handler.
 class CMFCRibbonUndoButtonEx : public CMFCRibbonButtonImpl<CRibbonUndoButtonElement> {
  public:
-  CMFCRibbonUndoButtonEx(int commandId, const std::wstring& text, int smallImage, int largeImage)
-      : CMFCRibbonButtonImpl(commandId, text, smallImage, largeImage)
-  {
-  }
+  static constexpr int kRedoCommand = 57644;
+
+  CMFCRibbonUndoButtonEx() : CMFCRibbonUndoButtonEx(0, std::wstring(), -1, -1) {}
+  CMFCRibbonUndoButtonEx(int commandId, const std::wstring& text, int smallImage, int largeImage);
+  ~CMFCRibbonUndoButtonEx() override;
+
+  // "{N}" in the many-actions text marks the count.
+  void SetActionTexts(const std::wstring& one, const std::wstring& many, const std::wstring& cancel);
+  const std::wstring& GetOneActionText() const { return m_oneAction; }
+  const std::wstring& GetManyActionsFormat() const { return m_manyActions; }
+  const std::wstring& GetCancelText() const { return m_cancel; }
+
+  void AddAction(const std::wstring& text);
+  // Only the first n stay; nothing when n is not below the count.
+  void KeepActions(int n);
+  // The first n go; nothing unless 1 <= n <= the count.
+  void RemoveActions(int n);
+  const std::vector<std::wstring>& GetActions() const { return m_actions; }
+
+  void SetMaxMenuWidth(int width) { m_maxMenuWidth = width; }
+  int GetMaxMenuWidth() const { return m_maxMenuWidth; }
+  int GetCommandId() const { return m_commandId; }
+
+  // The own flag only; what is shown follows at the next command update.
+  void SetDisabled(bool disabled) override { m_ownDisabled = disabled ? 1 : 0; }
+  bool IsDisabled() const override { return m_ownDisabled != 0; }
+  // The toolkit's flag follows the own one; a quick-access copy first takes everything from
+  // its source, keeping its own chosen count.
+  void OnUpdateCmdUI(const CMFCRibbonUndoButtonEx* source);
+  void CopyFrom(const CRibbonBaseElement& source) override;
+
+  // The user: a click on the face, the list opening, the mouse over entry index (the entries
+  // up to it chosen).
+  void OnClick() override;
+  void OnShowPopupMenu();
+  void NotifyHighlightListItem(int index);
+  int GetChosenCount() const { return m_chosen; }
+  // What the label under the list reads for the chosen count.
+  std::wstring GetLabelText() const;
+  // Widest text + 10 by the tallest action text; 0 x 0 until the list opens after a change.
+  RibbonSize GetLabelSize() const { return m_labelSize; }
+
+  // The chosen count of the last button activated (1 for a negative count or none); the
+  // record is cleared.
+  static int GetLastActionCount();
+
+ private:
+  void ListChanged();
+
+  int m_commandId;
+  int m_maxMenuWidth = -1;
+  int m_ownDisabled = 1;
+  std::wstring m_oneAction = L"Undo 1 Action";
+  std::wstring m_manyActions = L"Undo %d Actions";
+  std::wstring m_cancel = L"Cancel";
+  std::vector<std::wstring> m_actions;
+  int m_chosen = -1;
+  RibbonSize m_labelSize;
 };
 
 // The edit box and the link keep the toolkit's disabled flag without repainting.

@@ -25,6 +25,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
     bool largeAllowed = true;
     RibbonImage smallImage, largeImage, smallDisabled, largeDisabled;
     std::vector<RibbonSubItem> subItems;
+    std::vector<RibbonGalleryItem> gallery;
     std::wstring toolTipTitle, toolTipDescription;
   };
   struct Panel {
@@ -88,6 +89,8 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   void RequestLayout() override;
   void RecalcLayout() override;
   void UpdateCommandUI() override;
+  void SetElementGallery(const CRibbonBaseElement& element, const std::vector<RibbonGalleryItem>& items) override;
+  void NotifyCommand(int commandId) override;
 
   // What a test does as the user. Each answers false, and reports nothing, when the bar shows
   // no enabled element that could do it (a hidden page's elements cannot be clicked).

@@ -26,6 +26,12 @@ struct RibbonSubItem {
   std::wstring text;
 };
 
+// One item of a gallery as shown, in position order.
+struct RibbonGalleryItem {
+  std::wstring group;
+  std::wstring toolTip;
+};
+
 struct RibbonMenuEntry {
   int commandId = 0;
   std::wstring text;
@@ -107,6 +113,14 @@ class IRibbonBackend {
   virtual void RecalcLayout() = 0;
   // The elements' shown states are refreshed at once.
   virtual void UpdateCommandUI() = 0;
+
+  // A gallery's items after it was built again.
+  virtual void SetElementGallery(const CRibbonBaseElement& /*element*/, const std::vector<RibbonGalleryItem>& /*items*/)
+  {
+  }
+  // A command an element sends itself (a preview, a slider move): it reaches the listener as
+  // a click does. Without a listener nothing happens.
+  virtual void NotifyCommand(int /*commandId*/) {}
 };
 
 }  // namespace libribbon

@@ -22,6 +22,8 @@ class CRibbonButton : public CButtonControl<IRibbonButtonEx, CMFCRibbonButtonEx>
   CRibbonButton* AddSubButton(const std::wstring& id, const std::wstring& text, int index) override;
   IRibbonLabel* AddSubLabel(const std::wstring& text, bool multiLine, int index) override;
   CMFCRibbonButtonEx* GetButtonElement() override { return m_element.get(); }
+  // Its element now belongs to the container it was given to (a group, a menu).
+  void MarkHandedOver() { m_element.SetHandedOver(true); }
 
  protected:
   bool AttachToStatusBarHook(IRibbonStatusBarEx* statusBar, bool extended) override;
@@ -58,6 +60,12 @@ class CRibbonUndoRedoButton : public CButtonControl<IRibbonUndoRedoButtonEx, CMF
                         bool handedOver);
 
   void FireCommandEvent() override { Dispatch(RibbonEventUndoRedo); }
+  void AddAction(const std::wstring& text) override;
+  int GetLastActionCount() override { return CMFCRibbonUndoButtonEx::GetLastActionCount(); }
+  void RemoveActions(int n) override;
+  void SetActionTexts(const std::wstring& one, const std::wstring& many, const std::wstring& cancel) override;
+  void SetMaxMenuWidth(int width) override { m_element->SetMaxMenuWidth(width); }
+  void KeepActions(int n) override;
 
  protected:
   bool AttachToPanelHook(IRibbonTabPanelEx*) override { return HandOver(); }

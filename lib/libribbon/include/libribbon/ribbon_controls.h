@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "libribbon/ribbon_control.h"
 
@@ -47,8 +49,102 @@ class IRibbonMainPanelButton : public IRibbonButton {
   virtual void SetSmallImageIndex(int index) = 0;
 };
 
-// The action list of undo and redo comes with their toolkit extension.
-class IRibbonUndoRedoButton : public IRibbonButton {};
+// Undo and redo: the action list under the button, most recent first. The list operations
+// refresh the quick-access strip at once.
+class IRibbonUndoRedoButton : public IRibbonButton {
+ public:
+  virtual void AddAction(const std::wstring& text) = 0;
+  // How many steps the user chose at the last activation of any undo or redo button (1 for a
+  // face click or none); asking clears the record.
+  virtual int GetLastActionCount() = 0;
+  virtual void RemoveActions(int n) = 0;
+  // "{N}" in the many-actions text marks the count.
+  virtual void SetActionTexts(const std::wstring& one, const std::wstring& many, const std::wstring& cancel) = 0;
+  virtual void SetMaxMenuWidth(int width) = 0;  // -1 for none
+  virtual void KeepActions(int n) = 0;
+};
+
+using COLORREF = std::uint32_t;
+
+class IRibbonCheckBox : public IRibbonControl {
+ public:
+  virtual std::wstring GetText() = 0;
+  virtual void SetText(const std::wstring& text) = 0;
+  virtual bool IsChecked() = 0;
+  virtual void SetChecked(bool checked) = 0;
+};
+
+class IRibbonSlider : public IRibbonControl {
+ public:
+  virtual void SetRange(int minimum, int maximum) = 0;
+  virtual int GetPageSize() = 0;
+  virtual void SetPageSize(int size) = 0;
+  virtual int GetPos() = 0;
+  // Clamped to the range; the handlers hear it as a user's move.
+  virtual void SetPosAndNotify(int position) = 0;
+  virtual bool IsSnapToMiddle() = 0;
+  virtual void SetSnapToMiddle(bool snap) = 0;
+  virtual int GetPressedPart() = 0;  // -1 for none
+};
+
+class IRibbonButtonsGroup : public IRibbonControl {
+ public:
+  virtual IRibbonButton* GetButton(unsigned index) = 0;  // null when out of range
+  virtual IRibbonButton* AddButton(const std::wstring& id) = 0;
+  virtual int GetButtonCount() = 0;
+};
+
+// Items are named by string ids in named groups; each answer is false when the gallery
+// refused (an unknown id, a duplicate id to add).
+class IRibbonGallery : public IRibbonButton {
+ public:
+  virtual bool AddItem(const std::wstring& id, const std::wstring& group) = 0;
+  virtual bool SetItemImage(const std::wstring& id, const CRibbonBitmap& bitmap) = 0;
+  // False also when the file cannot be read.
+  virtual bool SetItemImage(const std::wstring& id, const std::wstring& path) = 0;
+  virtual bool SetItemToolTip(const std::wstring& id, const std::wstring& text) = 0;
+  virtual bool RemoveItem(const std::wstring& id) = 0;
+  virtual std::wstring GetSelectedItem() = 0;  // empty for none
+  virtual bool SelectItem(const std::wstring& id) = 0;
+  virtual void SetButtonMode(bool buttonMode) = 0;
+  virtual void SetItemSize(int width, int height) = 0;
+};
+
+class IRibbonColorPicker : public IRibbonButton {
+ public:
+  virtual void AddColorsGroup(const std::wstring& name, const std::vector<COLORREF>& colors,
+                              bool contiguousColumns) = 0;
+  virtual void EnableOtherButton(const std::wstring& label) = 0;
+  virtual COLORREF GetColor() = 0;
+  virtual void SetColor(COLORREF color) = 0;
+  virtual COLORREF GetHighlightedColor() = 0;  // 0xFFFFFFFF for none
+  // True while a colour under the mouse is being previewed.
+  virtual bool IsHighlightNotification() = 0;
+};
+
+// The combo box and the font combo box.
+class IRibbonComboBox : public IRibbonControl {
+ public:
+  virtual int GetCount() = 0;
+  virtual int AddItem(const std::wstring& text) = 0;
+  virtual void RemoveAllItems() = 0;
+  virtual bool DeleteItem(int index) = 0;
+  // Before the item at the index, -1 before the selected one; false when the index names no
+  // item.
+  virtual bool InsertItem(const std::wstring& text, int index) = 0;
+  virtual int GetCurSel() = 0;
+  virtual bool SelectItem(int index) = 0;
+  // False with an empty text when the index names no item.
+  virtual bool GetItem(int index, std::wstring& text) = 0;
+  virtual void SetItemText(int index, const std::wstring& text) = 0;
+  virtual std::wstring GetEditText() = 0;
+  virtual void SetEditText(const std::wstring& text) = 0;
+  virtual void SetDropDownHeight(int height) = 0;
+  virtual std::wstring GetHighlightedItemText() = 0;
+  // True while an item under the mouse is being previewed.
+  virtual bool IsHighlightNotification() = 0;
+  virtual void EnableDropDownListResize(bool resizable) = 0;
+};
 
 class IRibbonHyperLink : public IRibbonButton {};
 class IRibbonEditBox : public IRibbonControl {};
@@ -76,6 +172,8 @@ class IRibbonButtonEx : public IControlEx<IRibbonButton> {
 };
 
 class IRibbonUndoRedoButtonEx : public IControlEx<IRibbonUndoRedoButton> {};
+
+class IRibbonColorPickerEx : public IControlEx<IRibbonColorPicker> {};
 
 class IRibbonLabelEx : public IControlEx<IRibbonLabel> {
  public:

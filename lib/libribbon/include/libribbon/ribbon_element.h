@@ -74,6 +74,14 @@ class CRibbonImageList {
   // The bitmap's top-left cell is copied over the image at the index, no blending; false when
   // the index holds no image.
   bool Replace(int index, const CRibbonBitmap& bitmap);
+  // The images after it move down by one; false when the index holds no image.
+  bool Remove(int index)
+  {
+    if (index < 0 || index >= GetCount())
+      return false;
+    m_images.erase(m_images.begin() + index);
+    return true;
+  }
 
  private:
   CRibbonBitmap Cell(const CRibbonBitmap& bitmap) const;
@@ -103,6 +111,7 @@ class CRibbonButtonElement : public CRibbonBaseElement {
   // button owns it from then on.
   void AddSubItem(CRibbonBaseElement* item, int index);
   const std::vector<std::unique_ptr<CRibbonBaseElement>>& GetSubItems() const { return m_subItems; }
+  void RemoveAllSubItems() { m_subItems.clear(); }
 
   bool IsDefaultCommand() const { return m_defaultCommand; }
   void SetDefaultCommand(bool isDefault) { m_defaultCommand = isDefault; }

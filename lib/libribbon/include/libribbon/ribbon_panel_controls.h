@@ -50,8 +50,6 @@ class IRibbonPanelControlsImpl : public IRibbonPanelControls {
  public:
   explicit IRibbonPanelControlsImpl(IRibbonEx* ribbon) : m_ribbon(ribbon) {}
 
-  // The kinds whose controls do not exist yet (buttons group, check box, combo boxes, gallery,
-  // colour picker, slider) throw std::logic_error "not implemented".
   IRibbonButtonsGroup* AddButtonsGroup(const std::wstring& id) override;
   IRibbonButton* AddButton(const std::wstring& id) override;
   IRibbonEditBox* AddEditBox(const std::wstring& id) override;

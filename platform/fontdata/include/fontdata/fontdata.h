@@ -28,6 +28,9 @@ constexpr std::uint64_t kMaxFontFileSize = std::uint64_t{64} << 20;
 // file cannot be read or that FreeType cannot open is not available either.
 std::optional<FontData> GetFontData(const std::wstring& family, bool bold, bool italic);
 
+// The installed TrueType families, each once, in character-code order of their names.
+std::vector<std::wstring> ListTrueTypeFamilies();
+
 // Whether two family names are the same family: simple case folding, ordinal comparison.
 bool SameFamily(const std::wstring& a, const std::wstring& b);
 
