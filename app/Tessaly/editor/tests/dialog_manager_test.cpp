@@ -433,6 +433,31 @@ TEST_F(DialogManagerTest, RequestDuringAHostCallWaitsUntilTheCallReturned)
   EXPECT_EQ(EditorCalls(), (std::vector<std::wstring>{L"Poll", L"ShowAlertResult 0"}));
 }
 
+TEST_F(DialogManagerTest, ADialogOpenedAfterAHostCallStillOpensItsOwnRequests)
+{
+  // The settings dialog waits for the host's call to return; its shell then asks for a colour.
+  movie_->OnCall(L"Poll", [](CScriptedMovie& movie, const CExternalInterfaceCall&) {
+    movie.Request(MovieCall(L"SettingsDialog_Show", {L""}));
+  });
+  movie_->SetWaitHook([&] { timers_.Advance(milliseconds(0)); });
+  ViewScript first;
+  bool secondRanInside = false;
+  first.play = [&](CFakeDialogView& view) {
+    view.Request(MovieCall(L"ColorDialog_Show", {L""}));
+    timers_.Advance(milliseconds(0));
+    secondRanInside = platform_.Views().size() == 2 && platform_.Views()[1]->destroyed;
+    view.Request(MovieCall(L"DialogShell_OnDialogClosed"));
+  };
+  ViewScript second;
+  second.play = [](CFakeDialogView& view) { PlayShell(view, L"Colour", 50, 50); };
+  platform_.QueueView(first);
+  platform_.QueueView(second);
+  player_->CallFunction(libflashplayer::CFlashFunction(L"Poll").BuildRequest());
+  EXPECT_TRUE(secondRanInside);
+  ASSERT_EQ(platform_.Views().size(), 2u);
+  EXPECT_EQ(platform_.Views()[0]->endCode, std::optional<int>(0));
+}
+
 TEST_F(DialogManagerTest, DestroyedManagerWithAPendingRequestSendsNothing)
 {
   auto manager = std::make_unique<CDialogManager>();
