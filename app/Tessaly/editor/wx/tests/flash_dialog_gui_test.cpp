@@ -10,6 +10,8 @@
 #include <wx/timer.h>
 #include <wx/webview.h>
 
+#include <libflashplayer/flash_function.h>
+
 #include "editor/flash_dialog.h"
 #include "editor/wx_flash_dialog_view.h"
 #include "ui/wx_window.h"
@@ -22,6 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using libflashplayer::CExternalInterfaceCall;
+using libflashplayer::CFlashArgument;
+using libflashplayer::CFlashFunction;
 
 const std::filesystem::path kShell = std::filesystem::path(TESSALY_TEST_DATA) / "DialogShell.html";
 
@@ -158,6 +162,37 @@ TEST_F(FlashDialogGui, EscapeInThePageAsksTheMovieToClose)
   EXPECT_EQ(dialog.DoModal(ui::ToHwnd(owner_)), 0);
   EXPECT_TRUE(pressed);
   EXPECT_EQ(listener_.closedKinds, std::vector<int>{1});
+}
+
+TEST_F(FlashDialogGui, CutAndPasteRequestsEditTheFocusedFieldOfThePage)
+{
+  CObservedDialog dialog(&listener_, L"");
+  std::wstring afterCut = L"?";
+  std::wstring afterPaste = L"?";
+  ui::testing::WhenOpen([&] {
+    if (!ui::testing::PumpUntil([&] { return dialog.loaded; }, 30s)) {
+      dialog.EndModalLoop(-5);
+      return;
+    }
+    auto& player = *dialog.GetPlayer();
+    const auto field = [&] { return player.CallFunction(CFlashFunction(L"field").BuildRequest()); };
+    const auto request = [&](const std::wstring& name) {
+      player.CallFunction(CFlashFunction(L"request").BuildRequest(CFlashArgument(name)));
+    };
+    player.CallFunction(CFlashFunction(L"edit").BuildRequest(CFlashArgument(std::wstring(L"cut me"))));
+    request(L"SendCutHotkey");
+    ui::testing::PumpUntil([&] { return field() == L"<string/>"; }, 5s);
+    afterCut = field();
+    request(L"SendPasteHotkey");
+    ui::testing::PumpUntil([&] { return field() == L"<string>cut me</string>"; }, 5s);
+    afterPaste = field();
+    dialog.RequestClose();
+    if (!ui::testing::PumpUntil([&] { return !listener_.closedKinds.empty(); }, 30s))
+      dialog.EndModalLoop(-7);
+  });
+  EXPECT_EQ(dialog.DoModal(ui::ToHwnd(owner_)), 0);
+  EXPECT_EQ(afterCut, L"<string/>");
+  EXPECT_EQ(afterPaste, L"<string>cut me</string>");
 }
 
 }  // namespace

@@ -9,3 +9,15 @@ bridge.addCallback("DialogShell_CloseDialogCallback", () => {
   bridge.call("DialogShell_OnDialogClosed");
 });
 bridge.call("DialogShell_OnInitializationComplete");
+// The text field, for the editing commands: its text set, focused and selected; read back.
+bridge.addCallback("edit", (text) => {
+  const field = document.getElementById("field");
+  field.value = text;
+  field.focus();
+  field.select();
+});
+bridge.addCallback("field", () => document.getElementById("field").value);
+// The movie's own request, on the test's word.
+bridge.addCallback("request", (name) => {
+  bridge.call(name);
+});
