@@ -14,6 +14,7 @@
 #include "libribbon/wx/wx_application_menu.h"
 #include "libribbon/wx/wx_quick_access_strip.h"
 #include "libribbon/wx/wx_ribbon_images.h"
+#include "libribbon/wx/wx_ribbon_tooltip.h"
 
 namespace libribbon {
 
@@ -93,6 +94,7 @@ bool CWxRibbonBackend::Create(ui::HWND parent, bool withStatusBar)
     return false;
   m_bar = new wxRibbonBar(ui::ToWindow(parent), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                           wxRIBBON_BAR_DEFAULT_STYLE | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON);
+  m_tooltip = new CWxRibbonTooltip(wxGetTopLevelParent(m_bar));
   BuildAllPages(0);
   return true;
 }
@@ -174,6 +176,10 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
 {
   if (panel.window == nullptr)
     return;
+  // Its bars go: a tip over one of them goes too.
+  m_tipBar = nullptr;
+  if (m_tooltip != nullptr)
+    m_tooltip->HideTip();
   panel.window->DestroyChildren();
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   panel.window->SetSizer(sizer);
@@ -207,6 +213,7 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
               m_listener->OnCommand(commandId);
           });
         });
+        BindTooltip(*bar);
         sizer->Add(bar, 0, wxEXPAND);
       }
       AddButton(*bar, shown);
@@ -237,11 +244,57 @@ void CWxRibbonBackend::AddButton(wxRibbonButtonBar& bar, Shown& shown)
   const RibbonImage& large = shown.large.width > 0 ? shown.large : shown.small;
   bar.AddButton(shown.buttonId, ui::ToWx(shown.text), ToWxBitmap(large, 32), ToWxBitmap(shown.small, 16),
                 ToWxBitmap(DisabledOf(shown.largeDisabled, large), 32),
-                ToWxBitmap(DisabledOf(shown.smallDisabled, shown.small), 16), kind, ui::ToWx(shown.toolTipTitle));
+                ToWxBitmap(DisabledOf(shown.smallDisabled, shown.small), 16), kind, wxEmptyString);
   if (!shown.largeAllowed)
     bar.SetButtonMaxSizeClass(shown.buttonId, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
   bar.EnableButton(shown.buttonId, shown.enabled);
   bar.ToggleButton(shown.buttonId, shown.checked);
+}
+
+void CWxRibbonBackend::BindTooltip(wxRibbonButtonBar& bar)
+{
+  // The bar finds its hovered button in its own handler, which runs after this one.
+  bar.Bind(wxEVT_MOTION, [this, &bar](wxMouseEvent& event) {
+    event.Skip();
+    const wxPoint pointer = bar.ClientToScreen(event.GetPosition());
+    std::weak_ptr<CWxRibbonBackend*> alive = m_alive;
+    bar.CallAfter([alive, &bar, pointer] {
+      if (const auto backend = alive.lock(); backend && *backend != nullptr)
+        Guarded("tooltip", [&] { (*backend)->ShowHoveredTip(bar, pointer); });
+    });
+  });
+  bar.Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    event.Skip();
+    m_tipBar = nullptr;
+    if (m_tooltip != nullptr)
+      m_tooltip->HideTip();
+  });
+}
+
+void CWxRibbonBackend::ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer)
+{
+  if (m_tooltip == nullptr)
+    return;
+  wxRibbonButtonBarButtonBase* hovered = bar.GetHoveredItem();
+  const int buttonId = hovered != nullptr ? bar.GetItemId(hovered) : 0;
+  if (&bar == m_tipBar && buttonId == m_tipButton)
+    return;  // the tip stays where it opened while the pointer moves over its button
+  m_tipBar = &bar;
+  m_tipButton = buttonId;
+  const Shown* found = nullptr;
+  for (const Page& page : m_pages)
+    for (const Panel& panel : page.panels)
+      for (const Shown& shown : panel.elements)
+        if (shown.buttonBar == &bar && shown.buttonId == buttonId && buttonId != 0)
+          found = &shown;
+  const auto* settings = found != nullptr ? dynamic_cast<const CMFCTooltipControl*>(found->element) : nullptr;
+  if (found == nullptr ||
+      (found->toolTipTitle.empty() && found->toolTipDescription.empty() && (settings == nullptr || !settings->HasPicture()))) {
+    m_tooltip->HideTip();
+    return;
+  }
+  m_tooltip->ShowTip(found->toolTipTitle, found->toolTipDescription, settings,
+                     found->large.width > 0 ? found->large : found->small, pointer);
 }
 
 void CWxRibbonBackend::PushButtonIcons(const Shown& shown)

@@ -16,6 +16,7 @@ namespace libribbon {
 
 class CWxQuickAccessStrip;
 class CWxApplicationMenu;
+class CWxRibbonTooltip;
 
 // The ribbon model shown on a wxRibbonBar. Pages and panels keep the model's order: inserting
 // a page or panel before the end, or changing what a panel holds, builds that part again from
@@ -53,6 +54,7 @@ class CWxRibbonBackend : public IRibbonBackend {
   void SetCommandNamer(std::function<std::wstring(int)> namer) { m_namer = std::move(namer); }
 
   wxRibbonBar* GetBar() const { return m_bar; }
+  CWxRibbonTooltip* GetTooltip() const { return m_tooltip; }
   // The disabled picture handed to the toolkit: the one given, else the image's disabled look.
   static RibbonImage DisabledImage(const Shown& shown, bool large);
   // The shown element of the placed one, null when the bar does not show it.
@@ -141,6 +143,8 @@ class CWxRibbonBackend : public IRibbonBackend {
   void BuildPanel(Panel& panel);
   void AddButton(wxRibbonButtonBar& bar, Shown& shown);
   void PushButtonIcons(const Shown& shown);
+  void BindTooltip(wxRibbonButtonBar& bar);
+  void ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer);
   void ShowQuickAccess();
   // An application-menu entry follows its element's later text and states.
   void FollowMenuEntry(const CRibbonBaseElement& element, const std::wstring* text);
@@ -150,6 +154,9 @@ class CWxRibbonBackend : public IRibbonBackend {
   wxRibbonBar* m_bar = nullptr;
   IRibbonBackendListener* m_listener = nullptr;
   CWxQuickAccessStrip* m_strip = nullptr;
+  CWxRibbonTooltip* m_tooltip = nullptr;
+  wxRibbonButtonBar* m_tipBar = nullptr;
+  int m_tipButton = 0;
   CWxApplicationMenu* m_menu = nullptr;
   std::function<std::wstring(int)> m_namer;
   int m_nextHandle = 0;
