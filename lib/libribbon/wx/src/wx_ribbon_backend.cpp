@@ -149,9 +149,16 @@ void CWxRibbonBackend::BuildAllPages(RibbonPageHandle active)
 {
   if (m_bar == nullptr)
     return;
+  // The bar deletes its pages with everything on them.
   m_bar->ClearPages();
-  for (Page& page : m_pages)
+  for (Page& page : m_pages) {
+    page.window = nullptr;
+    for (Panel& panel : page.panels) {
+      panel.window = nullptr;
+      panel.made.clear();
+    }
     BuildPage(page);
+  }
   for (std::size_t i = 0; i < m_pages.size(); ++i)
     m_bar->ShowPage(i, m_pages[i].visible);
   if (const int index = GetPageIndex(active); index >= 0)
@@ -162,10 +169,15 @@ void CWxRibbonBackend::BuildPage(Page& page)
 {
   if (m_bar == nullptr)
     return;
-  if (page.window == nullptr || m_bar->GetPageNumber(page.window) == wxNOT_FOUND)
+  if (page.window == nullptr)
     page.window = new wxRibbonPage(m_bar, wxID_ANY, ui::ToWx(page.name));
-  else
-    page.window->DestroyChildren();
+  // Only the panels go: the page keeps its own scroll buttons.
+  for (Panel& panel : page.panels) {
+    if (panel.window != nullptr)
+      panel.window->Destroy();
+    panel.window = nullptr;
+    panel.made.clear();
+  }
   for (Panel& panel : page.panels) {
     panel.window = new wxRibbonPanel(page.window, wxID_ANY, ui::ToWx(panel.name));
     BuildPanel(panel);
@@ -180,7 +192,9 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
   m_tipBar = nullptr;
   if (m_tooltip != nullptr)
     m_tooltip->HideTip();
-  panel.window->DestroyChildren();
+  for (wxWindow* window : panel.made)
+    window->Destroy();
+  panel.made.clear();
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   panel.window->SetSizer(sizer);
   wxRibbonButtonBar* bar = nullptr;
@@ -215,6 +229,7 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
         });
         BindTooltip(*bar);
         sizer->Add(bar, 0, wxEXPAND);
+        panel.made.push_back(bar);
       }
       AddButton(*bar, shown);
       continue;
@@ -224,6 +239,7 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
       continue;
     }
     if (shown.control != nullptr) {
+      panel.made.push_back(shown.control);
       bar = nullptr;
       shown.control->Enable(shown.enabled);
       if (!shown.toolTipTitle.empty())

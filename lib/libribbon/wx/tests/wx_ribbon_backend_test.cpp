@@ -3,6 +3,7 @@
 #include "wx_ribbon_fixture.h"
 
 #include <wx/hyperlink.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -271,4 +272,69 @@ TEST_F(WxRibbonBackend, AnElementOfAnUnknownKindIsRecordedNotShown)
   EXPECT_NE(f.backend.NotSupported()[0].find(L"40100 \"Odd one\""), std::wstring::npos);
   EXPECT_FALSE(f.bar.Create(ui::ToHwnd(f.frame), true));
   f.backend.RemoveElement(panel, odd);
+}
+
+namespace {
+
+// Keeps what the toolkit's log was given, instead of showing it.
+class RecordingLog : public wxLog {
+ public:
+  std::vector<wxString> messages;
+
+ protected:
+  void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
+};
+
+class ThrowingListener : public IRibbonBackendListener {
+ public:
+  bool standard = true;
+  void OnCommand(int) override { Throw(); }
+  void OnDropDown(int) override {}
+
+ private:
+  void Throw() const
+  {
+    if (standard)
+      throw std::runtime_error("handler failed");
+    throw 42;
+  }
+};
+
+}  // namespace
+
+TEST_F(WxRibbonBackend, ExceptionsStopAtTheToolkitsHandlers)
+{
+  WxRibbonFixture f;
+  IRibbonButton* button = f.ribbon.GetTabs()->AddTab(L"Start", L"", -1, true)->GetPanels()->AddPanel(
+      L"File", L"", -1)->GetControls()->AddButton(L"save");
+  button->SetText(L"Save");
+  button->AddSubButton(L"saveAs", L"Save as", -1);
+  button->AddToQuickAccessToolBar();
+  f.Settle();
+  ThrowingListener thrower;
+  f.backend.SetListener(&thrower);
+  RecordingLog* log = new RecordingLog;
+  wxLog* previous = wxLog::SetActiveTarget(log);
+
+  const struct {
+    const char* name;
+    bool standard;
+    const char* logged;
+  } cases[] = {{"a standard exception", true, "handler failed"}, {"anything else", false, "failed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    thrower.standard = c.standard;
+    log->messages.clear();
+    f.backend.choice = 0;
+    const CWxRibbonBackend::Shown& shown = ShownOf(f.backend, button);
+    EXPECT_NO_THROW(ClickButton(shown));
+    EXPECT_NO_THROW(OpenDropDown(shown));
+    EXPECT_NO_THROW(ui::testing::Click(f.strip->FindButton(L"save")));
+    ASSERT_EQ(log->messages.size(), 3u);
+    for (const wxString& message : log->messages)
+      EXPECT_TRUE(message.Contains(c.logged)) << message;
+  }
+  wxLog::SetActiveTarget(previous);
+  delete log;
+  f.backend.SetListener(&f.listener);
 }

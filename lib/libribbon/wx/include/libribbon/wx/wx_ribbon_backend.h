@@ -125,6 +125,7 @@ class CWxRibbonBackend : public IRibbonBackend {
     bool justifyColumns = false, centerColumnVert = false;
     std::vector<Shown> elements;
     wxRibbonPanel* window = nullptr;
+    std::vector<wxWindow*> made;  // the bars and controls built for the elements
   };
   struct Page {
     RibbonPageHandle handle = 0;
