@@ -246,9 +246,16 @@ TEST_F(WxRibbonBackend, PeripheryKindsAreTheToolkitsControls)
   label->SetText(L"Score:");
   IRibbonEditBox* edit = panel->AddEditBox(L"points");
   IRibbonHyperLink* link = panel->AddHyperLink(L"help");
+  IRibbonButton* before = panel->AddButton(L"before");
+  IRibbonButton* beside = panel->AddButton(L"beside");
   panel->AddSeparator(false);
   IRibbonButton* after = panel->AddButton(L"after");
   f.Settle();
+
+  // Buttons in a row share a bar; a separator starts a new one.
+  EXPECT_EQ(ShownOf(f.backend, before).buttonBar, ShownOf(f.backend, beside).buttonBar);
+  EXPECT_NE(ShownOf(f.backend, beside).buttonBar, ShownOf(f.backend, after).buttonBar);
+  EXPECT_EQ(ShownOf(f.backend, beside).buttonBar->GetButtonCount(), 2u);
 
   EXPECT_NE(dynamic_cast<wxStaticText*>(ShownOf(f.backend, label).control), nullptr);
   EXPECT_NE(dynamic_cast<wxTextCtrl*>(ShownOf(f.backend, edit).control), nullptr);
