@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include <wx/app.h>
 #include <wx/log.h>
+#include <wx/window.h>
 
 namespace libribbon {
 
@@ -17,6 +19,17 @@ void Guarded(const char* what, F&& f)
   } catch (...) {
     wxLogError("ribbon %s failed", what);
   }
+}
+
+// A window built again may be the one whose handler is running (a click whose command changes
+// its own panel), so the old one is hidden now and deleted when the toolkit is idle.
+inline void DestroyLater(wxWindow* window)
+{
+  window->Hide();
+  if (wxTheApp != nullptr)
+    wxTheApp->ScheduleForDestruction(window);
+  else
+    window->Destroy();
 }
 
 }  // namespace libribbon

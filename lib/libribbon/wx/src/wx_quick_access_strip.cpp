@@ -20,7 +20,7 @@ CWxQuickAccessStrip::CWxQuickAccessStrip(wxWindow* parent, std::function<void(in
 void CWxQuickAccessStrip::SetCopies(const std::vector<Copy>& copies)
 {
   for (wxWindow* window : m_windows)
-    window->Destroy();
+    DestroyLater(window);
   m_windows.clear();
   m_copies = copies;
   for (const Copy& copy : m_copies) {

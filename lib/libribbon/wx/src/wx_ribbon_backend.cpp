@@ -174,7 +174,7 @@ void CWxRibbonBackend::BuildPage(Page& page)
   // Only the panels go: the page keeps its own scroll buttons.
   for (Panel& panel : page.panels) {
     if (panel.window != nullptr)
-      panel.window->Destroy();
+      DestroyLater(panel.window);
     panel.window = nullptr;
     panel.made.clear();
   }
@@ -193,7 +193,7 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
   if (m_tooltip != nullptr)
     m_tooltip->HideTip();
   for (wxWindow* window : panel.made)
-    window->Destroy();
+    DestroyLater(window);
   panel.made.clear();
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   panel.window->SetSizer(sizer);

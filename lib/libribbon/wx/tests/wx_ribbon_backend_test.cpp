@@ -345,3 +345,32 @@ TEST_F(WxRibbonBackend, ExceptionsStopAtTheToolkitsHandlers)
   delete log;
   f.backend.SetListener(&f.listener);
 }
+
+TEST_F(WxRibbonBackend, ACommandMayRebuildTheBarThatSentIt)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.ribbon.GetTabs()->AddTab(L"Start", L"", -1, true)->GetPanels()->AddPanel(
+      L"File", L"", -1)->GetControls();
+  IRibbonButton* grow = panel->AddButton(L"grow");
+  grow->SetText(L"Grow");
+  grow->AddToQuickAccessToolBar();
+  int clicks = 0;
+  // Each click gives the button a sub-item and the panel a button: both build the panel, and
+  // the strip, again while the toolkit is still inside the click.
+  grow->AddEventHandler(
+      [&](IRibbonControl&, RibbonControlEvent) {
+        ++clicks;
+        grow->AddSubButton(L"sub" + std::to_wstring(clicks), L"Sub", -1);
+        panel->AddButton(L"more" + std::to_wstring(clicks));
+      },
+      0);
+  f.Settle();
+  ClickButton(ShownOf(f.backend, grow));
+  f.Settle();
+  ui::testing::Click(f.strip->FindButton(L"grow"));
+  f.Settle();
+  EXPECT_EQ(clicks, 2);
+  const CWxRibbonBackend::Shown& shown = ShownOf(f.backend, grow);
+  EXPECT_EQ(shown.subItems.size(), 2u);
+  EXPECT_EQ(shown.buttonBar->GetButtonCount(), 3u);
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
@@ -87,6 +88,7 @@ struct WxRibbonFixture {
   {
     ui::testing::PumpUntil([this] { return !bar.IsLayoutPending(); });
     frame->Layout();
+    wxTheApp->ProcessIdle();  // the windows of rebuilt parts go
     ui::testing::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   }
 
