@@ -133,8 +133,7 @@ TEST_F(WxRibbonBackend, SubItemsReachTheControlRegisteredFirstUnderTheirId)
 TEST_F(WxRibbonBackend, ADisabledButtonIsDisabledOnTheStripToo)
 {
   WxRibbonFixture f;
-  IRibbonPanelControls* file = f.ribbon.GetTabs()->AddTab(L"Start", L"", -1, true)->GetPanels()->AddPanel(
-      L"File", L"", -1)->GetControls();
+  IRibbonPanelControls* file = f.NewPanel(L"Start", L"File");
   IRibbonButton* save = file->AddButton(L"save");
   save->SetText(L"Save");
   ASSERT_TRUE(save->SetImage(Picture(32), true));
@@ -240,8 +239,7 @@ TEST_F(WxRibbonBackend, PagesAndPanelsInsertedBeforeTheEndStandInTheModelsOrder)
 TEST_F(WxRibbonBackend, PeripheryKindsAreTheToolkitsControls)
 {
   WxRibbonFixture f;
-  IRibbonPanelControls* panel = f.ribbon.GetTabs()->AddTab(L"Start", L"", -1, true)->GetPanels()->AddPanel(
-      L"Misc", L"", -1)->GetControls();
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Misc");
   IRibbonLabel* label = panel->AddLabel(L"caption", false);
   label->SetText(L"Score:");
   IRibbonEditBox* edit = panel->AddEditBox(L"points");
@@ -312,8 +310,7 @@ class ThrowingListener : public IRibbonBackendListener {
 TEST_F(WxRibbonBackend, ExceptionsStopAtTheToolkitsHandlers)
 {
   WxRibbonFixture f;
-  IRibbonButton* button = f.ribbon.GetTabs()->AddTab(L"Start", L"", -1, true)->GetPanels()->AddPanel(
-      L"File", L"", -1)->GetControls()->AddButton(L"save");
+  IRibbonButton* button = f.NewPanel(L"Start", L"File")->AddButton(L"save");
   button->SetText(L"Save");
   button->AddSubButton(L"saveAs", L"Save as", -1);
   button->AddToQuickAccessToolBar();
@@ -349,8 +346,7 @@ TEST_F(WxRibbonBackend, ExceptionsStopAtTheToolkitsHandlers)
 TEST_F(WxRibbonBackend, ACommandMayRebuildTheBarThatSentIt)
 {
   WxRibbonFixture f;
-  IRibbonPanelControls* panel = f.ribbon.GetTabs()->AddTab(L"Start", L"", -1, true)->GetPanels()->AddPanel(
-      L"File", L"", -1)->GetControls();
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"File");
   IRibbonButton* grow = panel->AddButton(L"grow");
   grow->SetText(L"Grow");
   grow->AddToQuickAccessToolBar();

@@ -92,6 +92,12 @@ struct WxRibbonFixture {
     ui::testing::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   }
 
+  // A panel's factory on a new active tab.
+  IRibbonPanelControls* NewPanel(const std::wstring& tab, const std::wstring& panel)
+  {
+    return ribbon.GetTabs()->AddTab(tab, L"", -1, true)->GetPanels()->AddPanel(panel, L"", -1)->GetControls();
+  }
+
   // Records which control's handler a command reached.
   void Watch(IRibbonControl* control, const std::wstring& name)
   {

@@ -44,8 +44,7 @@ TEST_F(WxRibbonTooltip, AHoveredButtonShowsItsTipSizedByTheGeometry)
   for (const int layout : {0, 1}) {
     SCOPED_TRACE(layout == 0 ? "picture left" : "picture above");
     WxRibbonFixture f;
-    IRibbonButton* button = f.ribbon.GetTabs()->AddTab(L"Start", L"", -1, true)->GetPanels()->AddPanel(
-        L"Questions", L"", -1)->GetControls()->AddButton(L"multipleChoice");
+    IRibbonButton* button = f.NewPanel(L"Start", L"Questions")->AddButton(L"multipleChoice");
     button->SetText(L"Choice");
     button->SetToolTip(kTitle);
     button->SetDescription(kDescription);
