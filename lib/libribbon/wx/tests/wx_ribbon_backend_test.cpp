@@ -370,3 +370,44 @@ TEST_F(WxRibbonBackend, ACommandMayRebuildTheBarThatSentIt)
   EXPECT_EQ(shown.subItems.size(), 2u);
   EXPECT_EQ(shown.buttonBar->GetButtonCount(), 3u);
 }
+
+TEST_F(WxRibbonBackend, TheStripShowsItsCommandsInOrderByName)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"File");
+  panel->AddButton(L"print")->SetText(L"Print");
+  IRibbonButton* save = panel->AddButton(L"save");
+  save->SetText(L"Save");
+  IRibbonQuickAccessPanel* quick = f.ribbon.GetQuickAccessPanel();
+  quick->AddUndoButton(L"undo", L"Undo");
+  save->AddToQuickAccessToolBar();
+  f.bar.SetQuickAccessCommands({f.manager.FindId(L"save"), 0, f.manager.FindId(L"undo"), f.manager.FindId(L"print")});
+  f.Settle();
+
+  const auto& copies = f.strip->GetCopies();
+  ASSERT_EQ(copies.size(), 4u);
+  const std::vector<std::wstring> ids = {copies[0].id, copies[1].id, copies[2].id, copies[3].id};
+  EXPECT_EQ(ids, (std::vector<std::wstring>{L"save", L"", L"undo", L"print"}));
+  // A copy without picture shows its source's text; one whose source is on no page its id.
+  EXPECT_EQ(f.strip->FindButton(L"print")->GetLabel(), "Print");
+  EXPECT_EQ(f.strip->FindButton(L"undo")->GetLabel(), "undo");
+  EXPECT_EQ(f.strip->FindButton(L""), nullptr);
+
+  f.fired.clear();
+  f.Watch(f.ribbon.GetControl(L"print"), L"print");
+  ui::testing::Click(f.strip->FindButton(L"print"));
+  EXPECT_EQ(f.fired, std::vector<std::wstring>{L"print"});
+}
+
+TEST_F(WxRibbonBackend, ItsOwnLayoutRequestsMakeOnePass)
+{
+  WxRibbonFixture f;
+  f.Settle();
+  const int before = f.backend.LayoutPasses();
+  for (int i = 0; i < 10; ++i)
+    f.backend.RequestLayout();
+  EXPECT_EQ(f.backend.LayoutPasses(), before);
+  ui::testing::PumpUntil([&] { return f.backend.LayoutPasses() > before; });
+  ui::testing::PumpUntil([] { return false; }, std::chrono::milliseconds(30));
+  EXPECT_EQ(f.backend.LayoutPasses(), before + 1);
+}
