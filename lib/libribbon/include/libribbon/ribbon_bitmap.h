@@ -41,6 +41,7 @@ struct RibbonRect {
   int left = 0, top = 0, right = 0, bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool operator==(const RibbonRect&) const = default;
 };
 // Copies the bitmap's top-left part, the rectangle's size, into the target at the rectangle's
 // top left, alpha bytes included; what falls outside either bitmap is skipped.
