@@ -98,7 +98,7 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
   m_entryWindows.clear();
   m_recentWindows.clear();
 
-  std::vector<MainPanelEntry> listed;
+  std::vector<MainPanelElement> listed;
   std::vector<wxWindow*> listedWindows;
   std::vector<RibbonSize> bottom;
   std::vector<wxWindow*> bottomWindows;
@@ -127,7 +127,7 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
       bottom.push_back(SizeOf(window));
       bottomWindows.push_back(window);
     } else {
-      listed.push_back(MainPanelEntry{SizeOf(window), entry.separator});
+      listed.push_back(MainPanelElement{SizeOf(window), entry.separator});
       listedWindows.push_back(window);
     }
   }
@@ -136,9 +136,14 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
       if (listed[i].separator)
         listed[i].size.cy = std::max(listed[i].size.cy, 5);
 
-  m_layout = LayoutMainPanel(RibbonRect{0, 0, 0, 0}, kMarginX, kMarginY, 0, 0, listed, bottom);
+  MainPanelLayoutInput input;
+  input.marginX = kMarginX;
+  input.marginY = kMarginY;
+  input.menu = listed;
+  input.bottom = bottom;
+  m_layout = LayOutMainPanel(input);
   for (std::size_t i = 0; i < listedWindows.size(); ++i)
-    Place(listedWindows[i], m_layout.entries[i]);
+    Place(listedWindows[i], m_layout.menu[i]);
   for (std::size_t i = 0; i < bottomWindows.size(); ++i)
     Place(bottomWindows[i], m_layout.bottom[i]);
 
@@ -146,7 +151,7 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
   int right = m_layout.panel.right;
   int bottomEdge = m_layout.panel.bottom;
   if (m_recentWidth > 0) {
-    const int left = m_layout.menuArea.right + kMarginX;
+    const int left = m_layout.menuRect.right + kMarginX;
     int y = kMarginY;
     auto* label = new wxStaticText(m_popup, wxID_ANY, ui::ToWx(m_recentLabel));
     label->SetSize(left, y, m_recentWidth, label->GetBestSize().y);

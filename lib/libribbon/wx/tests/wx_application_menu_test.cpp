@@ -95,9 +95,9 @@ TEST_F(WxApplicationMenu, ListsEntriesSubMenuBottomRowAndRecentFiles)
   // The bottom row stands below the list, right-aligned, Exit last.
   const MainPanelLayout& layout = menu->GetLayout();
   ASSERT_EQ(layout.bottom.size(), 2u);
-  EXPECT_GE(layout.bottom[0].top, layout.menuArea.bottom);
+  EXPECT_GE(layout.bottom[0].top, layout.menuRect.bottom);
   EXPECT_LT(layout.bottom[0].right, layout.bottom[1].left);
-  EXPECT_EQ(layout.bottom[1].right, layout.width - 4);
+  EXPECT_EQ(layout.bottom[1].right, layout.fullWidth - 4);
 
   // The sub-menu, headed by its label.
   const std::unique_ptr<wxMenu> sub = menu->MakeSubMenu(f.manager.FindId(L"newBtnId"));

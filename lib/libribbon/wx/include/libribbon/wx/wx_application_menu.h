@@ -10,7 +10,7 @@
 #include <wx/panel.h>
 #include <wx/popupwin.h>
 
-#include "libribbon/main_panel_layout.h"
+#include "libribbon/panel_extensions.h"
 #include "libribbon/ribbon_backend.h"
 
 namespace libribbon {
@@ -18,7 +18,7 @@ namespace libribbon {
 // The application button and its menu, which the toolkit's bar lacks; the frame places the
 // button beside the bar. The menu lists the entries with their descriptions and separators;
 // an entry with sub-items opens a menu headed by its label; the bottom row stands under the
-// list as LayoutMainPanel places it; the recent files, which the frame gives, stand on the
+// list as LayOutMainPanel places it; the recent files, which the frame gives, stand on the
 // right at the width asked for.
 class CWxApplicationMenu : public wxPanel {
  public:
