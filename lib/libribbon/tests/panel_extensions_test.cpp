@@ -144,6 +144,8 @@ struct BottomRowCase {
   RibbonRect panel;
 };
 
+void PrintTo(const BottomRowCase& c, std::ostream* out) { *out << c.name; }
+
 class MainPanelLayoutTable : public ::testing::TestWithParam<BottomRowCase> {};
 
 TEST_P(MainPanelLayoutTable, BottomButtonsWidenTheMenuAndWrapRightAligned)
