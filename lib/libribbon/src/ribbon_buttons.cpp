@@ -6,9 +6,6 @@
 
 namespace libribbon {
 
-namespace {
-
-// The bar shows colours as they are, not multiplied by alpha.
 RibbonImage ToRibbonImage(const CRibbonBitmap* bitmap)
 {
   RibbonImage shown;
@@ -29,15 +26,13 @@ RibbonImage ToRibbonImage(const CRibbonBitmap* bitmap)
   return shown;
 }
 
-RibbonImage DisabledImage(const CRibbonBitmap* bitmap)
+RibbonImage ToDisabledRibbonImage(const CRibbonBitmap* bitmap)
 {
   if (bitmap == nullptr)
     return {};
   const CRibbonBitmap disabled = CreateDisabledRibbonImage(*bitmap);
   return ToRibbonImage(&disabled);
 }
-
-}  // namespace
 
 void ShowElementToolTip(IRibbonBackend& bar, const CRibbonBaseElement& element)
 {
@@ -51,7 +46,7 @@ void ShowElementImages(IRibbonBackend& bar, const CRibbonButtonElement& element)
   bar.SetElementImages(element, ToRibbonImage(small), ToRibbonImage(large));
   // Without the switch the toolkit draws disabled images its own way.
   if (IsGrayImagesEnabled())
-    bar.SetElementDisabledImages(element, DisabledImage(small), DisabledImage(large));
+    bar.SetElementDisabledImages(element, ToDisabledRibbonImage(small), ToDisabledRibbonImage(large));
 }
 
 void ShowElementSubItems(IRibbonBackend& bar, const CRibbonButtonElement& element)

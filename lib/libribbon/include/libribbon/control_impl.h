@@ -39,6 +39,10 @@ class CMFCRibbonControlPtr : private boost::noncopyable {
 // Pushes an element's shown state to the bar; the bar ignores elements it does not show.
 void ShowElementToolTip(IRibbonBackend& bar, const CRibbonBaseElement& element);
 void ShowElementImages(IRibbonBackend& bar, const CRibbonButtonElement& element);
+// The bar shows colours as they are, not multiplied by alpha; an empty image for none.
+RibbonImage ToRibbonImage(const CRibbonBitmap* bitmap);
+// The disabled look of the image (CreateDisabledRibbonImage) as the bar shows it.
+RibbonImage ToDisabledRibbonImage(const CRibbonBitmap* bitmap);
 void ShowElementSubItems(IRibbonBackend& bar, const CRibbonButtonElement& element);
 
 // The string id of a separator or sub-label: the prefix and a number from the random and tick

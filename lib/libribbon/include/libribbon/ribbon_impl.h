@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "libribbon/ribbon.h"
+#include "libribbon/ribbon_bar_ex.h"
 #include "libribbon/ribbon_quick_access.h"
 #include "libribbon/ribbon_tabs.h"
 
@@ -116,19 +117,7 @@ class CRibbonImpl : public IRibbonEx, public ISaveLoadStateListener {
     auto* own = dynamic_cast<IRibbonTabEx*>(tab);
     if (own == nullptr || !m_tabs.Contains(tab))
       return;
-    m_bar.ShowPage(own->GetCategory(), show);
-    RibbonPageHandle candidate = m_bar.GetActivePage();
-    if (candidate == 0 || !m_bar.IsPageVisible(candidate)) {
-      for (int i = 0; i < m_bar.GetPageCount(); ++i) {
-        if (m_bar.IsPageVisible(m_bar.GetPageAt(i))) {
-          candidate = m_bar.GetPageAt(i);
-          break;
-        }
-      }
-    }
-    if (candidate != 0 && m_bar.IsPageVisible(candidate))
-      m_bar.SetActivePage(candidate, true);
-    m_bar.RecalcLayout();
+    ShowPageKeepingActive(m_bar, own->GetCategory(), show);
   }
 
   bool ActivateTab(IRibbonTab* tab, bool forceRestore) override

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/menu.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+
+#include "libribbon/ribbon_backend.h"
+
+namespace libribbon {
+
+class CWxQuickAccessStrip;
+class CWxApplicationMenu;
+class CWxRibbonTooltip;
+
+// The ribbon model shown on a wxRibbonBar. Pages and panels keep the model's order: inserting
+// a page or panel before the end, or changing what a panel holds, builds that part again from
+// the order kept here. Buttons stand in wxRibbonButtonBars (a separator starts a new one);
+// labels, edit boxes and links are the toolkit's controls of their kind inside the panel. An
+// element of a kind it cannot show is listed in NotSupported() and left out.
+class CWxRibbonBackend : public IRibbonBackend {
+ public:
+  struct Shown {
+    const CRibbonBaseElement* element = nullptr;
+    int commandId = 0;
+    std::wstring text;
+    bool enabled = true;
+    bool checked = false;
+    bool defaultCommand = true;
+    bool largeAllowed = true;
+    RibbonImage small, large, smallDisabled, largeDisabled;
+    std::vector<RibbonSubItem> subItems;
+    std::wstring toolTipTitle, toolTipDescription;
+    // Where the toolkit shows it.
+    wxRibbonButtonBar* buttonBar = nullptr;
+    int buttonId = 0;  // its number inside its bar, by position, so equal commands never clash
+    wxWindow* control = nullptr;
+  };
+
+  CWxRibbonBackend() = default;
+  ~CWxRibbonBackend() override;
+  CWxRibbonBackend(const CWxRibbonBackend&) = delete;
+  CWxRibbonBackend& operator=(const CWxRibbonBackend&) = delete;
+
+  // The views the frame places around the bar; either may be null. Set after Create.
+  void SetQuickAccessStrip(CWxQuickAccessStrip* strip);
+  void SetApplicationMenuView(CWxApplicationMenu* menu);
+  // The string id of a command number, for the strip's copies (the identifier manager's).
+  void SetCommandNamer(std::function<std::wstring(int)> namer) { m_namer = std::move(namer); }
+
+  wxRibbonBar* GetBar() const { return m_bar; }
+  CWxRibbonTooltip* GetTooltip() const { return m_tooltip; }
+  // The disabled picture handed to the toolkit: the one given, else the image's disabled look.
+  static RibbonImage DisabledImage(const Shown& shown, bool large);
+  // The shown element of the placed one, null when the bar does not show it.
+  const Shown* FindShown(const CRibbonBaseElement& element) const;
+  // What the bar was asked to show and could not, one line each.
+  const std::vector<std::wstring>& NotSupported() const { return m_notSupported; }
+  int LayoutPasses() const { return m_layoutPasses; }
+  // The command of an item of the last sub-items' menu; 0 for none.
+  int CommandOfMenuItem(int itemId) const;
+
+  bool Create(ui::HWND parent, bool withStatusBar) override;
+  void SetListener(IRibbonBackendListener* listener) override { m_listener = listener; }
+
+  RibbonPageHandle AddPage(const std::wstring& name, int position) override;
+  void SetPageName(RibbonPageHandle page, const std::wstring& name) override;
+  int GetPageCount() const override { return static_cast<int>(m_pages.size()); }
+  RibbonPageHandle GetPageAt(int index) const override;
+  int GetPageIndex(RibbonPageHandle page) const override;
+  void ShowPage(RibbonPageHandle page, bool show) override;
+  bool IsPageVisible(RibbonPageHandle page) const override;
+  bool SetActivePage(RibbonPageHandle page, bool forceRestore) override;
+  RibbonPageHandle GetActivePage() const override;
+  void ToggleMinimized() override;
+  bool IsMinimized() const override;
+
+  RibbonPanelHandle AddPanel(RibbonPageHandle page, const std::wstring& name, int position) override;
+  void SetPanelName(RibbonPanelHandle panel, const std::wstring& name, const std::wstring& keyTip) override;
+  void SetPanelColumns(RibbonPanelHandle panel, bool justifyColumns, bool centerColumnVert) override;
+
+  void InsertElement(RibbonPanelHandle panel, int index, const CRibbonBaseElement& element) override;
+  void RemoveElement(RibbonPanelHandle panel, const CRibbonBaseElement& element) override;
+
+  void SetElementText(const CRibbonBaseElement& element, const std::wstring& text) override;
+  void SetElementEnabled(const CRibbonBaseElement& element, bool enabled) override;
+  void SetElementChecked(const CRibbonBaseElement& element, bool checked) override;
+  void SetElementDefaultCommand(const CRibbonBaseElement& element, bool isDefault) override;
+  void SetElementLargeAllowed(const CRibbonBaseElement& element, bool allowed) override;
+  void SetElementImages(const CRibbonBaseElement& element, const RibbonImage& small, const RibbonImage& large) override;
+  void SetElementDisabledImages(const CRibbonBaseElement& element, const RibbonImage& small,
+                                const RibbonImage& large) override;
+  void SetElementSubItems(const CRibbonBaseElement& element, const std::vector<RibbonSubItem>& items) override;
+  void SetElementToolTip(const CRibbonBaseElement& element, const std::wstring& title,
+                         const std::wstring& description) override;
+
+  std::vector<int> GetQuickAccessCommands() const override { return m_quickAccess; }
+  void SetQuickAccessCommands(const std::vector<int>& commandIds) override;
+  void SetQuickAccessCommandEnabled(int commandId, bool enabled) override;
+  void SetApplicationButton(const std::wstring& toolTip) override;
+  void SetApplicationMenu(const std::vector<RibbonMenuEntry>& entries) override;
+
+  // The program has no status bar: these only record that they are not supported.
+  void AddStatusElement(const CRibbonBaseElement& element, const std::wstring& label, bool extended) override;
+  void RemoveStatusElement(const CRibbonBaseElement& element) override;
+  void RecalcStatusBarLayout() override {}
+
+  void RequestLayout() override;
+  void RecalcLayout() override;
+  void UpdateCommandUI() override;
+
+ protected:
+  // Shows the sub-items' menu under the drop-down; a test chooses from it instead.
+  virtual void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu);
+
+ private:
+  struct Panel {
+    RibbonPanelHandle handle = 0;
+    std::wstring name, keyTip;
+    bool justifyColumns = false, centerColumnVert = false;
+    std::vector<Shown> elements;
+    wxRibbonPanel* window = nullptr;
+    std::vector<wxWindow*> made;  // the bars and controls built for the elements
+  };
+  struct Page {
+    RibbonPageHandle handle = 0;
+    std::wstring name;
+    bool visible = true;
+    std::vector<Panel> panels;
+    wxRibbonPage* window = nullptr;
+  };
+
+  Page* FindPage(RibbonPageHandle page);
+  Panel* FindPanel(RibbonPanelHandle panel, Page** page = nullptr);
+  Shown* FindElement(const CRibbonBaseElement& element, Panel** panel = nullptr);
+  const Shown* FindSource(int commandId) const;
+  void BuildAllPages(RibbonPageHandle active);
+  void BuildPage(Page& page);
+  void BuildPanel(Panel& panel);
+  void AddButton(wxRibbonButtonBar& bar, Shown& shown);
+  void PushButtonIcons(const Shown& shown);
+  void BindTooltip(wxRibbonButtonBar& bar);
+  void ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer);
+  void ShowQuickAccess();
+  // An application-menu entry follows its element's later text and states.
+  void FollowMenuEntry(const CRibbonBaseElement& element, const std::wstring* text);
+  void OnButtonClicked(wxRibbonButtonBarEvent& event);
+  void OnDropDown(wxRibbonButtonBarEvent& event);
+
+  wxRibbonBar* m_bar = nullptr;
+  IRibbonBackendListener* m_listener = nullptr;
+  CWxQuickAccessStrip* m_strip = nullptr;
+  CWxRibbonTooltip* m_tooltip = nullptr;
+  wxRibbonButtonBar* m_tipBar = nullptr;
+  int m_tipButton = 0;
+  CWxApplicationMenu* m_menu = nullptr;
+  std::function<std::wstring(int)> m_namer;
+  int m_nextHandle = 0;
+  std::vector<Page> m_pages;
+  std::vector<int> m_menuCommands;
+  std::vector<int> m_quickAccess;
+  std::vector<int> m_quickAccessDisabled;
+  std::wstring m_applicationToolTip;
+  std::vector<RibbonMenuEntry> m_applicationMenu;
+  std::vector<std::wstring> m_notSupported;
+  bool m_layoutPending = false;
+  int m_layoutPasses = 0;
+  // A call the toolkit delivers after the backend went does nothing.
+  std::shared_ptr<CWxRibbonBackend*> m_alive = std::make_shared<CWxRibbonBackend*>(this);
+};
+
+}  // namespace libribbon

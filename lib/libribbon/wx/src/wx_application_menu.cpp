@@ -1,0 +1,250 @@
+#include "libribbon/wx/wx_application_menu.h"
+
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include <ui/wx_window.h>
+
+#include "guarded.h"
+#include "libribbon/ribbon_element.h"
+#include "libribbon/wx/wx_ribbon_images.h"
+
+namespace libribbon {
+
+namespace {
+
+constexpr int kMarginX = 4;
+constexpr int kMarginY = 4;
+
+RibbonSize SizeOf(const wxWindow* window)
+{
+  const wxSize size = window->GetBestSize();
+  return RibbonSize{size.x, size.y};
+}
+
+void Place(wxWindow* window, const RibbonRect& rect) { window->SetSize(rect.left, rect.top, rect.Width(), rect.Height()); }
+
+}  // namespace
+
+CWxApplicationMenu::CWxApplicationMenu(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+{
+  m_button = new wxBitmapButton(this, wxID_ANY, ToWxBitmap({}, kImageSize));
+  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+  sizer->Add(m_button, 0, wxALIGN_CENTER_VERTICAL);
+  SetSizer(sizer);
+  m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Guarded("application menu", [this] { Open(); }); });
+}
+
+CWxApplicationMenu::~CWxApplicationMenu()
+{
+  if (m_popup != nullptr)
+    m_popup->Destroy();
+}
+
+void CWxApplicationMenu::SetEntries(const std::vector<RibbonMenuEntry>& entries)
+{
+  m_entries.clear();
+  for (const RibbonMenuEntry& source : entries) {
+    Entry entry;
+    entry.commandId = source.commandId;
+    entry.text = source.text;
+    entry.bottom = source.bottom;
+    if (const CRibbonBaseElement* element = source.element) {
+      entry.description = element->GetDescription();
+      entry.enabled = !element->IsDisabled();
+      entry.separator = dynamic_cast<const CRibbonSeparatorElement*>(element) != nullptr;
+      if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(element)) {
+        for (const auto& item : button->GetSubItems()) {
+          if (dynamic_cast<const CRibbonLabelElement*>(item.get()) != nullptr && entry.subLabel.empty() &&
+              entry.subItems.empty())
+            entry.subLabel = item->GetText();
+          else
+            entry.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText()});
+        }
+      }
+    }
+    m_entries.push_back(std::move(entry));
+  }
+}
+
+void CWxApplicationMenu::SetButtonToolTip(const std::wstring& text) { m_button->SetToolTip(ui::ToWx(text)); }
+
+void CWxApplicationMenu::SetButtonImage(const RibbonImage& image)
+{
+  m_button->SetBitmap(ToWxBitmap(image, kImageSize));
+  Layout();
+}
+
+void CWxApplicationMenu::SetRecentFiles(const std::wstring& label, int width, const std::vector<std::wstring>& paths,
+                                        std::function<void(const std::wstring&)> onOpen)
+{
+  m_recentLabel = label;
+  m_recentWidth = width;
+  m_recentPaths = paths;
+  m_onOpenRecent = std::move(onOpen);
+}
+
+wxPopupTransientWindow* CWxApplicationMenu::Open()
+{
+  if (m_popup != nullptr && m_popup->IsShown())
+    return m_popup;
+  if (m_popup != nullptr)
+    m_popup->Destroy();
+  m_popup = new wxPopupTransientWindow(this, wxBORDER_SIMPLE);
+  m_entryWindows.clear();
+  m_recentWindows.clear();
+
+  std::vector<MainPanelElement> listed;
+  std::vector<wxWindow*> listedWindows;
+  std::vector<RibbonSize> bottom;
+  std::vector<wxWindow*> bottomWindows;
+  for (const Entry& entry : m_entries) {
+    wxWindow* window = nullptr;
+    if (entry.separator) {
+      window = new wxStaticLine(m_popup, wxID_ANY);
+    } else {
+      auto* holder = new wxPanel(m_popup, wxID_ANY);
+      auto* sizer = new wxBoxSizer(wxVERTICAL);
+      auto* button = new wxButton(holder, wxID_ANY, ui::ToWx(entry.text), wxDefaultPosition, wxDefaultSize,
+                                  wxBU_LEFT | (entry.bottom ? 0 : wxBORDER_NONE));
+      button->Enable(entry.enabled);
+      sizer->Add(button, 0, wxEXPAND);
+      if (!entry.description.empty() && !entry.bottom)
+        sizer->Add(new wxStaticText(holder, wxID_ANY, ui::ToWx(entry.description)), 0, wxLEFT, 8);
+      holder->SetSizerAndFit(sizer);
+      const int commandId = entry.commandId;
+      button->Bind(wxEVT_BUTTON, [this, commandId, button](wxCommandEvent&) { OnEntry(commandId, button); });
+      // A sub-item chosen from the entry's menu.
+      button->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnEntry(CommandOfMenuItem(event.GetId()), nullptr); });
+      m_entryWindows.emplace_back(commandId, button);
+      window = holder;
+    }
+    if (entry.bottom) {
+      bottom.push_back(SizeOf(window));
+      bottomWindows.push_back(window);
+    } else {
+      listed.push_back(MainPanelElement{SizeOf(window), entry.separator});
+      listedWindows.push_back(window);
+    }
+  }
+  if (!listed.empty())
+    for (std::size_t i = 0; i < listed.size(); ++i)
+      if (listed[i].separator)
+        listed[i].size.cy = std::max(listed[i].size.cy, 5);
+
+  MainPanelLayoutInput input;
+  input.marginX = kMarginX;
+  input.marginY = kMarginY;
+  input.menu = listed;
+  input.bottom = bottom;
+  m_layout = LayOutMainPanel(input);
+  for (std::size_t i = 0; i < listedWindows.size(); ++i)
+    Place(listedWindows[i], m_layout.menu[i]);
+  for (std::size_t i = 0; i < bottomWindows.size(); ++i)
+    Place(bottomWindows[i], m_layout.bottom[i]);
+
+  // The recent files stand right of the entries' column, at the width asked for.
+  int right = m_layout.panel.right;
+  int bottomEdge = m_layout.panel.bottom;
+  if (m_recentWidth > 0) {
+    const int left = m_layout.menuRect.right + kMarginX;
+    int y = kMarginY;
+    auto* label = new wxStaticText(m_popup, wxID_ANY, ui::ToWx(m_recentLabel));
+    label->SetSize(left, y, m_recentWidth, label->GetBestSize().y);
+    y += label->GetBestSize().y + kMarginY;
+    for (const std::wstring& path : m_recentPaths) {
+      const wxString name = wxFileName(ui::ToWx(path)).GetFullName();
+      auto* file = new wxButton(m_popup, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxBU_LEFT | wxBORDER_NONE);
+      file->SetToolTip(ui::ToWx(path));
+      file->SetSize(left, y, m_recentWidth, file->GetBestSize().y);
+      y += file->GetBestSize().y;
+      file->Bind(wxEVT_BUTTON, [this, path](wxCommandEvent&) {
+        if (m_popup != nullptr)
+          m_popup->Dismiss();
+        Guarded("recent file", [&] {
+          if (m_onOpenRecent)
+            m_onOpenRecent(path);
+        });
+      });
+      m_recentWindows.push_back(file);
+    }
+    right = std::max(right, left + m_recentWidth + kMarginX);
+    bottomEdge = std::max(bottomEdge, y + kMarginY);
+  }
+  m_popup->SetSize(right, bottomEdge);
+  m_popup->Position(m_button->ClientToScreen(wxPoint(0, 0)), wxSize(0, m_button->GetSize().y));
+  m_popup->Popup();
+  return m_popup;
+}
+
+wxWindow* CWxApplicationMenu::FindEntryWindow(int commandId) const
+{
+  for (const auto& [id, window] : m_entryWindows)
+    if (id == commandId)
+      return window;
+  return nullptr;
+}
+
+wxWindow* CWxApplicationMenu::FindRecentFileWindow(std::size_t index) const
+{
+  return index < m_recentWindows.size() ? m_recentWindows[index] : nullptr;
+}
+
+std::unique_ptr<wxMenu> CWxApplicationMenu::MakeSubMenu(int commandId) const
+{
+  for (const Entry& entry : m_entries) {
+    if (entry.commandId != commandId || entry.subItems.empty())
+      continue;
+    // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
+    auto menu = std::make_unique<wxMenu>();
+    if (!entry.subLabel.empty()) {
+      menu->Append(wxID_ANY, ui::ToWx(entry.subLabel))->Enable(false);
+      menu->AppendSeparator();
+    }
+    m_menuCommands.clear();
+    for (const RibbonSubItem& item : entry.subItems) {
+      m_menuCommands.push_back(item.commandId);
+      menu->Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
+    }
+    return menu;
+  }
+  return nullptr;
+}
+
+int CWxApplicationMenu::CommandOfMenuItem(int itemId) const
+{
+  return itemId >= 1 && static_cast<std::size_t>(itemId) <= m_menuCommands.size() ? m_menuCommands[itemId - 1] : 0;
+}
+
+void CWxApplicationMenu::PopupSubMenu(wxWindow* anchor, wxMenu& menu)
+{
+  anchor->PopupMenu(&menu, 0, anchor->GetSize().y);
+}
+
+void CWxApplicationMenu::OnEntry(int commandId, wxWindow* anchor)
+{
+  Guarded("application menu", [&] {
+    std::unique_ptr<wxMenu> menu = anchor != nullptr ? MakeSubMenu(commandId) : nullptr;
+    if (menu) {
+      PopupSubMenu(anchor, *menu);
+      return;
+    }
+    Choose(commandId);
+  });
+}
+
+void CWxApplicationMenu::Choose(int commandId)
+{
+  if (commandId == 0)
+    return;
+  if (m_popup != nullptr)
+    m_popup->Dismiss();
+  if (m_onCommand)
+    m_onCommand(commandId);
+}
+
+}  // namespace libribbon

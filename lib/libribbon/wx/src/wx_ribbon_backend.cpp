@@ -1,0 +1,718 @@
+#include "libribbon/wx/wx_ribbon_backend.h"
+
+#include <algorithm>
+
+#include <wx/hyperlink.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <ui/wx_window.h>
+
+#include "guarded.h"
+#include "libribbon/wx/wx_application_menu.h"
+#include "libribbon/wx/wx_quick_access_strip.h"
+#include "libribbon/wx/wx_ribbon_images.h"
+#include "libribbon/wx/wx_ribbon_tooltip.h"
+
+namespace libribbon {
+
+namespace {
+
+template <class Items>
+int IndexOrEnd(const Items& items, int position)
+{
+  return position < 0 || static_cast<std::size_t>(position) > items.size() ? static_cast<int>(items.size())
+                                                                            : position;
+}
+
+CWxRibbonBackend::Shown Snapshot(const CRibbonBaseElement& element)
+{
+  CWxRibbonBackend::Shown shown;
+  shown.element = &element;
+  shown.commandId = element.GetID();
+  shown.text = element.GetText();
+  shown.enabled = !element.IsDisabled();
+  shown.toolTipTitle = element.GetToolTipText();
+  shown.toolTipDescription = element.GetDescription();
+  if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(&element)) {
+    shown.defaultCommand = button->IsDefaultCommand();
+    for (const auto& item : button->GetSubItems())
+      shown.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText()});
+  }
+  return shown;
+}
+
+RibbonImage DisabledOf(const RibbonImage& disabled, const RibbonImage& image)
+{
+  return disabled.width > 0 ? disabled : DisabledLook(image);
+}
+
+}  // namespace
+
+RibbonImage CWxRibbonBackend::DisabledImage(const Shown& shown, bool large)
+{
+  if (large)
+    return DisabledOf(shown.largeDisabled, shown.large.width > 0 ? shown.large : shown.small);
+  return DisabledOf(shown.smallDisabled, shown.small);
+}
+
+CWxRibbonBackend::~CWxRibbonBackend() { *m_alive = nullptr; }
+
+void CWxRibbonBackend::SetQuickAccessStrip(CWxQuickAccessStrip* strip)
+{
+  m_strip = strip;
+  if (m_strip != nullptr)
+    m_strip->SetCommandHandler([this](int commandId) {
+      if (m_listener != nullptr)
+        m_listener->OnCommand(commandId);
+    });
+  ShowQuickAccess();
+}
+
+void CWxRibbonBackend::SetApplicationMenuView(CWxApplicationMenu* menu)
+{
+  m_menu = menu;
+  if (m_menu != nullptr) {
+    m_menu->SetCommandHandler([this](int commandId) {
+      if (m_listener != nullptr)
+        m_listener->OnCommand(commandId);
+    });
+    m_menu->SetButtonToolTip(m_applicationToolTip);
+    m_menu->SetEntries(m_applicationMenu);
+  }
+}
+
+bool CWxRibbonBackend::Create(ui::HWND parent, bool withStatusBar)
+{
+  if (withStatusBar) {
+    m_notSupported.push_back(L"status bar");
+    return false;
+  }
+  if (m_bar != nullptr || ui::ToWindow(parent) == nullptr)
+    return false;
+  m_bar = new wxRibbonBar(ui::ToWindow(parent), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxRIBBON_BAR_DEFAULT_STYLE | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON);
+  m_tooltip = new CWxRibbonTooltip(wxGetTopLevelParent(m_bar));
+  BuildAllPages(0);
+  return true;
+}
+
+CWxRibbonBackend::Page* CWxRibbonBackend::FindPage(RibbonPageHandle page)
+{
+  const auto it = std::find_if(m_pages.begin(), m_pages.end(), [page](const Page& p) { return p.handle == page; });
+  return it == m_pages.end() ? nullptr : &*it;
+}
+
+CWxRibbonBackend::Panel* CWxRibbonBackend::FindPanel(RibbonPanelHandle panel, Page** owner)
+{
+  for (Page& page : m_pages)
+    for (Panel& p : page.panels)
+      if (p.handle == panel) {
+        if (owner != nullptr)
+          *owner = &page;
+        return &p;
+      }
+  return nullptr;
+}
+
+CWxRibbonBackend::Shown* CWxRibbonBackend::FindElement(const CRibbonBaseElement& element, Panel** owner)
+{
+  for (Page& page : m_pages)
+    for (Panel& panel : page.panels)
+      for (Shown& shown : panel.elements)
+        if (shown.element == &element) {
+          if (owner != nullptr)
+            *owner = &panel;
+          return &shown;
+        }
+  return nullptr;
+}
+
+const CWxRibbonBackend::Shown* CWxRibbonBackend::FindShown(const CRibbonBaseElement& element) const
+{
+  return const_cast<CWxRibbonBackend*>(this)->FindElement(element);
+}
+
+const CWxRibbonBackend::Shown* CWxRibbonBackend::FindSource(int commandId) const
+{
+  for (const Page& page : m_pages)
+    for (const Panel& panel : page.panels)
+      for (const Shown& shown : panel.elements)
+        if (shown.commandId == commandId)
+          return &shown;
+  return nullptr;
+}
+
+void CWxRibbonBackend::BuildAllPages(RibbonPageHandle active)
+{
+  if (m_bar == nullptr)
+    return;
+  // The bar deletes its pages with everything on them.
+  m_bar->ClearPages();
+  for (Page& page : m_pages) {
+    page.window = nullptr;
+    for (Panel& panel : page.panels) {
+      panel.window = nullptr;
+      panel.made.clear();
+    }
+    BuildPage(page);
+  }
+  for (std::size_t i = 0; i < m_pages.size(); ++i)
+    m_bar->ShowPage(i, m_pages[i].visible);
+  if (const int index = GetPageIndex(active); index >= 0)
+    m_bar->SetActivePage(static_cast<size_t>(index));
+}
+
+void CWxRibbonBackend::BuildPage(Page& page)
+{
+  if (m_bar == nullptr)
+    return;
+  if (page.window == nullptr)
+    page.window = new wxRibbonPage(m_bar, wxID_ANY, ui::ToWx(page.name));
+  // Only the panels go: the page keeps its own scroll buttons.
+  for (Panel& panel : page.panels) {
+    if (panel.window != nullptr)
+      DestroyLater(panel.window);
+    panel.window = nullptr;
+    panel.made.clear();
+  }
+  for (Panel& panel : page.panels) {
+    panel.window = new wxRibbonPanel(page.window, wxID_ANY, ui::ToWx(panel.name));
+    BuildPanel(panel);
+  }
+}
+
+void CWxRibbonBackend::BuildPanel(Panel& panel)
+{
+  if (panel.window == nullptr)
+    return;
+  // Its bars go: a tip over one of them goes too.
+  m_tipBar = nullptr;
+  if (m_tooltip != nullptr)
+    m_tooltip->HideTip();
+  for (wxWindow* window : panel.made)
+    DestroyLater(window);
+  panel.made.clear();
+  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+  panel.window->SetSizer(sizer);
+  wxRibbonButtonBar* bar = nullptr;
+  for (Shown& shown : panel.elements) {
+    shown.buttonBar = nullptr;
+    shown.buttonId = 0;
+    shown.control = nullptr;
+    const CRibbonBaseElement& element = *shown.element;
+    if (dynamic_cast<const CRibbonSeparatorElement*>(&element) != nullptr) {
+      bar = nullptr;  // the next button starts a bar of its own
+    } else if (dynamic_cast<const CRibbonLabelElement*>(&element) != nullptr) {
+      shown.control = new wxStaticText(panel.window, wxID_ANY, ui::ToWx(shown.text));
+    } else if (const auto* edit = dynamic_cast<const CRibbonEditElement*>(&element)) {
+      shown.control = new wxTextCtrl(panel.window, wxID_ANY, ui::ToWx(edit->GetEditText()), wxDefaultPosition,
+                                     wxSize(edit->GetWidth(), -1));
+    } else if (const auto* link = dynamic_cast<const CRibbonLinkElement*>(&element)) {
+      // The toolkit refuses a link without text and address; an empty one shows a blank.
+      const std::wstring url = link->GetLink().empty() ? shown.text : link->GetLink();
+      const std::wstring text = shown.text.empty() && url.empty() ? L" " : shown.text;
+      shown.control = new wxHyperlinkCtrl(panel.window, wxID_ANY, ui::ToWx(text), ui::ToWx(url.empty() ? L" " : url));
+    } else if (dynamic_cast<const CRibbonButtonElement*>(&element) != nullptr) {
+      if (bar == nullptr) {
+        bar = new wxRibbonButtonBar(panel.window);
+        bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CWxRibbonBackend::OnButtonClicked, this);
+        bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CWxRibbonBackend::OnDropDown, this);
+        bar->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+          Guarded("menu command", [&] {
+            const int commandId = CommandOfMenuItem(event.GetId());
+            if (m_listener != nullptr && commandId != 0)
+              m_listener->OnCommand(commandId);
+          });
+        });
+        BindTooltip(*bar);
+        sizer->Add(bar, 0, wxEXPAND);
+        panel.made.push_back(bar);
+      }
+      AddButton(*bar, shown);
+      continue;
+    } else {
+      m_notSupported.push_back(L"element " + std::to_wstring(shown.commandId) + L" \"" + shown.text + L"\" of kind " +
+                               wxString(typeid(element).name()).ToStdWstring());
+      continue;
+    }
+    if (shown.control != nullptr) {
+      panel.made.push_back(shown.control);
+      bar = nullptr;
+      shown.control->Enable(shown.enabled);
+      if (!shown.toolTipTitle.empty())
+        shown.control->SetToolTip(ui::ToWx(shown.toolTipTitle));
+      sizer->Add(shown.control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    }
+  }
+  panel.window->Realize();
+}
+
+void CWxRibbonBackend::AddButton(wxRibbonButtonBar& bar, Shown& shown)
+{
+  wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
+  if (!shown.subItems.empty())
+    kind = shown.defaultCommand ? wxRIBBON_BUTTON_HYBRID : wxRIBBON_BUTTON_DROPDOWN;
+  shown.buttonBar = &bar;
+  shown.buttonId = static_cast<int>(bar.GetButtonCount()) + 1;
+  const RibbonImage& large = shown.large.width > 0 ? shown.large : shown.small;
+  bar.AddButton(shown.buttonId, ui::ToWx(shown.text), ToWxBitmap(large, 32), ToWxBitmap(shown.small, 16),
+                ToWxBitmap(DisabledOf(shown.largeDisabled, large), 32),
+                ToWxBitmap(DisabledOf(shown.smallDisabled, shown.small), 16), kind, wxEmptyString);
+  if (!shown.largeAllowed)
+    bar.SetButtonMaxSizeClass(shown.buttonId, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+  bar.EnableButton(shown.buttonId, shown.enabled);
+  bar.ToggleButton(shown.buttonId, shown.checked);
+}
+
+void CWxRibbonBackend::BindTooltip(wxRibbonButtonBar& bar)
+{
+  // The bar finds its hovered button in its own handler, which runs after this one.
+  bar.Bind(wxEVT_MOTION, [this, &bar](wxMouseEvent& event) {
+    event.Skip();
+    const wxPoint pointer = bar.ClientToScreen(event.GetPosition());
+    std::weak_ptr<CWxRibbonBackend*> alive = m_alive;
+    bar.CallAfter([alive, &bar, pointer] {
+      if (const auto backend = alive.lock(); backend && *backend != nullptr)
+        Guarded("tooltip", [&] { (*backend)->ShowHoveredTip(bar, pointer); });
+    });
+  });
+  bar.Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    event.Skip();
+    m_tipBar = nullptr;
+    if (m_tooltip != nullptr)
+      m_tooltip->HideTip();
+  });
+}
+
+void CWxRibbonBackend::ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer)
+{
+  if (m_tooltip == nullptr)
+    return;
+  wxRibbonButtonBarButtonBase* hovered = bar.GetHoveredItem();
+  const int buttonId = hovered != nullptr ? bar.GetItemId(hovered) : 0;
+  if (&bar == m_tipBar && buttonId == m_tipButton)
+    return;  // the tip stays where it opened while the pointer moves over its button
+  m_tipBar = &bar;
+  m_tipButton = buttonId;
+  const Shown* found = nullptr;
+  for (const Page& page : m_pages)
+    for (const Panel& panel : page.panels)
+      for (const Shown& shown : panel.elements)
+        if (shown.buttonBar == &bar && shown.buttonId == buttonId && buttonId != 0)
+          found = &shown;
+  const auto* settings = found != nullptr ? dynamic_cast<const CMFCTooltipControl*>(found->element) : nullptr;
+  if (found == nullptr ||
+      (found->toolTipTitle.empty() && found->toolTipDescription.empty() && (settings == nullptr || !settings->HasPicture()))) {
+    m_tooltip->HideTip();
+    return;
+  }
+  m_tooltip->ShowTip(found->toolTipTitle, found->toolTipDescription, settings,
+                     found->large.width > 0 ? found->large : found->small, pointer);
+}
+
+void CWxRibbonBackend::PushButtonIcons(const Shown& shown)
+{
+  if (shown.buttonBar == nullptr)
+    return;
+  const RibbonImage& large = shown.large.width > 0 ? shown.large : shown.small;
+  shown.buttonBar->SetButtonIcon(shown.buttonId, ToWxBitmap(large, 32), ToWxBitmap(shown.small, 16),
+                                 ToWxBitmap(DisabledOf(shown.largeDisabled, large), 32),
+                                 ToWxBitmap(DisabledOf(shown.smallDisabled, shown.small), 16));
+}
+
+void CWxRibbonBackend::OnButtonClicked(wxRibbonButtonBarEvent& event)
+{
+  Guarded("button click", [&] {
+    for (const Page& page : m_pages)
+      for (const Panel& panel : page.panels)
+        for (const Shown& shown : panel.elements)
+          if (shown.buttonBar == event.GetBar() && shown.buttonId == event.GetId()) {
+            if (m_listener != nullptr)
+              m_listener->OnCommand(shown.commandId);
+            return;
+          }
+  });
+}
+
+void CWxRibbonBackend::OnDropDown(wxRibbonButtonBarEvent& event)
+{
+  Guarded("drop-down", [&] {
+    const Shown* found = nullptr;
+    for (const Page& page : m_pages)
+      for (const Panel& panel : page.panels)
+        for (const Shown& shown : panel.elements)
+          if (shown.buttonBar == event.GetBar() && shown.buttonId == event.GetId())
+            found = &shown;
+    if (found == nullptr)
+      return;
+    // Copied: the listener may change the button while its menu is open.
+    const int commandId = found->commandId;
+    const std::vector<RibbonSubItem> items = found->subItems;
+    if (m_listener != nullptr)
+      m_listener->OnDropDown(commandId);
+    // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
+    wxMenu menu;
+    m_menuCommands.clear();
+    for (const RibbonSubItem& item : items) {
+      m_menuCommands.push_back(item.commandId);
+      menu.Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
+    }
+    PopupSubItems(event, menu);
+  });
+}
+
+int CWxRibbonBackend::CommandOfMenuItem(int itemId) const
+{
+  return itemId >= 1 && static_cast<std::size_t>(itemId) <= m_menuCommands.size() ? m_menuCommands[itemId - 1] : 0;
+}
+
+void CWxRibbonBackend::PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) { event.PopupMenu(&menu); }
+
+RibbonPageHandle CWxRibbonBackend::AddPage(const std::wstring& name, int position)
+{
+  const RibbonPageHandle active = GetActivePage();
+  Page page;
+  page.handle = ++m_nextHandle;
+  page.name = name;
+  const int index = IndexOrEnd(m_pages, position);
+  const bool atEnd = index == static_cast<int>(m_pages.size());
+  m_pages.insert(m_pages.begin() + index, page);
+  if (atEnd)
+    BuildPage(m_pages.back());
+  else
+    BuildAllPages(active);  // the toolkit's bar only appends pages
+  return page.handle;
+}
+
+void CWxRibbonBackend::SetPageName(RibbonPageHandle handle, const std::wstring& name)
+{
+  if (Page* page = FindPage(handle)) {
+    page->name = name;
+    if (page->window != nullptr)
+      page->window->SetLabel(ui::ToWx(name));
+  }
+}
+
+RibbonPageHandle CWxRibbonBackend::GetPageAt(int index) const
+{
+  return index < 0 || static_cast<std::size_t>(index) >= m_pages.size() ? 0 : m_pages[index].handle;
+}
+
+int CWxRibbonBackend::GetPageIndex(RibbonPageHandle page) const
+{
+  for (std::size_t i = 0; i < m_pages.size(); ++i)
+    if (m_pages[i].handle == page)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void CWxRibbonBackend::ShowPage(RibbonPageHandle handle, bool show)
+{
+  const int index = GetPageIndex(handle);
+  if (index < 0)
+    return;
+  m_pages[index].visible = show;
+  if (m_bar != nullptr)
+    m_bar->ShowPage(static_cast<size_t>(index), show);
+}
+
+bool CWxRibbonBackend::IsPageVisible(RibbonPageHandle handle) const
+{
+  const int index = GetPageIndex(handle);
+  if (index < 0)
+    return false;
+  return m_bar != nullptr ? m_bar->IsPageShown(static_cast<size_t>(index)) : m_pages[index].visible;
+}
+
+bool CWxRibbonBackend::SetActivePage(RibbonPageHandle handle, bool)
+{
+  const int index = GetPageIndex(handle);
+  if (index < 0 || m_bar == nullptr)
+    return false;
+  return m_bar->SetActivePage(static_cast<size_t>(index));
+}
+
+RibbonPageHandle CWxRibbonBackend::GetActivePage() const
+{
+  return m_bar == nullptr ? 0 : GetPageAt(m_bar->GetActivePage());
+}
+
+void CWxRibbonBackend::ToggleMinimized()
+{
+  if (m_bar != nullptr)
+    m_bar->ShowPanels(!m_bar->ArePanelsShown());
+}
+
+bool CWxRibbonBackend::IsMinimized() const { return m_bar != nullptr && !m_bar->ArePanelsShown(); }
+
+RibbonPanelHandle CWxRibbonBackend::AddPanel(RibbonPageHandle handle, const std::wstring& name, int position)
+{
+  Page* page = FindPage(handle);
+  if (page == nullptr)
+    return 0;
+  Panel panel;
+  panel.handle = ++m_nextHandle;
+  panel.name = name;
+  const int index = IndexOrEnd(page->panels, position);
+  const bool atEnd = index == static_cast<int>(page->panels.size());
+  page->panels.insert(page->panels.begin() + index, panel);
+  if (page->window == nullptr)
+    return panel.handle;
+  if (atEnd) {
+    Panel& added = page->panels.back();
+    added.window = new wxRibbonPanel(page->window, wxID_ANY, ui::ToWx(name));
+    BuildPanel(added);
+  } else {
+    BuildPage(*page);  // panels stand in the order they were made
+  }
+  return panel.handle;
+}
+
+void CWxRibbonBackend::SetPanelName(RibbonPanelHandle handle, const std::wstring& name, const std::wstring& keyTip)
+{
+  if (Panel* panel = FindPanel(handle)) {
+    panel->name = name;
+    panel->keyTip = keyTip;  // the toolkit has no key tips
+    if (panel->window != nullptr)
+      panel->window->SetLabel(ui::ToWx(name));
+  }
+}
+
+void CWxRibbonBackend::SetPanelColumns(RibbonPanelHandle handle, bool justifyColumns, bool centerColumnVert)
+{
+  // Kept for a rebuild; the toolkit's button bars lay their columns out themselves.
+  if (Panel* panel = FindPanel(handle)) {
+    panel->justifyColumns = justifyColumns;
+    panel->centerColumnVert = centerColumnVert;
+  }
+}
+
+void CWxRibbonBackend::InsertElement(RibbonPanelHandle handle, int index, const CRibbonBaseElement& element)
+{
+  Panel* panel = FindPanel(handle);
+  if (panel == nullptr)
+    return;
+  panel->elements.insert(panel->elements.begin() + IndexOrEnd(panel->elements, index), Snapshot(element));
+  BuildPanel(*panel);
+  ShowQuickAccess();
+}
+
+void CWxRibbonBackend::RemoveElement(RibbonPanelHandle handle, const CRibbonBaseElement& element)
+{
+  Panel* panel = FindPanel(handle);
+  if (panel == nullptr)
+    return;
+  const auto it = std::find_if(panel->elements.begin(), panel->elements.end(),
+                               [&element](const Shown& shown) { return shown.element == &element; });
+  if (it == panel->elements.end())
+    return;
+  panel->elements.erase(it);
+  BuildPanel(*panel);
+}
+
+void CWxRibbonBackend::FollowMenuEntry(const CRibbonBaseElement& element, const std::wstring* text)
+{
+  bool found = false;
+  for (RibbonMenuEntry& entry : m_applicationMenu)
+    if (entry.element == &element) {
+      found = true;
+      if (text != nullptr)
+        entry.text = *text;
+    }
+  if (found && m_menu != nullptr)
+    m_menu->SetEntries(m_applicationMenu);
+}
+
+void CWxRibbonBackend::SetElementText(const CRibbonBaseElement& element, const std::wstring& text)
+{
+  FollowMenuEntry(element, &text);
+  if (Shown* shown = FindElement(element)) {
+    shown->text = text;
+    if (shown->buttonBar != nullptr)
+      shown->buttonBar->SetButtonText(shown->buttonId, ui::ToWx(text));
+    else if (shown->control != nullptr && dynamic_cast<wxTextCtrl*>(shown->control) == nullptr)
+      shown->control->SetLabel(ui::ToWx(text));
+  }
+}
+
+void CWxRibbonBackend::SetElementEnabled(const CRibbonBaseElement& element, bool enabled)
+{
+  FollowMenuEntry(element, nullptr);
+  if (Shown* shown = FindElement(element)) {
+    shown->enabled = enabled;
+    if (shown->buttonBar != nullptr)
+      shown->buttonBar->EnableButton(shown->buttonId, enabled);
+    else if (shown->control != nullptr)
+      shown->control->Enable(enabled);
+  }
+}
+
+void CWxRibbonBackend::SetElementChecked(const CRibbonBaseElement& element, bool checked)
+{
+  if (Shown* shown = FindElement(element)) {
+    shown->checked = checked;
+    if (shown->buttonBar != nullptr)
+      shown->buttonBar->ToggleButton(shown->buttonId, checked);
+  }
+}
+
+void CWxRibbonBackend::SetElementDefaultCommand(const CRibbonBaseElement& element, bool isDefault)
+{
+  Panel* panel = nullptr;
+  if (Shown* shown = FindElement(element, &panel); shown != nullptr && shown->defaultCommand != isDefault) {
+    shown->defaultCommand = isDefault;
+    BuildPanel(*panel);  // the button's kind changes
+  }
+}
+
+void CWxRibbonBackend::SetElementLargeAllowed(const CRibbonBaseElement& element, bool allowed)
+{
+  if (Shown* shown = FindElement(element)) {
+    shown->largeAllowed = allowed;
+    if (shown->buttonBar != nullptr)
+      shown->buttonBar->SetButtonMaxSizeClass(
+          shown->buttonId, allowed ? wxRIBBON_BUTTONBAR_BUTTON_LARGE : wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+  }
+}
+
+void CWxRibbonBackend::SetElementImages(const CRibbonBaseElement& element, const RibbonImage& small,
+                                        const RibbonImage& large)
+{
+  if (Shown* shown = FindElement(element)) {
+    shown->small = small;
+    shown->large = large;
+    PushButtonIcons(*shown);
+    ShowQuickAccess();
+  }
+}
+
+void CWxRibbonBackend::SetElementDisabledImages(const CRibbonBaseElement& element, const RibbonImage& small,
+                                                const RibbonImage& large)
+{
+  if (Shown* shown = FindElement(element)) {
+    shown->smallDisabled = small;
+    shown->largeDisabled = large;
+    PushButtonIcons(*shown);
+    ShowQuickAccess();
+  }
+}
+
+void CWxRibbonBackend::SetElementSubItems(const CRibbonBaseElement& element, const std::vector<RibbonSubItem>& items)
+{
+  Panel* panel = nullptr;
+  if (Shown* shown = FindElement(element, &panel)) {
+    const bool kindChanges = shown->subItems.empty() != items.empty();
+    shown->subItems = items;
+    if (kindChanges)
+      BuildPanel(*panel);
+  }
+}
+
+void CWxRibbonBackend::SetElementToolTip(const CRibbonBaseElement& element, const std::wstring& title,
+                                         const std::wstring& description)
+{
+  FollowMenuEntry(element, nullptr);
+  if (Shown* shown = FindElement(element)) {
+    shown->toolTipTitle = title;
+    shown->toolTipDescription = description;
+    if (shown->control != nullptr)
+      shown->control->SetToolTip(ui::ToWx(title));
+  }
+}
+
+void CWxRibbonBackend::ShowQuickAccess()
+{
+  if (m_strip == nullptr)
+    return;
+  std::vector<CWxQuickAccessStrip::Copy> copies;
+  for (const int commandId : m_quickAccess) {
+    CWxQuickAccessStrip::Copy copy;
+    copy.commandId = commandId;
+    if (commandId != 0 && m_namer)
+      copy.id = m_namer(commandId);
+    if (const Shown* source = commandId != 0 ? FindSource(commandId) : nullptr) {
+      copy.text = source->text;
+      copy.image = source->small;
+      copy.disabledImage = DisabledOf(source->smallDisabled, source->small);
+    }
+    copy.enabled = std::find(m_quickAccessDisabled.begin(), m_quickAccessDisabled.end(), commandId) ==
+                   m_quickAccessDisabled.end();
+    copies.push_back(std::move(copy));
+  }
+  m_strip->SetCopies(copies);
+}
+
+void CWxRibbonBackend::SetQuickAccessCommands(const std::vector<int>& commandIds)
+{
+  m_quickAccess = commandIds;
+  ShowQuickAccess();
+}
+
+void CWxRibbonBackend::SetQuickAccessCommandEnabled(int commandId, bool enabled)
+{
+  std::erase(m_quickAccessDisabled, commandId);
+  if (!enabled)
+    m_quickAccessDisabled.push_back(commandId);
+  if (m_strip != nullptr)
+    m_strip->SetEnabled(commandId, enabled);
+}
+
+void CWxRibbonBackend::SetApplicationButton(const std::wstring& toolTip)
+{
+  m_applicationToolTip = toolTip;
+  if (m_menu != nullptr)
+    m_menu->SetButtonToolTip(toolTip);
+}
+
+void CWxRibbonBackend::SetApplicationMenu(const std::vector<RibbonMenuEntry>& entries)
+{
+  m_applicationMenu = entries;
+  // The view copies what it shows; the elements stay the model's.
+  if (m_menu != nullptr)
+    m_menu->SetEntries(entries);
+}
+
+void CWxRibbonBackend::AddStatusElement(const CRibbonBaseElement& element, const std::wstring&, bool)
+{
+  m_notSupported.push_back(L"status bar element " + std::to_wstring(element.GetID()) + L" \"" + element.GetText() +
+                           L"\"");
+}
+
+void CWxRibbonBackend::RemoveStatusElement(const CRibbonBaseElement&) {}
+
+void CWxRibbonBackend::RequestLayout()
+{
+  if (m_layoutPending || m_bar == nullptr)
+    return;
+  m_layoutPending = true;
+  std::weak_ptr<CWxRibbonBackend*> alive = m_alive;
+  m_bar->CallAfter([alive] {
+    if (const auto backend = alive.lock(); backend && *backend != nullptr) {
+      (*backend)->m_layoutPending = false;
+      Guarded("layout", [&] { (*backend)->RecalcLayout(); });
+    }
+  });
+}
+
+void CWxRibbonBackend::RecalcLayout()
+{
+  ++m_layoutPasses;
+  if (m_bar == nullptr)
+    return;
+  m_bar->Realize();
+  if (wxWindow* frame = m_bar->GetParent())
+    frame->Layout();
+  m_bar->Refresh();
+}
+
+void CWxRibbonBackend::UpdateCommandUI()
+{
+  // States are pushed as they change; the toolkit only has to draw them again.
+  if (m_bar != nullptr)
+    m_bar->Refresh();
+}
+
+}  // namespace libribbon
