@@ -206,3 +206,29 @@ TEST(RibbonBarEx, ShowCategoryKeepsAVisiblePageActive)
   EXPECT_EQ(backend.LayoutPasses(), 1);
   EXPECT_TRUE(bar.IsPageVisible(start));
 }
+
+// What an element sends itself (a gallery rebuilt, a preview or slider command) goes through the
+// extended bar to the toolkit and its listener, as a click does.
+TEST(RibbonBarEx, GalleriesAndElementsOwnCommandsReachTheBarUnderneath)
+{
+  struct Listener : IRibbonBackendListener {
+    void OnCommand(int commandId) override { commands.push_back(commandId); }
+    void OnDropDown(int) override {}
+    std::vector<int> commands;
+  } listener;
+  CRecordingRibbonBackend backend;
+  CMFCRibbonBarEx bar(backend);
+  bar.Create(nullptr, false);
+  bar.SetListener(&listener);
+  const RibbonPanelHandle panel = bar.AddPanel(bar.AddPage(L"Start", -1), L"Styles", -1);
+  CRibbonButtonElement gallery(40001, L"Styles");
+  bar.InsertElement(panel, 0, gallery);
+
+  bar.SetElementGallery(gallery, {{L"Plain", L"No style"}, {L"Plain", L"Bold"}});
+  bar.NotifyCommand(40001);
+
+  const auto& element = backend.Pages().at(0).panels.at(0).elements.at(0);
+  ASSERT_EQ(element.gallery.size(), 2u);
+  EXPECT_EQ(element.gallery[1].toolTip, L"Bold");
+  EXPECT_EQ(listener.commands, std::vector<int>{40001});
+}

@@ -125,6 +125,12 @@ class CMFCRibbonBarEx : public IRibbonBackend {
     m_bar.SetElementToolTip(element, title, description);
   }
 
+  void SetElementGallery(const CRibbonBaseElement& element, const std::vector<RibbonGalleryItem>& items) override
+  {
+    m_bar.SetElementGallery(element, items);
+  }
+  void NotifyCommand(int commandId) override { m_bar.NotifyCommand(commandId); }
+
   std::vector<int> GetQuickAccessCommands() const override { return m_bar.GetQuickAccessCommands(); }
   void SetQuickAccessCommands(const std::vector<int>& commandIds) override;
   void SetQuickAccessCommandEnabled(int commandId, bool enabled) override

@@ -71,6 +71,12 @@ void CWxRibbonBackend::SetQuickAccessStrip(CWxQuickAccessStrip* strip)
   ShowQuickAccess();
 }
 
+void CWxRibbonBackend::NotifyCommand(int commandId)
+{
+  if (m_listener != nullptr)
+    m_listener->OnCommand(commandId);
+}
+
 void CWxRibbonBackend::SetApplicationMenuView(CWxApplicationMenu* menu)
 {
   m_menu = menu;

@@ -113,6 +113,7 @@ class CWxRibbonBackend : public IRibbonBackend {
   void RequestLayout() override;
   void RecalcLayout() override;
   void UpdateCommandUI() override;
+  void NotifyCommand(int commandId) override;
 
  protected:
   // Shows the sub-items' menu under the drop-down; a test chooses from it instead.
