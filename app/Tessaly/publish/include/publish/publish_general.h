@@ -61,6 +61,19 @@ enum PublishGeneralControl : int {
   kGeneralMovieGroup = 38023,
 };
 
+// The controls each Show operation of the view acts on, besides the destination rows.
+inline constexpr int kWebFieldControls[] = {kGeneralFileName,    kGeneralFileNameLabel, kGeneralDestinationGroup,
+                                            kGeneralDestinationLabel, kGeneralMyComputer, kGeneralFtpRadio,
+                                            kGeneralMailRadio};
+inline constexpr int kOnlineFieldControls[] = {kGeneralTagsLabel,   kGeneralTags,    kGeneralDescriptionLabel,
+                                               kGeneralDescription, kGeneralAccountLabel, kGeneralAccount,
+                                               kGeneralChangeAccount};
+inline constexpr int kOutputOptionControls[] = {
+    kGeneralGenerateHtml, kGeneralHtml,         kGeneralXhtml,       kGeneralGenerateExe,   kGeneralZipFiles,
+    kGeneralWidth,        kGeneralHeight,       kGeneralFrameRate,   kGeneralAutoSize,      kGeneralFlashVersion,
+    kGeneralOutputGroup,  kGeneralMovieGroup,   kGeneralWidthLabel,  kGeneralWidthUnit,     kGeneralHeightLabel,
+    kGeneralHeightUnit,   kGeneralFrameRateLabel, kGeneralFlashVersionLabel};
+
 // Edit limits of the page's boxes, in characters.
 constexpr int kGeneralTextLimit = 260;
 constexpr int kGeneralFileNameLimit = 50;

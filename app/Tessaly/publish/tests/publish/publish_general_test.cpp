@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,15 +61,11 @@ public:
     ShowFolderRow(show);
     ShowFtpRow(show);
     ShowMailRow(show);
-    Show({kGeneralFileName, kGeneralFileNameLabel, kGeneralDestinationGroup, kGeneralDestinationLabel,
-          kGeneralMyComputer, kGeneralFtpRadio, kGeneralMailRadio},
-         show);
+    Show(kWebFieldControls, show);
   }
   void ShowOnlineFields(bool show) override
   {
-    Show({kGeneralTagsLabel, kGeneralTags, kGeneralDescriptionLabel, kGeneralDescription, kGeneralAccountLabel,
-          kGeneralAccount, kGeneralChangeAccount},
-         show);
+    Show(kOnlineFieldControls, show);
   }
   void SetFileName(const std::wstring& text) override { texts[kGeneralFileName] = text; }
   void SetQuizTitle(const std::wstring& text) override { texts[kGeneralQuizTitle] = text; }
@@ -118,11 +115,7 @@ public:
   }
   void ShowOutputOptions(bool show, bool backgroundFollows) override
   {
-    Show({kGeneralGenerateHtml, kGeneralHtml, kGeneralXhtml, kGeneralGenerateExe, kGeneralZipFiles, kGeneralWidth,
-          kGeneralHeight, kGeneralFrameRate, kGeneralAutoSize, kGeneralFlashVersion, kGeneralOutputGroup,
-          kGeneralMovieGroup, kGeneralWidthLabel, kGeneralWidthUnit, kGeneralHeightLabel, kGeneralHeightUnit,
-          kGeneralFrameRateLabel, kGeneralFlashVersionLabel},
-         show);
+    Show(kOutputOptionControls, show);
     Show({kGeneralBackgroundLabel, kGeneralSwatch}, backgroundFollows ? show : !show);
   }
 
@@ -137,7 +130,8 @@ public:
   const ui::CFakeMessageBox* boxes = nullptr;
 
 private:
-  void Show(std::initializer_list<int> ids, bool show)
+  void Show(std::initializer_list<int> ids, bool show) { Show(std::span<const int>(ids.begin(), ids.size()), show); }
+  void Show(std::span<const int> ids, bool show)
   {
     for (int id : ids) shown[id] = show;
   }
