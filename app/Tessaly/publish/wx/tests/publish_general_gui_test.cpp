@@ -15,7 +15,9 @@
 #include <testsupport/scratch_folder.h>
 #include <testsupport/scratch_hives.h>
 #include <ui/beep.h>
+#include <kmtutils/clipboard.h>
 #include <ui/colour_dialog.h>
+#include <ui/fake_clipboard.h>
 #include <ui/fake_message_box.h>
 #include <ui/wx_ui.h>
 #include <ui/wx_window.h>
@@ -128,6 +130,43 @@ TEST_F(GeneralPageGui, WidthBoxRefusesALetterWithABeep)
   EXPECT_EQ(settings_.GetOutputSettings().GetMovieWidth(), 800);
   EXPECT_TRUE(width->SetFilteredText(""));
   EXPECT_EQ(settings_.GetOutputSettings().GetMovieWidth(), 0);
+}
+
+TEST_F(GeneralPageGui, PasteWithALetterRestoresTheWidth)
+{
+  ui::CFakeClipboard clipboard;
+  ui::CScopedInstall<ui::IClipboard> installed(clipboard);
+  auto* width = dynamic_cast<CFilterEdit*>(Control(kGeneralWidth));
+  ASSERT_NE(width, nullptr);
+  const auto paste = [&](const std::wstring& text) {
+    kmtutils::CClipboard writer;
+    ASSERT_TRUE(writer.SetText(ui::CF_UNICODETEXT, text, true));
+    wxClipboardTextEvent event(wxEVT_TEXT_PASTE, width->GetId());
+    event.SetEventObject(width);
+    width->ProcessWindowEvent(event);
+  };
+  width->SetSelection(-1, -1);
+  paste(L"12a");
+  EXPECT_EQ(width->GetValue(), "640");
+  EXPECT_EQ(width->GetInsertionPoint(), 0);
+  EXPECT_EQ(beep_.Count(), 1);
+  EXPECT_EQ(settings_.GetOutputSettings().GetMovieWidth(), 640);
+  width->SetSelection(-1, -1);
+  paste(L"1024");
+  EXPECT_EQ(width->GetValue(), "1024");
+  EXPECT_EQ(settings_.GetOutputSettings().GetMovieWidth(), 1024);
+  EXPECT_EQ(beep_.Count(), 1);
+}
+
+TEST_F(GeneralPageGui, EnterAndEscapeInADigitBoxTellThePage)
+{
+  std::vector<int> codes;
+  page_->Bind(EVT_FILTER_EDIT_KEY, [&](wxCommandEvent& event) {
+    EXPECT_EQ(event.GetId(), kGeneralFrameRate);
+    codes.push_back(event.GetInt());
+  });
+  for (const int key : {WXK_RETURN, WXK_ESCAPE, WXK_TAB}) ui::testing::SendKey(Control(kGeneralFrameRate), key, wxEVT_KEY_DOWN);
+  EXPECT_EQ(codes, (std::vector<int>{int(kFilterEditEnter), int(kFilterEditEscape)}));
 }
 
 TEST_F(GeneralPageGui, FileNameBoxDropsForbiddenCharacters)
