@@ -2,6 +2,7 @@
 
 #include "ui/beep.h"
 #include "ui/clipboard.h"
+#include "ui/colour_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/opener.h"
 #include "ui/text_metrics.h"
@@ -17,6 +18,7 @@ std::atomic<ITextMetrics*> textMetrics{nullptr};
 std::atomic<ITimers*> timers{nullptr};
 std::atomic<IOpener*> opener{nullptr};
 std::atomic<IBeep*> beep{nullptr};
+std::atomic<IColourDialog*> colourDialog{nullptr};
 
 }  // namespace
 
@@ -32,6 +34,26 @@ IOpener* Install(IOpener* service) { return opener.exchange(service); }
 IOpener* GetOpener() { return opener.load(); }
 IBeep* Install(IBeep* service) { return beep.exchange(service); }
 IBeep* GetBeep() { return beep.load(); }
+
+IColourDialog* Install(IColourDialog* service) { return colourDialog.exchange(service); }
+IColourDialog* GetColourDialog() { return colourDialog.load(); }
+
+CustomColours& GetCustomColours()
+{
+  static CustomColours colours = [] {
+    CustomColours white;
+    white.fill(0xFFFFFF);
+    return white;
+  }();
+  return colours;
+}
+
+std::optional<std::uint32_t> ChooseColour(HWND owner, std::uint32_t initial)
+{
+  IColourDialog* installed = colourDialog.load();
+  if (installed == nullptr) return std::nullopt;
+  return installed->ChooseColour(owner, initial, GetCustomColours());
+}
 
 void Beep()
 {

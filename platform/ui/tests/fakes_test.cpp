@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ui/beep.h"
+#include "ui/colour_dialog.h"
 #include "ui/fake_clipboard.h"
 #include "ui/fake_file_dialogs.h"
 #include "ui/fake_timers.h"
@@ -127,6 +128,24 @@ TEST(InstalledSeams, BeepsReachTheInstalledBeepAndNoneIsSilent)
   ui::Beep();
   EXPECT_EQ(beep.Count(), 2);
   EXPECT_EQ(ui::GetBeep(), nullptr);
+}
+
+TEST(InstalledSeams, ColourChooserKeepsTheCustomColoursForTheRun)
+{
+  EXPECT_FALSE(ui::ChooseColour(nullptr, 0x123456)) << "no chooser installed: cancelled";
+  ui::CFakeColourDialog chooser;
+  ui::CScopedInstall<ui::IColourDialog> installed(chooser);
+  chooser.QueueAnswer(0x0000FF);
+  chooser.QueueAnswer(std::nullopt);
+  EXPECT_EQ(ui::ChooseColour(nullptr, 0x123456), 0x0000FFu);
+  EXPECT_FALSE(ui::ChooseColour(nullptr, 0x0000FF));
+  ASSERT_EQ(chooser.Calls().size(), 2u);
+  EXPECT_EQ(chooser.Calls()[0].initial, 0x123456u);
+  // White at the start of the run, then what a chooser left there.
+  for (std::uint32_t colour : chooser.Calls()[0].custom) EXPECT_EQ(colour, 0xFFFFFFu);
+  EXPECT_EQ(chooser.Calls()[1].custom[0], 0x0000FFu);
+  EXPECT_EQ(ui::GetCustomColours()[0], 0x0000FFu);
+  ui::GetCustomColours().fill(0xFFFFFF);
 }
 
 }  // namespace

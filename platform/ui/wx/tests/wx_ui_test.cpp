@@ -106,11 +106,13 @@ TEST_F(WxUiTest, TheLayerInstallsEverySeamForItsLifetime)
     EXPECT_NE(ui::GetTimers(), nullptr);
     EXPECT_NE(ui::GetBeep(), nullptr);
     EXPECT_NE(ui::GetCheckBoxMessageBox(), nullptr);
+    EXPECT_NE(ui::GetColourDialog(), nullptr);
     EXPECT_NE(ui::Install(static_cast<ui::IMessageBox*>(nullptr)), nullptr);
   }
   EXPECT_EQ(ui::GetClipboard(), nullptr);
   EXPECT_EQ(ui::GetFileDialogs(), nullptr);
   EXPECT_EQ(ui::GetCheckBoxMessageBox(), nullptr);
+  EXPECT_EQ(ui::GetColourDialog(), nullptr);
   EXPECT_EQ(ui::GetTextMetrics(), nullptr);
   EXPECT_EQ(ui::GetTimers(), nullptr);
   EXPECT_EQ(ui::GetBeep(), nullptr);

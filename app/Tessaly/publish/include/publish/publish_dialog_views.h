@@ -5,6 +5,10 @@
 
 #include <ui/owner_window.h>
 
+namespace libtvonline {
+class IOnlineLoginDlgController;
+}
+
 namespace publish {
 
 class CFtpSettingsDialog;
@@ -17,6 +21,9 @@ public:
   // rules end it, destroys it and returns the end code.
   virtual int RunFtpSettingsDialog(ui::HWND parent, CFtpSettingsDialog& dialog) = 0;
   virtual int RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dialog) = 0;
+  // The online service's login dialog over the controller: IDOK only after a successful
+  // login. Views without it end the dialog as cancelled (2).
+  virtual int RunTVOLoginDlg(ui::HWND /*parent*/, libtvonline::IOnlineLoginDlgController& /*controller*/) { return 2; }
 };
 
 // Installs the views (not owned; null removes them) and returns the ones replaced.

@@ -8,6 +8,7 @@
 #include <wx/valtext.h>
 
 #include <customcontrols/resource_picture.h>
+#include <libtvonline/online_dialog_views.h>
 #include <ui/wx_window.h>
 #include <win32/constants.h>
 
@@ -357,6 +358,11 @@ int CWxPublishDialogViews::RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dia
 {
   CFtpAccountDlgView view(ui::ToWindow(parent), dialog, &kProgramTranslator);
   return view.ShowModal();
+}
+
+int CWxPublishDialogViews::RunTVOLoginDlg(ui::HWND parent, libtvonline::IOnlineLoginDlgController& controller)
+{
+  return libtvonline::RunTVOLoginDlg(parent, controller);
 }
 
 }  // namespace publish

@@ -12,6 +12,7 @@
 #include "ui/beep.h"
 #include "ui/check_box_message_box.h"
 #include "ui/clipboard.h"
+#include "ui/colour_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
 #include "ui/text_metrics.h"
@@ -100,6 +101,12 @@ public:
   void Beep() override;
 };
 
+// wxColourDialog with the run's custom colours, which it reads back when it ends with OK.
+class CWxColourDialog : public IColourDialog {
+public:
+  std::optional<std::uint32_t> ChooseColour(HWND owner, std::uint32_t initial, CustomColours& custom) override;
+};
+
 // Installs the toolkit's seams for its lifetime (create it once wxApp runs, on the UI thread).
 class CWxUiLayer {
 public:
@@ -116,6 +123,7 @@ private:
   CWxTextMetrics textMetrics_;
   CWxTimers timers_;
   CWxBeep beep_;
+  CWxColourDialog colourDialog_;
   CScopedInstall<IMessageBox> installBox_{messageBox_};
   CScopedInstall<ICheckBoxMessageBox> installCheckBoxBox_{checkBoxBox_};
   CScopedInstall<IFileDialogs> installDialogs_{fileDialogs_};
@@ -123,6 +131,7 @@ private:
   CScopedInstall<ITextMetrics> installMetrics_{textMetrics_};
   CScopedInstall<ITimers> installTimers_{timers_};
   CScopedInstall<IBeep> installBeep_{beep_};
+  CScopedInstall<IColourDialog> installColourDialog_{colourDialog_};
 };
 
 }  // namespace ui

@@ -104,6 +104,7 @@ class CWxPublishDialogViews : public IPublishDialogViews {
 public:
   int RunFtpSettingsDialog(ui::HWND parent, CFtpSettingsDialog& dialog) override;
   int RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dialog) override;
+  int RunTVOLoginDlg(ui::HWND parent, libtvonline::IOnlineLoginDlgController& controller) override;
 };
 
 // Installs CWxPublishDialogViews for its lifetime (the program, on its UI thread).
