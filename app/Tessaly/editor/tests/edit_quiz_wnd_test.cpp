@@ -867,4 +867,80 @@ TEST_F(EditorWindowTest, InitSettingsSendsTheStoredDocumentOnlyWhenItLoads)
   EXPECT_NE(LastCall().GetStringArgument(0).find(L"<grid on=\"1\"/>"), std::wstring::npos);
 }
 
+// ---- the movie's start ----
+
+struct LoadedCase {
+  const char* test;
+  const char* storedSettings;  // null: none
+  const char* storedTemplate;  // null: none
+  bool templateFails;
+  const wchar_t* fileToOpen;
+  std::vector<std::wstring> calls;
+  unsigned timer;
+};
+
+class ApplicationLoaded : public EditorWindowTest, public testing::WithParamInterface<LoadedCase> {};
+
+TEST_P(ApplicationLoaded, SendsSettingsQuizAndWorkFolderThenOpensOrShowsTheQuickStart)
+{
+  const LoadedCase& c = GetParam();
+  if (c.storedSettings)
+    scratch_.write("data/Torvane/Free Examora/settings.xml", c.storedSettings);
+  if (c.storedTemplate)
+    scratch_.write("data/Torvane/Free Examora/report_template.xml", c.storedTemplate);
+  auto window = Started();
+  window->SetFileToOpen(c.fileToOpen);
+  const fs::path work = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder()));
+  scratch_.write(fs::relative(work / "quiz.xml", scratch_.path()).string(), std::string("<quiz>a\x01" "b\x1f</quiz>"));
+  if (c.templateFails)
+    view_.movie->Fail(L"GetDefaultReportTemplate");
+  else
+    view_.movie->Answer(L"GetDefaultReportTemplate", Text(L"<template>\\n</template>"));
+
+  EXPECT_FALSE(view_.movie->Request(Request(L"OnApplicationLoaded")).has_value());
+
+  EXPECT_EQ(CallNames(), c.calls);
+  const auto& calls = view_.movie->Record().calls;
+  const auto find = [&](const wchar_t* name) {
+    return std::find_if(calls.begin(), calls.end(), [&](const auto& r) { return r.call->GetFunctionName() == name; });
+  };
+  ASSERT_NE(find(L"LoadQuiz"), calls.end());
+  EXPECT_EQ(find(L"LoadQuiz")->call->GetStringArgument(0), window->GetWorkFolder() + L"quiz.xml");
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / "quiz.xml"), "<quiz>ab</quiz>");
+  ASSERT_NE(find(L"ChangeWorkDirectory"), calls.end());
+  const std::wstring folder = find(L"ChangeWorkDirectory")->call->GetStringArgument(0);
+  EXPECT_EQ(folder, window->GetWorkFolder());
+  EXPECT_EQ(folder.back(), L'/');
+  if (c.storedSettings && find(L"InitSettings") != calls.end()) {
+    EXPECT_NE(find(L"InitSettings")->call->GetStringArgument(0).find(L"<grid/>"), std::wstring::npos);
+  }
+
+  const fs::path stored = DataFolder() / "report_template.xml";
+  if (c.storedTemplate) {
+    EXPECT_EQ(testsupport::ScratchFolder::read(work / "report_template.xml"), c.storedTemplate);
+  } else if (c.templateFails) {
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_FALSE(fs::exists(work / "report_template.xml"));
+  } else {
+    EXPECT_EQ(testsupport::ScratchFolder::read(stored), "<template>\n</template>");
+    EXPECT_EQ(testsupport::ScratchFolder::read(work / "report_template.xml"), "<template>\n</template>");
+  }
+
+  EXPECT_TRUE(window->IsTimerArmed(c.timer));
+  EXPECT_FALSE(window->IsTimerArmed(c.timer == 32003 ? 32030 : 32003));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ApplicationLoaded,
+    testing::Values(
+        LoadedCase{"FirstRun", nullptr, nullptr, false, L"",
+                   {L"GetDefaultReportTemplate", L"LoadQuiz", L"ChangeWorkDirectory"}, 32030},
+        LoadedCase{"KnownUserWithAFileToOpen", "<settings><grid/></settings>", "<mine/>", false, L"/q/a.quiz",
+                   {L"InitSettings", L"LoadQuiz", L"ChangeWorkDirectory"}, 32003},
+        LoadedCase{"SettingsThatDoNotLoad", "<settings", "<mine/>", false, L"",
+                   {L"LoadQuiz", L"ChangeWorkDirectory"}, 32030},
+        LoadedCase{"MovieWithoutADefaultTemplate", nullptr, nullptr, true, L"",
+                   {L"GetDefaultReportTemplate", L"LoadQuiz", L"ChangeWorkDirectory"}, 32030}),
+    [](const testing::TestParamInfo<LoadedCase>& info) { return std::string(info.param.test); });
+
 }  // namespace
