@@ -24,6 +24,7 @@
 #include <testsupport/scratch_folder.h>
 #include <ui/fake_message_box.h>
 #include <ui/fake_timers.h>
+#include "fake_path_settings.h"
 
 namespace {
 
@@ -73,20 +74,6 @@ CFlashType Number(double value)
   argument.doubleValue = value;
   return CFlashType(argument.ToFlashType());
 }
-
-class FakePathSettings : public publish::IPathSettings {
-public:
-  std::wstring GetInstallationFolder() const override { return installation; }
-  std::wstring GetSkinsFolder() const override { return {}; }
-  std::wstring GetTempFolder() const override { return temp; }
-  std::wstring GetPreloaderSwfPath() const override { return {}; }
-  std::wstring GetPreloaderSwcPath() const override { return {}; }
-  std::wstring GetHtmlConnectorSwfPath() const override { return {}; }
-  std::wstring GetHtmlConnectorSwcPath() const override { return {}; }
-
-  std::wstring installation;
-  std::wstring temp;
-};
 
 class FakeView : public IEditQuizWndView {
 public:
@@ -188,7 +175,7 @@ protected:
   testsupport::ScratchFolder scratch_;
   std::string dataHome_ = (scratch_.path() / "data").string();
   testsupport::EnvironmentGuard xdg_{"XDG_DATA_HOME", dataHome_.c_str()};
-  FakePathSettings paths_;
+  editor_test::CFakePathSettings paths_;
   publish::CScopedPathSettings scopedPaths_{paths_};
   publish::CSettingsStandalone settings_;
   ui::CFakeTimers timers_;
