@@ -930,4 +930,53 @@ INSTANTIATE_TEST_SUITE_P(
                    {L"GetDefaultReportTemplate", L"LoadQuiz", L"ChangeWorkDirectory"}, 32030}),
     [](const testing::TestParamInfo<LoadedCase>& info) { return std::string(info.param.test); });
 
+// ---- the frame's requests and the window's end ----
+
+TEST_F(EditorWindowTest, FrameRequestsAndEscapeAreDeferredToTheirTimers)
+{
+  auto window = Started();
+  struct Case {
+    std::function<void(CEditQuizWnd&)> ask;
+    unsigned timer;
+  };
+  for (const Case& c : {Case{[](CEditQuizWnd& w) { w.OnEscapeKey(); }, 32012},
+                        Case{[](CEditQuizWnd& w) { w.RequestClose(); }, 32012},
+                        Case{[](CEditQuizWnd& w) { w.ShowAboutDialog(); }, 32028},
+                        Case{[](CEditQuizWnd& w) { w.OnUpdate(); }, 32029}}) {
+    window->fired.clear();
+    c.ask(*window);
+    EXPECT_TRUE(window->fired.empty());
+    timers_.Advance(milliseconds(0));
+    EXPECT_EQ(window->fired, std::vector<unsigned>{c.timer});
+  }
+  EXPECT_TRUE(CallNames().empty());
+}
+
+TEST_F(EditorWindowTest, DestroyStopsTheTimersAndLetsThePlayerGo)
+{
+  info_.AddStartTimer(700, 10);
+  auto window = Started();
+  ASSERT_EQ(view_.movie->SinkCount(), 1u);
+  window->Destroy();
+  timers_.Advance(milliseconds(20));
+  EXPECT_TRUE(window->fired.empty());
+  EXPECT_EQ(window->GetPlayer(), nullptr);
+  EXPECT_EQ(view_.movie->SinkCount(), 0u);
+  // A request that still arrives finds no one to answer it.
+  EXPECT_FALSE(view_.movie->Request(Request(L"SaveQuiz")).has_value());
+}
+
+TEST_F(EditorWindowTest, SkinModulePreparationAsksTheMovieForMissingIdsAndReportsTheFile)
+{
+  auto window = Started();
+  view_.movie->Answer(L"GetSkinId", Text(L"default"));
+  view_.movie->Answer(L"GetSkinModuleId", Text(L"blue"));
+  EXPECT_FALSE(window->PrepareSkinModule(L"", L""));
+  EXPECT_EQ(CallNames(), (std::vector<std::wstring>{L"GetSkinId", L"GetSkinModuleId"}));
+  // A module left by an earlier preparation still counts.
+  scratch_.write(fs::relative(fs::path(window->GetTempFolder()) / "moduleres.swf", scratch_.path()).string(), "FWS");
+  EXPECT_TRUE(window->PrepareSkinModule(L"default", L"blue"));
+  EXPECT_EQ(CallNames().size(), 2u);
+}
+
 }  // namespace
