@@ -24,6 +24,8 @@
 #include <testsupport/scratch_folder.h>
 #include <ui/fake_message_box.h>
 #include <ui/fake_timers.h>
+#include <ui/opener.h>
+#include "fake_dialog_platform.h"
 #include "fake_path_settings.h"
 
 namespace {
@@ -977,6 +979,24 @@ TEST_F(EditorWindowTest, SkinModulePreparationAsksTheMovieForMissingIdsAndReport
   scratch_.write(fs::relative(fs::path(window->GetTempFolder()) / "moduleres.swf", scratch_.path()).string(), "FWS");
   EXPECT_TRUE(window->PrepareSkinModule(L"default", L"blue"));
   EXPECT_EQ(CallNames().size(), 2u);
+}
+
+TEST_F(EditorWindowTest, HelpOpensTheHelpPageOverTheWindowAndHotkeysEditTheFocusedMovie)
+{
+  auto window = Started();
+  ui::CFakeOpener opener;
+  ui::CScopedInstall<ui::IOpener> installOpener(opener);
+  editor_test::CFakeDialogPlatform platform;
+  SetFlashDialogPlatform(&platform);
+  view_.movie->Request(Request(L"Help"));
+  for (const wchar_t* name : {L"SendCutHotkey", L"SendCopyHotkey", L"SendPasteHotkey"})
+    view_.movie->Request(Request(name));
+  SetFlashDialogPlatform(nullptr);
+  ASSERT_EQ(opener.Opened().size(), 1u);
+  EXPECT_NE(opener.Opened()[0].find(L"/go/docs/examora/6.0"), std::wstring::npos) << opener.Opened()[0];
+  EXPECT_EQ(opener.Owners()[0], view_.GetHandle());
+  EXPECT_EQ(platform.EditCommands(), (std::vector<std::wstring>{L"X", L"C", L"V"}));
+  EXPECT_TRUE(window->fired.empty());
 }
 
 }  // namespace
