@@ -271,9 +271,12 @@ void CEditQuizWnd::OnEscapeKey()
   SetTimer(kTimerClose, 0);
 }
 
-const CEditQuizWnd::QuickStartTexts& CEditQuizWnd::GetQuickStartTexts()
+namespace {
+
+// The base's quick-start keys, in the page's order; the edition keeps the first thirteen.
+const std::vector<std::wstring>& BaseQuickStartTexts()
 {
-  static const QuickStartTexts texts = {
+  static const std::vector<std::wstring> texts = {
       L"QUIZ_QUICKSTART_HEADER_TITLE",
       L"QUIZ_QUICKSTART_CREATE_QUIZ_TITLE",
       L"QUIZ_QUICKSTART_CREATE_GRADED_QUIZ",
@@ -295,10 +298,17 @@ const CEditQuizWnd::QuickStartTexts& CEditQuizWnd::GetQuickStartTexts()
   return texts;
 }
 
+}  // namespace
+
+const CEditQuizWnd::QuickStartTexts& CEditQuizWnd::GetQuickStartTexts()
+{
+  return BaseQuickStartTexts();
+}
+
 const CEditQuizWnd::QuickStartTexts& CEditQuizWndFree::GetQuickStartTexts()
 {
   static const QuickStartTexts texts = [] {
-    const QuickStartTexts& base = CEditQuizWnd(nullptr, nullptr).GetQuickStartTexts();
+    const QuickStartTexts& base = BaseQuickStartTexts();
     QuickStartTexts edition(base.begin(), base.begin() + 13);
     edition.push_back(L"QUIZ_QUICKSTART_SOCIAL_FOLLOW_US");
     edition.push_back(L"QUIZ_QUICKSTART_LANGUAGE_ID");

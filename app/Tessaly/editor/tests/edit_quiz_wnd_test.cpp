@@ -1,4 +1,5 @@
 #include "editor/edit_quiz_wnd.h"
+#include "editor/fake_editor_services.h"
 
 #include <gtest/gtest.h>
 
