@@ -109,13 +109,18 @@ ui::HWND CEditQuizWnd::GetOwnerWindow() const
 bool CEditQuizWnd::Create(IEditQuizWndView* view)
 {
   view_ = view;
-  // A failure has set its code, which ends the program; the window is still made.
-  LoadEditorMovie();
   if (info_) {
     appTitle_ = info_->GetAppTitle();
     previewTitle_ = info_->GetPreviewTitle();
   }
-  const moviehost::CStageSize stage = moviePath_.empty() ? moviehost::CStageSize{} : moviehost::GetMovieStageSize(Fs(moviePath_));
+  // Without its movies the control would only fail to load one and report 101 in place of
+  // the code that says what went wrong; the code ends the program.
+  if (!LoadEditorMovie()) {
+    if (toolbar_ && info_)
+      toolbar_->CloseFrame(info_->GetResult());
+    return false;
+  }
+  const moviehost::CStageSize stage = moviehost::GetMovieStageSize(Fs(moviePath_));
   minimumSize_ = {stage.width, stage.height};
   if (view_)
     view_->SetMinimumSize(stage.width, stage.height);

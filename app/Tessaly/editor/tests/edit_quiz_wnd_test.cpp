@@ -358,8 +358,9 @@ TEST_F(EditorWindowTest, AnUnmakeableBaseEndsWith111BeforeAnyFile)
     CEditWndInfo info;
     auto window = std::make_unique<TestWindow>(nullptr, &settings_);
     window->SetEditWndInfo(&info);
-    window->Create(&view_);
+    EXPECT_FALSE(window->Create(&view_));
     EXPECT_EQ(info.GetResult(), 111);
+    EXPECT_EQ(view_.movie->Record().controlId, L"");
     EXPECT_TRUE(window->GetTempFolder().empty());
     EXPECT_TRUE(TempFolders().empty());
   }
@@ -372,8 +373,11 @@ TEST_P(MissingMovies, EndTheStartWith112AndTheFolderGoesWithTheWindow)
   InstallMovies();
   fs::remove_all(Installed() / GetParam());
   auto window = Make();
-  window->Create(&view_);
+  EXPECT_FALSE(window->Create(&view_));
   EXPECT_EQ(info_.GetResult(), 112);
+  // The code says what failed; no control is made to fail over a missing movie.
+  EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"CloseFrame(112)"}));
+  EXPECT_EQ(view_.movie->Record().movie, L"");
   const std::vector<fs::path> made = TempFolders();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_FALSE(fs::exists(made[0] / "Quiz"));

@@ -128,7 +128,8 @@ public:
   void SetEditorServices(IEditorServices* services) { services_ = services; }
 
   // The window's creation over its view (not owned; it outlives the window's life until
-  // Destroy). False when the Flash control could not be made: the result code says why.
+  // Destroy). False when the start failed: the result code says why (111 and 112 make no
+  // control), and the ribbon listener, when set, is asked to close the frame with it.
   bool Create(IEditQuizWndView* view);
   // The window is going: timers, the dialog manager's player and the window's own player.
   void Destroy();
