@@ -1,0 +1,371 @@
+#pragma once
+// The editor window: it copies the editor movie and the movies it needs into a per-run
+// temporary folder, hosts the editor movie in the Flash control, answers the movie's requests
+// and sends it the host's calls. The window itself is a view behind IEditQuizWndView.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include <kmtutils/temporary_folder.h>
+#include <libflashplayer/flash_call.h>
+#include <mainframe/editor_window.h>
+#include <mainframe/quiz_clipboard.h>
+
+#include "editor/base_wnd.h"
+#include "editor/dialog_manager.h"
+#include "editor/edit_quiz_wnd_view.h"
+#include "editor/edit_wnd_info.h"
+#include "editor/editor_services.h"
+
+class IEditorDialog;
+
+namespace libLumbrel {
+class ICore;
+}
+namespace publish {
+class ISettingsStandalone;
+}
+
+// The window's timers (one-shot, by identifier).
+enum EEditorTimer : unsigned {
+  kTimerPreview = 32000,
+  kTimerBrowseFile = 32001,
+  kTimerCopyVideo = 32002,
+  kTimerOpenQuiz = 32003,
+  kTimerImportQuiz = 32004,
+  kTimerSaveQuizAs = 32006,
+  kTimerExport = 32007,
+  kTimerSaveQuiz = 32008,
+  kTimerSaveAndClose = 32011,
+  kTimerClose = 32012,
+  kTimerVideoPreview = 32013,
+  kTimerSaveLabels = 32014,
+  kTimerLoadLabels = 32015,
+  kTimerEditEquation = 32017,
+  kTimerPublishButton = 32018,
+  kTimerSaveButton = 32019,
+  kTimerSaveAsPreviewButton = 32020,
+  kTimerSaveAndCloseButton = 32021,
+  kTimerFeedbackAndBranching = 32022,
+  kTimerDuplicateButton = 32023,
+  kTimerQuizType = 32024,
+  kTimerEnableMovie = 32025,
+  kTimerPublishQuiz = 32026,
+  kTimerAbout = 32028,
+  kTimerUpdate = 32029,
+  kTimerQuickStart = 32030,
+  kTimerQuestionsCopy = 32032,
+  kTimerQuestionsPaste = 32033,
+  kTimerClipboardState = 32034,
+  kTimerInvalidQuestions = 32035,
+};
+
+// The start's result codes.
+enum EEditorStartResult : int {
+  kResultNoControl = 101,
+  kResultNoControlUnknown = 105,
+  kResultNoShockwaveFlash = 106,
+  kResultFlashTooOld = 107,
+  kResultNoPlayer = 108,
+  kResultNoTempFolder = 111,
+  kResultNoMovieFiles = 112,
+};
+
+// What the requests of the movie keep for their deferred actions.
+struct CEditorRequestData {
+  // "BrowseFile"
+  int browseOpenFlag = 0;
+  std::wstring browseMediaKind;
+  // "CopyVideoToTempFolder"
+  std::wstring videoSource;
+  std::wstring videoAsset;
+  // "OnEditEquation"
+  std::wstring equationToken;
+  std::wstring equationName;
+  // "PreviewQuiz", "PreviewQuestion", "ShowQuizDemo"
+  std::wstring previewSkinId;
+  std::wstring previewSkinModuleId;
+  std::wstring previewXml;
+  int previewQuestionIndex = -1;
+  bool previewIsDemo = false;
+  // "ShowVideoPreview": the video inside the work folder
+  std::wstring videoPreviewPath;
+  // "ShowInvalidQuestionsDialog": the request with its array
+  boost::shared_ptr<libflashplayer::CExternalInterfaceCall> invalidQuestions;
+  // The ribbon's state
+  bool publishEnabled = false;
+  bool saveEnabled = false;
+  bool saveAsPreviewEnabled = false;
+  bool saveAndCloseEnabled = false;
+  bool duplicateEnabled = false;
+  std::wstring feedbackType;
+  std::wstring branchingType;
+  std::wstring quizType;
+  bool cutEnabled = false;
+  bool copyEnabled = false;
+  bool pasteEnabled = false;
+  // "OnQuestionsCopy"
+  std::wstring copiedQuestions;
+  mainframe::ResourceMap copiedResources;
+};
+
+class CEditQuizWnd : public CBaseWnd, public mainframe::IEditQuizWnd {
+public:
+  using QuickStartTexts = std::vector<std::wstring>;
+
+  CEditQuizWnd(IEditorDialog* editorDialog, publish::ISettingsStandalone* settings);
+  ~CEditQuizWnd() override;
+
+  // Set before Create.
+  void SetEditWndInfo(IEditWndInfo* info) { info_ = info; }
+  void SetCore(libLumbrel::ICore* core) { core_ = core; }
+  void SetFileToOpen(const std::wstring& path) { fileToOpen_ = path; }
+  void SetEditorServices(IEditorServices* services) { services_ = services; }
+
+  // The window's creation over its view (not owned; it outlives the window's life until
+  // Destroy). False when the start failed: the result code says why (111 and 112 make no
+  // control), and the ribbon listener, when set, is asked to close the frame with it.
+  bool Create(IEditQuizWndView* view);
+  // The window is going: timers, the dialog manager's player and the window's own player.
+  void Destroy();
+  // Escape in the window itself: the close with the save prompt.
+  void OnEscapeKey();
+
+  bool SetResultCode(int code) override;
+
+  std::pair<int, int> GetMinimumSize() const { return minimumSize_; }
+  std::wstring GetWorkFolder() const { return workFolder_; }
+  const std::wstring& GetTempBase() const { return tempBase_; }
+  const std::wstring& GetTempFolder() const { return tempFolder_.GetPath(); }
+  const std::wstring& GetEditorMoviePath() const { return moviePath_; }
+  const std::wstring& GetAppTitle() const { return appTitle_; }
+  const std::wstring& GetPreviewTitle() const { return previewTitle_; }
+  const std::wstring& GetFileToOpen() const { return fileToOpen_; }
+  bool GetStandaloneMode() const { return standalone_; }
+  const CEditorRequestData& GetRequestData() const { return requests_; }
+  const std::wstring& GetRequestedQuizType() const { return requestedQuizType_; }
+  CDialogManager& GetDialogManager() { return dialogManager_; }
+  mainframe::CQuizClipboard& GetQuizClipboard() { return clipboard_; }
+
+  // Hooks.
+  virtual const QuickStartTexts& GetQuickStartTexts();
+  virtual bool ExtractMovieFiles(const std::wstring& folder);
+  virtual void OnApplicationLoaded(const libflashplayer::CExternalInterfaceCall& call);
+  virtual void OnSaveQuiz(const libflashplayer::CExternalInterfaceCall& call);
+
+  bool LoadEditorMovie();
+  void StartRequestedTimers();
+  void KillRequestedTimers();
+
+  // The movie's requests. Nothing leaves: a request that cannot be read or handled is dropped.
+  void OnFlashCall(const std::wstring& request) override;
+
+  // The language file's text and the player's label catalogue, for the movie and the dialogs.
+  void LoadI18n(const std::wstring& languageFile) override;
+  void SetStandaloneMode(bool standalone) override;
+  // The movie's own settings, kept in the per-user data folder.
+  void InitSettings();
+  void GetSettingsXml();
+  // The skin module a preview or screenshot needs, as "moduleres.swf" in the temporary folder.
+  bool PrepareSkinModule(std::wstring skinId, std::wstring skinModuleId);
+
+  // Calls to the movie. Those with a result raise the reply's parse error when the call fails.
+  void ChangeWorkDirectory(const std::wstring& folder);
+  void InitSettings(const std::wstring& settingsXml);
+  void LoadI18n(const std::wstring& languageText, const std::wstring& labelCatalogue);
+  void LoadQuiz(const std::wstring& quizXmlPath);
+  void CallOpenSelectedQuiz();
+  std::wstring GetQuizXml();
+  std::wstring GetQuestionXml(int index);
+  // The empty text for an empty reply.
+  std::wstring GetLabelsXml();
+  std::wstring GetDefaultReportTemplate();
+  // A call that fails counts as changed, so nothing goes unsaved unasked.
+  bool QuizChanged();
+  bool ValidateQuiz();
+  void QuizSavingComplete();
+  void SetQuizTitle(const std::wstring& title);
+  std::wstring GetQuizTitle();
+  void SetQuizChanged(bool changed);
+  void SetQuizType(const std::wstring& type);
+  std::wstring GetQuizType();
+  std::wstring GetChangeQuizTypeMessage();
+  void ReloadImportedQuiz(const std::wstring& quizXml, const std::wstring& slideIndices);
+  std::wstring GetQuizSettingsForExport(bool forAll);
+  std::wstring GetDefaultQuestionSettings();
+  void GetQuestionScreenshot();
+  std::wstring GetSkinId();
+  std::wstring GetSkinModuleId();
+  void FileSelected(const std::wstring& path);
+  void FileSelectCanceled();
+  void FileCopyComplete(bool done);
+  void EquationEdited(const std::wstring& token, const std::wstring& pictureName);
+  void EquationEdited(const std::wstring& token);
+  void ProcessRightMouseClick();
+  void CallSetStandaloneMode(bool standalone);
+
+  // mainframe::IEditQuizWnd
+  bool IsQuizOpen() const override { return quizOpen_; }
+  void SetToolbarEventListener(mainframe::IToolbarEventListener* listener) override;
+  void HideCurrentMenu() override;
+  void RequestClose() override;
+  void AddNewQuestion(const std::wstring& command) override;
+  void CallNewQuiz(const std::wstring& type) override;
+  void CallOpenQuiz() override;
+  void CallSaveQuiz() override;
+  void CallSaveQuizAs() override;
+  void CallSaveAndCloseQuiz() override;
+  void CallExport() override;
+  void CallPreviewQuestion() override;
+  void CallPreviewQuiz() override;
+  void CallPublishQuiz() override;
+  void CallShowQuizSettings() override;
+  void CloseQuiz() override;
+  void ImportQuiz() override;
+  void DuplicateQuestions() override;
+  void ChangeFeedbackAndBranchingType(const std::wstring& feedback, const std::wstring& branching) override;
+  void CallCut() override;
+  void CallCopy() override;
+  void CallPaste() override;
+  void ShowAboutDialog() override;
+  void OnUpdate() override;
+  void OpenForumPage() override {}
+  void OpenSocialPage1() override {}
+  void OpenSocialPage2() override {}
+  void OpenSocialPage3() override {}
+  void SetPendingOpenPath(const std::wstring& path) override { SetFileToOpen(path); }
+
+  // The Table A request names, which a SWF editor movie is told about before its load.
+  static const std::vector<std::wstring>& GetRequestNames();
+  // Where the installed editor movies are: the installation's "movies" folder.
+  static std::wstring GetInstalledMoviesFolder(const std::wstring& installationFolder);
+
+protected:
+  ui::HWND GetOwnerWindow() const override;
+  // Copies the installed movie or page set of that name; false when neither is installed.
+  bool CopyInstalledMovie(const std::wstring& name, const std::wstring& targetFolder);
+  bool CopyInstalledFile(const std::wstring& name, const std::wstring& target);
+  std::wstring InstalledMoviesFolder() const;
+
+  publish::ISettingsStandalone* Settings() const { return settings_; }
+  mainframe::IToolbarEventListener* ToolbarListener() const { return toolbar_; }
+  IEditorServices* EditorServices() const { return services_; }
+  IEditQuizWndView* View() const { return view_; }
+  libLumbrel::ICore* Core() const { return core_; }
+
+  bool quizOpen_ = false;
+
+private:
+  using Handler = void (CEditQuizWnd::*)(const libflashplayer::CExternalInterfaceCall&);
+  struct CRequest {
+    const wchar_t* name;
+    Handler handler;
+  };
+  static const std::vector<CRequest>& RequestTable();
+
+  bool CreateFlashControl();
+  void LoadQuizIntoMovie();
+  void PrepareReportTemplate();
+  void Dispatch(const libflashplayer::CExternalInterfaceCall& call);
+
+  // Sending.
+  void Send(const libflashplayer::CExternalInterfaceCall& call);
+  void Send(const wchar_t* name);
+  std::wstring Reply(const libflashplayer::CExternalInterfaceCall& call);
+  std::wstring TextResult(const libflashplayer::CExternalInterfaceCall& call);
+  std::wstring XmlResult(const libflashplayer::CExternalInterfaceCall& call);
+  int NumberResult(const libflashplayer::CExternalInterfaceCall& call);
+  std::wstring RequestSettingsXml();
+
+  // Table A.
+  void OnApplicationLoadedRequest(const libflashplayer::CExternalInterfaceCall& call);
+  void OnSaveQuizRequest(const libflashplayer::CExternalInterfaceCall& call);
+  void Defer(unsigned timer);
+  // A ribbon button's state from the movie's one flag.
+  void KeepButtonState(bool CEditorRequestData::*state, const libflashplayer::CExternalInterfaceCall& call,
+                       unsigned timer);
+  void OnSaveQuizAs(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerSaveQuizAs); }
+  void OnExport(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerExport); }
+  void OnSaveAndClose(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerSaveAndClose); }
+  void OnOpenQuiz(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerOpenQuiz); }
+  void OnImportQuiz(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerImportQuiz); }
+  void OnPublishQuiz(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerPublishQuiz); }
+  void OnBrowseFile(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyVideo(const libflashplayer::CExternalInterfaceCall& call);
+  void OnEditEquation(const libflashplayer::CExternalInterfaceCall& call);
+  void OnPreviewQuiz(const libflashplayer::CExternalInterfaceCall& call);
+  void OnPreviewQuestion(const libflashplayer::CExternalInterfaceCall& call);
+  void OnShowQuizDemo(const libflashplayer::CExternalInterfaceCall& call);
+  void OnShowVideoPreview(const libflashplayer::CExternalInterfaceCall& call);
+  void OnSaveLabelsData(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerSaveLabels); }
+  void OnLoadLabelsData(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerLoadLabels); }
+  void OnShowInvalidQuestions(const libflashplayer::CExternalInterfaceCall& call);
+  void OnAbout(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerAbout); }
+  void OnUpdateRequest(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerUpdate); }
+  void OnHelp(const libflashplayer::CExternalInterfaceCall& call);
+  void OnPublishButton(const libflashplayer::CExternalInterfaceCall& call)
+  {
+    KeepButtonState(&CEditorRequestData::publishEnabled, call, kTimerPublishButton);
+  }
+  void OnSaveButton(const libflashplayer::CExternalInterfaceCall& call)
+  {
+    KeepButtonState(&CEditorRequestData::saveEnabled, call, kTimerSaveButton);
+  }
+  void OnSaveAsPreviewButton(const libflashplayer::CExternalInterfaceCall& call)
+  {
+    KeepButtonState(&CEditorRequestData::saveAsPreviewEnabled, call, kTimerSaveAsPreviewButton);
+  }
+  void OnSaveAndCloseButton(const libflashplayer::CExternalInterfaceCall& call)
+  {
+    KeepButtonState(&CEditorRequestData::saveAndCloseEnabled, call, kTimerSaveAndCloseButton);
+  }
+  void OnDuplicateButton(const libflashplayer::CExternalInterfaceCall& call)
+  {
+    KeepButtonState(&CEditorRequestData::duplicateEnabled, call, kTimerDuplicateButton);
+  }
+  void OnFeedbackAndBranchingType(const libflashplayer::CExternalInterfaceCall& call);
+  void OnQuizTypeChanged(const libflashplayer::CExternalInterfaceCall& call);
+  void OnClipboardState(const libflashplayer::CExternalInterfaceCall& call);
+  void OnQuestionsCopy(const libflashplayer::CExternalInterfaceCall& call);
+  void OnQuestionsPaste(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerQuestionsPaste); }
+  void OnCopyHotkey(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCutHotkey(const libflashplayer::CExternalInterfaceCall& call);
+  void OnPasteHotkey(const libflashplayer::CExternalInterfaceCall& call);
+
+  publish::ISettingsStandalone* settings_;
+  IEditorDialog* editorDialog_;
+  libLumbrel::ICore* core_ = nullptr;
+  IEditWndInfo* info_ = nullptr;
+  mainframe::IToolbarEventListener* toolbar_ = nullptr;
+  IEditorServices* services_ = nullptr;
+  IEditQuizWndView* view_ = nullptr;
+  kmtutils::temporary_folder tempFolder_;
+  std::wstring tempBase_;
+  std::wstring moviePath_;
+  std::wstring workFolder_;
+  std::vector<IEditWndInfo::StartTimer> requestedTimers_;
+  std::vector<unsigned> runningTimers_;
+  std::pair<int, int> minimumSize_{0, 0};
+  std::wstring appTitle_;
+  std::wstring previewTitle_;
+  std::wstring fileToOpen_;
+  std::wstring requestedQuizType_;
+  bool standalone_ = false;
+  CEditorRequestData requests_;
+  mainframe::CQuizClipboard clipboard_;
+  CDialogManager dialogManager_;
+};
+
+// The edition: its quick-start page and the preview skin's core movie.
+class CEditQuizWndFree : public CEditQuizWnd {
+public:
+  using CEditQuizWnd::CEditQuizWnd;
+
+  const QuickStartTexts& GetQuickStartTexts() override;
+  bool ExtractMovieFiles(const std::wstring& folder) override;
+};

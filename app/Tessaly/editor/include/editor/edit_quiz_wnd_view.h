@@ -1,0 +1,29 @@
+#pragma once
+// The editor window as its presenter sees it: the window that hosts the Flash control, its
+// text, the movie window's enabling and focus, its size and where the quick-start page goes.
+// The toolkit implements it; the tests fake it.
+
+#include <string>
+#include <vector>
+
+#include <libflashplayer/shockwave_flash.h>
+#include <ui/owner_window.h>
+
+#include "editor/flash_dialog_view.h"
+
+class IEditQuizWndView {
+public:
+  virtual ~IEditQuizWndView() = default;
+  virtual ui::HWND GetHandle() const = 0;
+  // The window that hosts the control; null when none can be made.
+  virtual libflashplayer::IFlashControlSite* GetControlSite() = 0;
+  // The names a SWF movie calls the host by, declared before its load.
+  virtual void SetMovieRequests(const std::vector<std::wstring>& names) = 0;
+  virtual void SetText(const std::wstring& text) = 0;
+  virtual void EnableMovieWindow(bool enable) = 0;
+  virtual void FocusMovie() = 0;
+  // The smallest client size the frame keeps around the editor.
+  virtual void SetMinimumSize(int width, int height) = 0;
+  // The window's client area on the screen: the quick-start page is placed over it.
+  virtual DialogRect GetScreenRect() const = 0;
+};

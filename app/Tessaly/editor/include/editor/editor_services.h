@@ -1,0 +1,25 @@
+#pragma once
+// What the editor window reaches above itself: the dialogs of the application (preview, video
+// preview, About, quick start) and the application's recent-file list. The application
+// implements it.
+
+#include <string>
+#include <vector>
+
+#include <ui/owner_window.h>
+
+#include "editor/edit_quiz_wnd_view.h"
+
+class IEditorServices {
+public:
+  virtual ~IEditorServices() = default;
+  // The modeless quick-start page with its text keys, placed over the editor.
+  virtual void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place) = 0;
+  virtual void CloseQuickStart() = 0;
+  virtual void ShowAboutDialog(ui::HWND owner) = 0;
+  // The preview player's movie with the preview file of the work folder.
+  virtual void ShowPreview(ui::HWND owner, const std::wstring& title, const std::wstring& playerPath,
+                           const std::wstring& previewXmlPath) = 0;
+  virtual void ShowVideoPreview(ui::HWND owner, const std::wstring& videoPath) = 0;
+  virtual void AddToRecentFiles(const std::wstring& path) = 0;
+};

@@ -1,0 +1,1007 @@
+#include "editor/edit_quiz_wnd.h"
+#include "editor/fake_editor_services.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <kmtutils/encoding.h>
+#include <kmtutils/error.h>
+#include <libflashplayer/flash_function.h>
+#include <libflashplayer/flash_xml.h>
+#include <libflashplayer/scripted_movie.h>
+#include <mainframe/toolbar_event_listener.h>
+#include <publish/path_settings.h>
+#include <publish/settings_standalone.h>
+#include <testsupport/environment_guard.h>
+#include <testsupport/scratch_folder.h>
+#include <ui/fake_message_box.h>
+#include <ui/fake_timers.h>
+#include <ui/opener.h>
+#include "fake_dialog_platform.h"
+#include "fake_path_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using libflashplayer::CExternalInterfaceCall;
+using libflashplayer::CFlashArgument;
+using libflashplayer::CFlashPlayer;
+using libflashplayer::CFlashType;
+using libflashplayer::CScriptedMovie;
+using std::chrono::milliseconds;
+using Step = CScriptedMovie::EStep;
+
+// A SWF header of the stage rectangle (twips) and one End tag.
+std::string Swf(std::int32_t xMax, std::int32_t yMax)
+{
+  const int bits = 16;
+  std::vector<bool> rect;
+  for (int i = 4; i >= 0; --i)
+    rect.push_back((bits >> i) & 1);
+  for (std::int32_t value : {0, xMax, 0, yMax})
+    for (int i = bits - 1; i >= 0; --i)
+      rect.push_back((value >> i) & 1);
+  std::string body;
+  for (std::size_t i = 0; i < rect.size(); i += 8) {
+    unsigned char byte = 0;
+    for (std::size_t j = 0; j < 8; ++j)
+      byte = static_cast<unsigned char>(byte << 1 | (i + j < rect.size() && rect[i + j]));
+    body += static_cast<char>(byte);
+  }
+  body += std::string("\x00\x18\x01\x00\x00\x00", 6);
+  const std::uint32_t length = static_cast<std::uint32_t>(8 + body.size());
+  std::string header = "FWS\x0a";
+  for (int i = 0; i < 4; ++i)
+    header += static_cast<char>(length >> (8 * i));
+  return header + body;
+}
+
+CFlashType Text(const std::wstring& text)
+{
+  return CFlashType(CFlashArgument(text).ToFlashType());
+}
+
+CFlashType Number(double value)
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kDouble;
+  argument.doubleValue = value;
+  return CFlashType(argument.ToFlashType());
+}
+
+class FakeView : public IEditQuizWndView {
+public:
+  ui::HWND GetHandle() const override { return reinterpret_cast<ui::HWND>(0x68); }
+  libflashplayer::IFlashControlSite* GetControlSite() override { return hasSite ? movie.get() : nullptr; }
+  void SetMovieRequests(const std::vector<std::wstring>& names) override { requests = names; }
+  void SetText(const std::wstring& text) override { this->text = text; }
+  void EnableMovieWindow(bool enable) override { enabled = enable; }
+  void FocusMovie() override {}
+  void SetMinimumSize(int width, int height) override { minimum = {width, height}; }
+  DialogRect GetScreenRect() const override { return {}; }
+
+  std::shared_ptr<CScriptedMovie> movie = CScriptedMovie::Create();
+  bool hasSite = true;
+  std::vector<std::wstring> requests;
+  std::wstring text;
+  bool enabled = true;
+  std::pair<int, int> minimum{-1, -1};
+};
+
+// Records the timers that fire and whether a movie call was in progress then.
+template <class Base>
+class Recording : public Base {
+public:
+  using Base::Base;
+  std::vector<unsigned> fired;
+  bool firedInsideCall = false;
+  std::function<void(unsigned)> action;
+
+protected:
+  void OnTimer(unsigned id) override
+  {
+    fired.push_back(id);
+    firedInsideCall = firedInsideCall || CFlashPlayer::GetMovieCallDepth() != 0;
+    if (action)
+      action(id);
+  }
+};
+using TestWindow = Recording<CEditQuizWnd>;
+using TestWindowFree = Recording<CEditQuizWndFree>;
+
+class EditorWindowTest : public testing::Test {
+protected:
+  EditorWindowTest()
+  {
+    paths_.installation = scratch_.wpath() + L"/install";
+    paths_.temp = scratch_.wpath() + L"/temp/";
+    fs::create_directories(scratch_.path() / "temp");
+    fs::permissions(scratch_.path() / "temp", fs::perms::owner_all, fs::perm_options::replace);
+  }
+
+  fs::path Installed() const { return scratch_.path() / "install" / "movies"; }
+  fs::path DataFolder() const { return scratch_.path() / "data" / "Torvane" / "Free Examora"; }
+
+  void InstallMovies(const std::string& editorMovie = Swf(11000, 8000))
+  {
+    scratch_.write("install/movies/Lumbrel.swf", editorMovie);
+    scratch_.write("install/movies/quizplayer_preview.swf", Swf(2000, 2000));
+    scratch_.write("install/movies/DialogShell/DialogShell.html", "<html></html>");
+    scratch_.write("install/movies/DialogShell/shell.js", "//");
+  }
+
+  template <class Window = TestWindow>
+  std::unique_ptr<Window> Make()
+  {
+    auto window = std::make_unique<Window>(nullptr, &settings_);
+    window->SetEditWndInfo(&info_);
+    window->SetToolbarEventListener(&toolbar_);
+    return window;
+  }
+
+  // A window made over a good installation.
+  std::unique_ptr<TestWindow> Started()
+  {
+    InstallMovies();
+    auto window = Make();
+    EXPECT_TRUE(window->Create(&view_));
+    return window;
+  }
+
+  std::vector<fs::path> TempFolders() const
+  {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(scratch_.path() / "temp"))
+      out.push_back(entry.path());
+    return out;
+  }
+
+  std::vector<std::wstring> CallNames() const
+  {
+    std::vector<std::wstring> out;
+    for (const auto& record : view_.movie->Record().calls)
+      out.push_back(record.call ? record.call->GetFunctionName() : L"?");
+    return out;
+  }
+
+  const CExternalInterfaceCall& LastCall() const { return *view_.movie->Record().calls.back().call; }
+
+  testsupport::ScratchFolder scratch_;
+  std::string dataHome_ = (scratch_.path() / "data").string();
+  testsupport::EnvironmentGuard xdg_{"XDG_DATA_HOME", dataHome_.c_str()};
+  editor_test::CFakePathSettings paths_;
+  publish::CScopedPathSettings scopedPaths_{paths_};
+  publish::CSettingsStandalone settings_;
+  ui::CFakeTimers timers_;
+  ui::CScopedInstall<ui::ITimers> installTimers_{timers_};
+  ui::CFakeMessageBox boxes_;
+  ui::CScopedMessageBox installBoxes_{boxes_};
+  mainframe::CFakeToolbarEventListener toolbar_;
+  CEditWndInfo info_;
+  FakeView view_;
+};
+
+// ---- the record ----
+
+TEST(EditWndInfo, StartsEmptyWithResultOneAndStandaloneAndKeepsWhatItIsGiven)
+{
+  CEditWndInfo info;
+  EXPECT_EQ(info.GetQuizFile(), L"");
+  EXPECT_EQ(info.GetAppTitle(), L"");
+  EXPECT_EQ(info.GetPreviewTitle(), L"");
+  EXPECT_TRUE(info.GetStartTimers().empty());
+  EXPECT_EQ(info.GetResult(), 1);
+  EXPECT_TRUE(info.IsStandaloneMode());
+
+  info.SetQuizFile(L"/q/a.quiz");
+  info.SetTitles(L"App", L"Preview");
+  info.AddStartTimer(32000, 5);
+  info.AddStartTimer(700, 0);
+  info.SetResult(2);
+  info.SetStandaloneMode(false);
+  EXPECT_EQ(info.GetQuizFile(), L"/q/a.quiz");
+  EXPECT_EQ(info.GetAppTitle(), L"App");
+  EXPECT_EQ(info.GetPreviewTitle(), L"Preview");
+  EXPECT_EQ(info.GetStartTimers(), (std::vector<IEditWndInfo::StartTimer>{{32000, 5}, {700, 0}}));
+  EXPECT_EQ(info.GetResult(), 2);
+  EXPECT_FALSE(info.IsStandaloneMode());
+}
+
+TEST_F(EditorWindowTest, StartTimersAreArmedExceptThePreviews)
+{
+  info_.AddStartTimer(32000, 0);
+  info_.AddStartTimer(700, 20);
+  info_.AddStartTimer(701, 0);
+  info_.SetTitles(L"Free Examora", L"Preview");
+  auto window = Started();
+  EXPECT_EQ(window->GetAppTitle(), L"Free Examora");
+  EXPECT_EQ(window->GetPreviewTitle(), L"Preview");
+  EXPECT_FALSE(window->IsTimerArmed(32000));
+  timers_.Advance(milliseconds(19));
+  EXPECT_EQ(window->fired, (std::vector<unsigned>{701}));
+  timers_.Advance(milliseconds(1));
+  EXPECT_EQ(window->fired, (std::vector<unsigned>{701, 700}));
+}
+
+TEST_F(EditorWindowTest, KilledRequestedTimersNeverFire)
+{
+  info_.AddStartTimer(700, 20);
+  auto window = Started();
+  window->KillRequestedTimers();
+  timers_.Advance(milliseconds(50));
+  EXPECT_TRUE(window->fired.empty());
+}
+
+// ---- timers ----
+
+TEST_F(EditorWindowTest, ArmingAgainReplacesTheTimer)
+{
+  auto window = Started();
+  window->SetTimer(700, 50);
+  window->SetTimer(700, 10);
+  timers_.Advance(milliseconds(10));
+  timers_.Advance(milliseconds(60));
+  EXPECT_EQ(window->fired, (std::vector<unsigned>{700}));
+}
+
+TEST_F(EditorWindowTest, ATimerWaitsForTheMovieCallToReturnAndAKillWhileWaitingStopsIt)
+{
+  auto window = Started();
+  bool killInside = false;
+  std::size_t firedBefore = 0;
+  view_.movie->SetWaitHook([&] {
+    timers_.Advance(milliseconds(0));
+    EXPECT_EQ(window->fired.size(), firedBefore);
+    if (killInside)
+      window->KillTimer(700);
+  });
+  window->SetTimer(700, 0);
+  window->HideCurrentMenu();
+  EXPECT_EQ(window->fired, (std::vector<unsigned>{700}));
+  EXPECT_FALSE(window->firedInsideCall);
+
+  killInside = true;
+  firedBefore = 1;
+  window->SetTimer(700, 0);
+  window->HideCurrentMenu();
+  EXPECT_EQ(window->fired, (std::vector<unsigned>{700}));
+}
+
+TEST_F(EditorWindowTest, AFailedTimerActionShowsAnErrorBoxAndTheWindowGoesOn)
+{
+  auto window = Started();
+  window->action = [](unsigned) { throw kmtutils::error(L"The quiz could not be saved.", __FILE__, __LINE__); };
+  window->SetTimer(700, 0);
+  timers_.Advance(milliseconds(0));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"The quiz could not be saved.");
+  EXPECT_EQ(boxes_.Calls()[0].caption, L"Free Examora");
+  window->action = nullptr;
+  window->SetTimer(701, 0);
+  timers_.Advance(milliseconds(0));
+  EXPECT_EQ(window->fired.back(), 701u);
+}
+
+TEST_F(EditorWindowTest, ATimerOfAWindowThatHasGoneDoesNothing)
+{
+  auto window = Started();
+  window->SetTimer(700, 10);
+  window.reset();
+  timers_.Advance(milliseconds(10));
+  EXPECT_EQ(timers_.ActiveTimers(), 0u);
+}
+
+// ---- start failures ----
+
+struct ControlFailure {
+  const char* name;
+  std::function<void(FakeView&)> script;
+};
+
+class ControlFailures : public EditorWindowTest, public testing::WithParamInterface<ControlFailure> {};
+
+TEST_P(ControlFailures, EndTheStartWith101AndCloseTheFrame)
+{
+  InstallMovies();
+  GetParam().script(view_);
+  auto window = Make();
+  EXPECT_FALSE(window->Create(&view_));
+  EXPECT_EQ(info_.GetResult(), 101);
+  EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"CloseFrame(101)"}));
+  EXPECT_EQ(window->GetPlayer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, ControlFailures,
+    testing::Values(ControlFailure{"NoHostWindow", [](FakeView& view) { view.hasSite = false; }},
+                    ControlFailure{"CreateControl",
+                                   [](FakeView& view) { view.movie->SetResult(Step::kCreateControl, win32::E_FAIL); }},
+                    ControlFailure{"QueryControl",
+                                   [](FakeView& view) { view.movie->SetResult(Step::kQueryControl, win32::E_FAIL); }},
+                    ControlFailure{"NoShockwaveFlash",
+                                   [](FakeView& view) {
+                                     view.movie->SetResult(Step::kQueryShockwaveFlash, win32::E_NOINTERFACE);
+                                   }},
+                    ControlFailure{"FlashVersionFails",
+                                   [](FakeView& view) { view.movie->SetResult(Step::kFlashVersion, win32::E_FAIL); }},
+                    ControlFailure{"Flash7", [](FakeView& view) { view.movie->SetFlashVersion(0x00070000); }},
+                    ControlFailure{"LoadMovie",
+                                   [](FakeView& view) { view.movie->SetResult(Step::kLoadMovie, win32::E_FAIL); }}),
+    [](const testing::TestParamInfo<ControlFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorWindowTest, AFlash8ControlIsEnough)
+{
+  InstallMovies();
+  view_.movie->SetFlashVersion(0x00080000);
+  auto window = Make();
+  EXPECT_TRUE(window->Create(&view_));
+  EXPECT_EQ(info_.GetResult(), 1);
+  EXPECT_TRUE(toolbar_.Calls().empty());
+}
+
+TEST_F(EditorWindowTest, AnUnmakeableBaseEndsWith111BeforeAnyFile)
+{
+  for (const std::wstring& base : {std::wstring(), scratch_.wpath() + L"/plain-file/temp/"}) {
+    SCOPED_TRACE(kmtutils::WStringToUtf8(base));
+    scratch_.write("plain-file", "x");
+    InstallMovies();
+    paths_.temp = base;
+    CEditWndInfo info;
+    auto window = std::make_unique<TestWindow>(nullptr, &settings_);
+    window->SetEditWndInfo(&info);
+    EXPECT_FALSE(window->Create(&view_));
+    EXPECT_EQ(info.GetResult(), 111);
+    EXPECT_EQ(view_.movie->Record().controlId, L"");
+    EXPECT_TRUE(window->GetTempFolder().empty());
+    EXPECT_TRUE(TempFolders().empty());
+  }
+}
+
+class MissingMovies : public EditorWindowTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingMovies, EndTheStartWith112AndTheFolderGoesWithTheWindow)
+{
+  InstallMovies();
+  fs::remove_all(Installed() / GetParam());
+  auto window = Make();
+  EXPECT_FALSE(window->Create(&view_));
+  EXPECT_EQ(info_.GetResult(), 112);
+  // The code says what failed; no control is made to fail over a missing movie.
+  EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"CloseFrame(112)"}));
+  EXPECT_EQ(view_.movie->Record().movie, L"");
+  const std::vector<fs::path> made = TempFolders();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_FALSE(fs::exists(made[0] / "Quiz"));
+  window.reset();
+  EXPECT_TRUE(TempFolders().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMovie, MissingMovies,
+                         testing::Values("Lumbrel.swf", "quizplayer_preview.swf", "DialogShell"));
+
+// ---- a good start ----
+
+TEST_F(EditorWindowTest, AGoodStartFillsAPrivateTemporaryFolderAndLoadsTheEditorMovie)
+{
+  auto window = Started();
+  EXPECT_EQ(info_.GetResult(), 1);
+  const std::vector<fs::path> made = TempFolders();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].filename(), "tvxr.tmp");
+  struct stat status {};
+  ASSERT_EQ(::stat(made[0].c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  for (const char* name : {"Lumbrel.swf", "quizplayer_preview.swf", "DialogShell/DialogShell.html", "DialogShell/shell.js"})
+    EXPECT_TRUE(fs::is_regular_file(made[0] / name)) << name;
+  EXPECT_FALSE(fs::exists(made[0] / "default_skin_preview_core.swf"));
+  EXPECT_TRUE(fs::is_directory(made[0] / "Quiz"));
+  EXPECT_EQ(window->GetWorkFolder(), made[0].wstring() + L"/Quiz/");
+  EXPECT_EQ(window->GetDialogManager().GetWorkFolder(), made[0].wstring() + L"/");
+  EXPECT_EQ(window->GetQuizClipboard().GetWorkFolder(), window->GetWorkFolder());
+  EXPECT_EQ(view_.movie->Record().movie, made[0].wstring() + L"/Lumbrel.swf");
+  EXPECT_EQ(view_.movie->Record().menu, std::optional<bool>(false));
+  EXPECT_EQ(view_.requests, CEditQuizWnd::GetRequestNames());
+  EXPECT_EQ(window->GetMinimumSize(), std::make_pair(550, 400));
+  EXPECT_EQ(view_.minimum, std::make_pair(550, 400));
+
+  // A second editor beside the first gets a folder of its own.
+  FakeView otherView;
+  CEditWndInfo otherInfo;
+  auto other = std::make_unique<TestWindow>(nullptr, &settings_);
+  other->SetEditWndInfo(&otherInfo);
+  EXPECT_TRUE(other->Create(&otherView));
+  EXPECT_NE(other->GetTempFolder(), window->GetTempFolder());
+  EXPECT_EQ(TempFolders().size(), 2u);
+}
+
+TEST_F(EditorWindowTest, TheEditionAddsThePreviewSkinCore)
+{
+  InstallMovies();
+  auto window = Make<TestWindowFree>();
+  EXPECT_TRUE(window->Create(&view_));
+  EXPECT_EQ(testsupport::ScratchFolder::read(fs::path(kmtutils::WStringToUtf8(window->GetTempFolder())) / "default_skin_preview_core.swf"),
+            Swf(2000, 2000));
+}
+
+TEST_F(EditorWindowTest, MinimumSizeIsTheStageOrNothingForAnUnreadableMovie)
+{
+  struct Case {
+    std::string movie;
+    std::pair<int, int> size;
+  };
+  for (const Case& c : {Case{Swf(11000, 8000), {550, 400}}, Case{Swf(16000, 12000), {800, 600}},
+                        Case{"not a movie at all", {0, 0}}, Case{Swf(11000, 8000).substr(0, 9), {0, 0}}}) {
+    InstallMovies(c.movie);
+    CEditWndInfo info;
+    auto window = std::make_unique<TestWindow>(nullptr, &settings_);
+    window->SetEditWndInfo(&info);
+    window->Create(&view_);
+    EXPECT_EQ(window->GetMinimumSize(), c.size);
+  }
+}
+
+TEST_F(EditorWindowTest, APageSetEditorMovieIsCopiedWholeAndItsPageLoaded)
+{
+  InstallMovies();
+  fs::remove(Installed() / "Lumbrel.swf");
+  scratch_.write("install/movies/Lumbrel/Lumbrel.html",
+                 "<html><head><meta name=\"movie-stage\" content=\"640 480\"></head></html>");
+  scratch_.write("install/movies/Lumbrel/editor.js", "//");
+  auto window = Make();
+  EXPECT_TRUE(window->Create(&view_));
+  const fs::path folder = fs::path(kmtutils::WStringToUtf8(window->GetTempFolder()));
+  EXPECT_TRUE(fs::is_regular_file(folder / "Lumbrel" / "editor.js"));
+  EXPECT_EQ(view_.movie->Record().movie, (folder / "Lumbrel" / "Lumbrel.html").wstring());
+  EXPECT_EQ(window->GetMinimumSize(), std::make_pair(640, 480));
+}
+
+TEST(QuickStartTexts, BaseHasSeventeenKeysTheEditionThirteenAndTwoOfItsOwn)
+{
+  CEditQuizWnd base(nullptr, nullptr);
+  CEditQuizWndFree edition(nullptr, nullptr);
+  const auto& baseTexts = base.GetQuickStartTexts();
+  const auto& editionTexts = edition.GetQuickStartTexts();
+  ASSERT_EQ(baseTexts.size(), 17u);
+  EXPECT_EQ(baseTexts.front(), L"QUIZ_QUICKSTART_HEADER_TITLE");
+  EXPECT_EQ(baseTexts.back(), L"QUIZ_QUICKSTART_SUPPORT_DESCRIPTION");
+  ASSERT_EQ(editionTexts.size(), 15u);
+  EXPECT_TRUE(std::equal(baseTexts.begin(), baseTexts.begin() + 13, editionTexts.begin()));
+  EXPECT_EQ(editionTexts[12], L"QUIZ_QUICKSTART_JOIN_THE_COMMUNITY_DESCRIPTION");
+  EXPECT_EQ(editionTexts[13], L"QUIZ_QUICKSTART_SOCIAL_FOLLOW_US");
+  EXPECT_EQ(editionTexts[14], L"QUIZ_QUICKSTART_LANGUAGE_ID");
+  // Held for the run: the same list every time.
+  EXPECT_EQ(&base.GetQuickStartTexts(), &baseTexts);
+}
+
+// ---- the movie's requests ----
+
+CExternalInterfaceCall Request(const wchar_t* name, std::initializer_list<CFlashArgument> arguments = {})
+{
+  CExternalInterfaceCall call(name);
+  for (const CFlashArgument& argument : arguments)
+    call.AddArgument(argument.ToFlashType());
+  return call;
+}
+
+CFlashArgument S(const wchar_t* text)
+{
+  return CFlashArgument(std::wstring(text));
+}
+
+CFlashArgument B(bool value)
+{
+  return CFlashArgument(value);
+}
+
+CFlashArgument I(std::int32_t value)
+{
+  CFlashArgument argument;
+  argument.type = CFlashArgument::kInteger;
+  argument.integerValue = value;
+  return argument;
+}
+
+struct DeferredCase {
+  const char* test;
+  CExternalInterfaceCall request;
+  unsigned timer;
+  unsigned delay;
+  std::function<void(const CEditorRequestData&, const std::wstring& workFolder)> kept;
+};
+
+void NothingKept(const CEditorRequestData&, const std::wstring&) {}
+
+class DeferredRequests : public EditorWindowTest, public testing::WithParamInterface<DeferredCase> {};
+
+TEST_P(DeferredRequests, KeepTheirDataAndArmTheirTimer)
+{
+  auto window = Started();
+  view_.movie->Answer(L"GetQuizXml", Text(L"<quiz>\\n</quiz>"));
+  view_.movie->Answer(L"GetQuestionXml", Text(L"<question/>"));
+  const std::size_t callsBefore = view_.movie->Record().calls.size();
+  const std::optional<std::wstring> answer = view_.movie->Request(GetParam().request);
+  EXPECT_FALSE(answer.has_value());
+  EXPECT_TRUE(window->IsTimerArmed(GetParam().timer));
+  GetParam().kept(window->GetRequestData(), window->GetWorkFolder());
+  if (GetParam().delay > 0) {
+    timers_.Advance(milliseconds(GetParam().delay - 1));
+    EXPECT_TRUE(window->fired.empty());
+  }
+  timers_.Advance(milliseconds(1));
+  timers_.Advance(milliseconds(0));
+  EXPECT_EQ(window->fired, (std::vector<unsigned>{GetParam().timer}));
+  // Only the previews ask the movie for their XML.
+  const std::size_t asked = view_.movie->Record().calls.size() - callsBefore;
+  EXPECT_EQ(asked, std::wstring(GetParam().request.GetFunctionName()).rfind(L"Preview", 0) == 0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TableOfRequests, DeferredRequests,
+    testing::Values(
+        DeferredCase{"SaveQuiz", Request(L"SaveQuiz"), 32008, 0, NothingKept},
+        DeferredCase{"SaveQuizAs", Request(L"SaveQuizAs"), 32006, 0, NothingKept},
+        DeferredCase{"Export", Request(L"Export"), 32007, 0, NothingKept},
+        DeferredCase{"SaveAndClose", Request(L"SaveAndClose"), 32011, 0, NothingKept},
+        DeferredCase{"OpenQuiz", Request(L"OpenQuiz"), 32003, 0, NothingKept},
+        DeferredCase{"OnImportQuiz", Request(L"OnImportQuiz"), 32004, 0, NothingKept},
+        DeferredCase{"PublishQuiz", Request(L"PublishQuiz"), 32026, 0, NothingKept},
+        DeferredCase{"BrowseFile", Request(L"BrowseFile", {I(1), S(L"image")}), 32001, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.browseOpenFlag, 1);
+                       EXPECT_EQ(d.browseMediaKind, L"image");
+                     }},
+        DeferredCase{"BrowseFileWithoutKind", Request(L"BrowseFile", {I(0)}), 32001, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.browseOpenFlag, 0);
+                       EXPECT_EQ(d.browseMediaKind, L"");
+                     }},
+        DeferredCase{"CopyVideoToTempFolder", Request(L"CopyVideoToTempFolder", {S(L"/v/clip.flv"), S(L"v1.flv")}),
+                     32002, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.videoSource, L"/v/clip.flv");
+                       EXPECT_EQ(d.videoAsset, L"v1.flv");
+                     }},
+        DeferredCase{"OnEditEquation", Request(L"OnEditEquation", {S(L"tok"), S(L"eq1.png")}), 32017, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.equationToken, L"tok");
+                       EXPECT_EQ(d.equationName, L"eq1.png");
+                     }},
+        DeferredCase{"PreviewQuiz", Request(L"PreviewQuiz", {S(L"skin"), S(L"module")}), 32000, 100,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.previewSkinId, L"skin");
+                       EXPECT_EQ(d.previewSkinModuleId, L"module");
+                       EXPECT_EQ(d.previewXml, L"<quiz>\n</quiz>");
+                       EXPECT_FALSE(d.previewIsDemo);
+                     }},
+        DeferredCase{"PreviewQuestion", Request(L"PreviewQuestion", {I(3), S(L"skin"), S(L"module")}), 32000, 100,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.previewQuestionIndex, 3);
+                       EXPECT_EQ(d.previewXml, L"<question/>");
+                     }},
+        DeferredCase{"ShowQuizDemo", Request(L"ShowQuizDemo", {S(L"skin"), S(L"module"), S(L"<demo/>")}), 32000, 100,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.previewXml, L"<demo/>");
+                       EXPECT_TRUE(d.previewIsDemo);
+                     }},
+        DeferredCase{"ShowVideoPreview", Request(L"ShowVideoPreview", {I(0), S(L"v1.flv")}), 32013, 0,
+                     [](const CEditorRequestData& d, const std::wstring& work) {
+                       EXPECT_EQ(d.videoPreviewPath, work + L"v1.flv");
+                     }},
+        DeferredCase{"SaveLabelsData", Request(L"SaveLabelsData"), 32014, 0, NothingKept},
+        DeferredCase{"LoadLabelsData", Request(L"LoadLabelsData"), 32015, 0, NothingKept},
+        DeferredCase{"ShowInvalidQuestionsDialog",
+                     Request(L"ShowInvalidQuestionsDialog", {CFlashArgument(std::vector<CFlashArgument>{S(L"q1")})}),
+                     32035, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       ASSERT_NE(d.invalidQuestions, nullptr);
+                       EXPECT_EQ(d.invalidQuestions->GetArrayArgument(0).GetCount(), 1u);
+                     }},
+        DeferredCase{"About", Request(L"About"), 32028, 0, NothingKept},
+        DeferredCase{"Update", Request(L"Update"), 32029, 0, NothingKept},
+        DeferredCase{"OnPublishBtnChanged", Request(L"OnPublishBtnChanged", {B(true)}), 32018, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) { EXPECT_TRUE(d.publishEnabled); }},
+        DeferredCase{"OnSaveBtnChanged", Request(L"OnSaveBtnChanged", {S(L"true")}), 32019, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) { EXPECT_TRUE(d.saveEnabled); }},
+        DeferredCase{"OnNewSaveAsPreviewBtnChanged", Request(L"OnNewSaveAsPreviewBtnChanged", {B(true)}), 32020, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) { EXPECT_TRUE(d.saveAsPreviewEnabled); }},
+        DeferredCase{"OnSaveAndCloseBtnChanged", Request(L"OnSaveAndCloseBtnChanged", {S(L"True")}), 32021, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) { EXPECT_FALSE(d.saveAndCloseEnabled); }},
+        DeferredCase{"OnDuplicateBtnChanged", Request(L"OnDuplicateBtnChanged", {B(true)}), 32023, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) { EXPECT_TRUE(d.duplicateEnabled); }},
+        DeferredCase{"OnFeedbackAndBranchingTypeChanged",
+                     Request(L"OnFeedbackAndBranchingTypeChanged", {S(L"byQuestion"), S(L"none")}), 32022, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.feedbackType, L"byQuestion");
+                       EXPECT_EQ(d.branchingType, L"none");
+                     }},
+        DeferredCase{"OnQuizTypeChanged", Request(L"OnQuizTypeChanged", {S(L"survey")}), 32024, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) { EXPECT_EQ(d.quizType, L"survey"); }},
+        DeferredCase{"OnClipboardStateChanged", Request(L"OnClipboardStateChanged", {B(true), B(false), B(true)}),
+                     32034, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_TRUE(d.cutEnabled);
+                       EXPECT_FALSE(d.copyEnabled);
+                       EXPECT_TRUE(d.pasteEnabled);
+                     }},
+        DeferredCase{"OnQuestionsCopy",
+                     Request(L"OnQuestionsCopy",
+                             {S(L"<questions/>"),
+                              CFlashArgument(std::map<std::wstring, CFlashArgument>{{L"img1", S(L"a.png")}})}),
+                     32032, 0,
+                     [](const CEditorRequestData& d, const std::wstring&) {
+                       EXPECT_EQ(d.copiedQuestions, L"<questions/>");
+                       EXPECT_EQ(d.copiedResources, (mainframe::ResourceMap{{L"img1", L"a.png"}}));
+                     }},
+        DeferredCase{"OnQuestionsPaste", Request(L"OnQuestionsPaste"), 32033, 0, NothingKept}),
+    [](const testing::TestParamInfo<DeferredCase>& info) { return std::string(info.param.test); });
+
+TEST_F(EditorWindowTest, IgnoredAndForeignRequestsArmNothingAndAnswerNothing)
+{
+  auto window = Started();
+  for (const wchar_t* name : {L"ShowQuizSettings", L"CutText", L"NoSuchRequest"}) {
+    EXPECT_FALSE(view_.movie->Request(Request(name)).has_value());
+  }
+  EXPECT_EQ(window->GetDialogManager().GetPendingRequest(), CDialogManager::kNone);
+  EXPECT_TRUE(view_.movie->Record().calls.empty());
+  timers_.Advance(milliseconds(200));
+  EXPECT_TRUE(window->fired.empty());
+  EXPECT_TRUE(boxes_.Calls().empty());
+}
+
+TEST_F(EditorWindowTest, DialogRequestsReachTheDialogManager)
+{
+  auto window = Started();
+  view_.movie->Request(Request(L"SettingsDialog_Show", {S(L"<settings/>")}));
+  EXPECT_EQ(window->GetDialogManager().GetPendingRequest(), CDialogManager::kSettings);
+}
+
+TEST_F(EditorWindowTest, MalformedOrWrongTypedRequestsChangeNothing)
+{
+  auto window = Started();
+  view_.movie->Request(Request(L"BrowseFile", {I(1), S(L"image")}));
+  view_.movie->Request(Request(L"CopyVideoToTempFolder", {S(L"/v/a.flv"), S(L"a.flv")}));
+  timers_.Advance(milliseconds(0));
+  window->fired.clear();
+  // The preview's reply fails: the request keeps nothing.
+  view_.movie->Fail(L"GetQuizXml");
+  const std::vector<std::wstring> bad = {
+      L"<invoke name=\"BrowseFile\"",
+      L"not xml",
+      L"<value/>",
+  };
+  for (const std::wstring& text : bad)
+    view_.movie->Request(text);
+  for (const CExternalInterfaceCall& call :
+       {Request(L"BrowseFile", {S(L"one")}), Request(L"BrowseFile"),
+        Request(L"CopyVideoToTempFolder", {S(L"/v/b.flv"), I(2)}), Request(L"PreviewQuestion", {S(L"x"), S(L"s"), S(L"m")}),
+        Request(L"ShowVideoPreview", {I(0), S(L"../outside.flv")}), Request(L"ShowInvalidQuestionsDialog", {S(L"q")}),
+        Request(L"OnQuestionsCopy", {S(L"<q/>"), S(L"not an object")}), Request(L"OnClipboardStateChanged", {B(true)}),
+        Request(L"PreviewQuiz", {S(L"skin"), S(L"module")})})
+    view_.movie->Request(call);
+  timers_.Advance(milliseconds(200));
+  EXPECT_TRUE(window->fired.empty());
+  EXPECT_EQ(window->GetRequestData().browseOpenFlag, 1);
+  EXPECT_EQ(window->GetRequestData().browseMediaKind, L"image");
+  EXPECT_EQ(window->GetRequestData().videoSource, L"/v/a.flv");
+  EXPECT_EQ(window->GetRequestData().videoAsset, L"a.flv");
+  EXPECT_EQ(window->GetRequestData().videoPreviewPath, L"");
+  EXPECT_EQ(window->GetRequestData().copiedQuestions, L"");
+  EXPECT_EQ(window->GetRequestData().previewSkinId, L"");
+  EXPECT_TRUE(boxes_.Calls().empty());
+}
+
+// ---- calls to the movie ----
+
+TEST_F(EditorWindowTest, XmlResultsTurnEscapedLineFeedsIntoLineFeeds)
+{
+  auto window = Started();
+  struct Case {
+    const wchar_t* answer;
+    const wchar_t* result;
+  };
+  for (const Case& c : {Case{L"a\\nb", L"a\nb"}, Case{L"a\nb", L"a\nb"}, Case{L"a\\\\n", L"a\\\n"},
+                        Case{L"plain", L"plain"}}) {
+    view_.movie->Answer(L"GetQuizXml", Text(c.answer));
+    view_.movie->Answer(L"GetDefaultReportTemplate", Text(c.answer));
+    view_.movie->Answer(L"GetLabelsXml", Text(c.answer));
+    EXPECT_EQ(window->GetQuizXml(), c.result);
+    EXPECT_EQ(window->GetDefaultReportTemplate(), c.result);
+    EXPECT_EQ(window->GetLabelsXml(), c.result);
+  }
+  view_.movie->Answer(L"GetQuizTitle", Text(L"a\\nb"));
+  EXPECT_EQ(window->GetQuizTitle(), L"a\\nb");
+}
+
+TEST_F(EditorWindowTest, AFailedCallThrowsFromTheWrappersThatNeedItsResultExceptTheLabels)
+{
+  auto window = Started();
+  for (const wchar_t* name : {L"GetQuizXml", L"GetQuestionXml", L"GetLabelsXml", L"GetDefaultReportTemplate",
+                              L"ValidateQuiz", L"GetQuizTitle", L"GetQuizType", L"GetSkinId", L"QuizChanged"})
+    view_.movie->Fail(name);
+  EXPECT_EQ(window->GetLabelsXml(), L"");
+  EXPECT_ANY_THROW(window->GetQuizXml());
+  EXPECT_ANY_THROW(window->GetQuestionXml(0));
+  EXPECT_ANY_THROW(window->GetDefaultReportTemplate());
+  EXPECT_ANY_THROW(window->ValidateQuiz());
+  EXPECT_ANY_THROW(window->GetQuizTitle());
+  EXPECT_ANY_THROW(window->GetQuizType());
+  EXPECT_ANY_THROW(window->GetSkinId());
+  // Unsaved work is never dropped because the movie did not answer.
+  EXPECT_TRUE(window->QuizChanged());
+  // Calls without a result go on.
+  EXPECT_NO_THROW(window->QuizSavingComplete());
+}
+
+TEST_F(EditorWindowTest, YesNoResultsAreNumbers)
+{
+  auto window = Started();
+  struct Case {
+    double answer;
+    bool yes;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{2.5, true}, Case{-1, true}}) {
+    view_.movie->Answer(L"QuizChanged", Number(c.answer));
+    view_.movie->Answer(L"ValidateQuiz", Number(c.answer));
+    EXPECT_EQ(window->QuizChanged(), c.yes) << c.answer;
+    EXPECT_EQ(window->ValidateQuiz(), c.yes) << c.answer;
+  }
+}
+
+TEST_F(EditorWindowTest, ArgumentsReachTheMovieWithTheirTypes)
+{
+  auto window = Started();
+  struct Case {
+    std::function<void(CEditQuizWnd&)> send;
+    const wchar_t* name;
+    std::vector<std::wstring> types;
+    std::vector<std::wstring> values;
+  };
+  const std::vector<Case> cases = {
+      {[](CEditQuizWnd& w) { w.FileCopyComplete(true); }, L"FileCopyComplete", {L"number"}, {L"1"}},
+      {[](CEditQuizWnd& w) { w.FileCopyComplete(false); }, L"FileCopyComplete", {L"number"}, {L"0"}},
+      {[](CEditQuizWnd& w) { w.SetQuizChanged(true); }, L"SetQuizChanged", {L"bool"}, {L"true"}},
+      {[](CEditQuizWnd& w) { w.GetQuizSettingsForExport(false); }, L"GetQuizSettingsForExport", {L"string"}, {L"false"}},
+      {[](CEditQuizWnd& w) { w.GetQuestionXml(4); }, L"GetQuestionXml", {L"number"}, {L"4"}},
+      {[](CEditQuizWnd& w) { w.ChangeWorkDirectory(L"/w/Quiz/"); }, L"ChangeWorkDirectory", {L"string"}, {L"/w/Quiz/"}},
+      {[](CEditQuizWnd& w) { w.EquationEdited(L"t", L"e.png"); }, L"EquationEdited", {L"string", L"string"}, {L"t", L"e.png"}},
+      {[](CEditQuizWnd& w) { w.EquationEdited(L"t"); }, L"EquationEdited", {L"string"}, {L"t"}},
+      {[](CEditQuizWnd& w) { w.ChangeFeedbackAndBranchingType(L"f", L"b"); }, L"ChangeFeedbackAndBranchingType",
+       {L"string", L"string"}, {L"f", L"b"}},
+      {[](CEditQuizWnd& w) { w.AddNewQuestion(L"addYesNo"); }, L"AddNewQuestion", {L"string"}, {L"addYesNo"}},
+      {[](CEditQuizWnd& w) { w.CallNewQuiz(L"survey"); }, L"CallNewQuiz", {}, {}},
+      {[](CEditQuizWnd& w) { w.CallSaveAndCloseQuiz(); }, L"CallSaveAndCloseQuiz", {}, {}},
+      {[](CEditQuizWnd& w) { w.FileSelectCanceled(); }, L"FileSelectCanceled", {}, {}},
+  };
+  view_.movie->Answer(L"GetQuizSettingsForExport", Text(L"<s/>"));
+  view_.movie->Answer(L"GetQuestionXml", Text(L"<q/>"));
+  for (const Case& c : cases) {
+    c.send(*window);
+    const CExternalInterfaceCall& call = LastCall();
+    EXPECT_EQ(call.GetFunctionName(), c.name);
+    ASSERT_EQ(call.GetArgumentCount(), c.types.size()) << c.name;
+    for (std::size_t i = 0; i < c.types.size(); ++i) {
+      EXPECT_EQ(call.GetArgument(i).GetTypeName(), c.types[i]) << c.name;
+      EXPECT_EQ(call.GetArgument(i).ToString(), c.values[i]) << c.name;
+    }
+  }
+  EXPECT_EQ(window->GetRequestedQuizType(), L"survey");
+}
+
+TEST_F(EditorWindowTest, StandaloneModeIsSentOnlyWhenItChanges)
+{
+  auto window = Started();
+  window->SetStandaloneMode(false);
+  EXPECT_TRUE(CallNames().empty());
+  window->SetStandaloneMode(true);
+  window->SetStandaloneMode(true);
+  ASSERT_EQ(CallNames(), (std::vector<std::wstring>{L"CallSetStandaloneMode"}));
+  EXPECT_EQ(LastCall().GetArgument(0).GetTypeName(), L"bool");
+  EXPECT_TRUE(LastCall().GetBooleanArgument(0));
+  window->SetStandaloneMode(false);
+  EXPECT_EQ(CallNames().size(), 2u);
+  EXPECT_FALSE(LastCall().GetBooleanArgument(0));
+}
+
+TEST_F(EditorWindowTest, LoadI18nSendsTheLanguageFileAndTheLabelCatalogue)
+{
+  auto window = Started();
+  const fs::path language = scratch_.write("language.xml", "<language>\xc3\xa9t\xc3\xa9</language>");
+  window->LoadI18n(language.wstring());
+  window->LoadI18n((scratch_.path() / "missing.xml").wstring());
+  const auto& calls = view_.movie->Record().calls;
+  ASSERT_EQ(calls.size(), 2u);
+  for (const auto& record : calls) {
+    EXPECT_EQ(record.call->GetFunctionName(), L"LoadI18n");
+    ASSERT_EQ(record.call->GetArgumentCount(), 2u);
+    EXPECT_NE(record.call->GetStringArgument(1).find(L"<label id=\"submit\">Submit</label>"), std::wstring::npos);
+  }
+  EXPECT_EQ(calls[0].call->GetStringArgument(0), L"<language>\u00e9t\u00e9</language>");
+  EXPECT_EQ(calls[1].call->GetStringArgument(0), L"");
+}
+
+TEST_F(EditorWindowTest, SettingsXmlIsStoredOnlyWhenItLoads)
+{
+  auto window = Started();
+  const fs::path stored = DataFolder() / "settings.xml";
+  view_.movie->Answer(L"GetSettingsXml", Text(L"<settings><a>1\\n2</a></settings>"));
+  window->GetSettingsXml();
+  ASSERT_TRUE(fs::exists(stored));
+  EXPECT_NE(testsupport::ScratchFolder::read(stored).find("<a>1\n2</a>"), std::string::npos);
+  const std::string before = testsupport::ScratchFolder::read(stored);
+  for (const wchar_t* broken : {L"<settings>", L"", L"<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>"}) {
+    view_.movie->Answer(L"GetSettingsXml", Text(broken));
+    window->GetSettingsXml();
+    EXPECT_EQ(testsupport::ScratchFolder::read(stored), before);
+  }
+  view_.movie->Fail(L"GetSettingsXml");
+  EXPECT_NO_THROW(window->GetSettingsXml());
+  EXPECT_EQ(testsupport::ScratchFolder::read(stored), before);
+}
+
+TEST_F(EditorWindowTest, InitSettingsSendsTheStoredDocumentOnlyWhenItLoads)
+{
+  auto window = Started();
+  window->InitSettings();
+  EXPECT_TRUE(CallNames().empty());
+  scratch_.write("data/Torvane/Free Examora/settings.xml", "<settings broken");
+  window->InitSettings();
+  EXPECT_TRUE(CallNames().empty());
+  scratch_.write("data/Torvane/Free Examora/settings.xml", "<settings><grid on=\"1\"/></settings>");
+  window->InitSettings();
+  ASSERT_EQ(CallNames(), (std::vector<std::wstring>{L"InitSettings"}));
+  EXPECT_NE(LastCall().GetStringArgument(0).find(L"<grid on=\"1\"/>"), std::wstring::npos);
+}
+
+// ---- the movie's start ----
+
+struct LoadedCase {
+  const char* test;
+  const char* storedSettings;  // null: none
+  const char* storedTemplate;  // null: none
+  bool templateFails;
+  const wchar_t* fileToOpen;
+  std::vector<std::wstring> calls;
+  unsigned timer;
+};
+
+class ApplicationLoaded : public EditorWindowTest, public testing::WithParamInterface<LoadedCase> {};
+
+TEST_P(ApplicationLoaded, SendsSettingsQuizAndWorkFolderThenOpensOrShowsTheQuickStart)
+{
+  const LoadedCase& c = GetParam();
+  if (c.storedSettings)
+    scratch_.write("data/Torvane/Free Examora/settings.xml", c.storedSettings);
+  if (c.storedTemplate)
+    scratch_.write("data/Torvane/Free Examora/report_template.xml", c.storedTemplate);
+  auto window = Started();
+  window->SetFileToOpen(c.fileToOpen);
+  const fs::path work = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder()));
+  scratch_.write(fs::relative(work / "quiz.xml", scratch_.path()).string(), std::string("<quiz>a\x01" "b\x1f</quiz>"));
+  if (c.templateFails)
+    view_.movie->Fail(L"GetDefaultReportTemplate");
+  else
+    view_.movie->Answer(L"GetDefaultReportTemplate", Text(L"<template>\\n</template>"));
+
+  EXPECT_FALSE(view_.movie->Request(Request(L"OnApplicationLoaded")).has_value());
+
+  EXPECT_EQ(CallNames(), c.calls);
+  const auto& calls = view_.movie->Record().calls;
+  const auto find = [&](const wchar_t* name) {
+    return std::find_if(calls.begin(), calls.end(), [&](const auto& r) { return r.call->GetFunctionName() == name; });
+  };
+  ASSERT_NE(find(L"LoadQuiz"), calls.end());
+  EXPECT_EQ(find(L"LoadQuiz")->call->GetStringArgument(0), window->GetWorkFolder() + L"quiz.xml");
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / "quiz.xml"), "<quiz>ab</quiz>");
+  ASSERT_NE(find(L"ChangeWorkDirectory"), calls.end());
+  const std::wstring folder = find(L"ChangeWorkDirectory")->call->GetStringArgument(0);
+  EXPECT_EQ(folder, window->GetWorkFolder());
+  EXPECT_EQ(folder.back(), L'/');
+  if (c.storedSettings && find(L"InitSettings") != calls.end()) {
+    EXPECT_NE(find(L"InitSettings")->call->GetStringArgument(0).find(L"<grid/>"), std::wstring::npos);
+  }
+
+  const fs::path stored = DataFolder() / "report_template.xml";
+  if (c.storedTemplate) {
+    EXPECT_EQ(testsupport::ScratchFolder::read(work / "report_template.xml"), c.storedTemplate);
+  } else if (c.templateFails) {
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_FALSE(fs::exists(work / "report_template.xml"));
+  } else {
+    EXPECT_EQ(testsupport::ScratchFolder::read(stored), "<template>\n</template>");
+    EXPECT_EQ(testsupport::ScratchFolder::read(work / "report_template.xml"), "<template>\n</template>");
+  }
+
+  EXPECT_TRUE(window->IsTimerArmed(c.timer));
+  EXPECT_FALSE(window->IsTimerArmed(c.timer == 32003 ? 32030 : 32003));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ApplicationLoaded,
+    testing::Values(
+        LoadedCase{"FirstRun", nullptr, nullptr, false, L"",
+                   {L"GetDefaultReportTemplate", L"LoadQuiz", L"ChangeWorkDirectory"}, 32030},
+        LoadedCase{"KnownUserWithAFileToOpen", "<settings><grid/></settings>", "<mine/>", false, L"/q/a.quiz",
+                   {L"InitSettings", L"LoadQuiz", L"ChangeWorkDirectory"}, 32003},
+        LoadedCase{"SettingsThatDoNotLoad", "<settings", "<mine/>", false, L"",
+                   {L"LoadQuiz", L"ChangeWorkDirectory"}, 32030},
+        LoadedCase{"MovieWithoutADefaultTemplate", nullptr, nullptr, true, L"",
+                   {L"GetDefaultReportTemplate", L"LoadQuiz", L"ChangeWorkDirectory"}, 32030}),
+    [](const testing::TestParamInfo<LoadedCase>& info) { return std::string(info.param.test); });
+
+// ---- the frame's requests and the window's end ----
+
+TEST_F(EditorWindowTest, FrameRequestsAndEscapeAreDeferredToTheirTimers)
+{
+  auto window = Started();
+  struct Case {
+    std::function<void(CEditQuizWnd&)> ask;
+    unsigned timer;
+  };
+  for (const Case& c : {Case{[](CEditQuizWnd& w) { w.OnEscapeKey(); }, 32012},
+                        Case{[](CEditQuizWnd& w) { w.RequestClose(); }, 32012},
+                        Case{[](CEditQuizWnd& w) { w.ShowAboutDialog(); }, 32028},
+                        Case{[](CEditQuizWnd& w) { w.OnUpdate(); }, 32029}}) {
+    window->fired.clear();
+    c.ask(*window);
+    EXPECT_TRUE(window->fired.empty());
+    timers_.Advance(milliseconds(0));
+    EXPECT_EQ(window->fired, std::vector<unsigned>{c.timer});
+  }
+  EXPECT_TRUE(CallNames().empty());
+}
+
+TEST_F(EditorWindowTest, DestroyStopsTheTimersAndLetsThePlayerGo)
+{
+  info_.AddStartTimer(700, 10);
+  auto window = Started();
+  ASSERT_EQ(view_.movie->SinkCount(), 1u);
+  window->Destroy();
+  timers_.Advance(milliseconds(20));
+  EXPECT_TRUE(window->fired.empty());
+  EXPECT_EQ(window->GetPlayer(), nullptr);
+  EXPECT_EQ(view_.movie->SinkCount(), 0u);
+  // A request that still arrives finds no one to answer it.
+  EXPECT_FALSE(view_.movie->Request(Request(L"SaveQuiz")).has_value());
+}
+
+TEST_F(EditorWindowTest, SkinModulePreparationAsksTheMovieForMissingIdsAndReportsTheFile)
+{
+  auto window = Started();
+  view_.movie->Answer(L"GetSkinId", Text(L"default"));
+  view_.movie->Answer(L"GetSkinModuleId", Text(L"blue"));
+  EXPECT_FALSE(window->PrepareSkinModule(L"", L""));
+  EXPECT_EQ(CallNames(), (std::vector<std::wstring>{L"GetSkinId", L"GetSkinModuleId"}));
+  // A module left by an earlier preparation still counts.
+  scratch_.write(fs::relative(fs::path(window->GetTempFolder()) / "moduleres.swf", scratch_.path()).string(), "FWS");
+  EXPECT_TRUE(window->PrepareSkinModule(L"default", L"blue"));
+  EXPECT_EQ(CallNames().size(), 2u);
+}
+
+TEST_F(EditorWindowTest, HelpOpensTheHelpPageOverTheWindowAndHotkeysEditTheFocusedMovie)
+{
+  auto window = Started();
+  ui::CFakeOpener opener;
+  ui::CScopedInstall<ui::IOpener> installOpener(opener);
+  editor_test::CFakeDialogPlatform platform;
+  SetFlashDialogPlatform(&platform);
+  view_.movie->Request(Request(L"Help"));
+  for (const wchar_t* name : {L"SendCutHotkey", L"SendCopyHotkey", L"SendPasteHotkey"})
+    view_.movie->Request(Request(name));
+  SetFlashDialogPlatform(nullptr);
+  ASSERT_EQ(opener.Opened().size(), 1u);
+  EXPECT_NE(opener.Opened()[0].find(L"/go/docs/examora/6.0"), std::wstring::npos) << opener.Opened()[0];
+  EXPECT_EQ(opener.Owners()[0], view_.GetHandle());
+  EXPECT_EQ(platform.EditCommands(), (std::vector<std::wstring>{L"X", L"C", L"V"}));
+  EXPECT_TRUE(window->fired.empty());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "editor/wx_edit_quiz_wnd_view.h"
+
+#include <wx/sizer.h>
+
+#include <kmtutils/encoding.h>
+#include <ui/wx_window.h>
+
+CWxEditQuizWndView::CWxEditQuizWndView(wxWindow* parent, std::filesystem::path hostFolder)
+    : hostFolder_(std::move(hostFolder))
+{
+  panel_ = new wxPanel(parent, wxID_ANY, wxDefaultPosition, parent ? parent->GetClientSize() : wxDefaultSize,
+                       wxCLIP_CHILDREN | wxWANTS_CHARS);
+  host_ = moviehost::CreateMovieHost(panel_, hostFolder_);
+  if (host_) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(host_, 1, wxEXPAND);
+    panel_->SetSizer(sizer);
+    host_->SetInputListener(this);
+    host_->SetEscapeReported(true);
+  }
+  // Escape while the window itself has the focus.
+  panel_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && escape_)
+      escape_();
+    else
+      event.Skip();
+  });
+}
+
+CWxEditQuizWndView::~CWxEditQuizWndView()
+{
+  if (host_)
+    host_->SetInputListener(nullptr);
+}
+
+ui::HWND CWxEditQuizWndView::GetHandle() const
+{
+  return ui::ToHwnd(panel_);
+}
+
+libflashplayer::IFlashControlSite* CWxEditQuizWndView::GetControlSite()
+{
+  return host_;
+}
+
+void CWxEditQuizWndView::SetMovieRequests(const std::vector<std::wstring>& names)
+{
+  if (!host_)
+    return;
+  std::vector<std::string> requests;
+  for (const std::wstring& name : names)
+    requests.push_back(kmtutils::WStringToUtf8(name));
+  host_->SetMovieRequests(std::move(requests));
+}
+
+void CWxEditQuizWndView::SetText(const std::wstring& text)
+{
+  panel_->SetLabel(ui::ToWx(text));
+}
+
+void CWxEditQuizWndView::EnableMovieWindow(bool enable)
+{
+  if (host_)
+    host_->Enable(enable);
+}
+
+void CWxEditQuizWndView::FocusMovie()
+{
+  panel_->SetFocus();
+  if (host_)
+    host_->SetFocus();
+}
+
+void CWxEditQuizWndView::SetMinimumSize(int width, int height)
+{
+  panel_->SetMinClientSize(wxSize(width, height));
+}
+
+DialogRect CWxEditQuizWndView::GetScreenRect() const
+{
+  const wxPoint origin = panel_->ClientToScreen(wxPoint(0, 0));
+  const wxSize size = panel_->GetClientSize();
+  return {origin.x, origin.y, size.GetWidth(), size.GetHeight()};
+}
+
+void CWxEditQuizWndView::OnMovieEscape()
+{
+  if (escape_)
+    escape_();
+}
