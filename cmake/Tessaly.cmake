@@ -14,6 +14,12 @@ if(TESSALY_LLD)
   add_link_options(-fuse-ld=lld LINKER:--warn-backrefs LINKER:--fatal-warnings)
 endif()
 
+# Files over a precompiled header stay cacheable by ccache in its preprocessor mode too (the
+# test command sets the sloppiness ccache needs for them).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fpch-preprocess)
+endif()
+
 # The fuzz targets (fuzz/) link libFuzzer; every library they reach carries the coverage that
 # guides it. Needs clang.
 option(TESSALY_FUZZ "Link the fuzz targets with libFuzzer (clang only)" OFF)

@@ -16,6 +16,12 @@ std::wstring FlattenCourseValue(const std::wstring& value)
   return flat;
 }
 
+std::wstring CourseTextLine(const std::wstring& value)
+{
+  const std::wstring flat = FlattenCourseValue(value);
+  return !flat.empty() && (flat[0] == L'[' || flat[0] == L';' || flat[0] == L'#') ? L' ' + flat : flat;
+}
+
 std::wstring QuoteCourseValue(const std::wstring& value)
 {
   std::wstring quoted;
@@ -33,10 +39,10 @@ CAiccBuilder::~CAiccBuilder() = default;
 void CAiccBuilder::WriteCourseFiles(const std::wstring&)
 {
   const CLmsSettings& lms = GetLmsSettings();
-  // course.crs is INI text, so one value a line is all it needs.
+  // course.crs keeps one value a line, and its description line never reads as a header.
   ReplaceFieldsInFile(GetPackagePath(L"course.crs"), {
                                                          {L"{COURSE_CREATOR}", FlattenCourseValue(lms.GetCourseCreator())},
-                                                         {L"{COURSE_DESCRIPTION}", FlattenCourseValue(lms.GetDescription())},
+                                                         {L"{COURSE_DESCRIPTION}", CourseTextLine(lms.GetDescription())},
                                                          {L"{COURSE_ID}", FlattenCourseValue(lms.GetCourseId())},
                                                          {L"{COURSE_TITLE}", FlattenCourseValue(lms.GetCourseTitle())},
                                                      });

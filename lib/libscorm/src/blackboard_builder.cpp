@@ -3,6 +3,7 @@
 #include "kmtutils/text.h"
 #include "libblackboard/exception.h"
 #include "libblackboard/manifest_writer.h"
+#include "libscorm/manifest_builder.h"
 
 namespace libblackboard {
 
@@ -92,7 +93,7 @@ void CBlackboardBuilder::WriteManifest(const std::wstring& manifestPath)
     content.SetDescription(lms.GetDescription());
 
     libblackboard::IEntry& entry = *content.GetEntry();
-    entry.SetPath(kmtutils::ReplaceAll(GetTemplateInfo()->GetIndexFile(), L"\\", L"/"));
+    entry.SetPath(CManifestXmlBuilder::ToUrlPath(GetTemplateInfo()->GetIndexFile()));
     // The settings' own size, whatever the full-size flag.
     const auto dimensions = libblackboard::CreateDimensions();
     dimensions->SetWidth(settings.GetWidth());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kmtutils/unicode.h"
+
 #include "libscorm/metadata.h"
 #include "libscorm/scorm_exception.h"
 #include "xmldoc/xml_document.h"
@@ -30,8 +32,18 @@ XmlNodePtr AddNamespacedChild(const XmlNodePtr& parent, const std::wstring& name
 
 std::wstring CManifestXmlBuilder::ToUrlPath(const std::wstring& path)
 {
-  std::wstring url = path;
-  std::replace(url.begin(), url.end(), L'\\', L'/');
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::wstring url;
+  for (const unsigned char byte : kmtutils::EncodeUtf8(path)) {
+    const bool alnum = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+    if (alnum || byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/') {
+      url += static_cast<wchar_t>(byte);
+    } else if (byte == '\\') {
+      url += L'/';
+    } else {
+      url += {L'%', static_cast<wchar_t>(kHex[byte >> 4]), static_cast<wchar_t>(kHex[byte & 15])};
+    }
+  }
   return url;
 }
 
@@ -111,16 +123,17 @@ void CManifestXmlBuilder::WriteResources(const XmlNodePtr& root)
 void CManifestXmlBuilder::WriteResource(const XmlNodePtr& resources)
 {
   const auto templateInfo = info_.GetTemplateInfo();
-  const std::wstring index = ToUrlPath(templateInfo->GetIndexFile());
+  const std::wstring& index = templateInfo->GetIndexFile();
   const XmlNodePtr resource = AddNamespacedChild(resources, L"resource", info_.GetContentPackagingNamespace());
   const auto attributes = resource->GetAttributes();
   attributes->SetAttribute(L"identifier", L"resource");
   attributes->SetAttribute(L"type", L"webcontent");
   attributes->SetAttribute(info_.GetScormTypeAttribute(), L"sco");
-  attributes->SetAttribute(L"href", index);
+  attributes->SetAttribute(L"href", ToUrlPath(index));
 
   WriteFileElement(resource, index);
   for (const auto& file : templateInfo->GetSpecialFiles()) WriteFileElement(resource, file);
+  for (const auto& file : info_.GetSchemaFiles()) WriteFileElement(resource, file);
   const std::wstring data = FolderPrefix(templateInfo->GetDataDirectory());
   for (const auto& file : settings_.GetMovieFiles().GetFiles()) {
     WriteFileElement(resource, data + FolderPrefix(file->GetRelativeFolder()) + FileNameOf(file->GetPath()));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -126,6 +127,7 @@ bool CScormBuilder::Build()
 void CScormBuilder::RunSteps()
 {
   packageFiles_.clear();
+  schemaFiles_.clear();
   templateInfo_.reset();
   const CLmsSettings& lms = GetLmsSettings();
   const bool aicc = lms.GetLmsVersion() == kLmsAicc;
@@ -182,28 +184,14 @@ std::wstring CScormBuilder::GetPackagePath(const std::wstring& relative) const
   return path;
 }
 
-void CScormBuilder::ExtractTemplate()
+namespace {
+
+// Extracts an archive into a folder; every name is checked before anything is written, so a
+// hostile archive is named as such.
+void Unzip(const std::wstring& archive, const std::wstring& folder, const CScormException& failed)
 {
-  const std::wstring name = GetTemplateFileName();
-  const std::wstring& folder = settings_.GetTemplatesFolder();
-  const std::wstring archive = folder.empty() ? name : kmtutils::AddTrailingSlash(folder) + name;
-  const CScormException failed(L"Can not unzip template " + archive);
-
-  // An archive in the templates folder comes first; otherwise the program's own.
-  std::wstring source = archive;
-  std::unique_ptr<CFileGuard> copy;
-  if (folder.empty() || !kmtutils::IsSinglePathComponent(name) || !Exists(archive)) {
-    std::string bytes;
-    if (!kmtutils::IsSinglePathComponent(name) || !LoadTemplateArchive(name, bytes)) throw failed;
-    source = kmtutils::CreateTempFile(L"template", L".tpl");
-    if (source.empty()) throw failed;
-    copy = std::make_unique<CFileGuard>(source);
-    if (!WriteBuildFile(source, bytes)) throw failed;
-  }
-
   try {
-    libzip::CUnzipper unzipper(source);
-    // Every name is checked before anything is written, so a hostile archive is named as such.
+    libzip::CUnzipper unzipper(archive);
     const int count = unzipper.GetEntryCount();
     for (int i = 0; i < count; ++i) {
       libzip::UZ_FileInfo info;
@@ -212,9 +200,78 @@ void CScormBuilder::ExtractTemplate()
         throw CScormException(failed.GetMessage() + L": unsafe member name " + info.fileName);
       }
     }
-    if (!unzipper.ExtractAll(workFolder_, false)) throw failed;
+    if (!unzipper.ExtractAll(folder, false)) throw failed;
   } catch (const std::runtime_error&) {
     throw failed;
+  }
+}
+
+std::wstring TemplateArchivePath(const std::wstring& folder, const std::wstring& name)
+{
+  return folder.empty() ? name : kmtutils::AddTrailingSlash(folder) + name;
+}
+
+}  // namespace
+
+void CScormBuilder::ExtractProgramArchive(const std::wstring& name, const std::wstring& folder) const
+{
+  const CScormException failed(L"Can not unzip template " + TemplateArchivePath(settings_.GetTemplatesFolder(), name));
+  std::string bytes;
+  if (!kmtutils::IsSinglePathComponent(name) || !LoadTemplateArchive(name, bytes)) throw failed;
+  const std::wstring copy = kmtutils::CreateTempFile(L"template", L".tpl");
+  if (copy.empty()) throw failed;
+  CFileGuard guard(copy);
+  if (!WriteBuildFile(copy, bytes)) throw failed;
+  Unzip(copy, folder, failed);
+}
+
+void CScormBuilder::ExtractTemplate()
+{
+  const std::wstring name = GetTemplateFileName();
+  const std::wstring& folder = settings_.GetTemplatesFolder();
+  const std::wstring archive = TemplateArchivePath(folder, name);
+  // An archive in the templates folder comes first; otherwise the program's own.
+  if (folder.empty() || !kmtutils::IsSinglePathComponent(name) || !Exists(archive)) {
+    ExtractProgramArchive(name, workFolder_);
+  } else {
+    Unzip(archive, workFolder_, CScormException(L"Can not unzip template " + archive));
+  }
+}
+
+void CScormBuilder::CollectSchemaFiles()
+{
+  schemaFiles_.clear();
+  const std::wstring set = GetSchemaSet();
+  if (set.empty()) return;
+  const std::wstring relative = L"schemas/" + set + L"/";
+  std::wstring source = workFolder_ + relative;
+  // An installation's own template may predate the schemas: the program's archive has them.
+  std::unique_ptr<CFolderGuard> program;
+  if (!Exists(source)) {
+    const std::wstring folder = MakeWorkFolder(L"Schemas");
+    if (folder.empty()) throw CScormException(L"Can not create temp folder");
+    program = std::make_unique<CFolderGuard>(folder);
+    ExtractProgramArchive(GetTemplateFileName(), folder);
+    source = folder + relative;
+  }
+
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(kmtutils::EncodeUtf8(source), error)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  if (error || names.empty()) throw CScormException(L"Template " + GetTemplateFileName() + L" holds no schema files in " + relative);
+  for (const auto& native : names) {
+    const std::wstring name = kmtutils::DecodeUtf8(native);
+    const std::wstring destination = GetPackagePath(name);
+    // The schema replaces a template file of the same name at the root.
+    std::filesystem::rename(kmtutils::EncodeUtf8(source + name), kmtutils::EncodeUtf8(destination), error);
+    if (error) throw CScormException(L"Can not copy file from " + source + name + L" to " + destination);
+    if (std::find(packageFiles_.begin(), packageFiles_.end(), destination) == packageFiles_.end()) {
+      packageFiles_.push_back(destination);
+    }
+    schemaFiles_.push_back(name);
   }
 }
 
@@ -238,9 +295,12 @@ void CScormBuilder::CollectOutputFiles()
   packageFiles_.push_back(GetPackagePath(info->GetIndexFile()));
   for (const auto& file : info->GetCommonFiles()) packageFiles_.push_back(GetPackagePath(file));
   for (const auto& file : info->GetSpecialFiles()) packageFiles_.push_back(GetPackagePath(file));
+  CollectSchemaFiles();
 }
 
 void CScormBuilder::WriteCourseFiles(const std::wstring&) {}
+
+std::wstring CScormBuilder::GetSchemaSet() const { return {}; }
 
 std::wstring CScormBuilder::GetManifestFileName() const { return L"imsmanifest.xml"; }
 

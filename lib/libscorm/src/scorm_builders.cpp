@@ -74,6 +74,8 @@ std::wstring CScormBuilder12::GetMetadataNamespace() const { return ns::kImsmd12
 std::wstring CScormBuilder12::GetLangStringElement() const { return L"langstring"; }
 std::wstring CScormBuilder12::GetSchemaVersion() const { return L"1.2"; }
 std::wstring CScormBuilder12::GetLearningTimeValueElement() const { return L"datetime"; }
+std::vector<std::wstring> CScormBuilder12::GetSchemaFiles() const { return GetPackageSchemaFiles(); }
+std::wstring CScormBuilder12::GetSchemaSet() const { return L"1.2"; }
 
 // SCORM 2004.
 
@@ -146,5 +148,14 @@ std::wstring CScormBuilder2004::GetSchemaVersion() const
 }
 
 std::wstring CScormBuilder2004::GetLearningTimeValueElement() const { return L"duration"; }
+std::vector<std::wstring> CScormBuilder2004::GetSchemaFiles() const { return GetPackageSchemaFiles(); }
+
+// The second edition's grammar is not in the pinned schema package; the third edition's is the
+// nearest, and the manifest is the same for every edition.
+std::wstring CScormBuilder2004::GetSchemaSet() const
+{
+  const auto& lms = CScormBuilder::GetSettings().GetLmsSettings();
+  return lms && lms->GetScormEdition() == 2 ? L"2004-4th" : L"2004-3rd";
+}
 
 }  // namespace libscorm

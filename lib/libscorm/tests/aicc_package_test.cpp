@@ -1,5 +1,5 @@
 // AICC packages built with the real builder over the program's own "aicc.tpl": the fixed file
-// list, and the course files as python3's configparser and csv read them.
+// list, and the course files as an AICC file reader and python3's csv read them.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,11 @@ TEST_F(AiccTest, CourseFilesReadBackAsOneCourse)
       // One pass: a value is never searched for further fields.
       {L"Title {COURSE_ID}", L"About {COURSE_TITLE}", "Title {COURSE_ID}", "About {COURSE_TITLE}"},
       {L"", L"", "", ""},
+      // A description line never reads as a group header or a comment.
+      {L"[x] Basics", L"[x] read this first", "[x] Basics", "[x] read this first"},
+      {L"Semi", L";not a comment\n#nor this", "Semi", ";not a comment #nor this"},
+      {L"#1 course", L"# one", "#1 course", "# one"},
+      {L"He said \"go\"", L"A \"quoted\" word, and [brackets]", "He said \"go\"", "A \"quoted\" word, and [brackets]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flatTitle);
@@ -113,6 +118,18 @@ TEST_F(AiccTest, TemplateWithoutCourseFileFailsAndLeavesTheOutput)
   EXPECT_NE(KindError().find(L"course.crs"), std::wstring::npos);
   EXPECT_EQ(ReadTree(Output()), (Tree{{"earlier.txt", "the user's"}}));
   EXPECT_TRUE(TemporaryLeftovers().empty());
+}
+
+TEST(AiccCourseValues, TextLineNeverStartsAGroupOrAComment)
+{
+  const struct {
+    const wchar_t* value;
+    const wchar_t* line;
+  } cases[] = {
+      {L"[x]", L" [x]"}, {L";c", L" ;c"}, {L"#c", L" #c"}, {L"a[x]", L"a[x]"},
+      {L"\n[x]", L" [x]"}, {L"a\n[x]", L"a [x]"}, {L"", L""}, {L" [x]", L" [x]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(libscorm::CourseTextLine(c.value), c.line);
 }
 
 TEST(AiccCourseValues, LineBreaksAndQuotes)

@@ -122,5 +122,37 @@ TEST(TemplateArchiveTool, APathInTwoFoldersIsAnError)
   EXPECT_FALSE(fs::exists(archive));
 }
 
+// One source file stored under a second name: the bytes are the source's; a name another
+// argument already gives, or a file that is not there, stops the tool without an archive.
+TEST(TemplateArchiveTool, AFileStoredUnderAnotherName)
+{
+  testsupport::ScratchFolder scratch;
+  const std::string sources = TEMPLATE_SOURCES;
+  const struct {
+    std::string second;
+    bool ok;
+  } cases[] = {
+      {sources + "/common/res/common.js=js/copy.js", true},
+      {sources + "/common/res/lms.js=index.html", false},
+      {sources + "/common/res/missing.js=js/copy.js", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    const std::string archive = (scratch.path() / "a.tpl").string();
+    fs::remove(archive);
+    const int status = testsupport::RunProgram({TEMPLATE_ARCHIVE_TOOL, archive, sources + "/common", c.second});
+    EXPECT_EQ(status == 0, c.ok);
+    ASSERT_EQ(fs::exists(archive), c.ok);
+    if (!c.ok) continue;
+    const fs::path out = scratch.path() / "out";
+    libzip::CUnzipper unzipper(kmtutils::DecodeUtf8(archive));
+    ASSERT_TRUE(unzipper.ExtractAll(kmtutils::DecodeUtf8(out.string()), false));
+    EXPECT_EQ(testsupport::ScratchFolder::read(out / "js/copy.js"),
+              testsupport::ScratchFolder::read(fs::path(sources) / "common/res/common.js"));
+    EXPECT_EQ(testsupport::ScratchFolder::read(out / "res/common.js"),
+              testsupport::ScratchFolder::read(fs::path(sources) / "common/res/common.js"));
+  }
+}
+
 }  // namespace
 }  // namespace scormtest

@@ -1,5 +1,4 @@
 """Reads the course files of an AICC package back and prints what the tests compare, as JSON."""
-import configparser
 import csv
 import json
 import os
@@ -13,10 +12,43 @@ def rows(name):
         return list(csv.DictReader(f))
 
 
-crs = configparser.ConfigParser(interpolation=None, allow_no_value=True)
-crs.optionxform = str
-with open(os.path.join(folder, "course.crs"), encoding="utf-8") as f:
-    crs.read_file(f)
+def read_crs(path):
+    """Reads a course description by the AICC file rules, not as INI: a line whose first
+    character is "[" opens a group, one starting with ";" (or "#") is a comment, a keyword
+    group holds "keyword=value" lines, and the free-form group [Course_Description] holds
+    text lines, each trimmed of surrounding white space."""
+    groups = {}
+    order = []
+    current = None
+    with open(path, encoding="utf-8", newline="") as f:
+        lines = f.read().splitlines()
+    for line in lines:
+        if line.startswith("["):
+            name = line.strip()
+            if not name.endswith("]"):
+                raise SystemExit("course.crs: malformed group header " + repr(line))
+            current = name[1:-1].strip()
+            if current.lower() in (g.lower() for g in order):
+                raise SystemExit("course.crs: group twice: " + current)
+            order.append(current)
+            groups[current] = [] if current.lower() == "course_description" else {}
+            continue
+        if line.startswith((";", "#")) or not line.strip():
+            continue
+        if current is None:
+            raise SystemExit("course.crs: text before the first group: " + repr(line))
+        group = groups[current]
+        if isinstance(group, list):
+            group.append(line.strip())
+        else:
+            key, sep, value = line.partition("=")
+            if not sep:
+                raise SystemExit("course.crs: keyword line without '=': " + repr(line))
+            group[key.strip()] = value.strip()
+    return order, groups
+
+
+sections, crs = read_crs(os.path.join(folder, "course.crs"))
 au = rows("course.au")
 des = rows("course.des")
 cst_path = os.path.join(folder, "course.cst")
@@ -34,6 +66,6 @@ print(json.dumps({
     "crs_title": crs["Course"]["Course_Title"],
     "crs_id": crs["Course"]["Course_ID"],
     "crs_creator": crs["Course"]["Course_Creator"],
-    "crs_description": list(crs["Course_Description"].keys()),
-    "sections": crs.sections(),
+    "crs_description": crs["Course_Description"],
+    "sections": sections,
 }))

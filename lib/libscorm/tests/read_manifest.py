@@ -1,7 +1,9 @@
 """Reads an imsmanifest.xml back and prints what the tests compare, as JSON."""
 import json
+import os
 import re
 import sys
+import urllib.parse
 import xml.etree.ElementTree as ET
 
 path = sys.argv[1]
@@ -21,6 +23,35 @@ def first(node, name):
     found = find_all(node, name)
     return found[0] if found else None
 
+
+package = os.path.dirname(os.path.abspath(path))
+XSI = "{http://www.w3.org/2001/XMLSchema-instance}schemaLocation"
+pairs = (root.get(XSI) or "").split()
+schema_locations = [[pairs[i], pairs[i + 1]] for i in range(0, len(pairs) - 1, 2)]
+
+
+def references(name):
+    """The files a schema file names: its imports and includes, and a DOCTYPE's system id."""
+    text = open(os.path.join(package, name), encoding="utf-8").read()
+    found = re.findall(r'<\s*(?:xsd?:)?(?:import|include|redefine)\b[^>]*?schemaLocation\s*=\s*"([^"]+)"', text)
+    found += re.findall(r'<!DOCTYPE[^>]*?"([^"]+\.dtd)"', text)
+    return found
+
+
+# Every schema file the manifest names, and each one those name in turn, must be in the package.
+missing_schema_files = []
+seen = set()
+todo = [file for _, file in schema_locations]
+while todo:
+    name = todo.pop()
+    if name in seen:
+        continue
+    seen.add(name)
+    if not os.path.isfile(os.path.join(package, name)):
+        missing_schema_files.append(name)
+        continue
+    if name.endswith(".xsd"):
+        todo.extend(references(name))
 
 organization = first(root, "organization")
 item = first(organization, "item")
@@ -42,4 +73,10 @@ print(json.dumps({
     "learning_time": list(time)[0].text if time is not None else None,
     "resource_href": resource.get("href"),
     "hrefs": [f.get("href") for f in resource if local(f.tag) == "file"],
+    "schema_locations": schema_locations,
+    "schema_files_checked": sorted(seen),
+    "missing_schema_files": sorted(missing_schema_files),
+    # Each href decoded as a URI path, which must name a file of the package.
+    "hrefs_not_in_package": [h for h in [resource.get("href")] + [f.get("href") for f in resource if local(f.tag) == "file"]
+                             if not os.path.isfile(os.path.join(package, urllib.parse.unquote(h)))],
 }))

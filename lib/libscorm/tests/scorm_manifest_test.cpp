@@ -1,11 +1,13 @@
-// SCORM 1.2 and 2004 packages built with the real builders: the manifests validate against the
-// ADL and IMS schemas, and python3 reads their structure back.
+// SCORM 1.2 and 2004 packages built with the real builders: each package carries the ADL and IMS
+// schemas its manifest names, the manifest validates against them, and python3 reads its
+// structure back.
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "kmtutils/unicode.h"
+#include "libscorm/manifest_builder.h"
 #include "libscorm/scorm_builder12.h"
 #include "libscorm/scorm_builder2004.h"
 #include "lms_kind_fixture.h"
@@ -36,101 +38,107 @@ public:
   }
 };
 
-// Schema sets and the namespaces their driver imports, with each namespace's schema file.
-struct SchemaSet {
-  const char* folder;
-  std::vector<std::pair<const char*, const char*>> imports;
-};
-
-const SchemaSet kScorm12 = {"scorm12edition",
-                            {{"http://www.imsproject.org/xsd/imscp_rootv1p1p2", "imscp_rootv1p1p2.xsd"},
-                             {"http://www.imsglobal.org/xsd/imsmd_rootv1p2p1", "imsmd_rootv1p2p1.xsd"},
-                             {"http://www.adlnet.org/xsd/adlcp_rootv1p2", "adlcp_rootv1p2.xsd"}}};
-const std::vector<std::pair<const char*, const char*>> k2004Imports = {
-    {"http://www.imsglobal.org/xsd/imscp_v1p1", "imscp_v1p1.xsd"},
-    {"http://www.imsglobal.org/xsd/imsss", "imsss_v1p0.xsd"},
-    {"http://www.adlnet.org/xsd/adlcp_v1p3", "adlcp_v1p3.xsd"},
-    {"http://www.adlnet.org/xsd/adlseq_v1p3", "adlseq_v1p3.xsd"},
-    {"http://www.adlnet.org/xsd/adlnav_v1p3", "adlnav_v1p3.xsd"}};
-const SchemaSet k3rd = {"scorm20043rdedition", k2004Imports};
-const SchemaSet k4th = {"scorm20044thedition", k2004Imports};
-
-// xmllint's exit status over the manifest text and a driver schema that imports the set.
-int Validate(const testsupport::ScratchFolder& scratch, const SchemaSet& set, const std::string& manifest)
+// xmllint's exit status over the manifest text and a driver schema that imports, for each
+// namespace of the manifest's schemaLocation, the schema file it names from the package root.
+int Validate(const testsupport::ScratchFolder& scratch, const fs::path& package, const nlohmann::json& locations,
+             const std::string& manifest)
 {
-  const fs::path folder = SchemaFolder() / set.folder;
   std::string driver = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n";
-  for (const auto& [uri, file] : set.imports) {
-    driver += std::string("  <xs:import namespace=\"") + uri + "\" schemaLocation=\"" + (folder / file).string() + "\"/>\n";
+  for (const auto& pair : locations) {
+    driver += "  <xs:import namespace=\"" + pair[0].get<std::string>() + "\" schemaLocation=\"" +
+              (package / pair[1].get<std::string>()).string() + "\"/>\n";
   }
   driver += "</xs:schema>\n";
-  const fs::path schema = scratch.write(std::string("driver-") + set.folder + ".xsd", driver);
+  const fs::path schema = scratch.write("driver.xsd", driver);
   const fs::path instance = scratch.write("validated.xml", manifest);
   std::string output;
   return testsupport::RunProgram({"/usr/bin/xmllint", "--nonet", "--noout", "--schema", schema.string(), instance.string()},
                                  &output);
 }
 
-std::string WithoutLom(std::string manifest)
-{
-  const auto begin = manifest.find("<lom:lom");
-  const auto end = manifest.find("</lom:lom>");
-  EXPECT_NE(begin, std::string::npos);
-  EXPECT_NE(end, std::string::npos);
-  if (begin != std::string::npos && end != std::string::npos) manifest.erase(begin, end + 10 - begin);
-  return manifest;
-}
+// The schema files of one set at the package root, in the order the manifest lists them.
+const std::vector<std::string> kSet12 = {"adlcp_rootv1p2.xsd", "ims_xml.xsd", "imscp_rootv1p1p2.xsd", "imsmd_rootv1p2p1.xsd"};
+const std::vector<std::string> kSet2004 = {
+    "XMLSchema.dtd",           "adlcp_v1p3.xsd",           "adlnav_v1p3.xsd",          "adlseq_v1p3.xsd",
+    "datatypes.dtd",           "imscp_v1p1.xsd",           "imsss_v1p0.xsd",           "imsss_v1p0auxresource.xsd",
+    "imsss_v1p0control.xsd",   "imsss_v1p0delivery.xsd",   "imsss_v1p0limit.xsd",      "imsss_v1p0objective.xsd",
+    "imsss_v1p0random.xsd",    "imsss_v1p0rollup.xsd",     "imsss_v1p0seqrule.xsd",    "imsss_v1p0util.xsd",
+    "lom.xsd",                 "xml.xsd"};
 
 struct SchemaCase {
   std::int32_t version;
   std::int32_t edition;
-  const SchemaSet* set;
-  bool withoutLom;  // 3rd edition CP demands a LOM grammar the set lacks
+  const char* set;  // the pinned schema folder whose files the package carries
 };
 
-void PrintTo(const SchemaCase& c, std::ostream* os)
-{
-  *os << "version " << c.version << " edition " << c.edition << " against " << c.set->folder << (c.withoutLom ? " without LOM" : "");
-}
+void PrintTo(const SchemaCase& c, std::ostream* os) { *os << "version " << c.version << " edition " << c.edition; }
 
 class ManifestSchemaTest : public ManifestTest, public testing::WithParamInterface<SchemaCase> {};
 
-TEST_P(ManifestSchemaTest, ValidatesAndABrokenScormTypeFails)
+// The package alone validates its manifest: every schema file the manifest names, and every one
+// those name, lies at the root, and xmllint without the network accepts the manifest against
+// them and refuses it once the scorm type is broken.
+TEST_P(ManifestSchemaTest, PackageCarriesTheSchemasThatValidateItsManifest)
 {
   const SchemaCase& c = GetParam();
   lms_->SetCourseTitle(L"Safety & <health>");
   lms_->SetLessonTitle(L"Lesson one");
   lms_->SetDescription(L"What to do");
   lms_->SetKeywords(L"fire; exits");
-  scratch_.write("pub/a.png", "png");
+  lms_->SetTimeLimit(5400);
+  for (const char* name : {"a.png", "50% off#1.png", "a b.jpg", "\xc3\xbc.png"}) scratch_.write(std::string("pub/") + name, name);
   settings_.GetMovieFiles().AddFile(W(Published() / "a.png"), L"images\\small");
-  std::string manifest = testsupport::ScratchFolder::read(BuildManifest(c.version, c.edition));
-  if (c.withoutLom) manifest = WithoutLom(manifest);
-  EXPECT_EQ(Validate(scratch_, *c.set, manifest), 0) << manifest;
+  for (const char* name : {"50% off#1.png", "a b.jpg", "\xc3\xbc.png"}) settings_.GetMovieFiles().AddFile(W(Published() / name), L"");
+  const auto read = Read(c.version, c.edition);
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read["missing_schema_files"], nlohmann::json::array());
+  EXPECT_EQ(read["hrefs_not_in_package"], nlohmann::json::array()) << read["hrefs"];
+  EXPECT_EQ(read["hrefs"].size(), 4 + (c.version == kLmsScorm12 ? kSet12 : kSet2004).size() + 5);
+  // The set of the version and edition, as pinned.
+  const fs::path pinned = SchemaFolder() / c.set;
+  for (const auto& entry : fs::directory_iterator(pinned)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(testsupport::ScratchFolder::read(Output() / name), testsupport::ScratchFolder::read(entry.path())) << name;
+  }
 
+  std::string manifest = testsupport::ScratchFolder::read(Output() / "imsmanifest.xml");
+  EXPECT_EQ(Validate(scratch_, Output(), read["schema_locations"], manifest), 0) << manifest;
   const std::string attribute = c.version == kLmsScorm12 ? "adlcp:scormtype=\"sco\"" : "adlcp:scormType=\"sco\"";
   const auto at = manifest.find(attribute);
   ASSERT_NE(at, std::string::npos);
   manifest.replace(at + attribute.size() - 4, 3, "SCO");
-  EXPECT_NE(Validate(scratch_, *c.set, manifest), 0) << manifest;
+  EXPECT_NE(Validate(scratch_, Output(), read["schema_locations"], manifest), 0) << manifest;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ManifestSchemaTest,
-                         testing::Values(SchemaCase{kLmsScorm12, 0, &kScorm12, false},
-                                         SchemaCase{kLmsScorm12, 2, &kScorm12, false},
-                                         SchemaCase{kLmsScorm2004, 0, &k4th, false},
-                                         SchemaCase{kLmsScorm2004, 1, &k4th, false},
-                                         SchemaCase{kLmsScorm2004, 2, &k4th, false},
-                                         SchemaCase{kLmsScorm2004, 5, &k4th, false},
-                                         SchemaCase{kLmsScorm2004, 0, &k3rd, true},
-                                         SchemaCase{kLmsScorm2004, 1, &k3rd, true},
-                                         SchemaCase{kLmsScorm2004, 2, &k3rd, true},
-                                         SchemaCase{kLmsScorm2004, 5, &k3rd, true}),
+                         testing::Values(SchemaCase{kLmsScorm12, 0, "scorm12edition"},
+                                         SchemaCase{kLmsScorm12, 2, "scorm12edition"},
+                                         SchemaCase{kLmsScorm2004, 0, "scorm20043rdedition"},
+                                         SchemaCase{kLmsScorm2004, 1, "scorm20043rdedition"},
+                                         SchemaCase{kLmsScorm2004, 2, "scorm20044thedition"},
+                                         SchemaCase{kLmsScorm2004, 5, "scorm20043rdedition"}),
                          [](const testing::TestParamInfo<SchemaCase>& info) {
                            const SchemaCase& c = info.param;
                            return std::string(c.version == kLmsScorm12 ? "Scorm12" : "Scorm2004") + "Edition" +
-                                  std::to_string(c.edition) + "Against" + (c.set == &k3rd ? "3rd" : c.set == &k4th ? "4th" : "12");
+                                  std::to_string(c.edition);
                          });
+
+TEST(ManifestUrlPath, EachSegmentIsPercentEncoded)
+{
+  const struct {
+    const wchar_t* path;
+    const wchar_t* url;
+  } cases[] = {
+      {L"data\\movie.swf", L"data/movie.swf"},
+      {L"data/50% off#1.png", L"data/50%25%20off%231.png"},
+      {L"a b.jpg", L"a%20b.jpg"},
+      {L"\u00fc.png", L"%C3%BC.png"},
+      {L"x?y&z=1;2+3", L"x%3Fy%26z%3D1%3B2%2B3"},
+      {L"Az09-._~", L"Az09-._~"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(libscorm::CManifestXmlBuilder::ToUrlPath(c.path), c.url);
+}
 
 TEST_F(ManifestTest, RootDeclaresEveryNamespaceOnceInOrder)
 {
@@ -243,8 +251,10 @@ TEST_F(ManifestTest, FilesListedWithUrlPathsBelowTheDataDirectory)
   settings_.GetMovieFiles().AddFile(W(Published() / "a.png"), L"images\\small");
   const auto read = Read(kLmsScorm2004);
   EXPECT_EQ(read.value("resource_href", ""), "index.html");
-  EXPECT_EQ(read["hrefs"], nlohmann::json({"index.html", "res/lms.js", "res/player.js", "res/common.js",
-                                           "data/images/small/a.png", "data/movie.swf"}));
+  std::vector<std::string> hrefs = {"index.html", "res/lms.js", "res/player.js", "res/common.js"};
+  hrefs.insert(hrefs.end(), kSet2004.begin(), kSet2004.end());
+  hrefs.insert(hrefs.end(), {"data/images/small/a.png", "data/movie.swf"});
+  EXPECT_EQ(read["hrefs"], nlohmann::json(hrefs));
   EXPECT_TRUE(fs::exists(Output() / "data/images/small/a.png"));
 }
 
@@ -256,8 +266,13 @@ TEST_F(ManifestTest, TemplateWithoutDataDirectoryListsTheMovieAtTheRoot)
       "<special><file>res\\lms.js</file></special></files></template>";
   WriteArchive(archive, "scorm12.tpl");
   const auto read = Read(kLmsScorm12);
-  // The common file is in the package but not in the manifest.
-  EXPECT_EQ(read["hrefs"], nlohmann::json({"index.html", "res/lms.js", "movie.swf"}));
+  // The common file is in the package but not in the manifest; a template without schema files
+  // gets the program's own.
+  std::vector<std::string> hrefs = {"index.html", "res/lms.js"};
+  hrefs.insert(hrefs.end(), kSet12.begin(), kSet12.end());
+  hrefs.push_back("movie.swf");
+  EXPECT_EQ(read["hrefs"], nlohmann::json(hrefs));
+  EXPECT_EQ(read["missing_schema_files"], nlohmann::json::array());
   EXPECT_TRUE(fs::exists(Output() / "res/c2.js"));
   EXPECT_TRUE(fs::exists(Output() / "movie.swf"));
 }

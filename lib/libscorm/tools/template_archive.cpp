@@ -1,8 +1,9 @@
 // Zips the files of one or more folders into a template archive, the same bytes on every
 // build: entries in the byte order of their paths, one fixed time stamp, fixed permissions.
-// A path that two folders both hold is an error, so no file silently shadows another.
+// A path that two folders both hold is an error, so no file silently shadows another. An
+// argument <file>=<name> stores one file under another name, so one source serves two paths.
 //
-// Usage: template_archive <archive> <folder>...
+// Usage: template_archive <archive> <folder or file=name>...
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,12 +38,20 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-  if (argc < 3) return Fail("usage: template_archive <archive> <folder>...");
+  if (argc < 3) return Fail("usage: template_archive <archive> <folder or file=name>...");
   ::setenv("TZ", "UTC0", 1);
   ::tzset();
 
   std::map<std::string, fs::path> files;
   for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (const auto equals = argument.find('='); equals != std::string::npos) {
+      const fs::path file = argument.substr(0, equals);
+      const std::string name = argument.substr(equals + 1);
+      if (!fs::is_regular_file(file)) return Fail("cannot read " + file.string());
+      if (!files.emplace(name, file).second) return Fail("two sources give " + name);
+      continue;
+    }
     std::error_code error;
     for (fs::recursive_directory_iterator it(argv[i], error), end; !error && it != end; it.increment(error)) {
       if (!it->is_regular_file()) continue;

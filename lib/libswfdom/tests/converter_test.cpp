@@ -131,6 +131,26 @@ TEST_F(ConverterTest, EverySelectorButOneTakesTheAs2Path)
   EXPECT_EQ(testsupport::ScratchFolder::read(Xml()), libswfdom_test::WriteAs3(*movie_));
 }
 
+// The description of a small movie is written only when it is closed: a write that fails
+// there stops the AS2 conversion with the document's error before any compiler sees the file.
+TEST_F(ConverterTest, AWriteFailureAtCloseReachesTheCaller)
+{
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const auto server = ServerActivator(true);
+  for (int selector : {0, 2, -1}) {
+    SCOPED_TRACE(selector);
+    std::vector<unsigned char> bytes = {7};
+    EXPECT_THROW(ConvertMovieToSwf(*movie_, L"/dev/full", bytes, selector), fastxml::CXmlException);
+    EXPECT_THROW(WriteMovieXml(*movie_, L"/dev/full", selector), fastxml::CXmlException);
+    EXPECT_EQ(bytes, std::vector<unsigned char>{7});
+  }
+  EXPECT_TRUE(server_->calls.empty());
+  // The same movie to a writable file converts, so the failure was the write's.
+  std::vector<unsigned char> bytes;
+  ConvertMovieToSwf(*movie_, Xml(), bytes, 0);
+  EXPECT_EQ(bytes, kSwf);
+}
+
 TEST_F(ConverterTest, WithoutVlocSvrTheInProcessEngineCompilesInItsOrder)
 {
   const auto server = ServerActivator(false);

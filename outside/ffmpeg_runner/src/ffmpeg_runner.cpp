@@ -100,6 +100,15 @@ bool ReadSome(int fd, std::string& into) {
   }
 }
 
+// Reads until nothing more is waiting; false at end of file.
+bool ReadAll(int fd, std::string& into) {
+  for (;;) {
+    const size_t before = into.size();
+    if (!ReadSome(fd, into)) return false;
+    if (into.size() == before) return true;
+  }
+}
+
 }  // namespace
 
 std::optional<double> Progress::Fraction() const {
@@ -256,12 +265,11 @@ Result Run(const Job& job) {
     // Short waits, so that a cancel from another thread is seen quickly.
     const int ready = ::poll(fds, count, 50);
     if (ready < 0 && errno != EINTR) break;
-    for (nfds_t i = 0; i < count && ready > 0; ++i) {
-      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      const bool is_out = fds[i].fd == out_read.get();
-      const bool open = ReadSome(fds[i].fd, is_out ? out_text : err_text);
-      if (!open) (is_out ? out_open : err_open) = false;
-    }
+    // Standard output first, then all that waits on standard error: what the program wrote
+    // there before the progress just read (the duration) is then read too, whichever pipe
+    // poll named first.
+    if (out_open) out_open = ReadAll(out_read.get(), out_text);
+    if (err_open) err_open = ReadAll(err_read.get(), err_text);
     feed();
   }
 
@@ -272,9 +280,9 @@ Result Run(const Job& job) {
     ::kill(-pid, SIGKILL);
   }
   const int status = Reap(pid);
-  // Everything the group wrote before it ended.
-  while (out_open && ReadSome(out_read.get(), out_text) && !out_text.empty()) feed();
-  while (err_open && ReadSome(err_read.get(), err_text) && !err_text.empty()) feed();
+  // Everything the group wrote before it ended, in the same order.
+  if (out_open) ReadAll(out_read.get(), out_text);
+  if (err_open) ReadAll(err_read.get(), err_text);
   feed();
   errors.Finish();
   result.last_error_line = errors.last_line();

@@ -178,6 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "printf 'out_time=nan:00:00\\nprogress=continue\\nout_time=inf\\nprogress=continue\\n'\n"
                      "printf 'out_time_us=-500\\nprogress=continue\\nout_time=00:00:01.0\\nprogress=continue\\n'\n",
                      {-1, -1, 0.0, 0.5}, {false, false, false, false}},
+        // The duration comes after a banner longer than one read, and the progress follows
+        // at once: the blocks still see the duration, whichever pipe is read first.
+        ProgressCase{"DurationAfterALongBanner",
+                     "{ head -c 9000 /dev/zero | tr '\\0' 'x'; echo; "
+                     "echo '  Duration: 00:00:04.00, start: 0'; } >&2\n"
+                     "printf 'out_time_us=1000000\\nprogress=continue\\nprogress=end\\n'\n",
+                     {0.25, 1.0}, {false, true}},
         // Without a known length there is no fraction until the end.
         ProgressCase{"NoDuration",
                      "echo '  Duration: N/A, bitrate: N/A' >&2\n"

@@ -23,6 +23,9 @@ protected:
 // The course files are CSV and INI text: a value that holds a line break would start a new
 // record, so line breaks (CR, LF, both) become one space each.
 std::wstring FlattenCourseValue(const std::wstring& value);
+// A free-text line of course.crs: flattened, and one space before a first "[", ";" or "#",
+// which would read as a group header or a comment.
+std::wstring CourseTextLine(const std::wstring& value);
 // A value for a double-quoted CSV field: flattened, and each '"' doubled.
 std::wstring QuoteCourseValue(const std::wstring& value);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -57,6 +58,8 @@ public:
   virtual std::wstring GetLangStringElement() const = 0;
   virtual std::wstring GetSchemaVersion() const = 0;
   virtual std::wstring GetLearningTimeValueElement() const = 0;
+  // The schema files at the package root, which the resource lists after the template's.
+  virtual std::vector<std::wstring> GetSchemaFiles() const = 0;
 
 protected:
   const CScormSettings& GetManifestSettings() const { return settings_; }
@@ -74,7 +77,9 @@ public:
   // Throws CScormException "Can not write manifest " + path + ": " + the reason.
   void Write(const std::wstring& path);
 
-  // "\" becomes "/".
+  // "\" becomes "/", and each segment is percent-encoded as UTF-8: every byte but the
+  // unreserved letters, digits and "-._~" becomes "%XX", so any file name is a valid
+  // relative URI naming that file ("50% off#1.png" gives "50%25%20off%231.png").
   static std::wstring ToUrlPath(const std::wstring& path);
 
 private:

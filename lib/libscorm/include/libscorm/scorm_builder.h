@@ -71,6 +71,9 @@ protected:
   virtual std::wstring GetTemplateFileName() const = 0;
   // 13 letters and digits, the first a letter, drawn from kmtutils' random source.
   virtual std::wstring MakeIdentifier();
+  // The schema set whose files the package carries at its root: the folder "schemas/<set>/" of
+  // the template archive, else of the program's own archive of that name. Empty for none.
+  virtual std::wstring GetSchemaSet() const;
 
   const CScormSettings& GetSettings() const { return settings_; }
   // The settings' LMS settings; throws CScormException "lms settings must be set".
@@ -81,6 +84,8 @@ protected:
   const std::wstring& GetWorkFolder() const { return workFolder_; }
   // Full paths inside the work folder of every file that goes into the package, in order.
   const std::vector<std::wstring>& GetPackageFiles() const { return packageFiles_; }
+  // The names of the schema set's files at the package root, in byte order.
+  const std::vector<std::wstring>& GetPackageSchemaFiles() const { return schemaFiles_; }
 
   // The work folder joined with a relative path from a template or the settings. Throws
   // CScormException "Unsafe path in package: " + path for an absolute path, a ".." part or
@@ -100,6 +105,8 @@ private:
   void CreateTempFolder();
   void CollectOutputFiles();
   void ExtractTemplate();
+  void ExtractProgramArchive(const std::wstring& name, const std::wstring& folder) const;
+  void CollectSchemaFiles();
   void ReplacePlaceholders(const std::wstring& path);
   std::wstring FormatQuizzes() const;
   void CopyMovieFiles();
@@ -112,6 +119,7 @@ private:
   COutputFiles outputFiles_;
   std::shared_ptr<CTemplateInfo> templateInfo_;
   std::vector<std::wstring> packageFiles_;
+  std::vector<std::wstring> schemaFiles_;
 };
 
 // Folders of a build. EnsureFolder makes an absolute folder and its missing parents (false

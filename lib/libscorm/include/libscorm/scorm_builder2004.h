@@ -27,10 +27,12 @@ public:
   std::wstring GetLangStringElement() const override;
   std::wstring GetSchemaVersion() const override;
   std::wstring GetLearningTimeValueElement() const override;
+  std::vector<std::wstring> GetSchemaFiles() const override;
 
 protected:
   void WriteManifest(const std::wstring& manifestPath) override;
   std::wstring GetTemplateFileName() const override;
+  std::wstring GetSchemaSet() const override;
 };
 
 }  // namespace libscorm
