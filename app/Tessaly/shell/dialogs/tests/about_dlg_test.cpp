@@ -13,6 +13,7 @@
 
 #include "testsupport/scratch_hives.h"
 #include "map_translator.h"
+#include "pinned_product_web.h"
 
 namespace {
 
@@ -22,15 +23,10 @@ class AboutDlg : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    kmtutils::ProductWebSettings settings = kmtutils::GetProductWebSettings();
-    settings.web_host = L"web.example.test";
-    settings.follow_us_pages = {L"https://one.example/p", L"https://two.example/p", L"https://three.example/p"};
-    settings.support_email = L"help@example.test";
-    kmtutils::SetProductWebSettings(settings);
-    kmtutils::reg_key key;
-    ASSERT_EQ(key.Create(kmtutils::HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Free Examora 6\\UID", kmtutils::KEY_WRITE),
-              0);
-    ASSERT_TRUE(key.SetStringValue(L"id-7", nullptr));
+    PinProductWeb([](kmtutils::ProductWebSettings& settings) {
+      settings.follow_us_pages = {L"https://one.example/p", L"https://two.example/p", L"https://three.example/p"};
+      settings.support_email = L"help@example.test";
+    });
   }
   void TearDown() override { kmtutils::ResetProductWebSettings(); }
 

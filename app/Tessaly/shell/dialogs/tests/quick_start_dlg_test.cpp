@@ -20,6 +20,7 @@
 #include <win32/constants.h>
 
 #include "map_translator.h"
+#include "pinned_product_web.h"
 
 namespace {
 
@@ -90,10 +91,9 @@ protected:
   {
     std::filesystem::create_directories(install_.path() / "quickstart");
     std::ofstream(install_.path() / "quickstart" / "quickstart.html") << "<html></html>";
-    kmtutils::ProductWebSettings settings = kmtutils::GetProductWebSettings();
-    settings.web_host = L"web.example.test";
-    settings.follow_us_pages = {L"https://one.example/p", L"https://two.example/p", L"https://three.example/p"};
-    kmtutils::SetProductWebSettings(settings);
+    PinProductWeb([](kmtutils::ProductWebSettings& settings) {
+      settings.follow_us_pages = {L"https://one.example/p", L"https://two.example/p", L"https://three.example/p"};
+    });
     movie_->Answer(L"getSize", CFlashArgument(std::map<std::wstring, CFlashArgument>{{L"w", Number(700.9)},
                                                                                        {L"h", Number(500)}})
                                    .ToFlashType());
