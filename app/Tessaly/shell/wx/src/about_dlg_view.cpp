@@ -11,6 +11,7 @@
 #include <pyxtal_commons/ctl_colored_view.h>
 #include <pyxtal_commons/positions.h>
 #include <pyxtal_commons/program_artwork.h>
+#include <pyxtal_commons/tool_tips_view.h>
 #include <ui/wx_window.h>
 #include <win32/constants.h>
 
@@ -98,6 +99,7 @@ void CAboutDlgView::OnInitDialog()
     const int y = std::clamp(sample.y, 0, image.GetHeight() - 1);
     colors_.brushColor = image.GetRed(x, y) | (image.GetGreen(x, y) << 8) | (image.GetBlue(x, y) << 16);
   }
+  pyxtal_commons::AddToolTipsFromStrings(this, CAboutDlg::kDialogId);
   colors_.backgroundColor.reset();
   colors_.textColor = pyxtal_commons::MakeSystemCtlColored(pyxtal_commons::kCtlColorBtn).textColor;
   pyxtal_commons::ApplyCtlColors(colors_, this);
@@ -184,13 +186,23 @@ void CAboutDlgView::OnButton(wxCommandEvent& event)
   }
 }
 
-// Escape is the cancel command even without a Cancel button.
+// Escape is the cancel command even without a Cancel button; Enter is the default button's,
+// unless a follow-us button has the focus and takes the key itself.
 void CAboutDlgView::OnCharHook(wxKeyEvent& event)
 {
-  if (event.GetKeyCode() == WXK_ESCAPE)
+  const int key = event.GetKeyCode();
+  if (key == WXK_ESCAPE) {
     Command(win32::IDCANCEL);
-  else
-    event.Skip();
+    return;
+  }
+  if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+    const wxWindow* focus = FindFocus();
+    if (std::find(followUs_.begin(), followUs_.end(), focus) == followUs_.end()) {
+      Command(win32::IDOK);
+      return;
+    }
+  }
+  event.Skip();
 }
 
 void CAboutDlgView::OnClose(wxCloseEvent&) { Command(win32::IDCANCEL); }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include <editor/wx_flash_dialog_view.h>
+#include <kmtutils/product_web_settings.h>
 #include <shell/about_dlg_view.h>
 #include <shell/preview_quiz_dlg_view.h>
 #include <shell/quick_start_dlg_view.h>
@@ -92,6 +93,14 @@ TEST_F(ShellDialogsGui, AboutPaintsTheVersionLineInItsColourOverThePicture)
   EXPECT_EQ(pastFollowUs, 0);
 }
 
+TEST_F(ShellDialogsGui, AboutEnterEndsWithOne)
+{
+  WhenOpen([&] {
+    if (CAboutDlgView* view = FindAbout()) ui::testing::SendKey(view, WXK_RETURN, wxEVT_CHAR_HOOK);
+  });
+  EXPECT_EQ(RunAboutDlg(ui::ToHwnd(owner_), &translator_), 1);
+}
+
 TEST_F(ShellDialogsGui, AboutClosesWithOneAndItsButtonsSitOnThePicture)
 {
   wxRect close;
@@ -103,6 +112,7 @@ TEST_F(ShellDialogsGui, AboutClosesWithOneAndItsButtonsSitOnThePicture)
     close = view->GetCloseButton()->GetRect();
     for (std::size_t i = 0; i < 3; ++i) icons.push_back(view->GetFollowUsButton(i)->GetRect());
     sampled = view->GetColors().brushColor != pyxtal_commons::kDefaultWindowColor;
+    for (std::size_t i = 0; i < 3; ++i) ui::testing::Click(view->GetFollowUsButton(i));
     ui::testing::Click(view->GetCloseButton());
   });
   EXPECT_EQ(RunAboutDlg(ui::ToHwnd(owner_), &translator_), 1);
@@ -113,6 +123,8 @@ TEST_F(ShellDialogsGui, AboutClosesWithOneAndItsButtonsSitOnThePicture)
   EXPECT_EQ(close.GetBottom() + 1, 371 - 18);
   EXPECT_GT(close.x, -35);
   EXPECT_TRUE(sampled) << "the Close button's colour comes from the picture";
+  const auto pages = kmtutils::GetProductWebSettings().follow_us_pages;
+  EXPECT_EQ(opener_.Opened(), std::vector<std::wstring>(pages.begin(), pages.end())) << "each icon its own page";
 }
 
 TEST_F(ShellDialogsGui, PreviewHandsThePageItsDataAndEndsAsThePageOrTheUserSays)
