@@ -86,6 +86,7 @@ CQuickStartDlg::CQuickStartDlg(std::shared_ptr<IQuickStartDlgController> control
 
 CQuickStartDlg::~CQuickStartDlg()
 {
+  *alive_ = false;
   // The player must not call into a dialog whose handlers are gone.
   if (GetPlayer()) GetPlayer()->SetListener(nullptr);
 }
@@ -223,7 +224,9 @@ CFlashType CQuickStartDlg::OnLinkClick(const IFlashCall& call)
 
 void CQuickStartDlg::ChooseFile(bool import)
 {
-  const ui::HWND owner = view_ ? view_->GetWindow() : nullptr;
+  // A page that has gone asks nothing.
+  if (!view_) return;
+  const ui::HWND owner = view_->GetWindow();
   kmtutils::CFileNameDialog dialog(true, L"", L"", ui::OFN_FILEMUSTEXIST | ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
                                    L"Quizzes (*.quiz)|*.quiz|", owner);
   dialog.SetTitle(L"Import");
@@ -238,6 +241,8 @@ void CQuickStartDlg::Close()
 {
   if (!view_) return;
   view_->HideWindow();
+  // The listener may destroy the window, and this dialog with it.
+  const std::shared_ptr<bool> alive = alive_;
   if (listener_) listener_->OnQuickStartDlgClosed();
-  if (view_ && view_->Exists()) view_->DestroyWindow();
+  if (*alive && view_ && view_->Exists()) view_->DestroyWindow();
 }

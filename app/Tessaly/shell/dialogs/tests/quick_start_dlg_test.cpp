@@ -338,10 +338,47 @@ TEST_F(QuickStart, ClosedByTheEditorWindowReportsNothing)
 {
   Open();
   movie_->Request(Link(L"createGradedQuiz"));
+  movie_->Request(Link(L"browse"));
+  // The window goes first; the dialog object follows later.
   dialog_->OnDestroy();
+  EXPECT_EQ(timers_.RunPosted(), 2);
+  EXPECT_TRUE(files_.FileRequests().empty());
+  movie_->Request(Link(L"import"));
   dialog_.reset();
-  EXPECT_EQ(timers_.RunPosted(), 1);
+  timers_.RunPosted();
+  EXPECT_TRUE(files_.FileRequests().empty());
   EXPECT_EQ(listener_.calls, 0);
+}
+
+// The editor window may destroy the page while it is told of the choice.
+class DestroyingListener : public IQuickStartDlgListener {
+public:
+  void OnQuickStartDlgClosed() override
+  {
+    ++calls;
+    file = dialog->GetFileName();
+    dialog.reset();
+  }
+  std::unique_ptr<CQuickStartDlg> dialog;
+  int calls = 0;
+  std::wstring file;
+};
+
+TEST_F(QuickStart, TheListenerMayDestroyTheDialog)
+{
+  const std::wstring a = Quiz("a.quiz");
+  SetRecent({{L"Item0", a}});
+  DestroyingListener listener;
+  listener.dialog = std::make_unique<CQuickStartDlg>(
+      std::make_shared<CQuickStartDlgController>(nullptr, install_.path()), &QuickStartTextKeys(), &listener,
+      &translator_);
+  ASSERT_TRUE(listener.dialog->OnInitDialog(&view_));
+  movie_->Request(CExternalInterfaceCall(L"OnInitializationRequest"));
+  movie_->Request(Link(L"recent_0"));
+  timers_.RunPosted();
+  EXPECT_EQ(listener.calls, 1);
+  EXPECT_EQ(listener.file, a);
+  EXPECT_EQ(listener.dialog, nullptr);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ private:
   IQuickStartDlgListener* listener_;
   const pyxtal_commons::IDlgTranslator* translator_;
   IQuickStartDlgView* view_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   CDeferredSteps steps_;
 };
 
