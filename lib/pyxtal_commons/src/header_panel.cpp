@@ -6,15 +6,11 @@
 #include <kmtutils/encoding.h>
 #include <kmtutils/text.h>
 
+#include "pyxtal_commons/positions.h"
+
 namespace pyxtal_commons {
 
-Point CHeaderPanel::ParsePoint(const std::wstring& text)
-{
-  std::vector<std::wstring> pieces;
-  if (kmtutils::Split(text, L",", pieces) != 2)
-    return {};
-  return {kmtutils::ToInt(pieces[0]), kmtutils::ToInt(pieces[1])};
-}
+Point CHeaderPanel::ParsePoint(const std::wstring& text) { return pyxtal_commons::ParsePoint(text); }
 
 Point CHeaderPanel::LeftImagePosition(const Rect& client, int imageHeight)
 {

@@ -40,6 +40,7 @@ struct ViewState {
   std::wstring caption;
   unsigned short icon = 0;
   DialogRect rect;  // the window on the screen, frame included
+  std::optional<std::pair<int, int>> minimumSize;  // set when made resizable
   bool focused = false;
   bool ownerEnabledInLoop = true;
 };
@@ -78,6 +79,7 @@ public:
     state_->rect.width = width + kFrame.width;
     state_->rect.height = height + kFrame.height;
   }
+  void SetResizable(int minWidth, int minHeight) override { state_->minimumSize = std::pair(minWidth, minHeight); }
   void Move(const DialogRect& rect) override { state_->rect = rect; }
   void CentreOnOwner() override;
   void SetInvisible(bool invisible) override

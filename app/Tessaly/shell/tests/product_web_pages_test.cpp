@@ -13,6 +13,7 @@
 #include <ui/installed.h>
 #include <ui/opener.h>
 
+#include "pinned_product_web.h"
 #include "testsupport/scratch_hives.h"
 
 namespace {
@@ -21,16 +22,7 @@ namespace {
 // 6.2.0.3812.
 class ProductWebPages : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    kmtutils::ProductWebSettings settings = kmtutils::GetProductWebSettings();
-    settings.web_host = L"web.example.test";
-    kmtutils::SetProductWebSettings(settings);
-    kmtutils::reg_key key;
-    ASSERT_EQ(key.Create(kmtutils::HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Free Examora 6\\UID", kmtutils::KEY_WRITE),
-              0);
-    ASSERT_TRUE(key.SetStringValue(L"id-7", nullptr));
-  }
+  void SetUp() override { PinProductWeb(); }
   void TearDown() override { kmtutils::ResetProductWebSettings(); }
 
   testsupport::ScratchHives hives_;

@@ -40,6 +40,8 @@ public:
   const std::shared_ptr<libflashplayer::IFlashPlayer>& GetPlayer() const { return player_; }
   ui::HWND GetOwner() const { return owner_; }
   ui::HWND GetHandle() const { return view_ ? view_->GetHandle() : nullptr; }
+  // The code the loop ends with, once one is given.
+  const std::optional<int>& GetEndCode() const { return endCode_; }
 
   // IFlashPlayerListener: nothing here.
   void OnReadyStateChange(long) override {}

@@ -54,6 +54,8 @@ public:
   // The extra size of the frame around the client area.
   virtual DialogRect GetFrameSize() const = 0;
   virtual void SetClientSize(int width, int height) = 0;
+  // Lets the user resize the window, never below this outer size.
+  virtual void SetResizable(int minWidth, int minHeight) = 0;
   virtual void Move(const DialogRect& rect) = 0;
   virtual void CentreOnOwner() = 0;
   // An invisible window still lays out and plays its movie.

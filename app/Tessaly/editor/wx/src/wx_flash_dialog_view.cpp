@@ -89,6 +89,12 @@ void CWxFlashDialogView::SetClientSize(int width, int height)
   dialog_->Layout();
 }
 
+void CWxFlashDialogView::SetResizable(int minWidth, int minHeight)
+{
+  dialog_->SetWindowStyleFlag(dialog_->GetWindowStyleFlag() | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX);
+  dialog_->SetMinSize(wxSize(minWidth, minHeight));
+}
+
 void CWxFlashDialogView::Place(const wxPoint& position)
 {
   if (offScreen_) {

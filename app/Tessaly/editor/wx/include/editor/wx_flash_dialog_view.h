@@ -26,6 +26,7 @@ public:
   void SetIcon(unsigned short resourceId) override { iconId_ = resourceId; }
   DialogRect GetFrameSize() const override;
   void SetClientSize(int width, int height) override;
+  void SetResizable(int minWidth, int minHeight) override;
   void Move(const DialogRect& rect) override;
   void CentreOnOwner() override;
   void SetInvisible(bool invisible) override;

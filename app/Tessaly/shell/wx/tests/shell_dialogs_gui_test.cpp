@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+#include <editor/wx_flash_dialog_view.h>
+#include <kmtutils/product_web_settings.h>
+#include <shell/about_dlg_view.h>
+#include <shell/preview_quiz_dlg_view.h>
+#include <shell/quick_start_dlg_view.h>
+#include <testsupport/scratch_hives.h>
+#include <ui/fake_timers.h>
+#include <ui/opener.h>
+#include <ui/wx_ui.h>
+#include <ui/wx_window.h>
+
+#include "wx_test_app.h"
+#include "map_translator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ui::testing::PumpUntil;
+using ui::testing::WhenOpen;
+
+const std::filesystem::path kStage = TESSALY_STAGE_FOLDER;
+const std::filesystem::path kData = TESSALY_TEST_DATA;
+
+class ShellDialogsGui : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
+  void SetUp() override
+  {
+    owner_ = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(40, 40), wxSize(900, 700));
+    owner_->Show();
+  }
+  void TearDown() override
+  {
+    owner_->Destroy();
+    PumpUntil([] { return false; }, 50ms);
+  }
+
+  wxFrame* owner_ = nullptr;
+  CMapTranslator translator_{{{L"IDS_PYXTAL_VERSION", L"{PRODUCT} {VERSION} (build {BUILD})"},
+                                             {L"IDS_FOLLOW_US", L"Follow us:"}}};
+  ui::CFakeOpener opener_;
+  ui::CScopedInstall<ui::IOpener> installOpener_{opener_};
+};
+
+CAboutDlgView* FindAbout() { return dynamic_cast<CAboutDlgView*>(wxWindow::FindWindowById(CAboutDlg::kDialogId)); }
+
+TEST_F(ShellDialogsGui, AboutPaintsTheVersionLineInItsColourOverThePicture)
+{
+  int probe = -1;
+  int followUs = -1;
+  int pastFollowUs = -1;
+  wxSize client;
+  WhenOpen([&] {
+    CAboutDlgView* view = FindAbout();
+    if (!view) return;
+    client = view->GetClientSize();
+    const wxImage painted = ui::testing::PaintOffscreen(view, [&](wxDC& dc) { view->Render(dc); });
+    wxMemoryDC measure;
+    measure.SetFont(view->GetRegularFont());
+    const wxSize text = measure.GetTextExtent("Free Examora 6.2.0 (build 3812)");
+    const wxPoint at = view->Scaled({118, 143});
+    const wxColour brown(148, 113, 52);
+    probe = 0;
+    for (int y = at.y; y < at.y + text.y; ++y)
+      for (int x = at.x; x < at.x + text.x; ++x)
+        if (ui::testing::PixelAt(painted, x, y) == brown) ++probe;
+    // The follow-us text ends at x 445, left of the first icon, with its top at y 335.
+    const auto brownIn = [&](int left, int top, int right, int bottom) {
+      int count = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+          if (ui::testing::PixelAt(painted, x, y) == brown) ++count;
+      return count;
+    };
+    followUs = brownIn(380, 335, 445, 352);
+    pastFollowUs = brownIn(446, 320, 452, 360) + brownIn(380, 320, 445, 334);
+    ui::testing::SendKey(view, WXK_ESCAPE, wxEVT_CHAR_HOOK);
+  });
+  EXPECT_EQ(RunAboutDlg(ui::ToHwnd(owner_), &translator_), 2) << "Escape";
+  EXPECT_EQ(client, wxSize(561, 371));
+  EXPECT_GT(probe, 0) << "no pixel of the text colour in the version line's box";
+  EXPECT_GT(followUs, 0);
+  EXPECT_EQ(pastFollowUs, 0);
+}
+
+TEST_F(ShellDialogsGui, AboutEnterEndsWithOne)
+{
+  WhenOpen([&] {
+    if (CAboutDlgView* view = FindAbout()) ui::testing::SendKey(view, WXK_RETURN, wxEVT_CHAR_HOOK);
+  });
+  EXPECT_EQ(RunAboutDlg(ui::ToHwnd(owner_), &translator_), 1);
+}
+
+TEST_F(ShellDialogsGui, AboutClosesWithOneAndItsButtonsSitOnThePicture)
+{
+  wxRect close;
+  std::vector<wxRect> icons;
+  bool sampled = false;
+  WhenOpen([&] {
+    CAboutDlgView* view = FindAbout();
+    if (!view) return;
+    close = view->GetCloseButton()->GetRect();
+    for (std::size_t i = 0; i < 3; ++i) icons.push_back(view->GetFollowUsButton(i)->GetRect());
+    sampled = view->GetColors().brushColor != pyxtal_commons::kDefaultWindowColor;
+    for (std::size_t i = 0; i < 3; ++i) ui::testing::Click(view->GetFollowUsButton(i));
+    ui::testing::Click(view->GetCloseButton());
+  });
+  EXPECT_EQ(RunAboutDlg(ui::ToHwnd(owner_), &translator_), 1);
+  ASSERT_EQ(icons.size(), 3u);
+  EXPECT_EQ(icons[0], wxRect(452, 330, 25, 25));
+  EXPECT_EQ(icons[2].GetPosition(), wxPoint(516, 330));
+  // Bottom 18 above the picture's bottom, right edge kept from the template's width.
+  EXPECT_EQ(close.GetBottom() + 1, 371 - 18);
+  EXPECT_GT(close.x, -35);
+  EXPECT_TRUE(sampled) << "the Close button's colour comes from the picture";
+  const auto pages = kmtutils::GetProductWebSettings().follow_us_pages;
+  EXPECT_EQ(opener_.Opened(), std::vector<std::wstring>(pages.begin(), pages.end())) << "each icon its own page";
+}
+
+TEST_F(ShellDialogsGui, PreviewHandsThePageItsDataAndEndsAsThePageOrTheUserSays)
+{
+  CWxFlashDialogPlatform platform(kStage / "moviehost");
+  SetFlashDialogPlatform(&platform);
+  ui::CWxTimers timers;
+  ui::CScopedInstall<ui::ITimers> installTimers{timers};
+  wxTimer guard;
+  CPreviewQuizDlg* running = nullptr;
+  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (running) running->EndModalLoop(-5);
+  });
+
+  CPreviewQuizDlg finished((kData / "preview.html").wstring(), L"/tmp/quiz/finish", MakeVideoPreview(&translator_));
+  running = &finished;
+  guard.StartOnce(30000);
+  EXPECT_EQ(finished.DoModal(ui::ToHwnd(owner_)), 1) << "the page reports the quiz finished";
+
+  CPreviewQuizDlg cancelled((kData / "preview.html").wstring(), L"/tmp/quiz/stay", MakeVideoPreview(&translator_));
+  cancelled.SetTitle(L"Preview");
+  running = &cancelled;
+  wxSize size;
+  WhenOpen([&] {
+    auto* window = ui::ToWindow(cancelled.GetHandle());
+    if (!window) return;
+    size = window->GetSize();
+    window->Close();
+  });
+  guard.StartOnce(30000);
+  EXPECT_EQ(cancelled.DoModal(ui::ToHwnd(owner_)), 2) << "the close box cancels";
+  EXPECT_EQ(size, wxSize(728, 575));
+  SetFlashDialogPlatform(nullptr);
+}
+
+class CClosedListener : public IQuickStartDlgListener {
+public:
+  void OnQuickStartDlgClosed() override { ++calls; }
+  int calls = 0;
+};
+
+TEST_F(ShellDialogsGui, StartPageAsksForItsSetUpAndGivesItsSize)
+{
+  testsupport::ScratchHives hives;
+  ui::CWxTimers timers;
+  ui::CScopedInstall<ui::ITimers> installTimers{timers};
+  CClosedListener listener;
+  auto dialog = std::make_unique<CQuickStartDlg>(std::make_shared<CQuickStartDlgController>(nullptr, kStage),
+                                                 &QuickStartTextKeys(), &listener, &translator_);
+  CQuickStartDlgView* view = CQuickStartDlgView::Create(owner_, std::move(dialog), kStage / "moviehost");
+  ASSERT_NE(view, nullptr) << "the installed page or the movie host is missing";
+  const wxSize templateSize = view->GetClientSize();
+  // The page's getSize answer is its 700 x 480 layout; the request came from the page.
+  EXPECT_TRUE(PumpUntil([&] { return view->GetClientSize() == wxSize(700, 480); }, 30s))
+      << "size stayed " << view->GetClientSize().x << "x" << view->GetClientSize().y << " (template "
+      << templateSize.x << "x" << templateSize.y << ")";
+  // Centred in the main window's view.
+  const wxSize parent = owner_->GetClientSize();
+  EXPECT_EQ(view->GetPosition(), wxPoint((parent.x - 700) / 2, (parent.y - 480) / 2));
+  EXPECT_EQ(listener.calls, 0);
+}
+
+}  // namespace
