@@ -45,6 +45,22 @@ class ChoosingBackend : public CWxRibbonBackend {
   }
 };
 
+// A user's click on a button of the toolkit's bar: the pointer moves onto it, presses and lets
+// go. A disabled button sends nothing.
+inline void ClickButton(const CWxRibbonBackend::Shown& shown)
+{
+  wxRibbonButtonBar* bar = shown.buttonBar;
+  const wxRect rect = bar->GetItemRect(shown.buttonId);
+  const wxPoint point(rect.x + rect.width / 2, rect.y + 6);
+  for (const wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent mouse(type);
+    mouse.SetPosition(point);
+    mouse.SetEventObject(bar);
+    mouse.SetId(bar->GetId());
+    bar->ProcessWindowEvent(mouse);
+  }
+}
+
 // The frame's part: a click's number back to the control's name, then fired on the ribbon.
 class FrameListener : public IRibbonBackendListener {
  public:

@@ -21,8 +21,9 @@ class CWxRibbonTooltip;
 // The ribbon model shown on a wxRibbonBar. Pages and panels keep the model's order: inserting
 // a page or panel before the end, or changing what a panel holds, builds that part again from
 // the order kept here. Buttons stand in wxRibbonButtonBars (a separator starts a new one);
-// labels, edit boxes and links are the toolkit's controls of their kind inside the panel. An
-// element of a kind it cannot show is listed in NotSupported() and left out.
+// labels, edit boxes, links, combo boxes, check boxes and sliders are the toolkit's controls
+// of their kind inside the panel; what the user does there goes to the element, then out as its
+// command. An element of a kind it cannot show is listed in NotSupported() and left out.
 class CWxRibbonBackend : public IRibbonBackend {
  public:
   struct Shown {
@@ -40,6 +41,8 @@ class CWxRibbonBackend : public IRibbonBackend {
     wxRibbonButtonBar* buttonBar = nullptr;
     int buttonId = 0;  // its number inside its bar, by position, so equal commands never clash
     wxWindow* control = nullptr;
+    wxWindow* label = nullptr;  // a value control's caption before it
+    std::vector<Shown> members;  // a buttons group's buttons, on a bar of their own
   };
 
   CWxRibbonBackend() = default;
@@ -138,12 +141,25 @@ class CWxRibbonBackend : public IRibbonBackend {
 
   Page* FindPage(RibbonPageHandle page);
   Panel* FindPanel(RibbonPanelHandle panel, Page** page = nullptr);
+  // The first shown element, or buttons-group member, that matches.
+  Shown* FindIf(const std::function<bool(const Shown&)>& match, Panel** panel = nullptr);
   Shown* FindElement(const CRibbonBaseElement& element, Panel** panel = nullptr);
+  Shown* FindOnBar(const wxRibbonButtonBar* bar, int buttonId);
+  wxRibbonButtonBar* NewButtonBar(Panel& panel, wxSizer& sizer);
+  // A group's members follow its element's buttons; true when they changed.
+  bool ReadGroupAgain(Shown& group);
   const Shown* FindSource(int commandId) const;
   void BuildAllPages(RibbonPageHandle active);
   void BuildPage(Page& page);
   void BuildPanel(Panel& panel);
   void AddButton(wxRibbonButtonBar& bar, Shown& shown);
+  // The toolkit control of a value element (combo, check box, slider), null for other kinds.
+  wxWindow* MakeValueControl(wxWindow* parent, Shown& shown);
+  // A value control shows the model's items and value again.
+  void SyncValueControl(const Shown& shown);
+  // The shown element whose control raised an event; null once its panel was built again.
+  Shown* FindByControl(const wxObject* control);
+  void OnComboChar(wxKeyEvent& event);
   void PushButtonIcons(const Shown& shown);
   void BindTooltip(wxRibbonButtonBar& bar);
   void ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer);

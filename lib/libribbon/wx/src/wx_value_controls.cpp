@@ -1,0 +1,181 @@
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <ui/wx_window.h>
+
+#include "guarded.h"
+#include "libribbon/value_elements.h"
+#include "libribbon/wx/wx_ribbon_backend.h"
+
+namespace libribbon {
+
+namespace {
+
+// The model hands its elements over as const; a user's act changes them through the
+// element's own notification operations, as the model's owner would.
+template <class TElement>
+TElement* Mutable(const CRibbonBaseElement* element)
+{
+  return const_cast<TElement*>(dynamic_cast<const TElement*>(element));
+}
+
+void SyncCombo(wxComboBox& box, const CComboItems& combo)
+{
+  wxArrayString items;
+  for (int i = 0; i < combo.GetCount(); ++i)
+    items.Add(ui::ToWx(combo.GetItem(i)));
+  const bool itemsChanged = box.GetStrings() != items;
+  if (itemsChanged)
+    box.Set(items);
+  // A text being typed stays until the list or the choice changes under it.
+  if (itemsChanged || box.GetSelection() != combo.GetCurSel()) {
+    box.SetSelection(combo.GetCurSel());
+    if (combo.HasEditBox())
+      box.ChangeValue(ui::ToWx(combo.GetEditText()));
+  }
+}
+
+}  // namespace
+
+wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
+{
+  const CRibbonBaseElement* element = shown.element;
+  if (const auto* combo = dynamic_cast<const CComboItems*>(element)) {
+    if (!shown.text.empty())
+      shown.label = new wxStaticText(parent, wxID_ANY, ui::ToWx(shown.text));
+    const bool font = dynamic_cast<const CMFCRibbonFontComboBoxEx*>(combo) != nullptr;
+    const long style = combo->HasEditBox() ? wxTE_PROCESS_ENTER : wxCB_READONLY;
+    auto* box = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                               wxSize(combo->GetWidth() > 0 ? combo->GetWidth() : (font ? 160 : -1), -1),
+                               wxArrayString(), style);
+    SyncCombo(*box, *combo);
+    box->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+      Guarded("combo choice", [&] {
+        if (Shown* s = FindByControl(event.GetEventObject()))
+          if (auto* items = Mutable<CComboItems>(s->element); items != nullptr && items->SelectItem(event.GetSelection()))
+            NotifyCommand(s->commandId);
+      });
+    });
+    // The list may have changed since it was last shown.
+    box->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+      event.Skip();
+      Guarded("combo list", [&] {
+        if (const Shown* s = FindByControl(event.GetEventObject()))
+          SyncValueControl(*s);
+      });
+    });
+    if (combo->HasEditBox()) {
+      box->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        Guarded("combo text", [&] {
+          if (Shown* s = FindByControl(event.GetEventObject()))
+            if (auto* items = Mutable<CComboItems>(s->element))
+              items->SetEditText(event.GetString().ToStdWstring());
+        });
+      });
+      // Enter chooses what was typed: the handler reads the edit text.
+      box->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) {
+        Guarded("combo enter", [&] {
+          if (const Shown* s = FindByControl(event.GetEventObject()))
+            NotifyCommand(s->commandId);
+        });
+      });
+    }
+    if (font)
+      box->Bind(wxEVT_CHAR, &CWxRibbonBackend::OnComboChar, this);
+    return box;
+  }
+  if (const auto* check = dynamic_cast<const CMFCRibbonCheckBoxEx*>(element)) {
+    auto* box = new wxCheckBox(parent, wxID_ANY, ui::ToWx(shown.text));
+    box->SetValue(check->IsChecked());
+    box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+      Guarded("check box", [&] {
+        if (Shown* s = FindByControl(event.GetEventObject()))
+          if (auto* element = Mutable<CMFCRibbonCheckBoxEx>(s->element)) {
+            element->SetChecked(event.IsChecked());
+            s->checked = event.IsChecked();
+            NotifyCommand(s->commandId);
+          }
+      });
+    });
+    return box;
+  }
+  if (const auto* slider = dynamic_cast<const CMFCRibbonSliderEx*>(element)) {
+    auto* control = new wxSlider(parent, wxID_ANY, slider->GetPos(), slider->GetRangeMin(),
+                                 std::max(slider->GetRangeMin(), slider->GetRangeMax()), wxDefaultPosition,
+                                 wxSize(slider->GetWidth(), -1));
+    control->SetPageSize(slider->GetPageSize());
+    // Every step of the thumb, dragged or paged, is a move the user made.
+    control->Bind(wxEVT_SLIDER, [this](wxCommandEvent& event) {
+      Guarded("slider", [&] {
+        if (Shown* s = FindByControl(event.GetEventObject()))
+          if (auto* element = Mutable<CMFCRibbonSliderEx>(s->element))
+            element->SetPosAndNotify(event.GetInt());
+      });
+    });
+    return control;
+  }
+  return nullptr;
+}
+
+void CWxRibbonBackend::OnComboChar(wxKeyEvent& event)
+{
+  Guarded("font name typing", [&] {
+    Shown* s = FindByControl(event.GetEventObject());
+    auto* font = s != nullptr ? Mutable<CMFCRibbonFontComboBoxEx>(s->element) : nullptr;
+    auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject());
+    const int code = event.GetKeyCode();
+    const wxChar typed = event.GetUnicodeKey();
+    wchar_t key = 0;
+    if (code == WXK_BACK)
+      key = CMFCRibbonRichEditCtrlEx::KeyBack;
+    else if (code == WXK_DELETE)
+      key = CMFCRibbonRichEditCtrlEx::KeyDelete;
+    else if (typed >= 0x20 && typed != WXK_DELETE && !event.ControlDown() && !event.AltDown())
+      key = static_cast<wchar_t>(typed);
+    if (font == nullptr || box == nullptr || key == 0) {
+      event.Skip();  // Enter, arrows and shortcuts keep their usual meaning
+      return;
+    }
+    // The element's edit field completes the name; the control shows what it made of it.
+    CMFCRibbonRichEditCtrlEx& edit = *font->GetEdit();
+    edit.OnKeyDown(key);
+    font->SetEditText(edit.GetText());
+    if (font->GetCurSel() != box->GetSelection())
+      box->SetSelection(font->GetCurSel());
+    box->ChangeValue(ui::ToWx(edit.GetText()));
+    box->SetSelection(edit.GetSelStart(), edit.GetSelEnd());
+  });
+}
+
+CWxRibbonBackend::Shown* CWxRibbonBackend::FindByControl(const wxObject* control)
+{
+  return control == nullptr ? nullptr : FindIf([control](const Shown& shown) { return shown.control == control; });
+}
+
+void CWxRibbonBackend::SyncValueControl(const Shown& shown)
+{
+  if (shown.control == nullptr)
+    return;
+  if (auto* box = dynamic_cast<wxComboBox*>(shown.control)) {
+    if (const auto* combo = dynamic_cast<const CComboItems*>(shown.element))
+      SyncCombo(*box, *combo);
+  } else if (auto* check = dynamic_cast<wxCheckBox*>(shown.control)) {
+    if (const auto* element = dynamic_cast<const CMFCRibbonCheckBoxEx*>(shown.element);
+        element != nullptr && check->GetValue() != element->IsChecked())
+      check->SetValue(element->IsChecked());
+  } else if (auto* control = dynamic_cast<wxSlider*>(shown.control)) {
+    if (const auto* slider = dynamic_cast<const CMFCRibbonSliderEx*>(shown.element)) {
+      const int maximum = std::max(slider->GetRangeMin(), slider->GetRangeMax());
+      if (control->GetMin() != slider->GetRangeMin() || control->GetMax() != maximum)
+        control->SetRange(slider->GetRangeMin(), maximum);
+      if (control->GetValue() != slider->GetPos())
+        control->SetValue(slider->GetPos());
+      control->SetPageSize(slider->GetPageSize());
+    }
+  }
+}
+
+}  // namespace libribbon

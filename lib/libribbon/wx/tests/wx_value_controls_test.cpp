@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include "wx_ribbon_fixture.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "libribbon/control_impl.h"
+
+using namespace ribbon_wx_test;
+
+namespace {
+
+class WxRibbonValueControls : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
+};
+
+template <class TWindow, class TKind>
+TWindow* ControlOf(const CWxRibbonBackend& backend, TKind* control)
+{
+  const CWxRibbonBackend::Shown* shown =
+      backend.FindShown(*dynamic_cast<IControlEx<TKind>&>(*control).GetElement());
+  return shown != nullptr ? dynamic_cast<TWindow*>(shown->control) : nullptr;
+}
+
+// What a handler saw when the control's event reached it.
+struct Seen {
+  int event = 0;
+  int curSel = -2;
+  std::wstring editText;
+};
+
+// The user picks an entry of the list: the toolkit selects it and reports the choice.
+void Choose(wxComboBox& box, int index)
+{
+  box.SetSelection(index);
+  wxCommandEvent event(wxEVT_COMBOBOX, box.GetId());
+  event.SetInt(index);
+  event.SetString(box.GetString(static_cast<unsigned>(index)));
+  event.SetEventObject(&box);
+  box.ProcessWindowEvent(event);
+}
+
+// A key typed into the control while it has the focus.
+void Type(wxWindow& window, wchar_t key, int code = 0)
+{
+  wxKeyEvent event(wxEVT_CHAR);
+  event.m_keyCode = code != 0 ? code : static_cast<int>(key);
+  event.m_uniChar = key;
+  event.SetEventObject(&window);
+  window.ProcessWindowEvent(event);
+}
+
+}  // namespace
+
+TEST_F(WxRibbonValueControls, ChoosingAComboEntryFiresTheSelectEventWithItsIndex)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Feedback");
+  IRibbonComboBox* combo = panel->AddComboBox(L"feedbackCombo", L"Feedback:", false, 80);
+  combo->AddItem(L"None");
+  combo->AddItem(L"By question");
+  combo->SelectItem(0);
+  std::vector<Seen> seen;
+  combo->AddEventHandler(
+      [&seen](IRibbonControl& control, RibbonControlEvent event) {
+        seen.push_back(Seen{event, dynamic_cast<IRibbonComboBox&>(control).GetCurSel(), {}});
+      },
+      0);
+  f.backend.UpdateCommandUI();  // the frame's command update shows what the model holds
+  f.Settle();
+
+  wxComboBox* box = ControlOf<wxComboBox>(f.backend, combo);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetCount(), 2u);
+  EXPECT_EQ(box->GetString(1), "By question");
+  EXPECT_EQ(box->GetSelection(), 0);
+  EXPECT_TRUE(f.backend.NotSupported().empty());
+
+  const struct {
+    const char* name;
+    int choice;
+  } cases[] = {{"the second entry", 1}, {"back to the first", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    Choose(*box, c.choice);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].event, RibbonEventComboBoxSelect);
+    EXPECT_EQ(seen[0].curSel, c.choice);
+  }
+
+  // Items the program changes later appear at the next command update, the choice with them.
+  combo->AddItem(L"By answer");
+  combo->SelectItem(2);
+  f.backend.UpdateCommandUI();
+  ASSERT_EQ(box->GetCount(), 3u);
+  EXPECT_EQ(box->GetSelection(), 2);
+  combo->RemoveAllItems();
+  f.backend.UpdateCommandUI();
+  EXPECT_EQ(box->GetCount(), 0u);
+  EXPECT_EQ(box->GetSelection(), wxNOT_FOUND);
+}
+
+TEST_F(WxRibbonValueControls, AComboShowsItsLabelAndFollowsTextAndEnabledChanges)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Feedback");
+  IRibbonComboBox* combo = panel->AddComboBox(L"branchingCombo", L"Branching:", false, 80);
+  combo->Enable(false);
+  f.Settle();
+  wxComboBox* box = ControlOf<wxComboBox>(f.backend, combo);
+  ASSERT_NE(box, nullptr);
+  const CWxRibbonBackend::Shown* shown =
+      f.backend.FindShown(*dynamic_cast<IControlEx<IRibbonComboBox>&>(*combo).GetElement());
+  ASSERT_NE(shown->label, nullptr);
+  EXPECT_EQ(shown->label->GetLabel(), "Branching:");
+  EXPECT_FALSE(box->IsEnabled());
+  combo->Enable(true);
+  EXPECT_TRUE(box->IsEnabled());
+}
+
+TEST_F(WxRibbonValueControls, TextTypedIntoAnEditableComboReachesTheModelAndEnterChoosesIt)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Points");
+  IRibbonComboBox* combo = panel->AddComboBox(L"pointsCombo", L"", true, 60);
+  combo->AddItem(L"10");
+  std::vector<Seen> seen;
+  combo->AddEventHandler(
+      [&seen](IRibbonControl& control, RibbonControlEvent event) {
+        auto& c = dynamic_cast<IRibbonComboBox&>(control);
+        seen.push_back(Seen{event, c.GetCurSel(), c.GetEditText()});
+      },
+      0);
+  f.Settle();
+  wxComboBox* box = ControlOf<wxComboBox>(f.backend, combo);
+  ASSERT_NE(box, nullptr);
+  box->SetValue("25");  // as typing does, the toolkit reports the new text
+  EXPECT_EQ(combo->GetEditText(), L"25");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+  enter.SetEventObject(box);
+  box->ProcessWindowEvent(enter);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].event, RibbonEventComboBoxSelect);
+  EXPECT_EQ(seen[0].curSel, -1);
+  EXPECT_EQ(seen[0].editText, L"25");
+}
+
+TEST_F(WxRibbonValueControls, TypingIntoTheFontComboCompletesAFamily)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Font");
+  IRibbonComboBox* fonts = panel->AddFontComboBox(L"fontCombo");
+  f.Settle();
+  wxComboBox* box = ControlOf<wxComboBox>(f.backend, fonts);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(static_cast<int>(box->GetCount()), fonts->GetCount());
+  ASSERT_GT(box->GetCount(), 0u) << "no TrueType family installed";
+
+  for (const wchar_t key : std::wstring(L"dej"))
+    Type(*box, key);
+  const int chosen = fonts->GetCurSel();
+  std::wstring family;
+  ASSERT_TRUE(fonts->GetItem(chosen, family));
+  EXPECT_EQ(family.rfind(L"DejaVu", 0), 0u) << "chose " << family.size() << " chars";
+  EXPECT_EQ(box->GetSelection(), chosen);
+  EXPECT_EQ(box->GetValue().ToStdWstring(), family);
+  // What was typed stays, the completed rest is selected so the next key replaces it.
+  long from = 0, to = 0;
+  box->GetSelection(&from, &to);
+  EXPECT_EQ(from, 3);
+  EXPECT_EQ(to, static_cast<long>(family.size()));
+
+  // Backspace removes the completion and completes nothing new.
+  Type(*box, 0, WXK_BACK);
+  EXPECT_EQ(box->GetValue(), "Dej");  // the typed letters in the family's own case
+  EXPECT_EQ(fonts->GetCurSel(), chosen);
+}
+
+TEST_F(WxRibbonValueControls, ACheckBoxClickSetsTheModelAndFiresItsEvent)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Options");
+  IRibbonCheckBox* check = panel->AddCheckBox(L"shuffleCheck");
+  check->SetText(L"Shuffle");
+  std::vector<std::pair<int, bool>> seen;
+  check->AddEventHandler(
+      [&seen](IRibbonControl& control, RibbonControlEvent event) {
+        seen.emplace_back(event, dynamic_cast<IRibbonCheckBox&>(control).IsChecked());
+      },
+      0);
+  f.Settle();
+  wxCheckBox* box = ControlOf<wxCheckBox>(f.backend, check);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetLabel(), "Shuffle");
+  EXPECT_FALSE(box->GetValue());
+
+  for (const bool value : {true, false}) {
+    SCOPED_TRACE(value);
+    seen.clear();
+    box->SetValue(value);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetInt(value ? 1 : 0);
+    click.SetEventObject(box);
+    box->ProcessWindowEvent(click);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, RibbonEventCheckBoxClick);
+    EXPECT_EQ(seen[0].second, value);
+  }
+  // The program's value shows at once.
+  check->SetChecked(true);
+  EXPECT_TRUE(box->GetValue());
+  check->SetText(L"Shuffle answers");
+  EXPECT_EQ(box->GetLabel(), "Shuffle answers");
+}
+
+TEST_F(WxRibbonValueControls, MovingTheSliderSendsEachPositionAndTheModelsPositionShows)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"View", L"Zoom");
+  IRibbonSlider* slider = panel->AddSlider(L"zoomSlider", 0);
+  slider->SetRange(10, 400);
+  std::vector<std::pair<int, int>> seen;
+  slider->AddEventHandler(
+      [&seen](IRibbonControl& control, RibbonControlEvent event) {
+        seen.emplace_back(event, dynamic_cast<IRibbonSlider&>(control).GetPos());
+      },
+      0);
+  f.backend.UpdateCommandUI();
+  f.Settle();
+  wxSlider* control = ControlOf<wxSlider>(f.backend, slider);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetMin(), 10);
+  EXPECT_EQ(control->GetMax(), 400);
+  EXPECT_EQ(control->GetValue(), 10);  // the model clamped its position into the range
+
+  for (const int position : {150, 400}) {
+    SCOPED_TRACE(position);
+    seen.clear();
+    control->SetValue(position);
+    wxCommandEvent moved(wxEVT_SLIDER, control->GetId());
+    moved.SetInt(position);
+    moved.SetEventObject(control);
+    control->ProcessWindowEvent(moved);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, RibbonEventSliderMove);
+    EXPECT_EQ(seen[0].second, position);
+  }
+  slider->SetPosAndNotify(60);
+  f.backend.UpdateCommandUI();
+  EXPECT_EQ(control->GetValue(), 60);
+}
+
+TEST_F(WxRibbonValueControls, TextTypedIntoAnEditBoxIsTheElementsText)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Title");
+  IRibbonEditBox* edit = panel->AddEditBox(L"titleEdit");
+  f.Settle();
+  wxTextCtrl* text = ControlOf<wxTextCtrl>(f.backend, edit);
+  ASSERT_NE(text, nullptr);
+  text->SetValue("Quiz one");  // the toolkit reports each change as typing does
+  const auto* element =
+      dynamic_cast<const CRibbonEditElement*>(dynamic_cast<IControlEx<IRibbonEditBox>&>(*edit).GetElement());
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->GetEditText(), L"Quiz one");
+}
+
+TEST_F(WxRibbonValueControls, AButtonsGroupIsASmallBarOfItsOwnWhoseButtonsAnswerAndFollowTheirStates)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Align");
+  IRibbonButton* before = panel->AddButton(L"alignBefore");
+  before->SetText(L"Before");
+  IRibbonButtonsGroup* group = panel->AddButtonsGroup(L"alignGroup");
+  IRibbonButton* left = group->AddButton(L"alignLeft");
+  left->SetText(L"Left");
+  IRibbonButton* right = group->AddButton(L"alignRight");
+  right->SetText(L"Right");
+  f.Watch(left, L"left");
+  f.Watch(right, L"right");
+  f.backend.UpdateCommandUI();
+  f.Settle();
+
+  const auto* groupElement = dynamic_cast<IControlEx<IRibbonButtonsGroup>&>(*group).GetElement();
+  const CWxRibbonBackend::Shown* shownGroup = f.backend.FindShown(*groupElement);
+  ASSERT_NE(shownGroup, nullptr);
+  ASSERT_EQ(shownGroup->members.size(), 2u);
+  const CWxRibbonBackend::Shown& shownLeft = shownGroup->members[0];
+  const CWxRibbonBackend::Shown& shownRight = shownGroup->members[1];
+  ASSERT_NE(shownLeft.buttonBar, nullptr);
+  EXPECT_EQ(shownLeft.buttonBar, shownRight.buttonBar);
+  const CWxRibbonBackend::Shown* shownBefore =
+      f.backend.FindShown(*dynamic_cast<IControlEx<IRibbonButton>&>(*before).GetElement());
+  ASSERT_NE(shownBefore, nullptr);
+  EXPECT_NE(shownLeft.buttonBar, shownBefore->buttonBar);
+  EXPECT_EQ(shownLeft.buttonBar->GetButtonCount(), 2u);
+  EXPECT_EQ(shownRight.text, L"Right");
+  EXPECT_TRUE(f.backend.NotSupported().empty());
+
+  const struct {
+    const CWxRibbonBackend::Shown* shown;
+    std::wstring reached;
+  } cases[] = {{&shownLeft, L"left"}, {&shownRight, L"right"}};
+  for (const auto& c : cases) {
+    f.fired.clear();
+    ClickButton(*c.shown);
+    EXPECT_EQ(f.fired, std::vector<std::wstring>{c.reached});
+  }
+
+  // A disabled member sends nothing.
+  right->Enable(false);
+  EXPECT_FALSE(shownRight.enabled);
+  f.fired.clear();
+  ClickButton(shownRight);
+  EXPECT_TRUE(f.fired.empty());
+  right->SetText(L"To the right");
+  EXPECT_EQ(shownRight.text, L"To the right");
+}
