@@ -421,6 +421,26 @@ TEST(RibbonGallery, AfterAMiddleItemGoesEveryIdKeepsItsImageAndTooltip)
   EXPECT_EQ(f.Shown(), (std::vector<std::wstring>{L"G a 10", L"G c 99", L"G d 40"}));
 }
 
+TEST(RibbonGallery, AClickedPositionSelectsTheIdShownThere)
+{
+  GalleryFixture f;
+  f.Add(L"single", L"Graded", 10);
+  f.Add(L"survey", L"Survey", 20);
+  f.Add(L"multiple", L"Graded", 30);
+  // Positions follow the groups, not the adding order.
+  const struct {
+    int position;
+    bool accepted;
+    std::wstring selected;
+  } clicks[] = {{2, true, L"survey"}, {1, true, L"multiple"}, {3, false, L"multiple"}, {-1, false, L"multiple"},
+                {0, true, L"single"}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(f.element->SelectPosition(c.position), c.accepted);
+    EXPECT_EQ(f.gallery->GetSelectedItem(), c.selected);
+  }
+}
+
 TEST(RibbonGallery, RemovingTheOnlyItemRemovesItsGroup)
 {
   GalleryFixture f;

@@ -15,6 +15,7 @@
 #include "guarded.h"
 #include "libribbon/value_elements.h"
 #include "libribbon/wx/wx_application_menu.h"
+#include "libribbon/wx/wx_color_palette.h"
 #include "libribbon/wx/wx_quick_access_strip.h"
 #include "libribbon/wx/wx_ribbon_images.h"
 #include "libribbon/wx/wx_ribbon_tooltip.h"
@@ -344,6 +345,9 @@ void CWxRibbonBackend::AddButton(wxRibbonButtonBar& bar, Shown& shown)
   wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
   if (!shown.subItems.empty())
     kind = shown.defaultCommand ? wxRIBBON_BUTTON_HYBRID : wxRIBBON_BUTTON_DROPDOWN;
+  // The face applies the colour, the arrow opens the palette.
+  if (dynamic_cast<const CMFCRibbonColorButtonEx*>(shown.element) != nullptr)
+    kind = wxRIBBON_BUTTON_HYBRID;
   shown.buttonBar = &bar;
   shown.buttonId = static_cast<int>(bar.GetButtonCount()) + 1;
   const RibbonImage& large = shown.large.width > 0 ? shown.large : shown.small;
@@ -410,7 +414,15 @@ void CWxRibbonBackend::PushButtonIcons(const Shown& shown)
 void CWxRibbonBackend::OnButtonClicked(wxRibbonButtonBarEvent& event)
 {
   Guarded("button click", [&] {
-    if (const Shown* shown = FindOnBar(event.GetBar(), event.GetId()); shown != nullptr && m_listener != nullptr)
+    const Shown* shown = FindOnBar(event.GetBar(), event.GetId());
+    if (shown == nullptr)
+      return;
+    // The colour button's face sends its command itself, with the colour last picked.
+    if (const auto* color = dynamic_cast<const CMFCRibbonColorButtonEx*>(shown->element)) {
+      const_cast<CMFCRibbonColorButtonEx*>(color)->OnClick();
+      return;
+    }
+    if (m_listener != nullptr)
       m_listener->OnCommand(shown->commandId);
   });
 }
@@ -424,6 +436,10 @@ void CWxRibbonBackend::OnDropDown(wxRibbonButtonBarEvent& event)
     // Copied: the listener may change the button while its menu is open.
     const int commandId = found->commandId;
     const std::vector<RibbonSubItem> items = found->subItems;
+    if (dynamic_cast<const CMFCRibbonColorButtonEx*>(found->element) != nullptr) {
+      OpenColorPalette(*found, event);
+      return;
+    }
     if (m_listener != nullptr)
       m_listener->OnDropDown(commandId);
     // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
@@ -435,6 +451,36 @@ void CWxRibbonBackend::OnDropDown(wxRibbonButtonBarEvent& event)
     }
     PopupSubItems(event, menu);
   });
+}
+
+void CWxRibbonBackend::OpenColorPalette(const Shown& shown, wxRibbonButtonBarEvent& event)
+{
+  const CRibbonBaseElement* key = shown.element;
+  const auto& element = dynamic_cast<const CMFCRibbonColorButtonEx&>(*key);
+  if (m_listener != nullptr)
+    m_listener->OnDropDown(shown.commandId);
+  if (m_palette != nullptr)
+    m_palette->Destroy();
+  // The element may go while the palette is open: it is looked up at each act.
+  const auto color = [this, key]() -> CMFCRibbonColorButtonEx* {
+    const Shown* s = FindIf([key](const Shown& x) { return x.element == key; });
+    return s != nullptr ? const_cast<CMFCRibbonColorButtonEx*>(dynamic_cast<const CMFCRibbonColorButtonEx*>(s->element))
+                        : nullptr;
+  };
+  CWxColorPalette::Handlers handlers;
+  handlers.highlight = [color](int index) {
+    if (CMFCRibbonColorButtonEx* e = color())
+      e->NotifyHighlightListItem(index);
+  };
+  handlers.pick = [color](int index) {
+    if (CMFCRibbonColorButtonEx* e = color())
+      e->OnClickPaletteIcon(index);
+  };
+  handlers.command = [this](int commandId) { NotifyCommand(commandId); };
+  m_palette = new CWxColorPalette(m_bar, element, shown.subItems, std::move(handlers));
+  const wxRect rect = event.GetBar()->GetItemRect(event.GetId());
+  m_palette->Position(event.GetBar()->ClientToScreen(rect.GetBottomLeft()), wxSize(0, 0));
+  m_palette->Popup();
 }
 
 int CWxRibbonBackend::CommandOfMenuItem(int itemId) const

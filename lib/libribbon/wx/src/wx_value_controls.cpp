@@ -1,4 +1,5 @@
 #include <wx/checkbox.h>
+#include <wx/ribbon/gallery.h>
 #include <wx/combobox.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -6,7 +7,10 @@
 #include <ui/wx_window.h>
 
 #include "guarded.h"
+#include "libribbon/control_impl.h"
+#include "libribbon/gallery_element.h"
 #include "libribbon/value_elements.h"
+#include "libribbon/wx/wx_ribbon_images.h"
 #include "libribbon/wx/wx_ribbon_backend.h"
 
 namespace libribbon {
@@ -35,6 +39,30 @@ void SyncCombo(wxComboBox& box, const CComboItems& combo)
     if (combo.HasEditBox())
       box.ChangeValue(ui::ToWx(combo.GetEditText()));
   }
+}
+
+// The gallery's items are its element's shown ones, in their order.
+void FillGallery(wxRibbonGallery& gallery, const CMFCRibbonGalleryEx& element)
+{
+  gallery.Clear();
+  const RibbonSize size = element.GetItemSize();
+  int position = 0;
+  for (const auto& item : element.GetShownItems())
+    gallery.Append(ToWxBitmap(ToRibbonImage(item.image), size.cx), ++position);
+  const int selected = element.GetSelectedPosition();
+  gallery.SetSelection(selected >= 0 && selected < static_cast<int>(gallery.GetCount())
+                           ? gallery.GetItem(static_cast<unsigned>(selected))
+                           : nullptr);
+  gallery.Realize();
+}
+
+// The position of a gallery item, -1 for none.
+int PositionOf(wxRibbonGallery& gallery, const wxRibbonGalleryItem* item)
+{
+  for (unsigned i = 0; item != nullptr && i < gallery.GetCount(); ++i)
+    if (gallery.GetItem(i) == item)
+      return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace
@@ -117,7 +145,47 @@ wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
     });
     return control;
   }
+  if (const auto* galleryElement = dynamic_cast<const CMFCRibbonGalleryEx*>(element)) {
+    auto* gallery = new wxRibbonGallery(parent);
+    FillGallery(*gallery, *galleryElement);
+    gallery->Bind(wxEVT_RIBBONGALLERY_SELECTED, [this](wxRibbonGalleryEvent& event) {
+      Guarded("gallery click", [&] {
+        Shown* s = FindByControl(event.GetEventObject());
+        auto* element = s != nullptr ? Mutable<CMFCRibbonGalleryEx>(s->element) : nullptr;
+        if (element != nullptr && event.GetGalleryItem() != nullptr &&
+            element->SelectPosition(PositionOf(*event.GetGallery(), event.GetGalleryItem())))
+          NotifyCommand(s->commandId);
+      });
+    });
+    // The toolkit's gallery has no tip per item: the hovered item's tip becomes the gallery's.
+    gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED, [this](wxRibbonGalleryEvent& event) {
+      Guarded("gallery hover", [&] {
+        const Shown* s = FindByControl(event.GetEventObject());
+        const auto* element = s != nullptr ? dynamic_cast<const CMFCRibbonGalleryEx*>(s->element) : nullptr;
+        if (element == nullptr)
+          return;
+        const int position = PositionOf(*event.GetGallery(), event.GetGalleryItem());
+        const auto& items = element->GetShownItems();
+        event.GetGallery()->SetToolTip(position >= 0 && position < static_cast<int>(items.size())
+                                           ? ui::ToWx(items[static_cast<std::size_t>(position)].toolTip)
+                                           : ui::ToWx(s->toolTipTitle));
+      });
+    });
+    return gallery;
+  }
   return nullptr;
+}
+
+void CWxRibbonBackend::SetElementGallery(const CRibbonBaseElement& element, const std::vector<RibbonGalleryItem>&)
+{
+  // The pictures are the element's: the gallery is built again from it.
+  const Shown* shown = FindElement(element);
+  auto* gallery = shown != nullptr ? dynamic_cast<wxRibbonGallery*>(shown->control) : nullptr;
+  const auto* galleryElement = dynamic_cast<const CMFCRibbonGalleryEx*>(&element);
+  if (gallery == nullptr || galleryElement == nullptr)
+    return;
+  FillGallery(*gallery, *galleryElement);
+  RequestLayout();
 }
 
 void CWxRibbonBackend::OnComboChar(wxKeyEvent& event)
@@ -166,6 +234,16 @@ void CWxRibbonBackend::SyncValueControl(const Shown& shown)
     if (const auto* element = dynamic_cast<const CMFCRibbonCheckBoxEx*>(shown.element);
         element != nullptr && check->GetValue() != element->IsChecked())
       check->SetValue(element->IsChecked());
+  } else if (auto* gallery = dynamic_cast<wxRibbonGallery*>(shown.control)) {
+    // The program may select another item without telling.
+    if (const auto* element = dynamic_cast<const CMFCRibbonGalleryEx*>(shown.element)) {
+      const int selected = element->GetSelectedPosition();
+      wxRibbonGalleryItem* item = selected >= 0 && selected < static_cast<int>(gallery->GetCount())
+                                      ? gallery->GetItem(static_cast<unsigned>(selected))
+                                      : nullptr;
+      if (gallery->GetSelection() != item)
+        gallery->SetSelection(item);
+    }
   } else if (auto* control = dynamic_cast<wxSlider*>(shown.control)) {
     if (const auto* slider = dynamic_cast<const CMFCRibbonSliderEx*>(shown.element)) {
       const int maximum = std::max(slider->GetRangeMin(), slider->GetRangeMax());

@@ -4,11 +4,13 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/ribbon/gallery.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "libribbon/control_impl.h"
+#include "libribbon/wx/wx_color_palette.h"
 
 using namespace ribbon_wx_test;
 
@@ -321,4 +323,169 @@ TEST_F(WxRibbonValueControls, AButtonsGroupIsASmallBarOfItsOwnWhoseButtonsAnswer
   EXPECT_TRUE(f.fired.empty());
   right->SetText(L"To the right");
   EXPECT_EQ(shownRight.text, L"To the right");
+}
+
+namespace {
+
+CRibbonBitmap Solid(int size, unsigned char red)
+{
+  CRibbonBitmap picture;
+  picture.pixels = image::Bitmap(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      unsigned char* p = picture.pixels.row(y) + x * 4;
+      p[0] = red;
+      p[1] = 40;
+      p[2] = 90;
+      p[3] = 255;
+    }
+  return picture;
+}
+
+void GalleryEvent(wxRibbonGallery& gallery, wxEventType type, int position)
+{
+  wxRibbonGalleryEvent event(type, gallery.GetId(), &gallery,
+                             position >= 0 ? gallery.GetItem(static_cast<unsigned>(position)) : nullptr);
+  event.SetEventObject(&gallery);
+  gallery.ProcessWindowEvent(event);
+}
+
+}  // namespace
+
+TEST_F(WxRibbonValueControls, AGalleryIsBuiltAgainFromTheModelAndAClickSelectsTheIdShownThere)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Insert", L"Questions");
+  IRibbonGallery* gallery = panel->AddGallery(L"questionGallery");
+  const struct {
+    const wchar_t* id;
+    const wchar_t* group;
+  } items[] = {{L"single", L"Graded"}, {L"survey", L"Survey"}, {L"multiple", L"Graded"}};
+  unsigned char red = 10;
+  for (const auto& item : items) {
+    ASSERT_TRUE(gallery->AddItem(item.id, item.group));
+    ASSERT_TRUE(gallery->SetItemImage(item.id, Solid(32, red += 40)));
+    ASSERT_TRUE(gallery->SetItemToolTip(item.id, std::wstring(L"Add ") + item.id));
+  }
+  std::vector<std::pair<int, std::wstring>> seen;
+  gallery->AddEventHandler(
+      [&seen](IRibbonControl& control, RibbonControlEvent event) {
+        seen.emplace_back(event, dynamic_cast<IRibbonGallery&>(control).GetSelectedItem());
+      },
+      0);
+  f.Settle();
+  wxRibbonGallery* shown = ControlOf<wxRibbonGallery>(f.backend, gallery);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetCount(), 3u);
+  EXPECT_TRUE(f.backend.NotSupported().empty());
+
+  // Positions follow the groups: the hovered item's tip and the clicked item's id agree.
+  const struct {
+    int position;
+    const char* tip;
+    std::wstring id;
+  } cases[] = {{0, "Add single", L"single"}, {1, "Add multiple", L"multiple"}, {2, "Add survey", L"survey"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    GalleryEvent(*shown, wxEVT_RIBBONGALLERY_HOVER_CHANGED, c.position);
+    ASSERT_NE(shown->GetToolTip(), nullptr);
+    EXPECT_EQ(shown->GetToolTipText(), c.tip);
+    seen.clear();
+    GalleryEvent(*shown, wxEVT_RIBBONGALLERY_SELECTED, c.position);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, RibbonEventGalleryClick);
+    EXPECT_EQ(seen[0].second, c.id);
+  }
+
+  // A removed item goes from the toolkit's gallery; the program's selection shows.
+  ASSERT_TRUE(gallery->RemoveItem(L"single"));
+  EXPECT_EQ(shown->GetCount(), 2u);
+  ASSERT_TRUE(gallery->SelectItem(L"survey"));
+  f.backend.UpdateCommandUI();
+  EXPECT_EQ(shown->GetSelection(), shown->GetItem(1));
+}
+
+namespace {
+
+void MouseOn(wxWindow& window, wxEventType type, wxPoint point)
+{
+  wxMouseEvent mouse(type);
+  mouse.SetPosition(point);
+  mouse.SetEventObject(&window);
+  window.ProcessWindowEvent(mouse);
+}
+
+}  // namespace
+
+TEST_F(WxRibbonValueControls, TheColourPalettePreviewsUnderTheMouseAndAPickIsWhatTheFaceApplies)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"Format", L"Font");
+  IRibbonColorPicker* picker = panel->AddColorPicker(L"fontColor", L"Colour");
+  picker->AddColorsGroup(L"Theme", {0x0000FF, 0x00FF00, 0xFF0000}, false);
+  picker->AddColorsGroup(L"Standard", {0x808080, 0x000080}, false);
+  IRibbonButton* more = picker->AddSubButton(L"moreColors", L"More colours...", -1);
+  f.Watch(more, L"more colours");
+  struct Event {
+    int code;
+    COLORREF color, highlighted;
+    bool operator==(const Event&) const = default;
+  };
+  std::vector<Event> seen;
+  picker->AddEventHandler(
+      [&seen](IRibbonControl& control, RibbonControlEvent event) {
+        auto& c = dynamic_cast<IRibbonColorPicker&>(control);
+        seen.push_back(Event{event, c.GetColor(), c.GetHighlightedColor()});
+      },
+      0);
+  f.Settle();
+
+  const CWxRibbonBackend::Shown* shown =
+      f.backend.FindShown(*dynamic_cast<IControlEx<IRibbonColorPicker>&>(*picker).GetElement());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->buttonBar, nullptr);
+  wxRibbonButtonBarEvent open(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, shown->buttonId, shown->buttonBar,
+                              shown->buttonBar->GetItemById(shown->buttonId));
+  open.SetEventObject(shown->buttonBar);
+  shown->buttonBar->ProcessWindowEvent(open);
+  CWxColorPalette* palette = f.backend.GetColorPalette();
+  ASSERT_NE(palette, nullptr);
+  ASSERT_EQ(palette->GetColorCount(), 5);
+  // The second group starts a row of its own under its name.
+  EXPECT_GT(palette->GetBoxRect(3).y, palette->GetBoxRect(2).GetBottom());
+  EXPECT_EQ(palette->GetBoxRect(3).x, palette->GetBoxRect(0).x);
+  wxWindow& boxes = *palette->GetPaletteWindow();
+  const auto centre = [&](int index) {
+    const wxRect r = palette->GetBoxRect(index);
+    return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+  };
+
+  const struct {
+    const char* name;
+    wxEventType type;
+    int index;
+    std::vector<Event> expected;
+  } steps[] = {
+      {"hovering the second colour previews it", wxEVT_MOTION, 1, {{RibbonEventColorPickerAutomatic, kNoColor, 0x00FF00}}},
+      {"moving within the same box sends nothing", wxEVT_MOTION, 1, {}},
+      {"leaving ends the preview", wxEVT_LEAVE_WINDOW, -1, {{RibbonEventColorPickerOther, kNoColor, kNoColor}}},
+      {"a click picks the colour", wxEVT_LEFT_UP, 4, {{RibbonEventColorPickerColor, 0x000080, kNoColor}}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    seen.clear();
+    MouseOn(boxes, step.type, step.index >= 0 ? centre(step.index) : wxPoint(-5, -5));
+    EXPECT_EQ(seen, step.expected);
+  }
+  // The face applies the colour last picked.
+  seen.clear();
+  ClickButton(*shown);
+  EXPECT_EQ(seen, (std::vector<Event>{{RibbonEventColorPickerColor, 0x000080, kNoColor}}));
+
+  ASSERT_EQ(palette->GetItemButtons().size(), 1u);
+  EXPECT_EQ(palette->GetItemButtons()[0]->GetLabel(), "More colours...");
+  wxCommandEvent press(wxEVT_BUTTON, palette->GetItemButtons()[0]->GetId());
+  press.SetEventObject(palette->GetItemButtons()[0]);
+  palette->GetItemButtons()[0]->ProcessWindowEvent(press);
+  EXPECT_EQ(f.fired, std::vector<std::wstring>{L"more colours"});
 }

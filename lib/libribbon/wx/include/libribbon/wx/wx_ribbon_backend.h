@@ -17,11 +17,12 @@ namespace libribbon {
 class CWxQuickAccessStrip;
 class CWxApplicationMenu;
 class CWxRibbonTooltip;
+class CWxColorPalette;
 
 // The ribbon model shown on a wxRibbonBar. Pages and panels keep the model's order: inserting
 // a page or panel before the end, or changing what a panel holds, builds that part again from
 // the order kept here. Buttons stand in wxRibbonButtonBars (a separator starts a new one);
-// labels, edit boxes, links, combo boxes, check boxes and sliders are the toolkit's controls
+// labels, edit boxes, links, combo boxes, check boxes, sliders and galleries are the toolkit's controls
 // of their kind inside the panel; what the user does there goes to the element, then out as its
 // command. An element of a kind it cannot show is listed in NotSupported() and left out.
 class CWxRibbonBackend : public IRibbonBackend {
@@ -65,6 +66,8 @@ class CWxRibbonBackend : public IRibbonBackend {
   // What the bar was asked to show and could not, one line each.
   const std::vector<std::wstring>& NotSupported() const { return m_notSupported; }
   int LayoutPasses() const { return m_layoutPasses; }
+  // The colour button's palette opened last; null before any.
+  CWxColorPalette* GetColorPalette() const { return m_palette; }
   // The command of an item of the last sub-items' menu; 0 for none.
   int CommandOfMenuItem(int itemId) const;
 
@@ -113,6 +116,9 @@ class CWxRibbonBackend : public IRibbonBackend {
   void RemoveStatusElement(const CRibbonBaseElement& element) override;
   void RecalcStatusBarLayout() override {}
 
+  // The gallery is built again from its element's shown items.
+  void SetElementGallery(const CRibbonBaseElement& element, const std::vector<RibbonGalleryItem>& items) override;
+
   void RequestLayout() override;
   void RecalcLayout() override;
   void UpdateCommandUI() override;
@@ -160,6 +166,7 @@ class CWxRibbonBackend : public IRibbonBackend {
   // The shown element whose control raised an event; null once its panel was built again.
   Shown* FindByControl(const wxObject* control);
   void OnComboChar(wxKeyEvent& event);
+  void OpenColorPalette(const Shown& shown, wxRibbonButtonBarEvent& event);
   void PushButtonIcons(const Shown& shown);
   void BindTooltip(wxRibbonButtonBar& bar);
   void ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer);
@@ -176,6 +183,7 @@ class CWxRibbonBackend : public IRibbonBackend {
   wxRibbonButtonBar* m_tipBar = nullptr;
   int m_tipButton = 0;
   CWxApplicationMenu* m_menu = nullptr;
+  CWxColorPalette* m_palette = nullptr;  // a child of the bar, which deletes it
   std::function<std::wstring(int)> m_namer;
   int m_nextHandle = 0;
   std::vector<Page> m_pages;
