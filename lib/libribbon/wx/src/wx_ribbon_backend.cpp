@@ -762,6 +762,11 @@ void CWxRibbonBackend::ShowQuickAccess()
       copy.image = source->small;
       copy.disabledImage = DisabledOf(source->smallDisabled, source->small);
     }
+    if (const auto element = m_quickAccessElements.find(commandId); element != m_quickAccessElements.end()) {
+      copy.undo = dynamic_cast<CMFCRibbonUndoButtonEx*>(element->second);
+      if (copy.text.empty())
+        copy.text = element->second->GetText();
+    }
     copy.enabled = std::find(m_quickAccessDisabled.begin(), m_quickAccessDisabled.end(), commandId) ==
                    m_quickAccessDisabled.end();
     copies.push_back(std::move(copy));
@@ -782,6 +787,12 @@ void CWxRibbonBackend::SetQuickAccessCommandEnabled(int commandId, bool enabled)
     m_quickAccessDisabled.push_back(commandId);
   if (m_strip != nullptr)
     m_strip->SetEnabled(commandId, enabled);
+}
+
+void CWxRibbonBackend::SetQuickAccessElement(int commandId, CRibbonBaseElement* element)
+{
+  m_quickAccessElements[commandId] = element;
+  ShowQuickAccess();
 }
 
 void CWxRibbonBackend::SetApplicationButton(const std::wstring& toolTip)

@@ -372,9 +372,9 @@ TEST_F(WxRibbonBackend, TheStripShowsItsCommandsInOrderByName)
   ASSERT_EQ(copies.size(), 4u);
   const std::vector<std::wstring> ids = {copies[0].id, copies[1].id, copies[2].id, copies[3].id};
   EXPECT_EQ(ids, (std::vector<std::wstring>{L"save", L"", L"undo", L"print"}));
-  // A copy without picture shows its source's text; one whose source is on no page its id.
+  // A copy without picture shows its source's text; undo, on no page, its own element's.
   EXPECT_EQ(f.strip->FindButton(L"print")->GetLabel(), "Print");
-  EXPECT_EQ(f.strip->FindButton(L"undo")->GetLabel(), "undo");
+  EXPECT_EQ(f.strip->FindButton(L"undo")->GetLabel(), "Undo");
   EXPECT_EQ(f.strip->FindButton(L""), nullptr);
 
   f.fired.clear();

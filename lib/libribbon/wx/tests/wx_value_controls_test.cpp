@@ -11,6 +11,7 @@
 
 #include "libribbon/control_impl.h"
 #include "libribbon/wx/wx_color_palette.h"
+#include "libribbon/wx/wx_undo_list.h"
 
 using namespace ribbon_wx_test;
 
@@ -488,4 +489,83 @@ TEST_F(WxRibbonValueControls, TheColourPalettePreviewsUnderTheMouseAndAPickIsWha
   press.SetEventObject(palette->GetItemButtons()[0]);
   palette->GetItemButtons()[0]->ProcessWindowEvent(press);
   EXPECT_EQ(f.fired, std::vector<std::wstring>{L"more colours"});
+}
+
+namespace {
+
+void Press(wxWindow& button)
+{
+  wxCommandEvent press(wxEVT_BUTTON, button.GetId());
+  press.SetEventObject(&button);
+  button.ProcessWindowEvent(press);
+}
+
+}  // namespace
+
+TEST_F(WxRibbonValueControls, UndoOpensItsActionListWhoseLabelCountsTheChosenActions)
+{
+  WxRibbonFixture f;
+  IRibbonQuickAccessPanel& strip = *f.ribbon.GetQuickAccessPanel();
+  IRibbonUndoRedoButton* undo = strip.AddUndoButton(L"undo", L"Undo");
+  IRibbonUndoRedoButton* redo = strip.AddRedoButton(L"redo", L"Redo");
+  IRibbonButton* save = strip.AddButton(L"save");
+  undo->SetActionTexts(L"Undo 1 Action", L"Undo {N} Actions", L"Cancel");
+  for (const wchar_t* action : {L"Typing in question one of the quiz", L"Moving a slide", L"Deleting a slide"})
+    undo->AddAction(action);
+  redo->AddAction(L"Typing in question one of the quiz");
+  undo->SetMaxMenuWidth(60);
+  undo->Enable(true);
+  std::vector<int> counts;
+  undo->AddEventHandler(
+      [&counts](IRibbonControl& control, RibbonControlEvent) {
+        counts.push_back(dynamic_cast<IRibbonUndoRedoButton&>(control).GetLastActionCount());
+      },
+      0);
+  f.Settle();
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(f.strip->FindArrow(L"save"), nullptr);
+  wxButton* arrow = f.strip->FindArrow(L"undo");
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_TRUE(arrow->IsEnabled());
+
+  // The list is as wide as its widest text, unless the button caps it.
+  ASSERT_NE(f.strip->FindArrow(L"redo"), nullptr);
+  redo->Enable(true);
+  Press(*f.strip->FindArrow(L"redo"));
+  ASSERT_NE(f.strip->GetUndoList(), nullptr);
+  EXPECT_GT(f.strip->GetUndoList()->GetListWindow()->GetSize().x, 60);
+  Press(*arrow);
+  CWxUndoList* list = f.strip->GetUndoList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetListWindow()->GetSize().x, 60);
+  EXPECT_EQ(list->GetCountLabel()->GetLabel(), "Cancel");
+
+  wxWindow& rows = *list->GetListWindow();
+  const auto row = [&](int index) { return wxPoint(10, index * list->GetRowHeight() + list->GetRowHeight() / 2); };
+  const struct {
+    const char* name;
+    wxEventType type;
+    int index;
+    const char* label;
+  } steps[] = {
+      {"the second action chooses two", wxEVT_MOTION, 1, "Undo 2 Actions"},
+      {"the first chooses one", wxEVT_MOTION, 0, "Undo 1 Action"},
+      {"leaving chooses none", wxEVT_LEAVE_WINDOW, -1, "Cancel"},
+      {"the third chooses all", wxEVT_MOTION, 2, "Undo 3 Actions"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    MouseOn(rows, step.type, step.index >= 0 ? row(step.index) : wxPoint(-5, -5));
+    EXPECT_EQ(list->GetCountLabel()->GetLabel(), step.label);
+  }
+  EXPECT_TRUE(counts.empty());
+  MouseOn(rows, wxEVT_LEFT_UP, row(2));
+  EXPECT_EQ(counts, std::vector<int>{3});
+
+  // The face is one step whatever the list chose; a disabled undo has a disabled arrow.
+  counts.clear();
+  Press(*f.strip->FindButton(L"undo"));
+  EXPECT_EQ(counts, std::vector<int>{1});
+  undo->Enable(false);
+  EXPECT_FALSE(arrow->IsEnabled());
 }

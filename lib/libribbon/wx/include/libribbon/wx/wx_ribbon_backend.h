@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ class CWxRibbonBackend : public IRibbonBackend {
   void RequestLayout() override;
   void RecalcLayout() override;
   void UpdateCommandUI() override;
+  void SetQuickAccessElement(int commandId, CRibbonBaseElement* element) override;
   void NotifyCommand(int commandId) override;
 
  protected:
@@ -190,6 +192,7 @@ class CWxRibbonBackend : public IRibbonBackend {
   std::vector<int> m_menuCommands;
   std::vector<int> m_quickAccess;
   std::vector<int> m_quickAccessDisabled;
+  std::map<int, CRibbonBaseElement*> m_quickAccessElements;
   std::wstring m_applicationToolTip;
   std::vector<RibbonMenuEntry> m_applicationMenu;
   std::vector<std::wstring> m_notSupported;
