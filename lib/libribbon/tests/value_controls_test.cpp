@@ -542,6 +542,33 @@ TEST(RibbonFontComboBox, TypedNamesCompleteFromTheInstalledFamilies)
   EXPECT_EQ(edit.GetText(), completed.substr(0, 3) + L"q");
 }
 
+TEST(RibbonFontComboBox, AKeyTypedAfterTheCaretMovedGoesWhereTheCaretIs)
+{
+  CMFCRibbonFontComboBoxEx element(40001, {L"Arial", L"DejaVu Sans", L"DejaVu Serif"});
+  CMFCRibbonRichEditCtrlEx& edit = *element.GetEdit();
+  const struct {
+    const char* name;
+    std::wstring text;
+    int start, end;
+    wchar_t key;
+    std::wstring after;
+    int selStart, selEnd;
+  } cases[] = {
+      {"a key in the middle", L"DejaVu Sns", 8, 8, L'a', L"DejaVu Sans", 11, 11},
+      {"a backward selection is replaced", L"Dxx", 3, 1, L'e', L"DejaVu Sans", 2, 11},
+      {"a caret past the end is clamped to it", L"Ar", 9, 9, L'i', L"Arial", 3, 5},
+      {"backspace at the moved caret", L"DejaVu Sxans", 9, 9, CMFCRibbonRichEditCtrlEx::KeyBack, L"DejaVu Sans", 11, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit.SetTextAndSelection(c.text, c.start, c.end);
+    edit.OnKeyDown(c.key);
+    EXPECT_EQ(edit.GetText(), c.after);
+    EXPECT_EQ(edit.GetSelStart(), c.selStart);
+    EXPECT_EQ(edit.GetSelEnd(), c.selEnd);
+  }
+}
+
 // ---- undo and redo
 
 struct UndoFixture : ValueFixture {

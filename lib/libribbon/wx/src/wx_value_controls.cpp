@@ -208,7 +208,11 @@ void CWxRibbonBackend::OnComboChar(wxKeyEvent& event)
       return;
     }
     // The element's edit field completes the name; the control shows what it made of it.
+    // The user may have pasted or moved the caret since: the field starts from what is shown.
     CMFCRibbonRichEditCtrlEx& edit = *font->GetEdit();
+    long from = 0, to = 0;
+    box->GetSelection(&from, &to);
+    edit.SetTextAndSelection(box->GetValue().ToStdWstring(), static_cast<int>(from), static_cast<int>(to));
     edit.OnKeyDown(key);
     font->SetEditText(edit.GetText());
     if (font->GetCurSel() != box->GetSelection())

@@ -183,6 +183,15 @@ TEST_F(WxRibbonValueControls, TypingIntoTheFontComboCompletesAFamily)
   Type(*box, 0, WXK_BACK);
   EXPECT_EQ(box->GetValue(), "Dej");  // the typed letters in the family's own case
   EXPECT_EQ(fonts->GetCurSel(), chosen);
+
+  // A key typed where the user put the caret goes there.
+  box->ChangeValue("DejaVu Sns");
+  box->SetSelection(8, 8);
+  Type(*box, L'a');
+  EXPECT_EQ(box->GetValue(), "DejaVu Sans");
+  EXPECT_EQ(fonts->GetCurSel(), box->GetSelection());
+  ASSERT_TRUE(fonts->GetItem(fonts->GetCurSel(), family));
+  EXPECT_EQ(family, L"DejaVu Sans");
 }
 
 TEST_F(WxRibbonValueControls, ACheckBoxClickSetsTheModelAndFiresItsEvent)
