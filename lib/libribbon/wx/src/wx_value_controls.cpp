@@ -135,11 +135,41 @@ wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
                                  std::max(slider->GetRangeMin(), slider->GetRangeMax()), wxDefaultPosition,
                                  wxSize(slider->GetWidth(), -1));
     control->SetPageSize(slider->GetPageSize());
-    // Every step of the thumb, dragged or paged, is a move the user made.
+    // A drag goes through the element's press, moves and release, so the thumb can stop at
+    // the middle; the control then shows where the element put it.
+    control->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& event) {
+      Guarded("slider drag", [&] {
+        Shown* s = FindByControl(event.GetEventObject());
+        auto* element = s != nullptr ? Mutable<CMFCRibbonSliderEx>(s->element) : nullptr;
+        auto* slider = dynamic_cast<wxSlider*>(event.GetEventObject());
+        if (element == nullptr || slider == nullptr)
+          return;
+        if (element->GetPressedPart() != CMFCRibbonSliderEx::PartThumb)
+          element->OnLButtonDown(CMFCRibbonSliderEx::PartThumb);
+        element->OnMouseMove(event.GetPosition());
+        if (slider->GetValue() != element->GetPos())
+          slider->SetValue(element->GetPos());
+      });
+    });
+    control->Bind(wxEVT_SCROLL_THUMBRELEASE, [this](wxScrollEvent& event) {
+      Guarded("slider release", [&] {
+        Shown* s = FindByControl(event.GetEventObject());
+        auto* element = s != nullptr ? Mutable<CMFCRibbonSliderEx>(s->element) : nullptr;
+        auto* slider = dynamic_cast<wxSlider*>(event.GetEventObject());
+        if (element == nullptr || slider == nullptr)
+          return;
+        element->OnLButtonUp();
+        if (slider->GetValue() != element->GetPos())
+          slider->SetValue(element->GetPos());
+      });
+    });
+    // Any other step (a page, a key) is a position the user chose.
     control->Bind(wxEVT_SLIDER, [this](wxCommandEvent& event) {
       Guarded("slider", [&] {
         if (Shown* s = FindByControl(event.GetEventObject()))
-          if (auto* element = Mutable<CMFCRibbonSliderEx>(s->element))
+          if (auto* element = Mutable<CMFCRibbonSliderEx>(s->element);
+              element != nullptr && element->GetPressedPart() != CMFCRibbonSliderEx::PartThumb &&
+              element->GetPos() != event.GetInt())
             element->SetPosAndNotify(event.GetInt());
       });
     });

@@ -268,6 +268,56 @@ TEST_F(WxRibbonValueControls, MovingTheSliderSendsEachPositionAndTheModelsPositi
   EXPECT_EQ(control->GetValue(), 60);
 }
 
+TEST_F(WxRibbonValueControls, ADraggedThumbStopsAtTheMiddleWhenTheSliderSnaps)
+{
+  WxRibbonFixture f;
+  IRibbonPanelControls* panel = f.NewPanel(L"View", L"Zoom");
+  IRibbonSlider* slider = panel->AddSlider(L"zoomSlider", 0);
+  slider->SetSnapToMiddle(true);
+  std::vector<int> sent;
+  slider->AddEventHandler(
+      [&sent](IRibbonControl& c, RibbonControlEvent) { sent.push_back(dynamic_cast<IRibbonSlider&>(c).GetPos()); }, 0);
+  f.Settle();
+  wxSlider* control = ControlOf<wxSlider>(f.backend, slider);
+  ASSERT_NE(control, nullptr);
+  const auto scroll = [control](wxEventType type, int position) {
+    control->SetValue(position);
+    wxScrollEvent event(type, control->GetId(), position, wxHORIZONTAL);
+    event.SetEventObject(control);
+    control->ProcessWindowEvent(event);
+    // The toolkit reports the new value after the scroll event.
+    wxCommandEvent changed(wxEVT_SLIDER, control->GetId());
+    changed.SetInt(position);
+    changed.SetEventObject(control);
+    control->ProcessWindowEvent(changed);
+  };
+  const struct {
+    const char* name;
+    int dragTo;
+    int shown;
+    std::vector<int> sent;
+  } steps[] = {
+      {"below the band the thumb follows", 30, 30, {30}},
+      {"entering the band it stops at the middle", 45, 50, {50}},
+      {"inside the band it stays caught", 55, 50, {}},
+      {"past the band it follows again", 70, 70, {70}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    sent.clear();
+    scroll(wxEVT_SCROLL_THUMBTRACK, step.dragTo);
+    EXPECT_EQ(control->GetValue(), step.shown);
+    EXPECT_EQ(slider->GetPos(), step.shown);
+    EXPECT_EQ(sent, step.sent);
+  }
+  scroll(wxEVT_SCROLL_THUMBRELEASE, 70);
+  EXPECT_EQ(slider->GetPressedPart(), CMFCRibbonSliderEx::PartNone);
+  // A page step after the drag is a position of its own.
+  sent.clear();
+  scroll(wxEVT_SCROLL_PAGEUP, 60);
+  EXPECT_EQ(sent, std::vector<int>{60});
+}
+
 TEST_F(WxRibbonValueControls, TextTypedIntoAnEditBoxIsTheElementsText)
 {
   WxRibbonFixture f;
