@@ -137,32 +137,26 @@ wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
     control->SetPageSize(slider->GetPageSize());
     // A drag goes through the element's press, moves and release, so the thumb can stop at
     // the middle; the control then shows where the element put it.
-    control->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& event) {
+    const auto drag = [this](wxScrollEvent& event, bool release) {
       Guarded("slider drag", [&] {
         Shown* s = FindByControl(event.GetEventObject());
         auto* element = s != nullptr ? Mutable<CMFCRibbonSliderEx>(s->element) : nullptr;
         auto* slider = dynamic_cast<wxSlider*>(event.GetEventObject());
         if (element == nullptr || slider == nullptr)
           return;
-        if (element->GetPressedPart() != CMFCRibbonSliderEx::PartThumb)
-          element->OnLButtonDown(CMFCRibbonSliderEx::PartThumb);
-        element->OnMouseMove(event.GetPosition());
+        if (release) {
+          element->OnLButtonUp();
+        } else {
+          if (element->GetPressedPart() != CMFCRibbonSliderEx::PartThumb)
+            element->OnLButtonDown(CMFCRibbonSliderEx::PartThumb);
+          element->OnMouseMove(event.GetPosition());
+        }
         if (slider->GetValue() != element->GetPos())
           slider->SetValue(element->GetPos());
       });
-    });
-    control->Bind(wxEVT_SCROLL_THUMBRELEASE, [this](wxScrollEvent& event) {
-      Guarded("slider release", [&] {
-        Shown* s = FindByControl(event.GetEventObject());
-        auto* element = s != nullptr ? Mutable<CMFCRibbonSliderEx>(s->element) : nullptr;
-        auto* slider = dynamic_cast<wxSlider*>(event.GetEventObject());
-        if (element == nullptr || slider == nullptr)
-          return;
-        element->OnLButtonUp();
-        if (slider->GetValue() != element->GetPos())
-          slider->SetValue(element->GetPos());
-      });
-    });
+    };
+    control->Bind(wxEVT_SCROLL_THUMBTRACK, [drag](wxScrollEvent& event) { drag(event, false); });
+    control->Bind(wxEVT_SCROLL_THUMBRELEASE, [drag](wxScrollEvent& event) { drag(event, true); });
     // Any other step (a page, a key) is a position the user chose.
     control->Bind(wxEVT_SLIDER, [this](wxCommandEvent& event) {
       Guarded("slider", [&] {
