@@ -327,13 +327,7 @@ wxRibbonButtonBar* CWxRibbonBackend::NewButtonBar(Panel& panel, wxSizer& sizer)
   auto* bar = new wxRibbonButtonBar(panel.window);
   bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CWxRibbonBackend::OnButtonClicked, this);
   bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CWxRibbonBackend::OnDropDown, this);
-  bar->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-    Guarded("menu command", [&] {
-      const int commandId = CommandOfMenuItem(event.GetId());
-      if (m_listener != nullptr && commandId != 0)
-        m_listener->OnCommand(commandId);
-    });
-  });
+  bar->Bind(wxEVT_MENU, &CWxRibbonBackend::OnSubItemChosen, this);
   BindTooltip(*bar);
   sizer.Add(bar, 0, wxEXPAND);
   panel.made.push_back(bar);
@@ -442,13 +436,8 @@ void CWxRibbonBackend::OnDropDown(wxRibbonButtonBarEvent& event)
     }
     if (m_listener != nullptr)
       m_listener->OnDropDown(commandId);
-    // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
     wxMenu menu;
-    m_menuCommands.clear();
-    for (const RibbonSubItem& item : items) {
-      m_menuCommands.push_back(item.commandId);
-      menu.Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
-    }
+    FillSubItemsMenu(menu, items);
     PopupSubItems(event, menu);
   });
 }
@@ -483,12 +472,33 @@ void CWxRibbonBackend::OpenColorPalette(const Shown& shown, wxRibbonButtonBarEve
   m_palette->Popup();
 }
 
+void CWxRibbonBackend::FillSubItemsMenu(wxMenu& menu, const std::vector<RibbonSubItem>& items)
+{
+  // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
+  m_menuCommands.clear();
+  for (const RibbonSubItem& item : items) {
+    m_menuCommands.push_back(item.commandId);
+    menu.Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
+  }
+}
+
+void CWxRibbonBackend::OnSubItemChosen(wxCommandEvent& event)
+{
+  Guarded("menu command", [&] {
+    const int commandId = CommandOfMenuItem(event.GetId());
+    if (m_listener != nullptr && commandId != 0)
+      m_listener->OnCommand(commandId);
+  });
+}
+
 int CWxRibbonBackend::CommandOfMenuItem(int itemId) const
 {
   return itemId >= 1 && static_cast<std::size_t>(itemId) <= m_menuCommands.size() ? m_menuCommands[itemId - 1] : 0;
 }
 
 void CWxRibbonBackend::PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) { event.PopupMenu(&menu); }
+
+void CWxRibbonBackend::PopupGalleryMenu(wxWindow& gallery, wxMenu& menu) { gallery.PopupMenu(&menu); }
 
 RibbonPageHandle CWxRibbonBackend::AddPage(const std::wstring& name, int position)
 {

@@ -181,6 +181,22 @@ wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
           NotifyCommand(s->commandId);
       });
     });
+    // Its menu buttons open from the gallery's extension button.
+    gallery->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+      Guarded("gallery menu", [&] {
+        const Shown* s = FindByControl(event.GetEventObject());
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (s == nullptr || window == nullptr || s->subItems.empty())
+          return;
+        const std::vector<RibbonSubItem> items = s->subItems;  // the listener may change them
+        if (m_listener != nullptr)
+          m_listener->OnDropDown(s->commandId);
+        wxMenu menu;
+        FillSubItemsMenu(menu, items);
+        PopupGalleryMenu(*window, menu);
+      });
+    });
+    gallery->Bind(wxEVT_MENU, &CWxRibbonBackend::OnSubItemChosen, this);
     // The toolkit's gallery has no tip per item: the hovered item's tip becomes the gallery's.
     gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED, [this](wxRibbonGalleryEvent& event) {
       Guarded("gallery hover", [&] {

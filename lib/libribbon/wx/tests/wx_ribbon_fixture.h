@@ -32,7 +32,11 @@ class ChoosingBackend : public CWxRibbonBackend {
   std::vector<std::pair<int, std::wstring>> offered;
 
  protected:
-  void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) override
+  void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) override { Choose(*event.GetBar(), menu); }
+  void PopupGalleryMenu(wxWindow& gallery, wxMenu& menu) override { Choose(gallery, menu); }
+
+ private:
+  void Choose(wxWindow& owner, wxMenu& menu)
   {
     offered.clear();
     for (const wxMenuItem* item : menu.GetMenuItems())
@@ -40,8 +44,8 @@ class ChoosingBackend : public CWxRibbonBackend {
     if (choice < 0 || static_cast<std::size_t>(choice) >= menu.GetMenuItemCount())
       return;
     wxCommandEvent chosen(wxEVT_MENU, menu.FindItemByPosition(static_cast<std::size_t>(choice))->GetId());
-    chosen.SetEventObject(event.GetBar());
-    event.GetBar()->ProcessWindowEvent(chosen);
+    chosen.SetEventObject(&owner);
+    owner.ProcessWindowEvent(chosen);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "libribbon/control_impl.h"
+#include "libribbon/value_controls.h"
 #include "libribbon/wx/wx_color_palette.h"
 #include "libribbon/wx/wx_undo_list.h"
 
@@ -456,6 +457,20 @@ TEST_F(WxRibbonValueControls, AGalleryIsBuiltAgainFromTheModelAndAClickSelectsTh
     EXPECT_EQ(seen[0].first, RibbonEventGalleryClick);
     EXPECT_EQ(seen[0].second, c.id);
   }
+
+  // Its menu buttons open from the extension button and reach their own handlers.
+  IRibbonButton* more =
+      dynamic_cast<CRibbonGallery&>(*gallery).AddMenuButton(L"moreQuestions", L"More questions...", -1);
+  f.Watch(more, L"more questions");
+  shown = ControlOf<wxRibbonGallery>(f.backend, gallery);  // built again with its menu
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetCount(), 3u);
+  f.backend.choice = 0;
+  wxCommandEvent extension(wxEVT_BUTTON, shown->GetId());
+  extension.SetEventObject(shown);
+  shown->ProcessWindowEvent(extension);
+  EXPECT_EQ(f.backend.offered.size(), 1u);
+  EXPECT_EQ(f.fired, std::vector<std::wstring>{L"more questions"});
 
   // A removed item goes from the toolkit's gallery; the program's selection shows.
   ASSERT_TRUE(gallery->RemoveItem(L"single"));

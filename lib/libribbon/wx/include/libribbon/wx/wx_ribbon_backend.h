@@ -129,6 +129,8 @@ class CWxRibbonBackend : public IRibbonBackend {
  protected:
   // Shows the sub-items' menu under the drop-down; a test chooses from it instead.
   virtual void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu);
+  // Shows a gallery's menu buttons under its extension button.
+  virtual void PopupGalleryMenu(wxWindow& gallery, wxMenu& menu);
 
  private:
   struct Panel {
@@ -169,6 +171,9 @@ class CWxRibbonBackend : public IRibbonBackend {
   Shown* FindByControl(const wxObject* control);
   void OnComboChar(wxKeyEvent& event);
   void OpenColorPalette(const Shown& shown, wxRibbonButtonBarEvent& event);
+  // The sub-items' menu, its items numbered by position.
+  void FillSubItemsMenu(wxMenu& menu, const std::vector<RibbonSubItem>& items);
+  void OnSubItemChosen(wxCommandEvent& event);
   void PushButtonIcons(const Shown& shown);
   void BindTooltip(wxRibbonButtonBar& bar);
   void ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer);
