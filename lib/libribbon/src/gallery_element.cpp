@@ -129,6 +129,15 @@ bool CMFCRibbonGalleryEx::SelectGroupItem(const std::wstring& id)
   return false;
 }
 
+bool CMFCRibbonGalleryEx::SelectPosition(int position)
+{
+  if (position < 0 || position >= static_cast<int>(m_shownItems.size()))
+    return false;
+  m_selected = position;
+  Redraw();
+  return true;
+}
+
 std::wstring CMFCRibbonGalleryEx::GetSelectedGroupItem() const
 {
   if (m_selected < 0 || m_selected >= static_cast<int>(m_shownItems.size()))

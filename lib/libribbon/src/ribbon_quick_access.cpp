@@ -25,6 +25,8 @@ IRibbonUndoRedoButton* CRibbonQuickAccessPanel::AddUndoRedo(const std::wstring& 
   m_undoRedoButtons.push_back(button);
   m_panel.Add(button->GetElement());
   button->AddToQuickAccessToolBar();
+  if (IRibbonBackend* bar = m_ribbon->GetMFCRibbonBar())
+    bar->SetQuickAccessElement(button->GetElement()->GetID(), button->GetElement());
   // Nothing to undo yet: the strip shows the new button disabled.
   m_ribbon->SyncQuickAccessCopies();
   return button;

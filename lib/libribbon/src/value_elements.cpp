@@ -269,6 +269,14 @@ void CMFCRibbonRichEditCtrlEx::OnKeyDown(wchar_t key)
   Replace(m_text.substr(0, start) + key + m_text.substr(end));
 }
 
+void CMFCRibbonRichEditCtrlEx::SetTextAndSelection(const std::wstring& text, int selStart, int selEnd)
+{
+  m_text = text;
+  const int size = static_cast<int>(m_text.size());
+  m_selStart = std::clamp(std::min(selStart, selEnd), 0, size);
+  m_selEnd = std::clamp(std::max(selStart, selEnd), 0, size);
+}
+
 void CMFCRibbonRichEditCtrlEx::OnChange()
 {
   if (m_combo == nullptr || !m_completion || m_text.empty())

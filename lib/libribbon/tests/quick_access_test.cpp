@@ -62,6 +62,18 @@ TEST(RibbonQuickAccess, ButtonsGoOnTheStripWithTheirNumbers)
   EXPECT_EQ(undo->GetText(), L"Undo");
   EXPECT_EQ(redo->GetText(), L"Redo");
   EXPECT_EQ(save->GetText(), L"save");
+  // The strip is given the elements behind undo and redo, for their action lists.
+  const struct {
+    int commandId;
+    const wchar_t* text;
+  } lists[] = {{57643, L"Undo"}, {57644, L"Redo"}, {40001, L"Undo typing"}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.commandId);
+    const auto* element = dynamic_cast<const CMFCRibbonUndoButtonEx*>(f.backend.QuickAccessElement(list.commandId));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetText(), list.text);
+  }
+  EXPECT_EQ(f.backend.QuickAccessElement(40002), nullptr);
 
   int events = 0;
   undo->AddEventHandler([&](IRibbonControl&, RibbonControlEvent code) { events += code; }, 0);

@@ -421,6 +421,26 @@ TEST(RibbonGallery, AfterAMiddleItemGoesEveryIdKeepsItsImageAndTooltip)
   EXPECT_EQ(f.Shown(), (std::vector<std::wstring>{L"G a 10", L"G c 99", L"G d 40"}));
 }
 
+TEST(RibbonGallery, AClickedPositionSelectsTheIdShownThere)
+{
+  GalleryFixture f;
+  f.Add(L"single", L"Graded", 10);
+  f.Add(L"survey", L"Survey", 20);
+  f.Add(L"multiple", L"Graded", 30);
+  // Positions follow the groups, not the adding order.
+  const struct {
+    int position;
+    bool accepted;
+    std::wstring selected;
+  } clicks[] = {{2, true, L"survey"}, {1, true, L"multiple"}, {3, false, L"multiple"}, {-1, false, L"multiple"},
+                {0, true, L"single"}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(f.element->SelectPosition(c.position), c.accepted);
+    EXPECT_EQ(f.gallery->GetSelectedItem(), c.selected);
+  }
+}
+
 TEST(RibbonGallery, RemovingTheOnlyItemRemovesItsGroup)
 {
   GalleryFixture f;
@@ -520,6 +540,33 @@ TEST(RibbonFontComboBox, TypedNamesCompleteFromTheInstalledFamilies)
   // A name nothing begins with changes nothing.
   edit.OnKeyDown(L'q');
   EXPECT_EQ(edit.GetText(), completed.substr(0, 3) + L"q");
+}
+
+TEST(RibbonFontComboBox, AKeyTypedAfterTheCaretMovedGoesWhereTheCaretIs)
+{
+  CMFCRibbonFontComboBoxEx element(40001, {L"Arial", L"DejaVu Sans", L"DejaVu Serif"});
+  CMFCRibbonRichEditCtrlEx& edit = *element.GetEdit();
+  const struct {
+    const char* name;
+    std::wstring text;
+    int start, end;
+    wchar_t key;
+    std::wstring after;
+    int selStart, selEnd;
+  } cases[] = {
+      {"a key in the middle", L"DejaVu Sns", 8, 8, L'a', L"DejaVu Sans", 11, 11},
+      {"a backward selection is replaced", L"Dxx", 3, 1, L'e', L"DejaVu Sans", 2, 11},
+      {"a caret past the end is clamped to it", L"Ar", 9, 9, L'i', L"Arial", 3, 5},
+      {"backspace at the moved caret", L"DejaVu Sxans", 9, 9, CMFCRibbonRichEditCtrlEx::KeyBack, L"DejaVu Sans", 11, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit.SetTextAndSelection(c.text, c.start, c.end);
+    edit.OnKeyDown(c.key);
+    EXPECT_EQ(edit.GetText(), c.after);
+    EXPECT_EQ(edit.GetSelStart(), c.selStart);
+    EXPECT_EQ(edit.GetSelEnd(), c.selEnd);
+  }
 }
 
 // ---- undo and redo

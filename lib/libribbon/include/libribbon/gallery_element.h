@@ -51,6 +51,8 @@ class CMFCRibbonGalleryEx : public CMFCRibbonButtonImpl<CRibbonButtonElement> {
   bool SelectGroupItem(const std::wstring& id);
   // Empty when nothing is selected.
   std::wstring GetSelectedGroupItem() const;
+  // The user's click on a shown position; false, the selection kept, outside the items.
+  bool SelectPosition(int position);
   // Applies from the next change on.
   void SetItemSize(int width, int height) { m_itemSize = RibbonSize{width, height}; }
   RibbonSize GetItemSize() const { return m_itemSize; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,16 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   void UpdateCommandUI() override;
   void SetElementGallery(const CRibbonBaseElement& element, const std::vector<RibbonGalleryItem>& items) override;
   void NotifyCommand(int commandId) override;
+  void SetQuickAccessElement(int commandId, CRibbonBaseElement* element) override
+  {
+    m_quickAccessElements[commandId] = element;
+  }
+  // Null when the model named no element for the command.
+  CRibbonBaseElement* QuickAccessElement(int commandId) const
+  {
+    const auto it = m_quickAccessElements.find(commandId);
+    return it == m_quickAccessElements.end() ? nullptr : it->second;
+  }
 
   // What a test does as the user. Each answers false, and reports nothing, when the bar shows
   // no enabled element that could do it (a hidden page's elements cannot be clicked).
@@ -119,6 +130,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   int CommandUIUpdates() const { return m_commandUIUpdates; }
 
  private:
+  std::map<int, CRibbonBaseElement*> m_quickAccessElements;
   void Log(std::wstring call);
   Page* FindPage(RibbonPageHandle page);
   const Page* FindPage(RibbonPageHandle page) const;

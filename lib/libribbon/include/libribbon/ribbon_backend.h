@@ -121,6 +121,10 @@ class IRibbonBackend {
   // A command an element sends itself (a preview, a slider move): it reaches the listener as
   // a click does. Without a listener nothing happens.
   virtual void NotifyCommand(int /*commandId*/) {}
+  // The element behind a quick-access command that stands on no panel (undo and redo): the
+  // strip shows its own drop-down for it and passes the user's acts to it. The ribbon owns
+  // the element and outlives what the bar shows.
+  virtual void SetQuickAccessElement(int /*commandId*/, CRibbonBaseElement* /*element*/) {}
 };
 
 }  // namespace libribbon

@@ -130,6 +130,10 @@ class CMFCRibbonBarEx : public IRibbonBackend {
     m_bar.SetElementGallery(element, items);
   }
   void NotifyCommand(int commandId) override { m_bar.NotifyCommand(commandId); }
+  void SetQuickAccessElement(int commandId, CRibbonBaseElement* element) override
+  {
+    m_bar.SetQuickAccessElement(commandId, element);
+  }
 
   std::vector<int> GetQuickAccessCommands() const override { return m_bar.GetQuickAccessCommands(); }
   void SetQuickAccessCommands(const std::vector<int>& commandIds) override;

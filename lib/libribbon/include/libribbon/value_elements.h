@@ -286,6 +286,9 @@ class CMFCRibbonRichEditCtrlEx {
   void OnKeyDown(wchar_t key);
   // The text changed (typing or the program).
   void OnChange();
+  // What the field holds after the user changed it other than by a typed key (a paste, a
+  // click moving the caret): kept as it is, the selection clamped into it, nothing completed.
+  void SetTextAndSelection(const std::wstring& text, int selStart, int selEnd);
 
  private:
   void Replace(const std::wstring& text);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/hyperlink.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -11,7 +13,9 @@
 #include <ui/wx_window.h>
 
 #include "guarded.h"
+#include "libribbon/value_elements.h"
 #include "libribbon/wx/wx_application_menu.h"
+#include "libribbon/wx/wx_color_palette.h"
 #include "libribbon/wx/wx_quick_access_strip.h"
 #include "libribbon/wx/wx_ribbon_images.h"
 #include "libribbon/wx/wx_ribbon_tooltip.h"
@@ -36,6 +40,9 @@ CWxRibbonBackend::Shown Snapshot(const CRibbonBaseElement& element)
   shown.enabled = !element.IsDisabled();
   shown.toolTipTitle = element.GetToolTipText();
   shown.toolTipDescription = element.GetDescription();
+  if (const auto* group = dynamic_cast<const CMFCRibbonButtonsGroupEx*>(&element))
+    for (const auto& button : group->GetButtons())
+      shown.members.push_back(Snapshot(*button));
   if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(&element)) {
     shown.defaultCommand = button->IsDefaultCommand();
     for (const auto& item : button->GetSubItems())
@@ -123,32 +130,79 @@ CWxRibbonBackend::Panel* CWxRibbonBackend::FindPanel(RibbonPanelHandle panel, Pa
   return nullptr;
 }
 
-CWxRibbonBackend::Shown* CWxRibbonBackend::FindElement(const CRibbonBaseElement& element, Panel** owner)
+CWxRibbonBackend::Shown* CWxRibbonBackend::FindIf(const std::function<bool(const Shown&)>& match, Panel** owner)
 {
   for (Page& page : m_pages)
     for (Panel& panel : page.panels)
-      for (Shown& shown : panel.elements)
-        if (shown.element == &element) {
+      for (Shown& shown : panel.elements) {
+        Shown* found = match(shown) ? &shown : nullptr;
+        for (Shown& member : shown.members)
+          if (found == nullptr && match(member))
+            found = &member;
+        if (found != nullptr) {
           if (owner != nullptr)
             *owner = &panel;
-          return &shown;
+          return found;
         }
+      }
   return nullptr;
+}
+
+CWxRibbonBackend::Shown* CWxRibbonBackend::FindElement(const CRibbonBaseElement& element, Panel** owner)
+{
+  const auto same = [&element](const Shown& shown) { return shown.element == &element; };
+  if (Shown* found = FindIf(same, owner))
+    return found;
+  // A button added to a group after the group was placed is shown once the group is read again.
+  Panel* panel = nullptr;
+  Shown* group = FindIf(
+      [&element](const Shown& shown) {
+        const auto* g = dynamic_cast<const CMFCRibbonButtonsGroupEx*>(shown.element);
+        return g != nullptr && std::any_of(g->GetButtons().begin(), g->GetButtons().end(),
+                                           [&element](const auto& button) { return button.get() == &element; });
+      },
+      &panel);
+  if (group == nullptr || !ReadGroupAgain(*group))
+    return nullptr;
+  BuildPanel(*panel);
+  return FindIf(same, owner);
+}
+
+bool CWxRibbonBackend::ReadGroupAgain(Shown& group)
+{
+  const auto* element = dynamic_cast<const CMFCRibbonButtonsGroupEx*>(group.element);
+  if (element == nullptr)
+    return false;
+  const auto& buttons = element->GetButtons();
+  const bool same = buttons.size() == group.members.size() &&
+                    std::equal(buttons.begin(), buttons.end(), group.members.begin(),
+                               [](const auto& button, const Shown& member) { return button.get() == member.element; });
+  if (same)
+    return false;
+  std::vector<Shown> members;
+  for (const auto& button : buttons) {
+    const auto kept = std::find_if(group.members.begin(), group.members.end(),
+                                   [&button](const Shown& member) { return member.element == button.get(); });
+    members.push_back(kept != group.members.end() ? *kept : Snapshot(*button));
+  }
+  group.members = std::move(members);
+  return true;
+}
+
+CWxRibbonBackend::Shown* CWxRibbonBackend::FindOnBar(const wxRibbonButtonBar* bar, int buttonId)
+{
+  return FindIf([=](const Shown& shown) { return shown.buttonBar == bar && shown.buttonId == buttonId && buttonId != 0; });
 }
 
 const CWxRibbonBackend::Shown* CWxRibbonBackend::FindShown(const CRibbonBaseElement& element) const
 {
-  return const_cast<CWxRibbonBackend*>(this)->FindElement(element);
+  return const_cast<CWxRibbonBackend*>(this)->FindIf([&element](const Shown& shown) { return shown.element == &element; });
 }
 
 const CWxRibbonBackend::Shown* CWxRibbonBackend::FindSource(int commandId) const
 {
-  for (const Page& page : m_pages)
-    for (const Panel& panel : page.panels)
-      for (const Shown& shown : panel.elements)
-        if (shown.commandId == commandId)
-          return &shown;
-  return nullptr;
+  return const_cast<CWxRibbonBackend*>(this)->FindIf(
+      [commandId](const Shown& shown) { return shown.commandId == commandId; });
 }
 
 void CWxRibbonBackend::BuildAllPages(RibbonPageHandle active)
@@ -208,35 +262,47 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
     shown.buttonBar = nullptr;
     shown.buttonId = 0;
     shown.control = nullptr;
+    shown.label = nullptr;
     const CRibbonBaseElement& element = *shown.element;
     if (dynamic_cast<const CRibbonSeparatorElement*>(&element) != nullptr) {
       bar = nullptr;  // the next button starts a bar of its own
+    } else if (dynamic_cast<const CMFCRibbonButtonsGroupEx*>(&element) != nullptr) {
+      // A bar of its own with small buttons, as a group stands in one row.
+      wxRibbonButtonBar* group = NewButtonBar(panel, *sizer);
+      for (Shown& member : shown.members) {
+        AddButton(*group, member);
+        group->SetButtonMaxSizeClass(member.buttonId, wxRIBBON_BUTTONBAR_BUTTON_SMALL);
+      }
+      bar = nullptr;
+      continue;
     } else if (dynamic_cast<const CRibbonLabelElement*>(&element) != nullptr) {
       shown.control = new wxStaticText(panel.window, wxID_ANY, ui::ToWx(shown.text));
+    } else if (wxWindow* value = MakeValueControl(panel.window, shown)) {
+      shown.control = value;
+      if (shown.label != nullptr) {
+        panel.made.push_back(shown.label);
+        sizer->Add(shown.label, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+      }
     } else if (const auto* edit = dynamic_cast<const CRibbonEditElement*>(&element)) {
       shown.control = new wxTextCtrl(panel.window, wxID_ANY, ui::ToWx(edit->GetEditText()), wxDefaultPosition,
                                      wxSize(edit->GetWidth(), -1));
+      // What the user types is the element's text.
+      shown.control->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        Guarded("edit text", [&] {
+          if (Shown* s = FindByControl(event.GetEventObject()))
+            const_cast<CRibbonEditElement&>(dynamic_cast<const CRibbonEditElement&>(*s->element))
+                .SetEditText(event.GetString().ToStdWstring());
+        });
+      });
     } else if (const auto* link = dynamic_cast<const CRibbonLinkElement*>(&element)) {
       // The toolkit refuses a link without text and address; an empty one shows a blank.
       const std::wstring url = link->GetLink().empty() ? shown.text : link->GetLink();
       const std::wstring text = shown.text.empty() && url.empty() ? L" " : shown.text;
       shown.control = new wxHyperlinkCtrl(panel.window, wxID_ANY, ui::ToWx(text), ui::ToWx(url.empty() ? L" " : url));
     } else if (dynamic_cast<const CRibbonButtonElement*>(&element) != nullptr) {
-      if (bar == nullptr) {
-        bar = new wxRibbonButtonBar(panel.window);
-        bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CWxRibbonBackend::OnButtonClicked, this);
-        bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CWxRibbonBackend::OnDropDown, this);
-        bar->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-          Guarded("menu command", [&] {
-            const int commandId = CommandOfMenuItem(event.GetId());
-            if (m_listener != nullptr && commandId != 0)
-              m_listener->OnCommand(commandId);
-          });
-        });
-        BindTooltip(*bar);
-        sizer->Add(bar, 0, wxEXPAND);
-        panel.made.push_back(bar);
-      }
+      if (bar == nullptr)
+        bar = NewButtonBar(panel, *sizer);
       AddButton(*bar, shown);
       continue;
     } else {
@@ -256,11 +322,26 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
   panel.window->Realize();
 }
 
+wxRibbonButtonBar* CWxRibbonBackend::NewButtonBar(Panel& panel, wxSizer& sizer)
+{
+  auto* bar = new wxRibbonButtonBar(panel.window);
+  bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CWxRibbonBackend::OnButtonClicked, this);
+  bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CWxRibbonBackend::OnDropDown, this);
+  bar->Bind(wxEVT_MENU, &CWxRibbonBackend::OnSubItemChosen, this);
+  BindTooltip(*bar);
+  sizer.Add(bar, 0, wxEXPAND);
+  panel.made.push_back(bar);
+  return bar;
+}
+
 void CWxRibbonBackend::AddButton(wxRibbonButtonBar& bar, Shown& shown)
 {
   wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
   if (!shown.subItems.empty())
     kind = shown.defaultCommand ? wxRIBBON_BUTTON_HYBRID : wxRIBBON_BUTTON_DROPDOWN;
+  // The face applies the colour, the arrow opens the palette.
+  if (dynamic_cast<const CMFCRibbonColorButtonEx*>(shown.element) != nullptr)
+    kind = wxRIBBON_BUTTON_HYBRID;
   shown.buttonBar = &bar;
   shown.buttonId = static_cast<int>(bar.GetButtonCount()) + 1;
   const RibbonImage& large = shown.large.width > 0 ? shown.large : shown.small;
@@ -303,12 +384,7 @@ void CWxRibbonBackend::ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer)
     return;  // the tip stays where it opened while the pointer moves over its button
   m_tipBar = &bar;
   m_tipButton = buttonId;
-  const Shown* found = nullptr;
-  for (const Page& page : m_pages)
-    for (const Panel& panel : page.panels)
-      for (const Shown& shown : panel.elements)
-        if (shown.buttonBar == &bar && shown.buttonId == buttonId && buttonId != 0)
-          found = &shown;
+  const Shown* found = FindOnBar(&bar, buttonId);
   const auto* settings = found != nullptr ? dynamic_cast<const CMFCTooltipControl*>(found->element) : nullptr;
   if (found == nullptr ||
       (found->toolTipTitle.empty() && found->toolTipDescription.empty() && (settings == nullptr || !settings->HasPicture()))) {
@@ -332,41 +408,86 @@ void CWxRibbonBackend::PushButtonIcons(const Shown& shown)
 void CWxRibbonBackend::OnButtonClicked(wxRibbonButtonBarEvent& event)
 {
   Guarded("button click", [&] {
-    for (const Page& page : m_pages)
-      for (const Panel& panel : page.panels)
-        for (const Shown& shown : panel.elements)
-          if (shown.buttonBar == event.GetBar() && shown.buttonId == event.GetId()) {
-            if (m_listener != nullptr)
-              m_listener->OnCommand(shown.commandId);
-            return;
-          }
+    const Shown* shown = FindOnBar(event.GetBar(), event.GetId());
+    if (shown == nullptr)
+      return;
+    // The colour button's face sends its command itself, with the colour last picked.
+    if (const auto* color = dynamic_cast<const CMFCRibbonColorButtonEx*>(shown->element)) {
+      const_cast<CMFCRibbonColorButtonEx*>(color)->OnClick();
+      return;
+    }
+    if (m_listener != nullptr)
+      m_listener->OnCommand(shown->commandId);
   });
 }
 
 void CWxRibbonBackend::OnDropDown(wxRibbonButtonBarEvent& event)
 {
   Guarded("drop-down", [&] {
-    const Shown* found = nullptr;
-    for (const Page& page : m_pages)
-      for (const Panel& panel : page.panels)
-        for (const Shown& shown : panel.elements)
-          if (shown.buttonBar == event.GetBar() && shown.buttonId == event.GetId())
-            found = &shown;
+    const Shown* found = FindOnBar(event.GetBar(), event.GetId());
     if (found == nullptr)
       return;
     // Copied: the listener may change the button while its menu is open.
     const int commandId = found->commandId;
     const std::vector<RibbonSubItem> items = found->subItems;
+    if (dynamic_cast<const CMFCRibbonColorButtonEx*>(found->element) != nullptr) {
+      OpenColorPalette(*found, event);
+      return;
+    }
     if (m_listener != nullptr)
       m_listener->OnDropDown(commandId);
-    // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
     wxMenu menu;
-    m_menuCommands.clear();
-    for (const RibbonSubItem& item : items) {
-      m_menuCommands.push_back(item.commandId);
-      menu.Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
-    }
+    FillSubItemsMenu(menu, items);
     PopupSubItems(event, menu);
+  });
+}
+
+void CWxRibbonBackend::OpenColorPalette(const Shown& shown, wxRibbonButtonBarEvent& event)
+{
+  const CRibbonBaseElement* key = shown.element;
+  const auto& element = dynamic_cast<const CMFCRibbonColorButtonEx&>(*key);
+  if (m_listener != nullptr)
+    m_listener->OnDropDown(shown.commandId);
+  if (m_palette != nullptr)
+    m_palette->Destroy();
+  // The element may go while the palette is open: it is looked up at each act.
+  const auto color = [this, key]() -> CMFCRibbonColorButtonEx* {
+    const Shown* s = FindIf([key](const Shown& x) { return x.element == key; });
+    return s != nullptr ? const_cast<CMFCRibbonColorButtonEx*>(dynamic_cast<const CMFCRibbonColorButtonEx*>(s->element))
+                        : nullptr;
+  };
+  CWxColorPalette::Handlers handlers;
+  handlers.highlight = [color](int index) {
+    if (CMFCRibbonColorButtonEx* e = color())
+      e->NotifyHighlightListItem(index);
+  };
+  handlers.pick = [color](int index) {
+    if (CMFCRibbonColorButtonEx* e = color())
+      e->OnClickPaletteIcon(index);
+  };
+  handlers.command = [this](int commandId) { NotifyCommand(commandId); };
+  m_palette = new CWxColorPalette(m_bar, element, shown.subItems, std::move(handlers));
+  const wxRect rect = event.GetBar()->GetItemRect(event.GetId());
+  m_palette->Position(event.GetBar()->ClientToScreen(rect.GetBottomLeft()), wxSize(0, 0));
+  m_palette->Popup();
+}
+
+void CWxRibbonBackend::FillSubItemsMenu(wxMenu& menu, const std::vector<RibbonSubItem>& items)
+{
+  // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
+  m_menuCommands.clear();
+  for (const RibbonSubItem& item : items) {
+    m_menuCommands.push_back(item.commandId);
+    menu.Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
+  }
+}
+
+void CWxRibbonBackend::OnSubItemChosen(wxCommandEvent& event)
+{
+  Guarded("menu command", [&] {
+    const int commandId = CommandOfMenuItem(event.GetId());
+    if (m_listener != nullptr && commandId != 0)
+      m_listener->OnCommand(commandId);
   });
 }
 
@@ -376,6 +497,8 @@ int CWxRibbonBackend::CommandOfMenuItem(int itemId) const
 }
 
 void CWxRibbonBackend::PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) { event.PopupMenu(&menu); }
+
+void CWxRibbonBackend::PopupGalleryMenu(wxWindow& gallery, wxMenu& menu) { gallery.PopupMenu(&menu); }
 
 RibbonPageHandle CWxRibbonBackend::AddPage(const std::wstring& name, int position)
 {
@@ -539,7 +662,10 @@ void CWxRibbonBackend::SetElementText(const CRibbonBaseElement& element, const s
     shown->text = text;
     if (shown->buttonBar != nullptr)
       shown->buttonBar->SetButtonText(shown->buttonId, ui::ToWx(text));
-    else if (shown->control != nullptr && dynamic_cast<wxTextCtrl*>(shown->control) == nullptr)
+    else if (shown->label != nullptr)
+      shown->label->SetLabel(ui::ToWx(text));
+    else if (shown->control != nullptr && dynamic_cast<wxTextCtrl*>(shown->control) == nullptr &&
+             dynamic_cast<wxComboBox*>(shown->control) == nullptr)
       shown->control->SetLabel(ui::ToWx(text));
   }
 }
@@ -562,6 +688,8 @@ void CWxRibbonBackend::SetElementChecked(const CRibbonBaseElement& element, bool
     shown->checked = checked;
     if (shown->buttonBar != nullptr)
       shown->buttonBar->ToggleButton(shown->buttonId, checked);
+    else if (auto* box = dynamic_cast<wxCheckBox*>(shown->control))
+      box->SetValue(checked);
   }
 }
 
@@ -644,6 +772,11 @@ void CWxRibbonBackend::ShowQuickAccess()
       copy.image = source->small;
       copy.disabledImage = DisabledOf(source->smallDisabled, source->small);
     }
+    if (const auto element = m_quickAccessElements.find(commandId); element != m_quickAccessElements.end()) {
+      copy.undo = dynamic_cast<CMFCRibbonUndoButtonEx*>(element->second);
+      if (copy.text.empty())
+        copy.text = element->second->GetText();
+    }
     copy.enabled = std::find(m_quickAccessDisabled.begin(), m_quickAccessDisabled.end(), commandId) ==
                    m_quickAccessDisabled.end();
     copies.push_back(std::move(copy));
@@ -664,6 +797,12 @@ void CWxRibbonBackend::SetQuickAccessCommandEnabled(int commandId, bool enabled)
     m_quickAccessDisabled.push_back(commandId);
   if (m_strip != nullptr)
     m_strip->SetEnabled(commandId, enabled);
+}
+
+void CWxRibbonBackend::SetQuickAccessElement(int commandId, CRibbonBaseElement* element)
+{
+  m_quickAccessElements[commandId] = element;
+  ShowQuickAccess();
 }
 
 void CWxRibbonBackend::SetApplicationButton(const std::wstring& toolTip)
@@ -716,7 +855,18 @@ void CWxRibbonBackend::RecalcLayout()
 
 void CWxRibbonBackend::UpdateCommandUI()
 {
-  // States are pushed as they change; the toolkit only has to draw them again.
+  // States are pushed as they change; the value controls' items and values are read again
+  // (the model changes them without telling), then the toolkit draws.
+  for (Page& page : m_pages)
+    for (Panel& panel : page.panels) {
+      bool groupChanged = false;
+      for (Shown& shown : panel.elements) {
+        groupChanged = ReadGroupAgain(shown) || groupChanged;
+        SyncValueControl(shown);
+      }
+      if (groupChanged)
+        BuildPanel(panel);
+    }
   if (m_bar != nullptr)
     m_bar->Refresh();
 }

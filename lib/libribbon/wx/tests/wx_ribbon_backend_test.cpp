@@ -34,22 +34,6 @@ const CWxRibbonBackend::Shown& ShownOf(const CWxRibbonBackend& backend, TKind* c
   return *shown;
 }
 
-// A user's click on a button of the toolkit's bar: the pointer moves onto it, presses and lets
-// go. A disabled button sends nothing.
-void ClickButton(const CWxRibbonBackend::Shown& shown)
-{
-  wxRibbonButtonBar* bar = shown.buttonBar;
-  const wxRect rect = bar->GetItemRect(shown.buttonId);
-  const wxPoint point(rect.x + rect.width / 2, rect.y + 6);
-  for (const wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-    wxMouseEvent mouse(type);
-    mouse.SetPosition(point);
-    mouse.SetEventObject(bar);
-    mouse.SetId(bar->GetId());
-    bar->ProcessWindowEvent(mouse);
-  }
-}
-
 void OpenDropDown(const CWxRibbonBackend::Shown& shown)
 {
   wxRibbonButtonBarEvent event(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, shown.buttonId, shown.buttonBar,
@@ -388,9 +372,9 @@ TEST_F(WxRibbonBackend, TheStripShowsItsCommandsInOrderByName)
   ASSERT_EQ(copies.size(), 4u);
   const std::vector<std::wstring> ids = {copies[0].id, copies[1].id, copies[2].id, copies[3].id};
   EXPECT_EQ(ids, (std::vector<std::wstring>{L"save", L"", L"undo", L"print"}));
-  // A copy without picture shows its source's text; one whose source is on no page its id.
+  // A copy without picture shows its source's text; undo, on no page, its own element's.
   EXPECT_EQ(f.strip->FindButton(L"print")->GetLabel(), "Print");
-  EXPECT_EQ(f.strip->FindButton(L"undo")->GetLabel(), "undo");
+  EXPECT_EQ(f.strip->FindButton(L"undo")->GetLabel(), "Undo");
   EXPECT_EQ(f.strip->FindButton(L""), nullptr);
 
   f.fired.clear();

@@ -32,7 +32,11 @@ class ChoosingBackend : public CWxRibbonBackend {
   std::vector<std::pair<int, std::wstring>> offered;
 
  protected:
-  void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) override
+  void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) override { Choose(*event.GetBar(), menu); }
+  void PopupGalleryMenu(wxWindow& gallery, wxMenu& menu) override { Choose(gallery, menu); }
+
+ private:
+  void Choose(wxWindow& owner, wxMenu& menu)
   {
     offered.clear();
     for (const wxMenuItem* item : menu.GetMenuItems())
@@ -40,10 +44,26 @@ class ChoosingBackend : public CWxRibbonBackend {
     if (choice < 0 || static_cast<std::size_t>(choice) >= menu.GetMenuItemCount())
       return;
     wxCommandEvent chosen(wxEVT_MENU, menu.FindItemByPosition(static_cast<std::size_t>(choice))->GetId());
-    chosen.SetEventObject(event.GetBar());
-    event.GetBar()->ProcessWindowEvent(chosen);
+    chosen.SetEventObject(&owner);
+    owner.ProcessWindowEvent(chosen);
   }
 };
+
+// A user's click on a button of the toolkit's bar: the pointer moves onto it, presses and lets
+// go. A disabled button sends nothing.
+inline void ClickButton(const CWxRibbonBackend::Shown& shown)
+{
+  wxRibbonButtonBar* bar = shown.buttonBar;
+  const wxRect rect = bar->GetItemRect(shown.buttonId);
+  const wxPoint point(rect.x + rect.width / 2, rect.y + 6);
+  for (const wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent mouse(type);
+    mouse.SetPosition(point);
+    mouse.SetEventObject(bar);
+    mouse.SetId(bar->GetId());
+    bar->ProcessWindowEvent(mouse);
+  }
+}
 
 // The frame's part: a click's number back to the control's name, then fired on the ribbon.
 class FrameListener : public IRibbonBackendListener {

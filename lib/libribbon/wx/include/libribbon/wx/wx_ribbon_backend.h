@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,14 @@ namespace libribbon {
 class CWxQuickAccessStrip;
 class CWxApplicationMenu;
 class CWxRibbonTooltip;
+class CWxColorPalette;
 
 // The ribbon model shown on a wxRibbonBar. Pages and panels keep the model's order: inserting
 // a page or panel before the end, or changing what a panel holds, builds that part again from
 // the order kept here. Buttons stand in wxRibbonButtonBars (a separator starts a new one);
-// labels, edit boxes and links are the toolkit's controls of their kind inside the panel. An
-// element of a kind it cannot show is listed in NotSupported() and left out.
+// labels, edit boxes, links, combo boxes, check boxes, sliders and galleries are the toolkit's controls
+// of their kind inside the panel; what the user does there goes to the element, then out as its
+// command. An element of a kind it cannot show is listed in NotSupported() and left out.
 class CWxRibbonBackend : public IRibbonBackend {
  public:
   struct Shown {
@@ -40,6 +43,8 @@ class CWxRibbonBackend : public IRibbonBackend {
     wxRibbonButtonBar* buttonBar = nullptr;
     int buttonId = 0;  // its number inside its bar, by position, so equal commands never clash
     wxWindow* control = nullptr;
+    wxWindow* label = nullptr;  // a value control's caption before it
+    std::vector<Shown> members;  // a buttons group's buttons, on a bar of their own
   };
 
   CWxRibbonBackend() = default;
@@ -62,6 +67,8 @@ class CWxRibbonBackend : public IRibbonBackend {
   // What the bar was asked to show and could not, one line each.
   const std::vector<std::wstring>& NotSupported() const { return m_notSupported; }
   int LayoutPasses() const { return m_layoutPasses; }
+  // The colour button's palette opened last; null before any.
+  CWxColorPalette* GetColorPalette() const { return m_palette; }
   // The command of an item of the last sub-items' menu; 0 for none.
   int CommandOfMenuItem(int itemId) const;
 
@@ -110,14 +117,20 @@ class CWxRibbonBackend : public IRibbonBackend {
   void RemoveStatusElement(const CRibbonBaseElement& element) override;
   void RecalcStatusBarLayout() override {}
 
+  // The gallery is built again from its element's shown items.
+  void SetElementGallery(const CRibbonBaseElement& element, const std::vector<RibbonGalleryItem>& items) override;
+
   void RequestLayout() override;
   void RecalcLayout() override;
   void UpdateCommandUI() override;
+  void SetQuickAccessElement(int commandId, CRibbonBaseElement* element) override;
   void NotifyCommand(int commandId) override;
 
  protected:
   // Shows the sub-items' menu under the drop-down; a test chooses from it instead.
   virtual void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu);
+  // Shows a gallery's menu buttons under its extension button.
+  virtual void PopupGalleryMenu(wxWindow& gallery, wxMenu& menu);
 
  private:
   struct Panel {
@@ -138,12 +151,29 @@ class CWxRibbonBackend : public IRibbonBackend {
 
   Page* FindPage(RibbonPageHandle page);
   Panel* FindPanel(RibbonPanelHandle panel, Page** page = nullptr);
+  // The first shown element, or buttons-group member, that matches.
+  Shown* FindIf(const std::function<bool(const Shown&)>& match, Panel** panel = nullptr);
   Shown* FindElement(const CRibbonBaseElement& element, Panel** panel = nullptr);
+  Shown* FindOnBar(const wxRibbonButtonBar* bar, int buttonId);
+  wxRibbonButtonBar* NewButtonBar(Panel& panel, wxSizer& sizer);
+  // A group's members follow its element's buttons; true when they changed.
+  bool ReadGroupAgain(Shown& group);
   const Shown* FindSource(int commandId) const;
   void BuildAllPages(RibbonPageHandle active);
   void BuildPage(Page& page);
   void BuildPanel(Panel& panel);
   void AddButton(wxRibbonButtonBar& bar, Shown& shown);
+  // The toolkit control of a value element (combo, check box, slider), null for other kinds.
+  wxWindow* MakeValueControl(wxWindow* parent, Shown& shown);
+  // A value control shows the model's items and value again.
+  void SyncValueControl(const Shown& shown);
+  // The shown element whose control raised an event; null once its panel was built again.
+  Shown* FindByControl(const wxObject* control);
+  void OnComboChar(wxKeyEvent& event);
+  void OpenColorPalette(const Shown& shown, wxRibbonButtonBarEvent& event);
+  // The sub-items' menu, its items numbered by position.
+  void FillSubItemsMenu(wxMenu& menu, const std::vector<RibbonSubItem>& items);
+  void OnSubItemChosen(wxCommandEvent& event);
   void PushButtonIcons(const Shown& shown);
   void BindTooltip(wxRibbonButtonBar& bar);
   void ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer);
@@ -160,12 +190,14 @@ class CWxRibbonBackend : public IRibbonBackend {
   wxRibbonButtonBar* m_tipBar = nullptr;
   int m_tipButton = 0;
   CWxApplicationMenu* m_menu = nullptr;
+  CWxColorPalette* m_palette = nullptr;  // a child of the bar, which deletes it
   std::function<std::wstring(int)> m_namer;
   int m_nextHandle = 0;
   std::vector<Page> m_pages;
   std::vector<int> m_menuCommands;
   std::vector<int> m_quickAccess;
   std::vector<int> m_quickAccessDisabled;
+  std::map<int, CRibbonBaseElement*> m_quickAccessElements;
   std::wstring m_applicationToolTip;
   std::vector<RibbonMenuEntry> m_applicationMenu;
   std::vector<std::wstring> m_notSupported;
