@@ -110,7 +110,9 @@ const bool registered =
 // Named by the linker option of a static library, so that this object is always linked.
 extern \"C\" bool @anchor@() { return registered; }
 ")
-  set_source_files_properties(${output} PROPERTIES OBJECT_DEPENDS "${files}")
+  # Each table is a unit of its own: two in one unity batch would define the same file-local
+  # names.
+  set_source_files_properties(${output} PROPERTIES OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE ${output})
   # kmtutils_files holds the table that the entries are registered in.
   target_link_libraries(${target} PRIVATE kmtutils_files)
