@@ -17,6 +17,7 @@
 #include <publish/publish_lms_view.h>
 #include <testsupport/scratch_hives.h>
 #include <ui/fake_message_box.h>
+#include <ui/opener.h>
 #include <ui/wx_ui.h>
 #include <ui/wx_window.h>
 #include <win32/constants.h>
@@ -157,7 +158,16 @@ TEST_F(PublishPagesGui, BlackboardMovesTheDescriptionUpAndShowsTheLink)
   EXPECT_LT(group->GetRect().GetBottom(), normalGroup.GetBottom());
   EXPECT_EQ(group->GetRect().GetTop(), normalGroup.GetTop());
   EXPECT_TRUE(link->IsShown());
-  EXPECT_NE(lms_->BlackboardLink().GetUrl().find(L"https://"), std::wstring::npos);
+  // A click opens the building-block page, with the product's identification, in the browser.
+  ui::CFakeOpener opener;
+  ui::CScopedInstall<ui::IOpener> installedOpener(opener);
+  wxMouseEvent up(wxEVT_LEFT_UP);
+  up.SetEventObject(link);
+  link->GetEventHandler()->ProcessEvent(up);
+  ASSERT_EQ(opener.Opened().size(), 1u);
+  EXPECT_EQ(opener.Opened()[0].rfind(L"https://", 0), 0u);
+  EXPECT_NE(opener.Opened()[0].find(L"uid="), std::wstring::npos);
+  EXPECT_TRUE(lms_->BlackboardLink().IsVisited());
   for (int id : {kLmsLessonLabel, kLmsKeywordsLabel, kLmsLessonTitle, kLmsKeywords, kLmsCourseIdentifier,
                  kLmsCourseCreator, kLmsReportGroup, kLmsSuccessList, kLmsEditionList})
     EXPECT_FALSE(lms_->GetControlWindow(id)->IsShown()) << id;
