@@ -13,6 +13,7 @@ namespace publish {
 
 class CFtpSettingsDialog;
 class CFtpAccountDlg;
+class CSavePresetDlg;
 
 class IPublishDialogViews {
 public:
@@ -24,6 +25,8 @@ public:
   // The online service's login dialog over the controller: IDOK only after a successful
   // login. Views without it end the dialog as cancelled (2).
   virtual int RunTVOLoginDlg(ui::HWND /*parent*/, libtvonline::IOnlineLoginDlgController& /*controller*/) { return 2; }
+  // The preset name dialog; views without it end it as cancelled.
+  virtual int RunSavePresetDlg(ui::HWND /*parent*/, CSavePresetDlg& /*dialog*/) { return 2; }
 };
 
 // Installs the views (not owned; null removes them) and returns the ones replaced.

@@ -1,5 +1,7 @@
 #include "publish/ftp_dialog_views.h"
 
+#include "publish/publish_compression_view.h"
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -363,6 +365,11 @@ int CWxPublishDialogViews::RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dia
 int CWxPublishDialogViews::RunTVOLoginDlg(ui::HWND parent, libtvonline::IOnlineLoginDlgController& controller)
 {
   return libtvonline::RunTVOLoginDlg(parent, controller);
+}
+
+int CWxPublishDialogViews::RunSavePresetDlg(ui::HWND parent, CSavePresetDlg& dialog)
+{
+  return RunSavePresetDlgView(parent, dialog);
 }
 
 }  // namespace publish

@@ -105,6 +105,7 @@ public:
   int RunFtpSettingsDialog(ui::HWND parent, CFtpSettingsDialog& dialog) override;
   int RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dialog) override;
   int RunTVOLoginDlg(ui::HWND parent, libtvonline::IOnlineLoginDlgController& controller) override;
+  int RunSavePresetDlg(ui::HWND parent, CSavePresetDlg& dialog) override;
 };
 
 // Installs CWxPublishDialogViews for its lifetime (the program, on its UI thread).
