@@ -29,13 +29,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using publish_tests::WriteFile;
 using testsupport::ScratchFolder;
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class CFakePaths : public publish::IPathSettings {
 public:
