@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "publish/swf_generator.h"
 #include "ui/owner_window.h"
 
 namespace libLumbrel {
@@ -20,7 +21,6 @@ class IProgressManager;
 namespace publish {
 
 class ISettingsStandalone;
-class ISwfGenerator;
 
 // Makes the generator for an output Flash version; null for a version without one.
 using SwfGeneratorFactory = std::function<std::unique_ptr<ISwfGenerator>(
