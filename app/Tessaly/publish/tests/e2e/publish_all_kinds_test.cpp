@@ -38,7 +38,7 @@
 #include "publish/progress_manager.h"
 #include "publish/publisher.h"
 #include "publish/settings_standalone.h"
-#include "fake_engine_install.h"
+#include "publish_install.h"
 
 // The font library keeps its configuration for the process's life; that is no leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -49,39 +49,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::ScratchFolder;
 
-class CInstallPaths : public publish::IPathSettings {
-public:
-  explicit CInstallPaths(fs::path root) : root_(std::move(root)) {}
-  std::wstring GetInstallationFolder() const override { return (root_ / "install").wstring() + L"/"; }
-  std::wstring GetSkinsFolder() const override { return (root_ / "install" / "skins").wstring(); }
-  std::wstring GetTempFolder() const override { return (root_ / "temp").wstring() + L"/"; }
-  std::wstring GetPreloaderSwfPath() const override { return (root_ / "install/plugins/preloader.swf").wstring(); }
-  std::wstring GetPreloaderSwcPath() const override { return (root_ / "install/plugins/preloader.swc").wstring(); }
-  std::wstring GetHtmlConnectorSwfPath() const override { return (root_ / "install/plugins/html_connector.swf").wstring(); }
-  std::wstring GetHtmlConnectorSwcPath() const override { return (root_ / "install/plugins/htmlconnector.swc").wstring(); }
-
-private:
-  fs::path root_;
-};
-
-class CNoProgress : public IProgressManager {
-public:
-  bool Start(IProgressDlg*) override { return true; }
-  void Cancel() override {}
-  void SetCaption(const std::wstring&) override {}
-  void ProcessNextStep() override {}
-  void Finish() override {}
-  void ScheduleNextStep() override {}
-  void StopSteps() override {}
-};
-
-// A version-8 movie of the stage size: the test skin's core and module and the test connector.
-std::string Version8Movie(int width, int height)
-{
-  std::string movie = testsupport::MakeSwfMovie(width, height);
-  movie[3] = 8;
-  return movie;
-}
+using publish_e2e::CInstallPaths;
+using publish_e2e::CNoProgress;
 
 struct SwfReport {
   int exitCode = -1;
@@ -120,34 +89,8 @@ class AllKindsPublish : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    libLumbrel::RegisterEmbeddedSchemas();
     libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_LANGUAGE_FILE));
-    localserver::SetStartupTimeout(30s);
-    ASSERT_EQ(localserver::RegisterLocalServerClass(
-                  {libmediaconv::brosta::CLSID_MediaConverter, L"MediaConverter Class", L"", L""},
-                  kmtutils::DecodeUtf8(BROSTASVR_PROGRAM)),
-              0);
-    const fs::path engine = scratch.path() / "install/Velloc/libvelloc.so";
-    fs::create_directories(engine.parent_path());
-    fs::copy_file(VELLOC_ENGINE_LIBRARY, engine);
-    fs::permissions(engine, fs::perms(0755));
-    velloc_test::RegisterEngine(engine.wstring());
-    ASSERT_EQ(vlocsvr::RegisterServer(kmtutils::DecodeUtf8(VLOCSVR_PROGRAM)), 0);
-    libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath = engine.wstring();
-
-    scratch.write("install/skins/Test/skin.xml",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<sd:skin xmlns:sd=\"http://www.torvane.com/lumbrel/skin\" id=\"Test\" name=\"Test\" factoryName=\"\">"
-                  "<sd:modules><sd:module id=\"examora.ui.salad\" src=\"examora.ui.salad.swf\" swfVersion=\"8\"/></sd:modules>"
-                  "<sd:simplePreview><sd:background src=\"back.png\"/>"
-                  "<sd:slideArea left=\"0\" top=\"0\" width=\"720\" height=\"540\"/></sd:simplePreview>"
-                  "<sd:cores><sd:core src=\"core8.swf\" swfVersion=\"8\"/></sd:cores></sd:skin>");
-    // The module the all-kinds quiz names.
-    scratch.write("install/skins/Test/core8.swf", Version8Movie(720, 540));
-    scratch.write("install/skins/Test/examora.ui.salad.swf", Version8Movie(720, 540));
-    scratch.write("install/plugins/preloader.swf", ScratchFolder::read(TESSALY_PRELOADER_SWF));
-    scratch.write("install/plugins/html_connector.swf", Version8Movie(1, 1));
-    fs::create_directories(scratch.path() / "temp");
+    publish_e2e::InstallForPublishing(scratch.path(), publish_e2e::kAllKindsSkinModule);
     libLumbrel::TempBaseFolder() = (scratch.path() / "temp").wstring();
 
     archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
