@@ -184,4 +184,28 @@ TEST_F(AllKindsPublish, ZipHoldsTheWholeOutput)
       << listing;
 }
 
+// Flash 10 needs the AS3 compiler, which this platform lacks: the publish ends in the error
+// box with the compiler server's own sentence, and the earlier output stays as it was.
+TEST_F(AllKindsPublish, Flash10EndsInTheErrorBoxKeepingTheEarlierOutput)
+{
+  settings.GetOutputSettings().SetGenerateHtmlFile(true);
+  {
+    publish::CPublisher first(&settings, &core, &progress);
+    first.Publish(nullptr, nullptr, nullptr);
+  }
+  ASSERT_TRUE(box.Calls().empty());
+  const std::string movie = ScratchFolder::read(Output() / "unit3.swf");
+  const std::string page = ScratchFolder::read(Output() / "index.html");
+
+  settings.GetOutputSettings().SetFlashVersion(10);
+  publish::CPublisher second(&settings, &core, &progress);
+  second.Publish(nullptr, nullptr, nullptr);
+  ASSERT_EQ(box.Calls().size(), 1u);
+  const std::string text = kmtutils::EncodeUtf8(box.Calls()[0].text);
+  EXPECT_NE(text.find("ActionScript 3 SWF compilation is not available on this platform"), std::string::npos) << text;
+  EXPECT_EQ(kmtutils::EncodeUtf8(box.Calls()[0].caption), "Publishing Error");
+  EXPECT_EQ(ScratchFolder::read(Output() / "unit3.swf"), movie);
+  EXPECT_EQ(ScratchFolder::read(Output() / "index.html"), page);
+}
+
 }  // namespace

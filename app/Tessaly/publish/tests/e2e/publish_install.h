@@ -16,6 +16,7 @@
 #include <localserver/activation.h>
 #include <localserver/registration.h>
 #include <testsupport/quiz_archive_builder.h>
+#include <tarnsvr/tarn_movie_class.h>
 #include <vlocsvr/server_registration.h>
 
 #include "fake_engine_install.h"
@@ -84,16 +85,23 @@ inline void InstallForPublishing(const std::filesystem::path& root, const std::s
   if (vlocsvr::RegisterServer(kmtutils::DecodeUtf8(VLOCSVR_PROGRAM)) != 0)
     throw std::runtime_error("cannot register VlocSvr");
   libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath = engine.wstring();
+  if (tarnsvr::RegisterServer(kmtutils::DecodeUtf8(TARNSVR_PROGRAM)) != 0)
+    throw std::runtime_error("cannot register the AS3 compiler server");
 
   WriteBytes(root / "install/skins/Test/skin.xml",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<sd:skin xmlns:sd=\"http://www.torvane.com/lumbrel/skin\" id=\"Test\" name=\"Test\" factoryName=\"\">"
-             "<sd:modules><sd:module id=\"" + moduleId + "\" src=\"module8.swf\" swfVersion=\"8\"/></sd:modules>"
+             "<sd:modules><sd:module id=\"" + moduleId + "\" src=\"module8.swf\" swfVersion=\"8\"/>"
+             "<sd:module id=\"" + moduleId + "\" src=\"module9.swf\" swfVersion=\"9\"/></sd:modules>"
              "<sd:simplePreview><sd:background src=\"back.png\"/>"
              "<sd:slideArea left=\"0\" top=\"0\" width=\"720\" height=\"540\"/></sd:simplePreview>"
-             "<sd:cores><sd:core src=\"core8.swf\" swfVersion=\"8\"/></sd:cores></sd:skin>");
+             "<sd:cores><sd:core src=\"core8.swf\" swfVersion=\"8\"/><sd:core src=\"core9.swf\" swfVersion=\"9\"/>"
+             "</sd:cores></sd:skin>");
   WriteBytes(root / "install/skins/Test/core8.swf", Version8Movie(720, 540));
   WriteBytes(root / "install/skins/Test/module8.swf", Version8Movie(720, 540));
+  // The AS3 generator asks for version-9 pieces; the compiler stand-in refuses them anyway.
+  WriteBytes(root / "install/skins/Test/core9.swf", testsupport::MakeSwfMovie(720, 540));
+  WriteBytes(root / "install/skins/Test/module9.swf", testsupport::MakeSwfMovie(720, 540));
   std::ifstream preloader(TESSALY_PRELOADER_SWF, std::ios::binary);
   WriteBytes(root / "install/plugins/preloader.swf", std::string(std::istreambuf_iterator<char>(preloader), {}));
   WriteBytes(root / "install/plugins/html_connector.swf", Version8Movie(1, 1));
