@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,7 +26,6 @@
 #include "publish/publisher.h"
 #include "publish/settings_standalone.h"
 #include "publish_install.h"
-#include "testsupport/scratch_hives.h"
 #include "ui/fake_message_box.h"
 #include "ui/message_box.h"
 #include "ui/opener.h"
@@ -134,11 +134,13 @@ int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
   xerces_platform::CInitializer xerces;
-  testsupport::ScratchHives hives;
   g_bench.root = fs::temp_directory_path() / ("publish-zip-bench-" + std::to_string(getpid()));
   int status = 0;
   try {
     fs::create_directories(g_bench.root);
+    // The servers are registered in hives of this run only, never in the user's.
+    setenv("TESSALY_USER_HIVE", (g_bench.root / "user.db").c_str(), 1);
+    setenv("TESSALY_MACHINE_HIVE", (g_bench.root / "machine.db").c_str(), 1);
     g_bench.quiz = bench::BuildBenchQuiz(g_bench.root);
     publish_e2e::InstallForPublishing(g_bench.root, publish_e2e::kAllKindsSkinModule);
     libLumbrel::TempBaseFolder() = (g_bench.root / "temp").wstring();
