@@ -151,7 +151,17 @@ TEST_F(AllKindsPublish, As2HtmlFolderPlaysInEveryReader)
   EXPECT_GT(NumberAfter(report.json, "\"actualLength\": "), 1000);
   EXPECT_NE(report.json.find("\"errors\": []"), std::string::npos) << report.json.substr(report.json.size() - 400);
   EXPECT_NE(report.json.find("\"name\": \"ExportAssets\""), std::string::npos);
-  EXPECT_NE(report.json.find("sprPreloader"), std::string::npos);
+  // The first placement is the preloader, the model's depth 0 (the engine's first SWF depth),
+  // unscaled and unmoved.
+  const std::size_t place = report.json.find("{\"name\": \"PlaceObject2\"");
+  ASSERT_NE(place, std::string::npos);
+  const std::string first = report.json.substr(place, report.json.find('}', report.json.find("\"matrix\"", place) + 10) + 40 - place);
+  EXPECT_NE(first.find("\"depth\": 1,"), std::string::npos) << first;
+  EXPECT_NE(first.find("\"scaleX\": 65536, \"scaleY\": 65536, \"rotateSkew0\": 0, \"rotateSkew1\": 0, \"translateX\": 0, "
+                       "\"translateY\": 0"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("\"instanceName\": \"sprPreloader\""), std::string::npos) << first;
 
   // The quiz id travels in the start-up code as 36 characters without braces.
   const kmtutils::swf_content movie(swf.wstring());
