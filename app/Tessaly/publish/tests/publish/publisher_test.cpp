@@ -348,6 +348,19 @@ TEST_P(PublisherLms, PackageWithoutPageOrExe)
       ++named;
     }
     EXPECT_GT(named, 2);
+    // The manifest passes the ADL 1.2 schemas, loaded from files, without the network.
+    const std::string folder = TESSALY_SCORM_SCHEMAS "/scorm12edition/";
+    std::string driver = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n";
+    for (const auto& [uri, file] : std::vector<std::pair<std::string, std::string>>{
+             {"http://www.imsproject.org/xsd/imscp_rootv1p1p2", "imscp_rootv1p1p2.xsd"},
+             {"http://www.imsglobal.org/xsd/imsmd_rootv1p2p1", "imsmd_rootv1p2p1.xsd"},
+             {"http://www.adlnet.org/xsd/adlcp_rootv1p2", "adlcp_rootv1p2.xsd"}})
+      driver += "<xs:import namespace=\"" + uri + "\" schemaLocation=\"" + folder + file + "\"/>\n";
+    driver += "</xs:schema>\n";
+    const fs::path schema = scratch.write("adl12.xsd", driver);
+    EXPECT_EQ(testsupport::RunProgram({"/usr/bin/xmllint", "--nonet", "--noout", "--schema", schema.string(),
+                                       (Output() / "imsmanifest.xml").string()}),
+              0);
     EXPECT_NE(manifest.find("data/fonts/f1.swf"), std::string::npos);
   }
   for (const std::string& file : tree) {
