@@ -43,8 +43,21 @@ TEST(OutputFolder, StateTable)
       {"marker alone", [&](auto& s, auto&) { s.write("out/" + marker, ""); }, OutputFolderState::Ours},
       {"user's file", [](auto& s, auto&) { s.write("out/thesis.doc", "x"); }, OutputFolderState::Foreign},
       {"hidden user's file", [](auto& s, auto&) { s.write("out/.profile", "x"); }, OutputFolderState::Foreign},
-      {"marker is a folder",
+      // A tree of folders without a file holds nothing of the user's, whatever the names.
+      {"marker is an empty folder",
        [&](auto&, const fs::path& p) { fs::create_directories(p / marker); },
+       OutputFolderState::Empty},
+      {"only empty folders", [](auto&, const fs::path& p) { fs::create_directories(p / "a" / "b"); },
+       OutputFolderState::Empty},
+      {"file deep in folders", [](auto& s, auto&) { s.write("out/a/b/c/notes.txt", ""); }, OutputFolderState::Foreign},
+      {"marker folder holding a file", [&](auto& s, auto&) { s.write("out/" + marker + "/x", ""); },
+       OutputFolderState::Foreign},
+      {"link to a folder inside",
+       [](auto& s, const fs::path& p) {
+         fs::create_directory(s.path() / "real");
+         fs::create_directories(p);
+         fs::create_directory_symlink(s.path() / "real", p / "a");
+       },
        OutputFolderState::Foreign},
       {"marker is a link",
        [&](auto& s, const fs::path& p) {

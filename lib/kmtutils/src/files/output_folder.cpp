@@ -113,6 +113,39 @@ bool IsOutputFolderMarker(const std::wstring& path)
   return GetFileName(path) == kOutputFolderMarkerName;
 }
 
+namespace {
+
+constexpr int kMaxTreeDepth = 64;
+
+// Takes the descriptor. True when nothing but folders lies below it; links, files of any
+// kind, unreadable folders and trees deeper than kMaxTreeDepth count as files.
+bool TreeHoldsNoFile(int fd, int depth)
+{
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  bool none = depth < kMaxTreeDepth;
+  while (none) {
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) {
+      none = false;
+      break;
+    }
+    const int child = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    none = child >= 0 && TreeHoldsNoFile(child, depth + 1);
+  }
+  ::closedir(dir);
+  return none;
+}
+
+}  // namespace
+
 OutputFolderState GetOutputFolderState(const std::wstring& folder)
 {
   const auto native = posix::NativePath(WithoutFinalSeparators(folder));
@@ -145,7 +178,10 @@ OutputFolderState GetOutputFolderState(const std::wstring& folder)
   }
   ::closedir(dir);
   if (empty) return OutputFolderState::Empty;
-  return marked ? OutputFolderState::Ours : OutputFolderState::Foreign;
+  if (marked) return OutputFolderState::Ours;
+  // Folders without a single file in their whole tree hold nothing of the user's.
+  const int tree = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return tree >= 0 && TreeHoldsNoFile(tree, 0) ? OutputFolderState::Empty : OutputFolderState::Foreign;
 }
 
 bool WriteOutputFolderMarker(const std::wstring& folder)

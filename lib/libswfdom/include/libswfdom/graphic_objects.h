@@ -97,6 +97,7 @@ public:
   bool HasWidth() const { return hasWidth_; }
   bool HasHeight() const { return hasHeight_; }
   bool GetLockRoot() const { return lockRoot_; }
+  void SetLockRoot(bool lockRoot) { lockRoot_ = lockRoot; }
 
 private:
   explicit CSpritePrimitive(CMovieObject* movie);

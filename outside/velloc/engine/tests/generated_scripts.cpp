@@ -1,5 +1,8 @@
 #include "generated_scripts.h"
 
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "kmtutils/text.h"
@@ -75,54 +78,26 @@ std::string ReportTemplateScript(const std::u16string& reportXml)
   return "\tvar reportTemplate:String = \"\";\n\t" + lines + "\n";
 }
 
+// The publisher's own templates, read from its source folder, so that the engine compiles
+// exactly what a publish hands it.
+std::string PublishTemplate(const char* name)
+{
+  std::ifstream in(std::string(TESSALY_PUBLISH_TEMPLATES) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in || text.str().empty()) throw std::runtime_error(std::string("missing publish template ") + name);
+  return text.str();
+}
+
 std::string StartPreloaderScript(const std::string& preloaderSprite)
 {
-  static const char* const kTemplate =
-      "// Runs on every pass of the first frame; the preloader starts once.\n"
-      "this._highquality = 2;\n"
-      "var g_initialization;\n"
-      "var g_preloaderMovie;\n"
-      "var g_quizAPI;\n"
-      "\n"
-      "if (g_initialization == undefined)\n"
-      "{\n"
-      "\tg_initialization = true;\n"
-      "\tg_preloaderMovie = this.{PRELOADER_SPRITE};\n"
-      "\tg_preloaderMovie.startPreloader(this);\n"
-      "}\n";
-  return Replace(kTemplate, "{PRELOADER_SPRITE}", preloaderSprite);
+  return Replace(PublishTemplate("start_preloader.as"), "{PRELOADER_SPRITE}", preloaderSprite);
 }
 
 std::string InitQuizScript(const std::string& resourceInstance, const std::string& coreInstance, int width, int height,
                            const std::string& quizId, int frameRate, const std::string& plugins)
 {
-  static const char* const kTemplate =
-      "/* Starts the quiz once the resource movie is in place. */\n"
-      "if (g_initialization == true)\n"
-      "{\n"
-      "\tg_initialization = false;\n"
-      "\tg_quizAPI = {SHOW_RES_ID}.initQuiz({SHOW_CORE_ID}, {SHOW_PARENT_ID}, {WIDTH}, {HEIGHT}, \"{QUIZ_ID}\", true, true, {FRAME_RATE}, true);\n"
-      "\t{PLUGINS}\n"
-      "\tif (username != undefined)\n"
-      "\t{\n"
-      "\t\tg_quizAPI.setUserName(username);\n"
-      "\t}\n"
-      "\tif (email != undefined)\n"
-      "\t{\n"
-      "\t\tg_quizAPI.setUserEmail(email);\n"
-      "\t}\n"
-      "\tif (userid != undefined)\n"
-      "\t{\n"
-      "\t\tg_quizAPI.setUserId(userid);\n"
-      "\t}\n"
-      "\tg_quizAPI.startQuiz();\n"
-      "\tg_preloaderMovie.stopPreloader();\n"
-      "\tthis.getQuizAPI = function()\n"
-      "\t{\n"
-      "\t\treturn g_quizAPI;\n"
-      "\t};\n"
-      "}\n";
-  std::string text = kTemplate;
+  std::string text = PublishTemplate("init_quiz.as");
   // One pass per key, in a fixed order; no value holds a key.
   text = Replace(text, "{SHOW_RES_ID}", resourceInstance);
   text = Replace(text, "{SHOW_CORE_ID}", coreInstance);

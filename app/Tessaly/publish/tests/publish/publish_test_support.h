@@ -2,6 +2,8 @@
 // What the publishing tests share: a language file installed as the process's translator,
 // and typed looks into the per-user hive.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,5 +66,12 @@ inline void WriteDword(const std::wstring& key, const wchar_t* name, registry_st
 // Whether the per-user hive's files (the database and its write-ahead log) hold the text in
 // UTF-8, UTF-16LE or UTF-32LE.
 bool HiveHoldsText(const std::wstring& text);
+
+// Writes a file, making its folders, as the generators leave their outputs.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 }  // namespace publish_tests

@@ -1,0 +1,25 @@
+#pragma once
+// The benchmarks' large quiz: the all-kinds fixture's slides repeated to 500, with 200
+// pictures and a real file for every other asset, written as a quiz file.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+constexpr std::size_t kSlides = 500;
+constexpr int kPictures = 200;
+
+struct CBenchQuiz {
+  std::filesystem::path folder;
+  std::filesystem::path file;
+  std::filesystem::path schema;
+  std::filesystem::path extracted;
+  std::string xml;
+};
+
+// Writes bench.quiz (and quiz.xsd beside it) into the folder and prints its size.
+CBenchQuiz BuildBenchQuiz(const std::filesystem::path& folder);
+
+}  // namespace bench

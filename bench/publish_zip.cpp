@@ -1,0 +1,172 @@
+// Publishing the 500-slide, 200-picture quiz as a ZIP (AS2 through VlocSvr and the stand-in
+// engine, the media server, the page and the archive) beside, in the same run, the core's
+// GenerateFlashQuizResources alone and `zip -9 -r` of the unzipped output folder. It prints
+// the ratios of the wall times at the end. The servers are registered in scratch hives.
+//
+//   bench_publish_zip [Google Benchmark flags]
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_quiz.h"
+#include "kmtutils/paths.h"
+#include "libLumbrel/compression_settings.h"
+#include "libLumbrel/core.h"
+#include "libLumbrel/temp_base_folder.h"
+#include "publish/publisher.h"
+#include "publish/settings_standalone.h"
+#include "publish_install.h"
+#include "ui/fake_message_box.h"
+#include "ui/message_box.h"
+#include "ui/opener.h"
+#include "xerces_platform/initializer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CBench {
+  fs::path root;
+  bench::CBenchQuiz quiz;
+  publish::CSettingsStandalone* settings = nullptr;
+  libLumbrel::CCore* core = nullptr;
+};
+CBench g_bench;
+
+bool Publish(bool zip)
+{
+  publish::ISettingsStandalone& settings = *g_bench.settings;
+  settings.GetOutputSettings().SetZipFiles(zip);
+  settings.GetQuizSpecificSettings().SetFileName(zip ? L"zipped" : L"folder");
+  publish_e2e::CNoProgress progress;
+  ui::CFakeMessageBox box;
+  ui::CScopedMessageBox scopedBox(box);
+  publish::CPublisher publisher(&settings, g_bench.core, &progress);
+  publisher.Publish(nullptr, nullptr, nullptr);
+  return box.Calls().empty();
+}
+
+void BM_PublishZip(benchmark::State& state)
+{
+  for (auto _ : state)
+    if (!Publish(true)) {
+      state.SkipWithError("the publish showed an error");
+      break;
+    }
+  state.counters["zip_bytes"] = static_cast<double>(fs::file_size(g_bench.root / "Out/zipped/zipped.zip"));
+}
+BENCHMARK(BM_PublishZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_GenerateFlashQuizResources(benchmark::State& state)
+{
+  libLumbrel::CCompressionSettings compression;
+  const fs::path output = g_bench.root / "resources" / "quiz.swf";
+  fs::create_directories(output.parent_path());
+  for (auto _ : state)
+    g_bench.core->GetCurrentQuiz().GenerateFlashQuizResources(output.wstring(), compression, nullptr, nullptr, false);
+}
+BENCHMARK(BM_GenerateFlashQuizResources)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Zip9(benchmark::State& state)
+{
+  const fs::path folder = g_bench.root / "Out/folder";
+  const fs::path archive = g_bench.root / "reference.zip";
+  for (auto _ : state) {
+    fs::remove(archive);
+    std::vector<std::string> argv = {"/usr/bin/zip", "-9", "-r", "-q", archive.string(), "."};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    int status = -1;
+    const bool ran = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0 &&
+                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ran) {
+      state.SkipWithError("zip failed");
+      break;
+    }
+  }
+  state.counters["zip_bytes"] = static_cast<double>(fs::file_size(archive));
+}
+BENCHMARK(BM_Zip9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+class CRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (!run.error_occurred) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+  }
+  void PrintRatios() const
+  {
+    const auto ours = times_.find("BM_PublishZip");
+    for (const char* reference : {"BM_GenerateFlashQuizResources", "BM_Zip9"}) {
+      const auto found = times_.find(reference);
+      if (ours != times_.end() && found != times_.end() && found->second > 0)
+        std::printf("publish with ZIP / %s: %.2f\n", reference, ours->second / found->second);
+    }
+  }
+
+private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  xerces_platform::CInitializer xerces;
+  g_bench.root = fs::temp_directory_path() / ("publish-zip-bench-" + std::to_string(getpid()));
+  int status = 0;
+  try {
+    fs::create_directories(g_bench.root);
+    // The servers are registered in hives of this run only, never in the user's.
+    setenv("TESSALY_USER_HIVE", (g_bench.root / "user.db").c_str(), 1);
+    setenv("TESSALY_MACHINE_HIVE", (g_bench.root / "machine.db").c_str(), 1);
+    g_bench.quiz = bench::BuildBenchQuiz(g_bench.root);
+    publish_e2e::InstallForPublishing(g_bench.root, publish_e2e::kAllKindsSkinModule);
+    libLumbrel::TempBaseFolder() = (g_bench.root / "temp").wstring();
+    publish_e2e::CInstallPaths paths(g_bench.root);
+    publish::CScopedPathSettings scopedPaths(paths);
+    publish::CSettingsStandalone settings;
+    settings.GetDestinationSettings().SetOutputFolder((g_bench.root / "Out").wstring());
+    settings.GetOutputSettings().SetFlashVersion(8);
+    settings.GetOutputSettings().SetGenerateHtmlFile(true);
+    libLumbrel::CCore core;
+    core.OpenQuiz(g_bench.quiz.file.wstring());
+    ui::CFakeOpener opener;
+    ui::IOpener* previous = ui::Install(&opener);
+    g_bench.settings = &settings;
+    g_bench.core = &core;
+    // The unzipped output that the reference archives.
+    if (!Publish(false)) throw std::runtime_error("the folder publish showed an error");
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    ui::Install(previous);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_publish_zip: %s\n", e.what());
+    status = 1;
+  }
+  benchmark::Shutdown();
+  fs::remove_all(g_bench.root);
+  return status;
+}
