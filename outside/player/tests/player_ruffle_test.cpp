@@ -33,8 +33,8 @@ std::string Unavailable()
   return {};
 }
 
-// The graded quiz of the tests: 70 points (60 without the type-in slide), 60 percent to pass. Slide 2 allows two attempts;
-// slide 1 branches to slide 4 on a correct answer when the quiz asks for branching.
+// The graded quiz of the tests: 100 points (90 without the type-in slide), 60 percent to pass. Slide 2 allows two attempts;
+// slide 1 branches to slide 6 on a correct answer when the quiz asks for branching.
 std::string QuizXml(bool branching, bool typeIn = true)
 {
   const std::string branch = branching ? " enableBranching=\"true\" correctAnswerBranching=\"typein\"" : "";
@@ -50,6 +50,13 @@ std::string QuizXml(bool branching, bool typeIn = true)
          "<multipleResponseQuestion id=\"mr\" points=\"30\"><direction>Which are capitals?</direction><answers>"
          "<answer correct=\"true\">Rome</answer><answer correct=\"false\">Milan</answer><answer correct=\"true\">Madrid</answer>"
          "<answer correct=\"false\">Porto</answer></answers></multipleResponseQuestion>"
+         "<sequenceQuestion id=\"seq\" points=\"10\"><direction>Order by size, largest first.</direction><answers>"
+         "<answer>Tokyo</answer><answer>Paris</answer><answer>Oslo</answer></answers></sequenceQuestion>"
+         "<matchingQuestion id=\"mat\" points=\"20\"><direction>Match each country with its capital.</direction>"
+         "<premises><item id=\"fr\"><text>France</text></item><item id=\"es\"><text>Spain</text></item></premises>"
+         "<responses><item id=\"mad\"><text>Madrid</text></item><item id=\"par\"><text>Paris</text></item></responses>"
+         "<matches><match premiseId=\"fr\" responseId=\"par\"/><match premiseId=\"es\" responseId=\"mad\"/></matches>"
+         "</matchingQuestion>"
          + std::string(typeIn ? "<fillInTheBlankQuestion id=\"typein\" points=\"10\"><direction>Type the capital of Italy."
                                 "</direction><answers><answer>Rome</answer><answer>Roma</answer></answers></fillInTheBlankQuestion>"
                               : "") +
@@ -134,20 +141,22 @@ TEST(PlayerInRuffle, EverySlideIsReachedWithNextUpToTheResult)
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
   ScratchFolder folder;
   const fs::path movie = BuildQuizMovie(folder, QuizXml(false));
-  const Json played = Play(movie, {"--press", "start", "--press", "next", "--press", "next", "--press", "next", "--press", "next"},
-                           "result text");
+  std::vector<std::string> steps{"--press", "start"};
+  for (int i = 0; i < 6; ++i) steps.insert(steps.end(), {"--press", "next"});
+  const Json played = Play(movie, steps, "result text");
   ASSERT_TRUE(played.value("loaded", false)) << played.dump();
-  EXPECT_EQ(played["steps"], 5) << played.dump();
+  EXPECT_EQ(played["steps"], 7) << played.dump();
   ExpectNoScriptErrors(played);
   const std::vector<std::string> slides = Lines(played, "slide ");
   const std::vector<std::string> expected = {"slide start Capitals & Rivers", "slide 1 trueFalseQuestion",
                                              "slide 2 multipleChoiceQuestion", "slide 3 multipleResponseQuestion",
-                                             "slide 4 fillInTheBlankQuestion"};
+                                             "slide 4 sequenceQuestion", "slide 5 matchingQuestion",
+                                             "slide 6 fillInTheBlankQuestion"};
   EXPECT_EQ(slides, expected);
   // Nothing answered: nothing earned, and the learner reads so.
   EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{
-                                          "result 0 70 0 failed",
-                                          "result text Score: 0 of 70 points | Percentage: 0% | Passing score: 60% | You did not pass."}));
+                                          "result 0 100 0 failed",
+                                          "result text Score: 0 of 100 points | Percentage: 0% | Passing score: 60% | You did not pass."}));
 }
 
 struct LearnerCase {
@@ -178,26 +187,31 @@ TEST_P(PlayerLearner, ScoresTheAnswersAsTheQuizSettingsSay)
 
 // Steps are the names of the controls clicked in turn.
 const LearnerCase kLearners[] = {
+    // The sequence starts turned by one (Paris, Oslo, Tokyo): Tokyo moves up twice.
     {"AllCorrect",
-     {"choice1", "submit", "next", "choice2", "submit", "next", "choice1", "choice3", "submit", "next"},
-     "result 60 60 100 passed",
-     "Score: 60 of 60 points | Percentage: 100% | Passing score: 60% | You passed."},
-    // Two wrong attempts at the multiple choice; a wrong tick beside a right one earns nothing.
+     {"choice1", "submit", "next", "choice2", "submit", "next", "choice1", "choice3", "submit", "next", "up3", "up2", "submit",
+      "next", "select1", "option2", "select2", "option1", "submit", "next"},
+     "result 90 90 100 passed",
+     "Score: 90 of 90 points | Percentage: 100% | Passing score: 60% | You passed."},
+    // Two wrong attempts at the multiple choice; a wrong tick beside a right one earns nothing;
+    // the sequence as it came; the two capitals swapped.
     {"AllWrong",
      {"choice2", "submit", "next", "choice1", "submit", "choice3", "submit", "next", "choice1", "choice2", "choice4", "submit",
-      "next"},
-     "result 0 60 0 failed",
-     "Score: 0 of 60 points | Percentage: 0% | Passing score: 60% | You did not pass."},
-    // One of two capitals and no wrong one: half the points of the multiple response.
+      "next", "submit", "next", "select1", "option1", "select2", "option2", "submit", "next"},
+     "result 0 90 0 failed",
+     "Score: 0 of 90 points | Percentage: 0% | Passing score: 60% | You did not pass."},
+    // One of two capitals and no wrong one: half the multiple response; one of two matches:
+    // half the matching.
     {"PartialCredit",
-     {"choice1", "submit", "next", "choice2", "submit", "next", "choice3", "submit", "next"},
-     "result 45 60 75 passed",
-     "Score: 45 of 60 points | Percentage: 75% | Passing score: 60% | You passed."},
+     {"choice1", "submit", "next", "choice2", "submit", "next", "choice3", "submit", "next", "next", "select1", "option2",
+      "submit", "next"},
+     "result 55 90 61 passed",
+     "Score: 55 of 90 points | Percentage: 61% | Passing score: 60% | You passed."},
     // The multiple choice wrong first, right on its second attempt.
     {"OneRetryUsed",
-     {"next", "choice3", "submit", "choice2", "submit", "next", "next"},
-     "result 20 60 33 failed",
-     "Score: 20 of 60 points | Percentage: 33% | Passing score: 60% | You did not pass."},
+     {"next", "choice3", "submit", "choice2", "submit", "next", "next", "next", "next"},
+     "result 20 90 22 failed",
+     "Score: 20 of 90 points | Percentage: 22% | Passing score: 60% | You did not pass."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Graded, PlayerLearner, testing::ValuesIn(kLearners),
@@ -210,7 +224,7 @@ TEST(PlayerInRuffle, ACorrectAnswerBranchesToTheSlideItNames)
     const char* choice;
     const char* after;  // the slide shown after Next
   };
-  const Case cases[] = {{"choice1", "slide 4 fillInTheBlankQuestion"}, {"choice2", "slide 2 multipleChoiceQuestion"}};
+  const Case cases[] = {{"choice1", "slide 6 fillInTheBlankQuestion"}, {"choice2", "slide 2 multipleChoiceQuestion"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
     ScratchFolder folder;

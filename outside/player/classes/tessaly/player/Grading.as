@@ -2,7 +2,7 @@
 // correct, partly correct or incorrect. Responses are plain values the slide's inputs hold.
 class tessaly.player.Grading {
 	static var KINDS:Array = ["trueFalseQuestion", "multipleChoiceQuestion", "multipleResponseQuestion",
-			"fillInTheBlankQuestion"];
+			"fillInTheBlankQuestion", "sequenceQuestion", "matchingQuestion"];
 
 	static function isGradedKind(kind:String):Boolean {
 		for (var i:Number = 0; i < KINDS.length; i++) if (KINDS[i] == kind) return true;
@@ -22,6 +22,12 @@ class tessaly.player.Grading {
 			break;
 		case "fillInTheBlankQuestion":
 			fraction = typeIn(slide, response);
+			break;
+		case "sequenceQuestion":
+			fraction = partly(slide, sequence(slide, response));
+			break;
+		case "matchingQuestion":
+			fraction = partly(slide, matching(slide, response));
 			break;
 		}
 		var result:String = fraction >= 1 ? "correct" : (fraction > 0 ? "partial" : "incorrect");
@@ -46,6 +52,29 @@ class tessaly.player.Grading {
 		if (slide.acceptCorrectOnly) return 0;
 		var f:Number = (right - wrong) / wanted;
 		return f < 0 ? 0 : f;
+	}
+
+	// Partial credit unless the question accepts correct answers only.
+	static function partly(slide:Object, fraction:Number):Number {
+		return fraction < 1 && slide.acceptCorrectOnly ? 0 : fraction;
+	}
+
+	// The share of items in their own place; the order holds the items' indexes as shown.
+	static function sequence(slide:Object, order:Array):Number {
+		if (order == undefined || slide.choices.length == 0) return 0;
+		var right:Number = 0;
+		for (var i:Number = 0; i < slide.choices.length; i++) if (order[i] == i) right++;
+		return right / slide.choices.length;
+	}
+
+	// The share of premises given their matching response.
+	static function matching(slide:Object, chosen:Array):Number {
+		if (chosen == undefined || slide.premises.length == 0) return 0;
+		var right:Number = 0;
+		for (var i:Number = 0; i < slide.premises.length; i++) {
+			if (chosen[i] != undefined && chosen[i] == slide.premises[i].match) right++;
+		}
+		return right / slide.premises.length;
 	}
 
 	// Any accepted answer, compared without case and surrounding blanks.

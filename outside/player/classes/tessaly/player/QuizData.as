@@ -127,6 +127,32 @@ class tessaly.player.QuizData {
 			slide.choices.push({html: escapeHtml(text(list[i])), value: text(list[i]), correct: correct,
 					points: number(an.points, -1), percents: number(an.percents, -1)});
 		}
+		if (slide.kind == "matchingQuestion") readMatching(node, slide);
 		return slide;
+	}
+
+	// Premises and responses with their texts; each premise names the response it matches.
+	function readMatching(node:XMLNode, slide:Object):Void {
+		slide.premises = items(child(node, "premises"));
+		slide.responses = items(child(node, "responses"));
+		var matches:Array = children(child(node, "matches"), "match");
+		for (var i:Number = 0; i < slide.premises.length; i++) {
+			slide.premises[i].match = -1;
+			for (var m:Number = 0; m < matches.length; m++) {
+				if (matches[m].attributes.premiseId != slide.premises[i].id) continue;
+				for (var r:Number = 0; r < slide.responses.length; r++) {
+					if (slide.responses[r].id == matches[m].attributes.responseId) slide.premises[i].match = r;
+				}
+			}
+		}
+	}
+
+	static function items(list:XMLNode):Array {
+		var found:Array = [];
+		var nodes:Array = children(list, "item");
+		for (var i:Number = 0; i < nodes.length; i++) {
+			found.push({id: nodes[i].attributes.id, html: escapeHtml(text(child(nodes[i], "text")))});
+		}
+		return found;
 	}
 }

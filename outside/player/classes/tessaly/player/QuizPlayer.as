@@ -91,6 +91,7 @@ class tessaly.player.QuizPlayer {
 	}
 
 	function showSlide(index:Number):Void {
+		if (index != current) dropped = undefined;
 		current = index;
 		var slide:Object = data.slides[index];
 		newPage();
@@ -228,6 +229,10 @@ class tessaly.player.QuizPlayer {
 			return addChoices(slide, y);
 		case "fillInTheBlankQuestion":
 			return addTypeIn(slide, y);
+		case "sequenceQuestion":
+			return addSequence(slide, y);
+		case "matchingQuestion":
+			return addMatching(slide, y);
 		}
 		return y;
 	}
@@ -285,6 +290,87 @@ class tessaly.player.QuizPlayer {
 		if (responses[current] == undefined) responses[current] = [];
 		responses[current][i] = responses[current][i] != true;
 		showSlide(current);
+	}
+
+	// The items as shown, with Up and Down on each row. They start out of order: at random,
+	// or turned by one place in the test build so that a driven learner knows the order.
+	function addSequence(slide:Object, y:Number):Number {
+		var n:Number = slide.choices.length;
+		if (responses[slide.index] == undefined) {
+			var o:Array = [];
+			for (var i:Number = 0; i < n; i++) o.push((i + 1) % n);
+			if (!tracing) {
+				do {
+					for (var j:Number = n - 1; j > 0; j--) {
+						var k:Number = Math.floor(Math.random() * (j + 1));
+						var t = o[j];
+						o[j] = o[k];
+						o[k] = t;
+					}
+				} while (n > 1 && Grading.sequence(slide, o) == 1);
+			}
+			responses[slide.index] = o;
+		}
+		var shown:Array = responses[slide.index];
+		for (var p:Number = 0; p < n; p++) {
+			var row:TextField = addText("item" + (p + 1), (p + 1) + ". " + slide.choices[shown[p]].html, MARGIN + 110, y + 4,
+					width - 2 * MARGIN - 110, 24, 15);
+			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, y, 50, 26, moveBy(p, -1));
+			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, y, 50, 26, moveBy(p, 1));
+			y += 32;
+		}
+		return y;
+	}
+
+	function moveBy(position:Number, step:Number):Function {
+		return function (p:QuizPlayer) { p.swap(position, position + step); };
+	}
+
+	function swap(a:Number, b:Number):Void {
+		var o:Array = responses[current];
+		var t = o[a];
+		o[a] = o[b];
+		o[b] = t;
+		showSlide(current);
+	}
+
+	// A drop-down per premise: its button opens the list of responses below it.
+	function addMatching(slide:Object, y:Number):Number {
+		if (responses[slide.index] == undefined) responses[slide.index] = [];
+		var chosen:Array = responses[slide.index];
+		var half:Number = (width - 2 * MARGIN) / 2;
+		var open:Object = null;
+		for (var i:Number = 0; i < slide.premises.length; i++) {
+			addText("premise" + (i + 1), slide.premises[i].html, MARGIN, y + 4, half - 10, 24, 15);
+			var label:String = chosen[i] == undefined ? "Choose..." : slide.responses[chosen[i]].html;
+			addButton("select" + (i + 1), label, MARGIN + half, y, half, 26, openList(i));
+			if (dropped == i) open = {premise: i, y: y + 28};
+			y += 32;
+		}
+		if (open != null) {
+			for (var r:Number = 0; r < slide.responses.length; r++) {
+				addButton("option" + (r + 1), slide.responses[r].html, MARGIN + half, open.y + r * 28, half, 26,
+						pick(open.premise, r));
+			}
+		}
+		return y;
+	}
+
+	var dropped:Number;
+
+	function openList(premise:Number):Function {
+		return function (p:QuizPlayer) {
+			p.dropped = p.dropped == premise ? undefined : premise;
+			p.showSlide(p.current);
+		};
+	}
+
+	function pick(premise:Number, response:Number):Function {
+		return function (p:QuizPlayer) {
+			p.responses[p.current][premise] = response;
+			p.dropped = undefined;
+			p.showSlide(p.current);
+		};
 	}
 
 	function addTypeIn(slide:Object, y:Number):Number {
@@ -368,7 +454,8 @@ class tessaly.player.QuizPlayer {
 		face._height = h;
 		var text:TextField = button.createTextField("label", 1, 0, 7, w, h - 7);
 		styleField(text, 15, 0xffffff, "center");
-		text.text = label;
+		text.html = true;
+		text.htmlText = label;
 		var self:QuizPlayer = this;
 		button.onRelease = function () { action(self); };
 		report(name, x + w / 2, y + h / 2);
