@@ -33,8 +33,8 @@ std::string Unavailable()
   return {};
 }
 
-// The graded quiz of the tests: 100 points (90 without the type-in slide), 60 percent to pass. Slide 2 allows two attempts;
-// slide 1 branches to slide 6 on a correct answer when the quiz asks for branching.
+// The graded quiz of the tests: 110 points (100 without the type-in slide), 60 percent to pass. Slide 2 allows two attempts;
+// slide 1 branches to slide 7 on a correct answer when the quiz asks for branching.
 std::string QuizXml(bool branching, bool typeIn = true)
 {
   const std::string branch = branching ? " enableBranching=\"true\" correctAnswerBranching=\"typein\"" : "";
@@ -57,6 +57,10 @@ std::string QuizXml(bool branching, bool typeIn = true)
          "<responses><item id=\"mad\"><text>Madrid</text></item><item id=\"par\"><text>Paris</text></item></responses>"
          "<matches><match premiseId=\"fr\" responseId=\"par\"/><match premiseId=\"es\" responseId=\"mad\"/></matches>"
          "</matchingQuestion>"
+         "<multipleChoiceTextQuestion id=\"mct\" points=\"10\"><direction>Complete the sentence.</direction><details>"
+         "<text2 value=\"The\"/><blank2 correctAnswerIndex=\"1\"><answer>Thames</answer><answer>Seine</answer></blank2>"
+         "<text2 value=\"flows through\"/><blank2 correctAnswerIndex=\"0\"><answer>Paris</answer><answer>London</answer>"
+         "</blank2><text2 value=\".\"/></details></multipleChoiceTextQuestion>"
          + std::string(typeIn ? "<fillInTheBlankQuestion id=\"typein\" points=\"10\"><direction>Type the capital of Italy."
                                 "</direction><answers><answer>Rome</answer><answer>Roma</answer></answers></fillInTheBlankQuestion>"
                               : "") +
@@ -142,21 +146,21 @@ TEST(PlayerInRuffle, EverySlideIsReachedWithNextUpToTheResult)
   ScratchFolder folder;
   const fs::path movie = BuildQuizMovie(folder, QuizXml(false));
   std::vector<std::string> steps{"--press", "start"};
-  for (int i = 0; i < 6; ++i) steps.insert(steps.end(), {"--press", "next"});
+  for (int i = 0; i < 7; ++i) steps.insert(steps.end(), {"--press", "next"});
   const Json played = Play(movie, steps, "result text");
   ASSERT_TRUE(played.value("loaded", false)) << played.dump();
-  EXPECT_EQ(played["steps"], 7) << played.dump();
+  EXPECT_EQ(played["steps"], 8) << played.dump();
   ExpectNoScriptErrors(played);
   const std::vector<std::string> slides = Lines(played, "slide ");
   const std::vector<std::string> expected = {"slide start Capitals & Rivers", "slide 1 trueFalseQuestion",
                                              "slide 2 multipleChoiceQuestion", "slide 3 multipleResponseQuestion",
                                              "slide 4 sequenceQuestion", "slide 5 matchingQuestion",
-                                             "slide 6 fillInTheBlankQuestion"};
+                                             "slide 6 multipleChoiceTextQuestion", "slide 7 fillInTheBlankQuestion"};
   EXPECT_EQ(slides, expected);
   // Nothing answered: nothing earned, and the learner reads so.
   EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{
-                                          "result 0 100 0 failed",
-                                          "result text Score: 0 of 100 points | Percentage: 0% | Passing score: 60% | You did not pass."}));
+                                          "result 0 110 0 failed",
+                                          "result text Score: 0 of 110 points | Percentage: 0% | Passing score: 60% | You did not pass."}));
 }
 
 struct LearnerCase {
@@ -190,28 +194,30 @@ const LearnerCase kLearners[] = {
     // The sequence starts turned by one (Paris, Oslo, Tokyo): Tokyo moves up twice.
     {"AllCorrect",
      {"choice1", "submit", "next", "choice2", "submit", "next", "choice1", "choice3", "submit", "next", "up3", "up2", "submit",
-      "next", "select1", "option2", "select2", "option1", "submit", "next"},
-     "result 90 90 100 passed",
-     "Score: 90 of 90 points | Percentage: 100% | Passing score: 60% | You passed."},
+      "next", "select1", "option2", "select2", "option1", "submit", "next", "blank1", "option2", "blank2", "option1", "submit",
+      "next"},
+     "result 100 100 100 passed",
+     "Score: 100 of 100 points | Percentage: 100% | Passing score: 60% | You passed."},
     // Two wrong attempts at the multiple choice; a wrong tick beside a right one earns nothing;
     // the sequence as it came; the two capitals swapped.
     {"AllWrong",
      {"choice2", "submit", "next", "choice1", "submit", "choice3", "submit", "next", "choice1", "choice2", "choice4", "submit",
-      "next", "submit", "next", "select1", "option1", "select2", "option2", "submit", "next"},
-     "result 0 90 0 failed",
-     "Score: 0 of 90 points | Percentage: 0% | Passing score: 60% | You did not pass."},
+      "next", "submit", "next", "select1", "option1", "select2", "option2", "submit", "next", "blank1", "option1", "blank2",
+      "option2", "submit", "next"},
+     "result 0 100 0 failed",
+     "Score: 0 of 100 points | Percentage: 0% | Passing score: 60% | You did not pass."},
     // One of two capitals and no wrong one: half the multiple response; one of two matches:
-    // half the matching.
+    // half the matching; one of two blanks: half the sentence. 60 of 100 just passes.
     {"PartialCredit",
      {"choice1", "submit", "next", "choice2", "submit", "next", "choice3", "submit", "next", "next", "select1", "option2",
-      "submit", "next"},
-     "result 55 90 61 passed",
-     "Score: 55 of 90 points | Percentage: 61% | Passing score: 60% | You passed."},
+      "submit", "next", "blank1", "option2", "submit", "next"},
+     "result 60 100 60 passed",
+     "Score: 60 of 100 points | Percentage: 60% | Passing score: 60% | You passed."},
     // The multiple choice wrong first, right on its second attempt.
     {"OneRetryUsed",
-     {"next", "choice3", "submit", "choice2", "submit", "next", "next", "next", "next"},
-     "result 20 90 22 failed",
-     "Score: 20 of 90 points | Percentage: 22% | Passing score: 60% | You did not pass."},
+     {"next", "choice3", "submit", "choice2", "submit", "next", "next", "next", "next", "next"},
+     "result 20 100 20 failed",
+     "Score: 20 of 100 points | Percentage: 20% | Passing score: 60% | You did not pass."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Graded, PlayerLearner, testing::ValuesIn(kLearners),
@@ -224,7 +230,7 @@ TEST(PlayerInRuffle, ACorrectAnswerBranchesToTheSlideItNames)
     const char* choice;
     const char* after;  // the slide shown after Next
   };
-  const Case cases[] = {{"choice1", "slide 6 fillInTheBlankQuestion"}, {"choice2", "slide 2 multipleChoiceQuestion"}};
+  const Case cases[] = {{"choice1", "slide 7 fillInTheBlankQuestion"}, {"choice2", "slide 2 multipleChoiceQuestion"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
     ScratchFolder folder;

@@ -2,7 +2,8 @@
 // correct, partly correct or incorrect. Responses are plain values the slide's inputs hold.
 class tessaly.player.Grading {
 	static var KINDS:Array = ["trueFalseQuestion", "multipleChoiceQuestion", "multipleResponseQuestion",
-			"fillInTheBlankQuestion", "sequenceQuestion", "matchingQuestion"];
+			"fillInTheBlankQuestion", "sequenceQuestion", "matchingQuestion",
+			"multipleChoiceTextQuestion"];
 
 	static function isGradedKind(kind:String):Boolean {
 		for (var i:Number = 0; i < KINDS.length; i++) if (KINDS[i] == kind) return true;
@@ -28,6 +29,9 @@ class tessaly.player.Grading {
 			break;
 		case "matchingQuestion":
 			fraction = partly(slide, matching(slide, response));
+			break;
+		case "multipleChoiceTextQuestion":
+			fraction = partly(slide, choiceText(slide, response));
 			break;
 		}
 		var result:String = fraction >= 1 ? "correct" : (fraction > 0 ? "partial" : "incorrect");
@@ -75,6 +79,17 @@ class tessaly.player.Grading {
 			if (chosen[i] != undefined && chosen[i] == slide.premises[i].match) right++;
 		}
 		return right / slide.premises.length;
+	}
+
+	// The share of blanks given their right answer.
+	static function choiceText(slide:Object, chosen:Array):Number {
+		if (chosen == undefined || slide.blanks == 0) return 0;
+		var right:Number = 0;
+		for (var i:Number = 0; i < slide.pieces.length; i++) {
+			var piece = slide.pieces[i];
+			if (piece.blank != undefined && chosen[piece.blank] != undefined && chosen[piece.blank] == piece.correct) right++;
+		}
+		return right / slide.blanks;
 	}
 
 	// Any accepted answer, compared without case and surrounding blanks.

@@ -128,6 +128,7 @@ class tessaly.player.QuizData {
 					points: number(an.points, -1), percents: number(an.percents, -1)});
 		}
 		if (slide.kind == "matchingQuestion") readMatching(node, slide);
+		if (slide.kind == "multipleChoiceTextQuestion") readChoiceText(node, slide);
 		return slide;
 	}
 
@@ -143,6 +144,24 @@ class tessaly.player.QuizData {
 				for (var r:Number = 0; r < slide.responses.length; r++) {
 					if (slide.responses[r].id == matches[m].attributes.responseId) slide.premises[i].match = r;
 				}
+			}
+		}
+	}
+
+	// The text in pieces: plain runs, and blanks with their answers and the right one.
+	function readChoiceText(node:XMLNode, slide:Object):Void {
+		slide.pieces = [];
+		slide.blanks = 0;
+		var details:XMLNode = child(node, "details");
+		for (var c:XMLNode = details == null ? null : details.firstChild; c != null; c = c.nextSibling) {
+			if (c.nodeType != 1) continue;
+			if (localName(c) == "text2") {
+				slide.pieces.push({html: escapeHtml(c.attributes.value == undefined ? "" : c.attributes.value)});
+			} else if (localName(c) == "blank2") {
+				var answers:Array = [];
+				var list:Array = children(c, "answer");
+				for (var i:Number = 0; i < list.length; i++) answers.push(escapeHtml(text(list[i])));
+				slide.pieces.push({blank: slide.blanks++, answers: answers, correct: number(c.attributes.correctAnswerIndex, -1)});
 			}
 		}
 	}

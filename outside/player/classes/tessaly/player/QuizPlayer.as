@@ -233,6 +233,8 @@ class tessaly.player.QuizPlayer {
 			return addSequence(slide, y);
 		case "matchingQuestion":
 			return addMatching(slide, y);
+		case "multipleChoiceTextQuestion":
+			return addChoiceText(slide, y);
 		}
 		return y;
 	}
@@ -356,7 +358,47 @@ class tessaly.player.QuizPlayer {
 		return y;
 	}
 
-	var dropped:Number;
+	var dropped:Number;    // the drop-down that is open, by premise or blank
+
+	// The text with a drop-down in place of each blank, laid out in lines.
+	function addChoiceText(slide:Object, y:Number):Number {
+		if (responses[slide.index] == undefined) responses[slide.index] = [];
+		var chosen:Array = responses[slide.index];
+		var x:Number = MARGIN;
+		var open:Object = null;
+		var limit:Number = width - MARGIN;
+		for (var i:Number = 0; i < slide.pieces.length; i++) {
+			var piece = slide.pieces[i];
+			if (piece.blank == undefined) {
+				var run:TextField = addText("text" + (i + 1), piece.html, x, y + 4, limit - x, 24, 15);
+				run.wordWrap = false;
+				run.autoSize = "left";
+				if (x > MARGIN && x + run.textWidth > limit) {
+					x = MARGIN;
+					y += 32;
+					run._x = x;
+					run._y = y + 4;
+				}
+				x += run.textWidth + 8;
+			} else {
+				var w:Number = 150;
+				if (x + w > limit) {
+					x = MARGIN;
+					y += 32;
+				}
+				var label:String = chosen[piece.blank] == undefined ? "Choose..." : piece.answers[chosen[piece.blank]];
+				addButton("blank" + (piece.blank + 1), label, x, y, w, 26, openList(piece.blank));
+				if (dropped == piece.blank) open = {piece: piece, x: x, y: y + 28};
+				x += w + 8;
+			}
+		}
+		if (open != null) {
+			for (var r:Number = 0; r < open.piece.answers.length; r++) {
+				addButton("option" + (r + 1), open.piece.answers[r], open.x, open.y + r * 28, 150, 26, pick(open.piece.blank, r));
+			}
+		}
+		return y + 40;
+	}
 
 	function openList(premise:Number):Function {
 		return function (p:QuizPlayer) {
@@ -452,7 +494,8 @@ class tessaly.player.QuizPlayer {
 		}
 		face._width = w;
 		face._height = h;
-		var text:TextField = button.createTextField("label", 1, 0, 7, w, h - 7);
+		var top:Number = Math.max(0, Math.round((h - 22) / 2));
+		var text:TextField = button.createTextField("label", 1, 0, top, w, h - top);
 		styleField(text, 15, 0xffffff, "center");
 		text.html = true;
 		text.htmlText = label;
