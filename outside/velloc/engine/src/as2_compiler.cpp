@@ -1462,7 +1462,12 @@ public:
     context.locals.insert(usage.locals.begin(), usage.locals.end());
     BindList(program, context);
     StmtList setup;
-    for (std::size_t i = 0; i < wanted_.size(); ++i) Emit(wanted_[i], setup, 0);
+    // Emitting a class may want more classes, which grows wanted_: each name is taken as a
+    // copy, never as a reference into the vector.
+    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+      const std::string name = wanted_[i];
+      Emit(name, setup, 0);
+    }
     return setup;
   }
 

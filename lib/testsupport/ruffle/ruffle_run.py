@@ -4,6 +4,15 @@ prints what the tests check as JSON: the movie's trace lines, the colour of the 
 points given, and the dark pixels in the boxes given.
 
     ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
+                  [--size W,H] [--screenshot FILE.png] [--press NAME ...] [--until PREFIX]
+
+A learner can be played too: the --press steps are done in their order. --press NAME waits
+for a trace line "at NAME X Y" traced since the previous step (the test build of a movie
+reports where its controls lie that way) and clicks the stage there. --until PREFIX ends the run at the first
+trace line starting with PREFIX once every step is done. The output then holds "steps", the
+number of steps done, "warnings": the page's warnings and errors (the player's own
+among them), and "timings": the seconds from the page's start to the load and from
+each click to the next "at" line.
 
 The movie is served from a loopback HTTP server with a page that loads the player; Chromium
 runs with a DevTools port, and the page's console is read over the DevTools protocol (a
@@ -43,6 +52,12 @@ window.addEventListener("load", function () {
   player.style.width = "%(width)dpx";
   player.style.height = "%(height)dpx";
   document.getElementById("stage").appendChild(player);
+  // Without a GPU the player lays a notice about hardware acceleration over its stage, at a
+  // moment of its own; it would take the clicks of a driven learner, so it goes as it comes.
+  setInterval(function () {
+    var notice = player.shadowRoot && player.shadowRoot.getElementById("hardware-acceleration-modal");
+    if (notice) notice.remove();
+  }, 20);
   // The observer reaches the player's instance, which exists once loading has started and
   // before the movie, fetched after, runs.
   player.load({url: "movie.swf"}).then(
@@ -167,6 +182,7 @@ def main():
     args = sys.argv[1:]
     ruffle, movie = args[0], args[1]
     lines, seconds, points, inks, width, height = None, 3.0, [], [], 550, 400
+    steps, until, shot = [], None, None
     i = 2
     while i < len(args):
         if args[i] == "--lines":
@@ -179,6 +195,12 @@ def main():
             inks.append([int(v) for v in args[i + 1].split(",")])
         elif args[i] == "--size":
             width, height = [int(v) for v in args[i + 1].split(",")]
+        elif args[i] == "--press":
+            steps.append(("press", args[i + 1]))
+        elif args[i] == "--until":
+            until = args[i + 1]
+        elif args[i] == "--screenshot":
+            shot = args[i + 1]
         i += 2
 
     work = tempfile.mkdtemp(prefix="ruffle_run")
@@ -226,33 +248,77 @@ def main():
         traces, loaded, failure = [], None, None
         start = time.time()
         last = start
-        while time.time() - start < 60:
+        done, fresh, clicked, timings, finished, warnings = 0, {}, None, [], False, []
+        target, retries = None, 0
+
+        def click(x, y):
+            # The player finds what lies under the pointer on its next frame: move first, then
+            # press and release a moment apart, as a hand would.
+            call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": "none", "buttons": 0, "pointerType": "mouse"})
+            time.sleep(0.1)
+            call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y, "button": "left", "buttons": 1, "clickCount": 1, "pointerType": "mouse"})
+            time.sleep(0.05)
+            call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
+
+        while time.time() - start < 60 and not finished:
             if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:
                 break
-            if lines is None and loaded is not None and time.time() - max(loaded, last) > seconds:
+            if lines is None and until is None and loaded is not None and time.time() - max(loaded, last) > seconds:
                 break
+            while loaded is not None and done < len(steps):
+                kind, value = steps[done]
+                if value in fresh:
+                    time.sleep(0.05)
+                    target = fresh[value]
+                    click(*target)
+                    clicked, retries = time.time(), 0
+                    fresh = {}
+                else:
+                    break
+                done += 1
+            # A click the player never saw (it answers every click with fresh positions) is
+            # made again, at most twice.
+            if clicked is not None and not fresh and time.time() - clicked > 3 and retries < 2:
+                click(*target)
+                clicked, retries = time.time(), retries + 1
             try:
                 message = json.loads(ws.receive())
             except socket.timeout:
                 continue
             if os.environ.get("VELLOC_RUFFLE_DEBUG"):
                 print(json.dumps(message)[:400], file=sys.stderr)
+            if message.get("method") == "Runtime.exceptionThrown":
+                warnings.append(json.dumps(message["params"].get("exceptionDetails", {}))[:400])
+                continue
             if message.get("method") != "Runtime.consoleAPICalled":
                 continue
             values = message["params"].get("args", [])
             text = values[0].get("value") if values else None
+            if message["params"].get("type") in ("warning", "error"):
+                warnings.append(" ".join(str(v.get("value", v.get("description", ""))) for v in values)[:400])
             if not isinstance(text, str):
                 continue
             if text.startswith("velloc-trace:"):
-                traces.append(text[len("velloc-trace:"):])
+                line = text[len("velloc-trace:"):]
+                traces.append(line)
                 last = time.time()
+                words = line.split(" ")
+                if len(words) == 4 and words[0] == "at":
+                    fresh[words[1]] = (int(words[2]), int(words[3]))
+                    if clicked is not None:
+                        timings.append(last - clicked)
+                        clicked = None
+                if until is not None and done == len(steps) and line.startswith(until):
+                    finished = True
             elif text == "velloc-loaded":
                 loaded = time.time()
+                timings.append(loaded - start)
             elif text.startswith("velloc-failed:"):
                 failure = text[len("velloc-failed:"):]
                 break
-        result = {"traces": traces, "loaded": loaded is not None, "failure": failure}
-        if points or inks:
+        result = {"traces": traces, "loaded": loaded is not None, "failure": failure, "steps": done, "timings": timings,
+                  "warnings": warnings}
+        if points or inks or shot:
             time.sleep(0.5)
             wanted = call("Page.captureScreenshot", {"format": "png"})
             ws.sock.settimeout(30)
@@ -260,7 +326,11 @@ def main():
                 message = json.loads(ws.receive())
                 if message.get("id") == wanted:
                     break
-            w, h, channels, rows = png_pixels(base64.b64decode(message["result"]["data"]))
+            png = base64.b64decode(message["result"]["data"])
+            if shot:
+                with open(shot, "wb") as out:
+                    out.write(png)
+            w, h, channels, rows = png_pixels(png)
             colours = []
             for x, y in points:
                 row = rows[y]

@@ -1,0 +1,246 @@
+// The default skin's player in the independent web player (headless Chromium, driven by
+// lib/testsupport/ruffle/ruffle_run.py): a quiz's resource movie made with the program's own
+// quiz code generator and the engine, wrapped with the staged skin's modules as a publish
+// wraps them, played by a learner whose clicks land where the test build of the core reports
+// its controls.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <kmtutils/unicode.h>
+#include <libLumbrel/quiz_resource_source_code_generator.h>
+
+#include <xerces_platform/initializer.h>
+
+#include "movie_compiler.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using testsupport::ScratchFolder;
+
+std::string Unavailable()
+{
+  if (!fs::exists(fs::path(PLAYER_RUFFLE) / "ruffle.js")) return "deps/ruffle is missing; scripts/install-deps fetches it";
+  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) return "chromium is not installed";
+  return {};
+}
+
+// The graded quiz of the tests: 110 points (100 without the type-in slide), 60 percent to pass. Slide 2 allows two attempts;
+// slide 1 branches to slide 7 on a correct answer when the quiz asks for branching.
+std::string QuizXml(bool branching, bool typeIn = true)
+{
+  const std::string branch = branching ? " enableBranching=\"true\" correctAnswerBranching=\"typein\"" : "";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Capitals &amp; Rivers\" type=\"graded\">"
+         "<settings><quiz><passingScore value=\"60\" unit=\"percent\"/></quiz></settings><questions>"
+         "<trueFalseQuestion id=\"tf\" points=\"10\"" + branch + "><direction>Paris is in France.</direction>"
+         "<correctAnswerFeedback>Right, it is.</correctAnswerFeedback><incorrectAnswerFeedback>No, it is.</incorrectAnswerFeedback>"
+         "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+         "<multipleChoiceQuestion id=\"mc\" points=\"20\" attempts=\"2\"><direction html=\"true\">&lt;b&gt;Which&lt;/b&gt; river "
+         "flows through Vienna?</direction><answers correctAnswerIndex=\"1\"><answer>Rhine</answer><answer>Danube</answer>"
+         "<answer>Elbe</answer></answers></multipleChoiceQuestion>"
+         "<multipleResponseQuestion id=\"mr\" points=\"30\"><direction>Which are capitals?</direction><answers>"
+         "<answer correct=\"true\">Rome</answer><answer correct=\"false\">Milan</answer><answer correct=\"true\">Madrid</answer>"
+         "<answer correct=\"false\">Porto</answer></answers></multipleResponseQuestion>"
+         "<sequenceQuestion id=\"seq\" points=\"10\"><direction>Order by size, largest first.</direction><answers>"
+         "<answer>Tokyo</answer><answer>Paris</answer><answer>Oslo</answer></answers></sequenceQuestion>"
+         "<matchingQuestion id=\"mat\" points=\"20\"><direction>Match each country with its capital.</direction>"
+         "<premises><item id=\"fr\"><text>France</text></item><item id=\"es\"><text>Spain</text></item></premises>"
+         "<responses><item id=\"mad\"><text>Madrid</text></item><item id=\"par\"><text>Paris</text></item></responses>"
+         "<matches><match premiseId=\"fr\" responseId=\"par\"/><match premiseId=\"es\" responseId=\"mad\"/></matches>"
+         "</matchingQuestion>"
+         "<multipleChoiceTextQuestion id=\"mct\" points=\"10\"><direction>Complete the sentence.</direction><details>"
+         "<text2 value=\"The\"/><blank2 correctAnswerIndex=\"1\"><answer>Thames</answer><answer>Seine</answer></blank2>"
+         "<text2 value=\"flows through\"/><blank2 correctAnswerIndex=\"0\"><answer>Paris</answer><answer>London</answer>"
+         "</blank2><text2 value=\".\"/></details></multipleChoiceTextQuestion>"
+         + std::string(typeIn ? "<fillInTheBlankQuestion id=\"typein\" points=\"10\"><direction>Type the capital of Italy."
+                                "</direction><answers><answer>Rome</answer><answer>Roma</answer></answers></fillInTheBlankQuestion>"
+                              : "") +
+         "</questions></quiz>";
+}
+
+velloc::Bytes Compile(const ScratchFolder& folder, const std::string& name, const std::string& description)
+{
+  const fs::path path = folder.write(name, description);
+  const xerces_platform::CInitializer xerces;
+  return velloc::CompileDescriptionFile(path.string(), folder.path().string(), velloc::ReadOptions{});
+}
+
+std::string Text(const velloc::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=\"540\" compressed=\"1\" saveObjectsFirst=\"0\" "
+                           "bgColor=\"#ffffff\" useNetwork=\"0\" SWFVersion=\"8\">";
+
+// The quiz's resource movie (its code from the program's generator) inside the wrapper a
+// publish builds: the core and resource movies shown, the skin module exported, and the
+// start code calling the quiz code with the core.
+fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml)
+{
+  libLumbrel::CQuizResourceSourceCodeGenerator generator;
+  const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
+  folder.write("reportTemplate1.as", kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(L"")));
+  folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
+  folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
+                                        std::string(kMovie) + "<layers><layer><frame index=\"0\"><actions>"
+                                        "<actionScript id=\"report\" src=\"reportTemplate1.as\"/>"
+                                        "<actionScript id=\"code\" src=\"quizcode.as\"/></actions></frame></layer></layers></movie>")));
+  fs::copy_file(PLAYER_TEST_CORE, folder.path() / "core.swf");
+  fs::copy_file(fs::path(PLAYER_MODULES) / "skin.swf", folder.path() / "skin.swf");
+  folder.write("init.as",
+               "if (g_initialization == undefined) g_initialization = true;\n"
+               "if (g_initialization == true)\n{\n\tg_initialization = false;\n"
+               "\tg_quizAPI = res1.initQuiz(core1, this, 720, 540, \"5E0C1A2B-0000-4000-8000-000000000001\", true, true, 24, true);\n"
+               "\tif (username != undefined) g_quizAPI.setUserName(username);\n"
+               "\tg_quizAPI.startQuiz();\n\tg_preloaderMovie.stopPreloader();\n"
+               "\tthis.getQuizAPI = function () { return g_quizAPI; };\n}\n");
+  const velloc::Bytes wrapper = Compile(
+      folder, "wrapper.xml",
+      std::string(kMovie) + "<objects><sprite id=\"core\" src=\"core.swf\"/><sprite id=\"res\" src=\"quiz.swf\"/>"
+      "<sprite id=\"skin\" src=\"skin.swf\"/></objects><layers><layer><frame index=\"0\"><export objectId=\"skin\"/>"
+      "<show id=\"core1\" objectId=\"core\"/><show id=\"res1\" objectId=\"res\"/><actions>"
+      "<actionScript id=\"init\" src=\"init.as\"/><actionStop/></actions></frame></layer></layers></movie>");
+  return folder.write("published.swf", Text(wrapper));
+}
+
+Json Play(const fs::path& movie, const std::vector<std::string>& steps, const std::string& until)
+{
+  std::vector<std::string> argv{"/usr/bin/python3", PLAYER_RUFFLE_RUN, PLAYER_RUFFLE, movie.string(), "--size", "720,540",
+                                "--until", until};
+  argv.insert(argv.end(), steps.begin(), steps.end());
+  std::string output;
+  const int code = testsupport::RunProgram(argv, &output);
+  EXPECT_EQ(code, 0) << output;
+  if (code != 0) return Json::object();
+  return Json::parse(output);
+}
+
+std::vector<std::string> Lines(const Json& played, const std::string& prefix)
+{
+  std::vector<std::string> found;
+  for (const Json& line : played["traces"])
+    if (line.get<std::string>().rfind(prefix, 0) == 0) found.push_back(line.get<std::string>());
+  return found;
+}
+
+// No warning or error of the player's script machine reached the page.
+void ExpectNoScriptErrors(const Json& played)
+{
+  for (const Json& w : played["warnings"]) {
+    const std::string text = w.get<std::string>();
+    EXPECT_EQ(text.find("avm"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AVM"), std::string::npos) << text;
+  }
+}
+
+TEST(PlayerInRuffle, EverySlideIsReachedWithNextUpToTheResult)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path movie = BuildQuizMovie(folder, QuizXml(false));
+  std::vector<std::string> steps{"--press", "start"};
+  for (int i = 0; i < 7; ++i) steps.insert(steps.end(), {"--press", "next"});
+  const Json played = Play(movie, steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(played["steps"], 8) << played.dump();
+  ExpectNoScriptErrors(played);
+  const std::vector<std::string> slides = Lines(played, "slide ");
+  const std::vector<std::string> expected = {"slide start Capitals & Rivers", "slide 1 trueFalseQuestion",
+                                             "slide 2 multipleChoiceQuestion", "slide 3 multipleResponseQuestion",
+                                             "slide 4 sequenceQuestion", "slide 5 matchingQuestion",
+                                             "slide 6 multipleChoiceTextQuestion", "slide 7 fillInTheBlankQuestion"};
+  EXPECT_EQ(slides, expected);
+  // Nothing answered: nothing earned, and the learner reads so.
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{
+                                          "result 0 110 0 failed",
+                                          "result text Score: 0 of 110 points | Percentage: 0% | Passing score: 60% | You did not pass."}));
+}
+
+struct LearnerCase {
+  const char* name;
+  std::vector<std::string> steps;  // after Start
+  const char* score;               // the traced result line
+  const char* text;                // the result slide's text
+};
+
+class PlayerLearner : public testing::TestWithParam<LearnerCase> {};
+
+TEST_P(PlayerLearner, ScoresTheAnswersAsTheQuizSettingsSay)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  // Keys sent through the browser do not reach the web player's text fields, so the learner
+  // runs leave the type-in slide out.
+  const fs::path movie = BuildQuizMovie(folder, QuizXml(false, false));
+  std::vector<std::string> steps{"--press", "start"};
+  for (const std::string& s : GetParam().steps) steps.insert(steps.end(), {"--press", s});
+  const Json played = Play(movie, steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played.dump();
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{GetParam().score, std::string("result text ") + GetParam().text}))
+      << played["traces"].dump();
+}
+
+// Steps are the names of the controls clicked in turn.
+const LearnerCase kLearners[] = {
+    // The sequence starts turned by one (Paris, Oslo, Tokyo): Tokyo moves up twice.
+    {"AllCorrect",
+     {"choice1", "submit", "next", "choice2", "submit", "next", "choice1", "choice3", "submit", "next", "up3", "up2", "submit",
+      "next", "select1", "option2", "select2", "option1", "submit", "next", "blank1", "option2", "blank2", "option1", "submit",
+      "next"},
+     "result 100 100 100 passed",
+     "Score: 100 of 100 points | Percentage: 100% | Passing score: 60% | You passed."},
+    // Two wrong attempts at the multiple choice; a wrong tick beside a right one earns nothing;
+    // the sequence as it came; the two capitals swapped.
+    {"AllWrong",
+     {"choice2", "submit", "next", "choice1", "submit", "choice3", "submit", "next", "choice1", "choice2", "choice4", "submit",
+      "next", "submit", "next", "select1", "option1", "select2", "option2", "submit", "next", "blank1", "option1", "blank2",
+      "option2", "submit", "next"},
+     "result 0 100 0 failed",
+     "Score: 0 of 100 points | Percentage: 0% | Passing score: 60% | You did not pass."},
+    // One of two capitals and no wrong one: half the multiple response; one of two matches:
+    // half the matching; one of two blanks: half the sentence. 60 of 100 just passes.
+    {"PartialCredit",
+     {"choice1", "submit", "next", "choice2", "submit", "next", "choice3", "submit", "next", "next", "select1", "option2",
+      "submit", "next", "blank1", "option2", "submit", "next"},
+     "result 60 100 60 passed",
+     "Score: 60 of 100 points | Percentage: 60% | Passing score: 60% | You passed."},
+    // The multiple choice wrong first, right on its second attempt.
+    {"OneRetryUsed",
+     {"next", "choice3", "submit", "choice2", "submit", "next", "next", "next", "next", "next"},
+     "result 20 100 20 failed",
+     "Score: 20 of 100 points | Percentage: 20% | Passing score: 60% | You did not pass."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Graded, PlayerLearner, testing::ValuesIn(kLearners),
+                         [](const testing::TestParamInfo<LearnerCase>& info) { return std::string(info.param.name); });
+
+TEST(PlayerInRuffle, ACorrectAnswerBranchesToTheSlideItNames)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    const char* choice;
+    const char* after;  // the slide shown after Next
+  };
+  const Case cases[] = {{"choice1", "slide 7 fillInTheBlankQuestion"}, {"choice2", "slide 2 multipleChoiceQuestion"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    ScratchFolder folder;
+    const fs::path movie = BuildQuizMovie(folder, QuizXml(true));
+    const Json played = Play(movie, {"--press", "start", "--press", c.choice, "--press", "submit", "--press", "next"}, c.after);
+    ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+    const std::vector<std::string> slides = Lines(played, "slide ");
+    ASSERT_GE(slides.size(), 3u) << played["traces"].dump();
+    EXPECT_EQ(slides.back(), c.after);
+  }
+}
+
+}  // namespace
