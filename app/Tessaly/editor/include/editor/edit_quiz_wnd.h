@@ -240,6 +240,14 @@ public:
   void OpenSocialPage3() override {}
   void SetPendingOpenPath(const std::wstring& path) override { SetFileToOpen(path); }
 
+  // The recent-quiz list of the registry ("\Recent Quizzes", "Item0" the most recent).
+  // Puts the path first, drops files that are gone and the path's older place, and hands the
+  // path to the application's recent-file list.
+  void AddRecentQuiz(const std::wstring& path);
+  // Hands the first entries that name existing files to the application's list, the most
+  // recent last so that it ends on top.
+  void LoadRecentQuizzes();
+
   // The Table A request names, which a SWF editor movie is told about before its load.
   static const std::vector<std::wstring>& GetRequestNames();
   // Where the installed editor movies are: the installation's "movies" folder.
