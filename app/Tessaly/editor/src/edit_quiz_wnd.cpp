@@ -474,6 +474,9 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"OnClipboardStateChanged", &CEditQuizWnd::OnClipboardState},
       {L"OnQuestionsCopy", &CEditQuizWnd::OnQuestionsCopy},
       {L"OnQuestionsPaste", &CEditQuizWnd::OnQuestionsPaste},
+      {L"NewQuiz", &CEditQuizWnd::OnNewQuizRequest},
+      {L"OnCloseQuiz", &CEditQuizWnd::OnCloseQuizRequest},
+      {L"OnUpdateAppTitle", &CEditQuizWnd::OnUpdateAppTitle},
       {L"SendCopyHotkey", &CEditQuizWnd::OnCopyHotkey},
       {L"SendCutHotkey", &CEditQuizWnd::OnCutHotkey},
       {L"SendPasteHotkey", &CEditQuizWnd::OnPasteHotkey},
@@ -489,7 +492,7 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
       all.emplace_back(request.name);
     // Requests whose handlers live with the quiz files, media and previews.
     for (const wchar_t* name :
-         {L"NewQuiz", L"ClearQuiz", L"OnCloseQuiz", L"OnUpdateAppTitle", L"CopySoundToTempFolder",
+         {L"ClearQuiz", L"CopySoundToTempFolder",
           L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
           L"GetInvalidAssets", L"OnQuestionScreenshotReady", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
       all.emplace_back(name);

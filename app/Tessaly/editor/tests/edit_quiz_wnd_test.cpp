@@ -15,6 +15,8 @@
 
 #include <kmtutils/encoding.h>
 #include <kmtutils/error.h>
+#include <libi18n/global_translator.h>
+#include <libi18n/message_translator.h>
 #include <libflashplayer/flash_function.h>
 #include <libflashplayer/flash_xml.h>
 #include <libflashplayer/scripted_movie.h>
@@ -1002,6 +1004,112 @@ TEST_F(EditorWindowTest, HelpOpensTheHelpPageOverTheWindowAndHotkeysEditTheFocus
   EXPECT_EQ(opener.Owners()[0], view_.GetHandle());
   EXPECT_EQ(platform.EditCommands(), (std::vector<std::wstring>{L"X", L"C", L"V"}));
   EXPECT_TRUE(window->fired.empty());
+}
+
+// ---- the quiz state and the titles ----
+
+class QuizStateTest : public EditorWindowTest {
+protected:
+  QuizStateTest() { libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_TEST_DATA L"/messages.xml")); }
+  ~QuizStateTest() override { libi18n::SetGlobalTranslator(nullptr); }
+
+  std::unique_ptr<TestWindow> Ready()
+  {
+    auto window = Started();
+    window->SetEditorServices(&services_);
+    toolbar_.Clear();
+    return window;
+  }
+
+  // The string arguments of the movie's calls of that name, in order.
+  std::vector<std::wstring> Sent(const wchar_t* name) const
+  {
+    std::vector<std::wstring> out;
+    for (const auto& record : view_.movie->Record().calls)
+      if (record.call && record.call->GetFunctionName() == name && record.call->GetArgumentCount() > 0)
+        out.push_back(record.call->GetArgument(0).ToString());
+    return out;
+  }
+
+  std::string configHome_ = (scratch_.path() / "config").string();
+  testsupport::EnvironmentGuard config_{"XDG_CONFIG_HOME", configHome_.c_str()};
+  CFakeEditorServices services_;
+};
+
+TEST_F(QuizStateTest, NewQuizzesCountTheirTitlesAndTakeTheRequestedType)
+{
+  auto window = Ready();
+  const std::pair<const wchar_t*, bool> requests[] = {{L"graded", true}, {L"survey", false}, {L"", false}};
+  int number = 0;
+  for (const auto& [type, graded] : requests) {
+    ++number;
+    toolbar_.Clear();
+    window->CallNewQuiz(type);
+    view_.movie->Request(Request(L"NewQuiz"));
+    const std::wstring title = L"Test " + std::to_wstring(number);
+    EXPECT_EQ(window->GetDefaultTitle(), title);
+    EXPECT_EQ(view_.text, title + L" - Free Examora");
+    EXPECT_TRUE(window->IsQuizOpen());
+    EXPECT_EQ(Sent(L"SetQuizTitle").back(), title);
+    EXPECT_EQ(Sent(L"SetQuizType").back(), graded ? L"graded" : L"survey") << type;
+    const std::wstring flag = graded ? L"1" : L"0";
+    EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"EnableAllControls(1)", L"SetClipboardState(0,0,0)",
+                                                           L"SetQuizType(" + flag + L")",
+                                                           L"SetTitle(" + title + L" - Free Examora)"}));
+  }
+  EXPECT_EQ(window->GetCurrentQuizPath(), L"");
+}
+
+TEST_F(QuizStateTest, TitlesFollowThePathTheMovieAndTheReadOnlyMark)
+{
+  auto window = Ready();
+  struct Step {
+    std::function<void()> act;
+    std::wstring title;
+  };
+  const std::wstring quiz = scratch_.write("quizzes/Maths.quiz", "quiz").wstring();
+  const std::vector<Step> steps = {
+      {[&] { view_.movie->Request(Request(L"OnUpdateAppTitle", {S(L"Algebra")})); }, L"Algebra - Free Examora"},
+      {[&] { window->SetCurrentQuizPath(quiz, true); }, L"Maths.quiz (schreibgeschützt) - Free Examora"},
+      // A quiz with a file keeps the file's name whatever the movie calls it.
+      {[&] { view_.movie->Request(Request(L"OnUpdateAppTitle", {S(L"Geometry")})); },
+       L"Maths.quiz (schreibgeschützt) - Free Examora"},
+      {[&] { window->UpdateTitle(L"Maths.quiz", false); }, L"Maths.quiz - Free Examora"},
+      {[&] { window->UpdateTitle(L"", true); }, L"Free Examora"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(view_.text, step.title);
+    EXPECT_EQ(toolbar_.Calls().back(), L"SetTitle(" + step.title + L")");
+  }
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz);
+  EXPECT_EQ(window->GetSavedQuizPath(), quiz);
+  EXPECT_TRUE(window->IsReadOnly());
+  // The same path again: no second entry in the recent list, the title as it is.
+  window->UpdateTitle(L"kept", false);
+  window->SetCurrentQuizPath(quiz, false);
+  EXPECT_EQ(view_.text, L"kept - Free Examora");
+  EXPECT_TRUE(window->IsReadOnly());
+  EXPECT_EQ(services_.Calls(), (std::vector<std::wstring>{L"AddToRecentFiles(" + quiz + L")"}));
+}
+
+TEST_F(QuizStateTest, ClosingTheQuizEmptiesTheWorkFolderAndDisablesTheRibbon)
+{
+  auto window = Ready();
+  window->CallNewQuiz(L"graded");
+  view_.movie->Request(Request(L"NewQuiz"));
+  const fs::path work = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder()));
+  scratch_.write(fs::relative(work / "quiz.xml", scratch_.path()).string(), "<quiz/>");
+  toolbar_.Clear();
+  view_.movie->Request(Request(L"OnCloseQuiz"));
+  EXPECT_FALSE(window->IsQuizOpen());
+  EXPECT_EQ(view_.text, L"Free Examora");
+  EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"SetTitle(Free Examora)", L"EnableAllControls(0)",
+                                                         L"SetClipboardState(0,0,0)", L"OnQuizClosed()"}));
+  EXPECT_TRUE(fs::is_directory(work));
+  EXPECT_TRUE(fs::is_empty(work));
+  EXPECT_EQ(window->GetCurrentQuizPath(), L"");
+  EXPECT_FALSE(window->GetQuizLock().IsLocked());
 }
 
 }  // namespace

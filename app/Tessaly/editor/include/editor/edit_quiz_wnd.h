@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <kmtutils/file_lock.h>
 #include <kmtutils/temporary_folder.h>
 #include <libflashplayer/flash_call.h>
 #include <mainframe/editor_window.h>
@@ -240,7 +241,26 @@ public:
   void OpenSocialPage3() override {}
   void SetPendingOpenPath(const std::wstring& path) override { SetFileToOpen(path); }
 
-  // The recent-quiz list of the registry ("\Recent Quizzes", "Item0" the most recent).
+  // The quiz being edited. A new quiz has no path; an opened one is locked while it is open.
+  const std::wstring& GetCurrentQuizPath() const { return currentQuizPath_; }
+  const std::wstring& GetSavedQuizPath() const { return savedQuizPath_; }
+  bool IsReadOnly() const { return readOnly_; }
+  bool IsQuizSaved() const { return quizSaved_; }
+  const kmtutils::CFileLock& GetQuizLock() const { return lock_; }
+  const std::wstring& GetWindowTitle() const { return windowTitle_; }
+  // A new empty quiz, graded or a survey, titled with the next default title.
+  void CreateNewQuiz(bool graded);
+  // Drops the quiz: its temporary copy, its lock, the work folder's files and the paths.
+  void ResetQuizState();
+  // Makes the path current (read-only or not): title and recent list follow. The same path
+  // again changes nothing.
+  void SetCurrentQuizPath(const std::wstring& path, bool readOnly);
+  // The window's and the main frame's title: the name, the read-only mark, the product.
+  void UpdateTitle(const std::wstring& name, bool readOnly);
+  // "New quiz" and the new-quiz counter.
+  std::wstring GetDefaultTitle() const;
+
+  // The recent-quiz list ("\Recent Quizzes", "Item0" the most recent).
   // Puts the path first, drops files that are gone and the path's older place, and hands the
   // path to the application's recent-file list.
   void AddRecentQuiz(const std::wstring& path);
@@ -341,6 +361,9 @@ private:
   void OnClipboardState(const libflashplayer::CExternalInterfaceCall& call);
   void OnQuestionsCopy(const libflashplayer::CExternalInterfaceCall& call);
   void OnQuestionsPaste(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerQuestionsPaste); }
+  void OnNewQuizRequest(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCloseQuizRequest(const libflashplayer::CExternalInterfaceCall& call);
+  void OnUpdateAppTitle(const libflashplayer::CExternalInterfaceCall& call);
   void OnCopyHotkey(const libflashplayer::CExternalInterfaceCall& call);
   void OnCutHotkey(const libflashplayer::CExternalInterfaceCall& call);
   void OnPasteHotkey(const libflashplayer::CExternalInterfaceCall& call);
@@ -365,6 +388,16 @@ private:
   std::wstring requestedQuizType_;
   bool standalone_ = false;
   CEditorRequestData requests_;
+  // The quiz state.
+  std::wstring currentQuizPath_;
+  std::wstring savedQuizPath_;
+  std::wstring tempCopyPath_;
+  std::wstring windowTitle_;
+  kmtutils::CFileLock lock_;
+  bool readOnly_ = false;
+  bool quizSaved_ = false;
+  bool backupPending_ = false;
+  int newQuizCounter_ = 0;
   mainframe::CQuizClipboard clipboard_;
   CDialogManager dialogManager_;
 };
