@@ -332,13 +332,13 @@ void CEditQuizWnd::OnApplicationLoaded(const CExternalInterfaceCall&)
   SetTimer(fileToOpen_.empty() ? kTimerQuickStart : kTimerOpenQuiz, 0);
 }
 
-void CEditQuizWnd::PrepareReportTemplate()
+void CEditQuizWnd::PrepareReportTemplate(const std::wstring& folder)
 {
   const std::wstring dataFolder = publish::GetUserDataFolder();
-  if (dataFolder.empty() || workFolder_.empty())
+  if (dataFolder.empty() || folder.empty())
     return;
   const std::wstring stored = dataFolder + L"report_template.xml";
-  const std::wstring copy = workFolder_ + L"report_template.xml";
+  const std::wstring copy = folder + L"report_template.xml";
   if (IsRegularFile(stored)) {
     kmtutils::CopyFileReplacing(stored, copy);
     return;

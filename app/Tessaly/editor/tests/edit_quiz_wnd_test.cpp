@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,8 @@
 
 #include <kmtutils/encoding.h>
 #include <kmtutils/error.h>
+#include <kmtutils/file_lock.h>
+#include <libLumbrel/core.h>
 #include <libi18n/global_translator.h>
 #include <libi18n/message_translator.h>
 #include <libflashplayer/flash_function.h>
@@ -24,6 +28,7 @@
 #include <publish/path_settings.h>
 #include <publish/settings_standalone.h>
 #include <testsupport/environment_guard.h>
+#include <testsupport/quiz_archive_builder.h>
 #include <testsupport/scratch_folder.h>
 #include <ui/fake_message_box.h>
 #include <ui/fake_timers.h>
@@ -1110,6 +1115,124 @@ TEST_F(QuizStateTest, ClosingTheQuizEmptiesTheWorkFolderAndDisablesTheRibbon)
   EXPECT_TRUE(fs::is_empty(work));
   EXPECT_EQ(window->GetCurrentQuizPath(), L"");
   EXPECT_FALSE(window->GetQuizLock().IsLocked());
+}
+
+// ---- opening a quiz file ----
+
+class OpenQuizTest : public QuizStateTest {
+protected:
+  std::unique_ptr<TestWindow> ReadyWithCore()
+  {
+    auto window = Ready();
+    window->SetCore(&core_);
+    return window;
+  }
+
+  fs::path Work(const TestWindow& window) const { return fs::path(kmtutils::WStringToUtf8(window.GetWorkFolder())); }
+
+  // What a second editor gets on the file now.
+  static kmtutils::CFileLock::Access SecondEditor(const fs::path& file)
+  {
+    kmtutils::CFileLock other;
+    return other.Lock(file.wstring());
+  }
+
+  std::size_t TemporaryCopies(const TestWindow& window) const
+  {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(kmtutils::WStringToUtf8(window.GetTempFolder()))))
+      if (entry.path().filename().string().rfind("tvx", 0) == 0) ++count;
+    return count;
+  }
+
+  libLumbrel::CCore core_;
+};
+
+TEST_F(OpenQuizTest, AllKindsQuizOpensLockedWithItsMediaInTheWorkFolder)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  EXPECT_TRUE(boxes_.Calls().empty());
+  EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadWrite);
+  EXPECT_EQ(SecondEditor(quiz.file), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(view_.text, L"all-kinds.quiz - Free Examora");
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz.file.wstring());
+  EXPECT_TRUE(window->IsQuizOpen());
+  EXPECT_TRUE(window->IsQuizSaved());
+  EXPECT_FALSE(window->IsReadOnly());
+  EXPECT_EQ(kmtutils::WStringToUtf8(window->GetScreenshotName()), quiz.previewSource);
+  for (const auto& source : quiz.assetSources) EXPECT_TRUE(fs::is_regular_file(Work(*window) / source)) << source;
+  EXPECT_TRUE(fs::is_regular_file(Work(*window) / "quiz.xml"));
+  EXPECT_EQ(Sent(L"LoadQuiz").back(), window->GetWorkFolder() + L"quiz.xml");
+  const auto names = CallNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), L"CallOpenSelectedQuiz"), names.end());
+  EXPECT_EQ(services_.Calls(), (std::vector<std::wstring>{L"AddToRecentFiles(" + quiz.file.wstring() + L")"}));
+  EXPECT_EQ(TemporaryCopies(*window), 1u);
+  EXPECT_EQ(toolbar_.Calls().back(), L"SetClipboardState(0,0,0)");
+}
+
+TEST_F(OpenQuizTest, AFileAnotherHolderWritesOpensReadOnlyAndTheSamePathAgainChangesNothing)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  kmtutils::CFileLock writer;
+  ASSERT_EQ(writer.Lock(quiz.file.wstring()), kmtutils::CFileLock::Access::ReadWrite);
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  EXPECT_TRUE(window->IsReadOnly());
+  EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(view_.text, L"all-kinds.quiz (schreibgeschützt) - Free Examora");
+  writer.Unlock();
+
+  window->UpdateTitle(L"kept", false);
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  EXPECT_TRUE(window->IsReadOnly()) << "the same path keeps its state";
+  EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(view_.text, L"kept - Free Examora");
+  EXPECT_EQ(services_.Calls().size(), 1u) << "no second recent entry";
+}
+
+TEST_F(OpenQuizTest, AFileThatCannotBeOpenedIsReportedWithItsPath)
+{
+  const fs::path pipe = scratch_.path() / "pipe.quiz";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  auto window = ReadyWithCore();
+  EXPECT_FALSE(window->OpenQuizByPath(pipe.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Datei " + pipe.wstring() + L" gesperrt");
+  EXPECT_EQ(boxes_.Calls()[0].caption, L"Free Examora");
+  EXPECT_FALSE(window->IsQuizOpen());
+  // A missing file or no path: false and no message.
+  EXPECT_FALSE(window->OpenQuizByPath((scratch_.path() / "missing.quiz").wstring()));
+  EXPECT_FALSE(window->OpenQuizByPath(L""));
+  EXPECT_EQ(boxes_.Calls().size(), 1u);
+}
+
+TEST_F(OpenQuizTest, ACorruptFileLeavesThePreviousQuizWithItsMediaAndLock)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  const auto corrupt = scratch_.write("quizzes/corrupt.quiz", "PK\x03\x04 not really an archive");
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  const std::wstring title = view_.text;
+  const std::size_t loads = Sent(L"LoadQuiz").size();
+  const auto quizXml = testsupport::ScratchFolder::read(Work(*window) / "quiz.xml");
+
+  EXPECT_FALSE(window->OpenQuizByPath(corrupt.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Quiz unlesbar");
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz.file.wstring());
+  EXPECT_EQ(view_.text, title);
+  EXPECT_EQ(Sent(L"LoadQuiz").size(), loads);
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "quiz.xml"), quizXml);
+  for (const auto& source : quiz.assetSources) EXPECT_TRUE(fs::is_regular_file(Work(*window) / source)) << source;
+  EXPECT_EQ(SecondEditor(quiz.file), kmtutils::CFileLock::Access::ReadOnly) << "the previous lock is held";
+  EXPECT_EQ(SecondEditor(corrupt), kmtutils::CFileLock::Access::ReadWrite) << "the failed file is not held";
+  EXPECT_EQ(TemporaryCopies(*window), 1u) << "the failed copy is gone";
+  EXPECT_EQ(core_.GetCurrentQuiz().GetPreviewSrc(), kmtutils::Utf8ToWString(quiz.previewSource));
 }
 
 }  // namespace

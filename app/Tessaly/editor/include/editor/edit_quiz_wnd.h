@@ -248,6 +248,11 @@ public:
   bool IsQuizSaved() const { return quizSaved_; }
   const kmtutils::CFileLock& GetQuizLock() const { return lock_; }
   const std::wstring& GetWindowTitle() const { return windowTitle_; }
+  // Opens the quiz file: locked read-write, else read-only, copied to the temporary folder
+  // and loaded into the movie. Everything is made ready beside the current quiz first, so a
+  // file that cannot be opened leaves the quiz, its work folder and its lock as they were.
+  bool OpenQuizByPath(const std::wstring& path);
+  const std::wstring& GetScreenshotName() const { return screenshotName_; }
   // A new empty quiz, graded or a survey, titled with the next default title.
   void CreateNewQuiz(bool graded);
   // Drops the quiz: its temporary copy, its lock, the work folder's files and the paths.
@@ -298,7 +303,10 @@ private:
 
   bool CreateFlashControl();
   void LoadQuizIntoMovie();
-  void PrepareReportTemplate();
+  void PrepareReportTemplate() { PrepareReportTemplate(workFolder_); }
+  void PrepareReportTemplate(const std::wstring& folder);
+  // The quiz file messages, captioned with the product's name.
+  void ShowQuizMessage(const std::wstring& text, unsigned type);
   void Dispatch(const libflashplayer::CExternalInterfaceCall& call);
 
   // Sending.
@@ -393,6 +401,7 @@ private:
   std::wstring savedQuizPath_;
   std::wstring tempCopyPath_;
   std::wstring windowTitle_;
+  std::wstring screenshotName_;
   kmtutils::CFileLock lock_;
   bool readOnly_ = false;
   bool quizSaved_ = false;
