@@ -58,9 +58,9 @@ bool SwapFolders(const std::wstring& work, const std::wstring& staged)
 
 }  // namespace
 
-void CEditQuizWnd::ShowQuizMessage(const std::wstring& text, unsigned type)
+int CEditQuizWnd::ShowQuizMessage(const std::wstring& text, unsigned type)
 {
-  ui::ShowMessageBox(GetOwnerWindow(), text, mainframe::GetProductName(kmtutils::kEditionProductType), type);
+  return ui::ShowMessageBox(GetOwnerWindow(), text, mainframe::GetProductName(kmtutils::kEditionProductType), type);
 }
 
 bool CEditQuizWnd::OpenQuizByPath(const std::wstring& path)

@@ -18,7 +18,11 @@
 #include <kmtutils/encoding.h>
 #include <kmtutils/error.h>
 #include <kmtutils/file_lock.h>
+#include <kmtutils/archive.h>
+#include <kmtutils/reg_key.h>
 #include <libLumbrel/core.h>
+#include <libLumbrel/quiz_archive.h>
+#include <publish/settings_keys.h>
 #include <libi18n/global_translator.h>
 #include <libi18n/message_translator.h>
 #include <libflashplayer/flash_function.h>
@@ -30,6 +34,7 @@
 #include <testsupport/environment_guard.h>
 #include <testsupport/quiz_archive_builder.h>
 #include <testsupport/scratch_folder.h>
+#include <ui/fake_file_dialogs.h>
 #include <ui/fake_message_box.h>
 #include <ui/fake_timers.h>
 #include <ui/opener.h>
@@ -1233,6 +1238,172 @@ TEST_F(OpenQuizTest, ACorruptFileLeavesThePreviousQuizWithItsMediaAndLock)
   EXPECT_EQ(SecondEditor(corrupt), kmtutils::CFileLock::Access::ReadWrite) << "the failed file is not held";
   EXPECT_EQ(TemporaryCopies(*window), 1u) << "the failed copy is gone";
   EXPECT_EQ(core_.GetCurrentQuiz().GetPreviewSrc(), kmtutils::Utf8ToWString(quiz.previewSource));
+}
+
+// ---- saving ----
+
+class SaveQuizTest : public OpenQuizTest {
+protected:
+  // A window with the all-kinds quiz open and a movie that validates and hands out its XML.
+  std::unique_ptr<TestWindow> Opened()
+  {
+    fs::create_directories(scratch_.path() / "quizzes");
+    quiz_ = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+    auto window = ReadyWithCore();
+    EXPECT_TRUE(window->OpenQuizByPath(quiz_.file.wstring()));
+    AnswerSaves();
+    return window;
+  }
+
+  void AnswerSaves()
+  {
+    view_.movie->Answer(L"ValidateQuiz", Number(1));
+    view_.movie->Answer(L"GetQuizXml", Text(L"<quiz><title>Saved</title></quiz>"));
+    view_.movie->Answer(L"GetQuizTitle", Text(L"Fractions: part 1"));
+  }
+
+  void SetMakeBackups(registry_store::DWORD value)
+  {
+    kmtutils::reg_key key;
+    ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, publish::GetAppRegistryKey() + L"\\Preferences\\Settings",
+                         kmtutils::KEY_READ | kmtutils::KEY_WRITE),
+              0);
+    ASSERT_TRUE(key.SetDwordValue(value, L"makeBackups"));
+  }
+
+  std::vector<std::string> QuizFolder() const
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch_.path() / "quizzes"))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The quiz.xml member of a saved quiz file.
+  static std::string SavedQuizXml(const fs::path& file)
+  {
+    std::string xml;
+    EXPECT_TRUE(kmtutils::ReadFileFromZip(file.wstring(), L"quiz.xml", xml)) << file;
+    return xml;
+  }
+
+  testsupport::AllKindsQuizArchive quiz_;
+  ui::CFakeFileDialogs dialogs_;
+  ui::CScopedInstall<ui::IFileDialogs> installDialogs_{dialogs_};
+};
+
+TEST_F(SaveQuizTest, BackupsAreMadeOnceAfterAnOpenAndOnlyWhenAsked)
+{
+  struct Case {
+    registry_store::DWORD makeBackups;
+    std::size_t backups;
+  } cases[] = {{1, 1}, {0, 0}, {2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.makeBackups);
+    fs::remove_all(scratch_.path() / "quizzes");
+    SetMakeBackups(c.makeBackups);
+    auto window = Opened();
+    ASSERT_TRUE(window->SaveCurrentQuiz());
+    ASSERT_TRUE(window->SaveCurrentQuiz());
+    const auto names = QuizFolder();
+    const std::size_t backups = std::count_if(names.begin(), names.end(), [](const std::string& n) {
+      return n.find("Sicherung") != std::string::npos;
+    });
+    EXPECT_EQ(backups, c.backups);
+    if (c.backups == 1) {
+      const auto backup = testsupport::ScratchFolder::read(scratch_.path() / "quizzes" / "all-kinds Sicherung.quiz");
+      EXPECT_EQ(backup.substr(backup.size() - 17), "TorvaneBackupCopy");
+    }
+    EXPECT_EQ(SavedQuizXml(quiz_.file), "<quiz><title>Saved</title></quiz>");
+    EXPECT_TRUE(window->IsQuizSaved());
+    EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadWrite);
+    EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadOnly) << "the new file is locked";
+    EXPECT_TRUE(boxes_.Calls().empty());
+  }
+}
+
+TEST_F(SaveQuizTest, SaveAsMakesNoBackupAndMovesPathLockTitleAndRecentList)
+{
+  SetMakeBackups(1);
+  auto window = Opened();
+  const fs::path other = scratch_.path() / "quizzes" / "Other.quiz";
+  dialogs_.QueueFiles(std::vector<std::wstring>{other.wstring()});
+  ASSERT_TRUE(window->SaveQuizAs(false));
+  ASSERT_TRUE(window->SaveCurrentQuiz());
+  EXPECT_EQ(QuizFolder(), (std::vector<std::string>{"Other.quiz", "all-kinds.quiz"}));
+  EXPECT_EQ(window->GetCurrentQuizPath(), other.wstring());
+  EXPECT_EQ(view_.text, L"Other.quiz - Free Examora");
+  EXPECT_EQ(SecondEditor(other), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadWrite) << "the old file is let go";
+  EXPECT_EQ(services_.Calls().back(), L"AddToRecentFiles(" + other.wstring() + L")");
+  EXPECT_EQ(info_.GetQuizFile(), other.wstring());
+  ASSERT_EQ(dialogs_.FileRequests().size(), 1u);
+  EXPECT_FALSE(dialogs_.FileRequests()[0].open);
+  EXPECT_EQ(dialogs_.FileRequests()[0].initial_path, quiz_.file.wstring());
+}
+
+TEST_F(SaveQuizTest, ExportWritesAZipAndChangesNothingElse)
+{
+  auto window = Opened();
+  const std::wstring title = view_.text;
+  const std::size_t recent = services_.Calls().size();
+  const fs::path zip = scratch_.path() / "quizzes" / "all-kinds.zip";
+  dialogs_.QueueFiles(std::vector<std::wstring>{zip.wstring()});
+  ASSERT_TRUE(window->SaveQuizAs(true));
+  EXPECT_EQ(dialogs_.FileRequests()[0].initial_path, (scratch_.path() / "quizzes" / "all-kinds.zip").wstring());
+  EXPECT_EQ(dialogs_.FileRequests()[0].title, L"Export");
+  EXPECT_EQ(SavedQuizXml(zip), "<quiz><title>Saved</title></quiz>");
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz_.file.wstring());
+  EXPECT_EQ(view_.text, title);
+  EXPECT_EQ(services_.Calls().size(), recent);
+  EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(SecondEditor(zip), kmtutils::CFileLock::Access::ReadWrite);
+}
+
+TEST_F(SaveQuizTest, AFailedWriteKeepsTheOldFileLockedAndAsks)
+{
+  auto window = Opened();
+  const std::string before = testsupport::ScratchFolder::read(quiz_.file);
+  const fs::path unreachable = scratch_.path() / "missing-folder" / "x.quiz";
+  dialogs_.QueueFiles(std::vector<std::wstring>{unreachable.wstring()});
+  boxes_.QueueAnswer(win32::IDNO);
+  EXPECT_FALSE(window->SaveQuizAs(false));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Datei nicht geschrieben");
+  EXPECT_EQ(boxes_.Calls()[0].type, static_cast<unsigned>(win32::MB_YESNO | win32::MB_ICONQUESTION));
+  EXPECT_EQ(testsupport::ScratchFolder::read(quiz_.file), before);
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz_.file.wstring());
+  EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadOnly) << "locked again";
+  EXPECT_FALSE(fs::exists(unreachable));
+}
+
+TEST_F(SaveQuizTest, ANeverSavedQuizGoesToSaveAsWithItsTitle)
+{
+  auto window = ReadyWithCore();
+  AnswerSaves();
+  window->CallNewQuiz(L"graded");
+  view_.movie->Request(Request(L"NewQuiz"));
+  EXPECT_FALSE(window->SaveCurrentQuiz()) << "the dialog was cancelled";
+  ASSERT_EQ(dialogs_.FileRequests().size(), 1u);
+  EXPECT_EQ(dialogs_.FileRequests()[0].initial_path, L"Fractions part 1");
+  EXPECT_EQ(dialogs_.FileRequests()[0].title, L"Save as");
+}
+
+TEST_F(SaveQuizTest, PropertiesXmlNamesThePreviewOnlyWhenThereIsOne)
+{
+  const std::string head = "<quizProperties xsi:schemaLocation=\"http://www.torvane.com/lumbrel/props properties.xsd\"";
+  const std::string rest =
+      " xmlns=\"http://www.torvane.com/lumbrel/props\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>";
+  auto window = Opened();
+  window->WritePropertiesXml();
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "properties.xml"),
+            head + " previewSrc=\"" + quiz_.previewSource + "\"" + rest);
+  window->ResetQuizState();
+  libLumbrel::CCore empty;
+  window->SetCore(&empty);
+  window->WritePropertiesXml();
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "properties.xml"), head + rest);
 }
 
 }  // namespace

@@ -253,6 +253,17 @@ public:
   // file that cannot be opened leaves the quiz, its work folder and its lock as they were.
   bool OpenQuizByPath(const std::wstring& path);
   const std::wstring& GetScreenshotName() const { return screenshotName_; }
+  // Saving. A quiz without a file or opened read-only goes to Save As; the first save after
+  // an open makes a backup copy when the author asked for them.
+  bool SaveCurrentQuiz();
+  // Asks for the file; an export writes a copy and keeps the quiz on its own file.
+  bool SaveQuizAs(bool isExport);
+  // The work folder packed into the quiz archive, which then replaces the target as a whole.
+  bool SaveQuizFile(const std::wstring& path, bool isExport);
+  // The movie's quiz as the work folder's "quiz.xml"; throws when it cannot be written.
+  void WriteQuizXml(bool regular);
+  // The work folder's "properties.xml", naming the preview image when the quiz has one.
+  void WritePropertiesXml();
   // A new empty quiz, graded or a survey, titled with the next default title.
   void CreateNewQuiz(bool graded);
   // Drops the quiz: its temporary copy, its lock, the work folder's files and the paths.
@@ -306,7 +317,7 @@ private:
   void PrepareReportTemplate() { PrepareReportTemplate(workFolder_); }
   void PrepareReportTemplate(const std::wstring& folder);
   // The quiz file messages, captioned with the product's name.
-  void ShowQuizMessage(const std::wstring& text, unsigned type);
+  int ShowQuizMessage(const std::wstring& text, unsigned type);
   void Dispatch(const libflashplayer::CExternalInterfaceCall& call);
 
   // Sending.
