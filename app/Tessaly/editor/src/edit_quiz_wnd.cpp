@@ -477,6 +477,7 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"NewQuiz", &CEditQuizWnd::OnNewQuizRequest},
       {L"OnCloseQuiz", &CEditQuizWnd::OnCloseQuizRequest},
       {L"OnUpdateAppTitle", &CEditQuizWnd::OnUpdateAppTitle},
+      {L"ClearQuiz", &CEditQuizWnd::OnClearQuiz},
       {L"SendCopyHotkey", &CEditQuizWnd::OnCopyHotkey},
       {L"SendCutHotkey", &CEditQuizWnd::OnCutHotkey},
       {L"SendPasteHotkey", &CEditQuizWnd::OnPasteHotkey},
@@ -492,7 +493,7 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
       all.emplace_back(request.name);
     // Requests whose handlers live with the quiz files, media and previews.
     for (const wchar_t* name :
-         {L"ClearQuiz", L"CopySoundToTempFolder",
+         {L"CopySoundToTempFolder",
           L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
           L"GetInvalidAssets", L"OnQuestionScreenshotReady", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
       all.emplace_back(name);

@@ -130,6 +130,7 @@ bool CEditQuizWnd::OpenQuizByPath(const std::wstring& path)
     CallOpenSelectedQuiz();
   } catch (...) {
   }
+  LoadSettingsXml();
   if (toolbar_) {
     toolbar_->EnableAllControls(true);
     toolbar_->SetClipboardState(false, false, false);

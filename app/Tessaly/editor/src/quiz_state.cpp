@@ -3,12 +3,16 @@
 #include <system_error>
 
 #include <kmtutils/encoding.h>
+#include <kmtutils/file_data.h>
 #include <kmtutils/paths.h>
 #include <kmtutils/product_registry.h>
+#include <libLumbrel/core.h>
+#include <libLumbrel/quiz_archive.h>
 #include <libflashplayer/flash_call.h>
 #include <libi18n/global_translator.h>
 #include <mainframe/product_name.h>
 #include <mainframe/toolbar_event_listener.h>
+#include <publish/path_settings.h>
 #include <publish/quiz_specific_settings.h>
 #include <publish/settings_standalone.h>
 
@@ -99,4 +103,71 @@ void CEditQuizWnd::OnUpdateAppTitle(const CExternalInterfaceCall& call)
 {
   // An unsaved quiz is titled by the movie; a file keeps its name as the title.
   if (currentQuizPath_.empty() && call.GetArgumentCount() > 0) UpdateTitle(call.GetArgument(0).ToString(), false);
+}
+
+bool CEditQuizWnd::IsQuizModified()
+{
+  return QuizChanged() || currentQuizPath_ != savedQuizPath_;
+}
+
+void CEditQuizWnd::SaveSettingsXml()
+{
+  if (settings_) settings_->GetQuizSpecificSettings().SaveToFile(workFolder_ + L"settings.xml");
+}
+
+void CEditQuizWnd::LoadSettingsXml()
+{
+  if (!settings_) return;
+  publish::IQuizSpecificSettings& quiz = settings_->GetQuizSpecificSettings();
+  const std::wstring path = workFolder_ + L"settings.xml";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::path(kmtutils::WStringToUtf8(path)), error))
+    quiz.LoadFromFile(path);
+  else
+    quiz.Reset();
+}
+
+namespace {
+
+void SetEditionLms(publish::ISettingsStandalone* settings)
+{
+  if (!settings) return;
+  const auto lms = settings->GetQuizSpecificSettings().GetLmsSettings();
+  if (!lms) return;
+  lms->SetLmsVersion(0);  // SCORM 1.2
+  lms->SetScormEdition(1);
+}
+
+}  // namespace
+
+void CEditQuizWndFree::SaveSettingsXml()
+{
+  SetEditionLms(Settings());
+  CEditQuizWnd::SaveSettingsXml();
+}
+
+void CEditQuizWndFree::LoadSettingsXml()
+{
+  CEditQuizWnd::LoadSettingsXml();
+  SetEditionLms(Settings());
+}
+
+void CEditQuizWnd::StoreReportTemplate()
+{
+  const std::wstring dataFolder = publish::GetUserDataFolder();
+  const std::wstring work = workFolder_ + L"report_template.xml";
+  std::error_code error;
+  if (dataFolder.empty() || workFolder_.empty() ||
+      !std::filesystem::is_regular_file(std::filesystem::path(kmtutils::WStringToUtf8(work)), error))
+    return;
+  if (!kmtutils::PrepareFolder(dataFolder).empty())
+    kmtutils::CopyFileReplacing(work, dataFolder + L"report_template.xml");
+}
+
+void CEditQuizWnd::OnClearQuiz(const CExternalInterfaceCall&)
+{
+  if (workFolder_.empty()) return;
+  kmtutils::ClearFolder(workFolder_);
+  if (core_) core_->GetCurrentQuiz().GetArchive().Save(workFolder_, false);
+  LoadQuizIntoMovie();
 }

@@ -1406,4 +1406,77 @@ TEST_F(SaveQuizTest, PropertiesXmlNamesThePreviewOnlyWhenThereIsOne)
   EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "properties.xml"), head + rest);
 }
 
+TEST_F(SaveQuizTest, ClearQuizLeavesAnArchiveWithAnEmptyQuizXmlOnly)
+{
+  auto window = Opened();
+  const std::size_t loads = Sent(L"LoadQuiz").size();
+  view_.movie->Request(Request(L"ClearQuiz"));
+  const std::wstring archive = core_.GetCurrentQuiz().GetArchive().GetPath();
+  std::string xml = "not read";
+  EXPECT_TRUE(kmtutils::ReadFileFromZip(archive, L"quiz.xml", xml));
+  EXPECT_EQ(xml, libLumbrel::kEmptyQuizIndex) << "an empty quiz";
+  std::string other;
+  EXPECT_FALSE(kmtutils::ReadFileFromZip(archive, kmtutils::Utf8ToWString(quiz_.previewSource), other));
+  EXPECT_FALSE(kmtutils::ReadFileFromZip(archive, kmtutils::Utf8ToWString(quiz_.assetSources.front()), other));
+  EXPECT_EQ(Sent(L"LoadQuiz").size(), loads + 1);
+  EXPECT_FALSE(fs::exists(Work(*window) / quiz_.assetSources.front()));
+  EXPECT_EQ(testsupport::ScratchFolder::read(quiz_.file).size(), fs::file_size(quiz_.file)) << "the author's file is untouched";
+}
+
+TEST_F(SaveQuizTest, ModifiedWhenTheMovieSaysSoOrThePathMoved)
+{
+  auto window = Opened();
+  struct Case {
+    double changed;
+    bool expected;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    view_.movie->Answer(L"QuizChanged", Number(c.changed));
+    EXPECT_EQ(window->IsQuizModified(), c.expected) << c.changed;
+  }
+}
+
+TEST_F(QuizStateTest, TheEditionsSettingsAlwaysSayScorm12)
+{
+  InstallMovies();
+  auto window = Make<TestWindowFree>();
+  ASSERT_TRUE(window->Create(&view_));
+  auto lms = settings_.GetQuizSpecificSettings().GetLmsSettings();
+  lms->SetLmsVersion(1);
+  lms->SetScormEdition(2);
+  window->SaveSettingsXml();
+  EXPECT_EQ(lms->GetLmsVersion(), 0);
+  EXPECT_EQ(lms->GetScormEdition(), 1);
+  const fs::path file = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder())) / "settings.xml";
+  ASSERT_TRUE(fs::exists(file));
+  settings_.GetQuizSpecificSettings().GetLmsSettings()->SetLmsVersion(1);
+  window->LoadSettingsXml();
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetLmsSettings()->GetLmsVersion(), 0);
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetLmsSettings()->GetScormEdition(), 1);
+}
+
+TEST_F(QuizStateTest, SettingsLoadFromTheWorkFolderOrStartAfresh)
+{
+  auto window = Ready();
+  settings_.GetQuizSpecificSettings().SetDescription(L"kept in the file");
+  window->SaveSettingsXml();
+  settings_.GetQuizSpecificSettings().SetDescription(L"changed");
+  window->LoadSettingsXml();
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetDescription(), L"kept in the file");
+  fs::remove(fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder())) / "settings.xml");
+  window->LoadSettingsXml();
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetDescription(), L"");
+}
+
+TEST_F(QuizStateTest, TheReportTemplateIsKeptForTheNextQuiz)
+{
+  auto window = Ready();
+  const fs::path work = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder()));
+  window->StoreReportTemplate();
+  EXPECT_FALSE(fs::exists(DataFolder() / "report_template.xml")) << "nothing to keep";
+  scratch_.write(fs::relative(work / "report_template.xml", scratch_.path()).string(), "<report>mine</report>");
+  window->StoreReportTemplate();
+  EXPECT_EQ(testsupport::ScratchFolder::read(DataFolder() / "report_template.xml"), "<report>mine</report>");
+}
+
 }  // namespace

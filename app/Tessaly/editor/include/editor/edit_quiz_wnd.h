@@ -264,6 +264,14 @@ public:
   void WriteQuizXml(bool regular);
   // The work folder's "properties.xml", naming the preview image when the quiz has one.
   void WritePropertiesXml();
+  // True when the movie reports a change or the quiz now belongs to another file.
+  bool IsQuizModified();
+  // The per-quiz publish settings in the work folder's "settings.xml"; a quiz without the
+  // file gets fresh settings.
+  virtual void SaveSettingsXml();
+  virtual void LoadSettingsXml();
+  // The work folder's report template kept for the next quiz in the per-user data folder.
+  void StoreReportTemplate();
   // A new empty quiz, graded or a survey, titled with the next default title.
   void CreateNewQuiz(bool graded);
   // Drops the quiz: its temporary copy, its lock, the work folder's files and the paths.
@@ -383,6 +391,7 @@ private:
   void OnNewQuizRequest(const libflashplayer::CExternalInterfaceCall& call);
   void OnCloseQuizRequest(const libflashplayer::CExternalInterfaceCall& call);
   void OnUpdateAppTitle(const libflashplayer::CExternalInterfaceCall& call);
+  void OnClearQuiz(const libflashplayer::CExternalInterfaceCall& call);
   void OnCopyHotkey(const libflashplayer::CExternalInterfaceCall& call);
   void OnCutHotkey(const libflashplayer::CExternalInterfaceCall& call);
   void OnPasteHotkey(const libflashplayer::CExternalInterfaceCall& call);
@@ -429,4 +438,7 @@ public:
 
   const QuickStartTexts& GetQuickStartTexts() override;
   bool ExtractMovieFiles(const std::wstring& folder) override;
+  // The edition publishes to SCORM 1.2 only: its LMS record says so in every settings file.
+  void SaveSettingsXml() override;
+  void LoadSettingsXml() override;
 };
