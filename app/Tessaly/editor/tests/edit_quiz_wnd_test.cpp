@@ -1479,4 +1479,20 @@ TEST_F(QuizStateTest, TheReportTemplateIsKeptForTheNextQuiz)
   EXPECT_EQ(testsupport::ScratchFolder::read(DataFolder() / "report_template.xml"), "<report>mine</report>");
 }
 
+TEST_F(SaveQuizTest, AReadOnlyQuizSavesOnlyThroughSaveAs)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  quiz_ = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  const std::string before = testsupport::ScratchFolder::read(quiz_.file);
+  kmtutils::CFileLock writer;
+  ASSERT_EQ(writer.Lock(quiz_.file.wstring()), kmtutils::CFileLock::Access::ReadWrite);
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz_.file.wstring()));
+  AnswerSaves();
+  EXPECT_FALSE(window->SaveCurrentQuiz()) << "the dialog was cancelled";
+  ASSERT_EQ(dialogs_.FileRequests().size(), 1u);
+  EXPECT_EQ(dialogs_.FileRequests()[0].title, L"Save as");
+  EXPECT_EQ(testsupport::ScratchFolder::read(quiz_.file), before);
+}
+
 }  // namespace
