@@ -1423,7 +1423,7 @@ TEST_F(SaveQuizTest, ClearQuizLeavesAnArchiveWithAnEmptyQuizXmlOnly)
   EXPECT_EQ(testsupport::ScratchFolder::read(quiz_.file).size(), fs::file_size(quiz_.file)) << "the author's file is untouched";
 }
 
-TEST_F(SaveQuizTest, ModifiedWhenTheMovieSaysSoOrThePathMoved)
+TEST_F(SaveQuizTest, ModifiedExactlyWhenTheMovieSaysSo)
 {
   auto window = Opened();
   struct Case {
