@@ -332,13 +332,13 @@ void CEditQuizWnd::OnApplicationLoaded(const CExternalInterfaceCall&)
   SetTimer(fileToOpen_.empty() ? kTimerQuickStart : kTimerOpenQuiz, 0);
 }
 
-void CEditQuizWnd::PrepareReportTemplate()
+void CEditQuizWnd::PrepareReportTemplate(const std::wstring& folder)
 {
   const std::wstring dataFolder = publish::GetUserDataFolder();
-  if (dataFolder.empty() || workFolder_.empty())
+  if (dataFolder.empty() || folder.empty())
     return;
   const std::wstring stored = dataFolder + L"report_template.xml";
-  const std::wstring copy = workFolder_ + L"report_template.xml";
+  const std::wstring copy = folder + L"report_template.xml";
   if (IsRegularFile(stored)) {
     kmtutils::CopyFileReplacing(stored, copy);
     return;
@@ -474,6 +474,10 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"OnClipboardStateChanged", &CEditQuizWnd::OnClipboardState},
       {L"OnQuestionsCopy", &CEditQuizWnd::OnQuestionsCopy},
       {L"OnQuestionsPaste", &CEditQuizWnd::OnQuestionsPaste},
+      {L"NewQuiz", &CEditQuizWnd::OnNewQuizRequest},
+      {L"OnCloseQuiz", &CEditQuizWnd::OnCloseQuizRequest},
+      {L"OnUpdateAppTitle", &CEditQuizWnd::OnUpdateAppTitle},
+      {L"ClearQuiz", &CEditQuizWnd::OnClearQuiz},
       {L"SendCopyHotkey", &CEditQuizWnd::OnCopyHotkey},
       {L"SendCutHotkey", &CEditQuizWnd::OnCutHotkey},
       {L"SendPasteHotkey", &CEditQuizWnd::OnPasteHotkey},
@@ -489,7 +493,7 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
       all.emplace_back(request.name);
     // Requests whose handlers live with the quiz files, media and previews.
     for (const wchar_t* name :
-         {L"NewQuiz", L"ClearQuiz", L"OnCloseQuiz", L"OnUpdateAppTitle", L"CopySoundToTempFolder",
+         {L"CopySoundToTempFolder",
           L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
           L"GetInvalidAssets", L"OnQuestionScreenshotReady", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
       all.emplace_back(name);

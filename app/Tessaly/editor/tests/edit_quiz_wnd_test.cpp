@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,14 @@
 
 #include <kmtutils/encoding.h>
 #include <kmtutils/error.h>
+#include <kmtutils/file_lock.h>
+#include <kmtutils/archive.h>
+#include <kmtutils/reg_key.h>
+#include <libLumbrel/core.h>
+#include <libLumbrel/quiz_archive.h>
+#include <publish/settings_keys.h>
+#include <libi18n/global_translator.h>
+#include <libi18n/message_translator.h>
 #include <libflashplayer/flash_function.h>
 #include <libflashplayer/flash_xml.h>
 #include <libflashplayer/scripted_movie.h>
@@ -22,7 +32,9 @@
 #include <publish/path_settings.h>
 #include <publish/settings_standalone.h>
 #include <testsupport/environment_guard.h>
+#include <testsupport/quiz_archive_builder.h>
 #include <testsupport/scratch_folder.h>
+#include <ui/fake_file_dialogs.h>
 #include <ui/fake_message_box.h>
 #include <ui/fake_timers.h>
 #include <ui/opener.h>
@@ -1002,6 +1014,485 @@ TEST_F(EditorWindowTest, HelpOpensTheHelpPageOverTheWindowAndHotkeysEditTheFocus
   EXPECT_EQ(opener.Owners()[0], view_.GetHandle());
   EXPECT_EQ(platform.EditCommands(), (std::vector<std::wstring>{L"X", L"C", L"V"}));
   EXPECT_TRUE(window->fired.empty());
+}
+
+// ---- the quiz state and the titles ----
+
+class QuizStateTest : public EditorWindowTest {
+protected:
+  QuizStateTest() { libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_TEST_DATA L"/messages.xml")); }
+  ~QuizStateTest() override { libi18n::SetGlobalTranslator(nullptr); }
+
+  std::unique_ptr<TestWindow> Ready()
+  {
+    auto window = Started();
+    window->SetEditorServices(&services_);
+    toolbar_.Clear();
+    return window;
+  }
+
+  // The string arguments of the movie's calls of that name, in order.
+  std::vector<std::wstring> Sent(const wchar_t* name) const
+  {
+    std::vector<std::wstring> out;
+    for (const auto& record : view_.movie->Record().calls)
+      if (record.call && record.call->GetFunctionName() == name && record.call->GetArgumentCount() > 0)
+        out.push_back(record.call->GetArgument(0).ToString());
+    return out;
+  }
+
+  std::string configHome_ = (scratch_.path() / "config").string();
+  testsupport::EnvironmentGuard config_{"XDG_CONFIG_HOME", configHome_.c_str()};
+  CFakeEditorServices services_;
+};
+
+TEST_F(QuizStateTest, NewQuizzesCountTheirTitlesAndTakeTheRequestedType)
+{
+  auto window = Ready();
+  const std::pair<const wchar_t*, bool> requests[] = {{L"graded", true}, {L"survey", false}, {L"", false}};
+  int number = 0;
+  for (const auto& [type, graded] : requests) {
+    ++number;
+    toolbar_.Clear();
+    window->CallNewQuiz(type);
+    view_.movie->Request(Request(L"NewQuiz"));
+    const std::wstring title = L"Test " + std::to_wstring(number);
+    EXPECT_EQ(window->GetDefaultTitle(), title);
+    EXPECT_EQ(view_.text, title + L" - Free Examora");
+    EXPECT_TRUE(window->IsQuizOpen());
+    EXPECT_EQ(Sent(L"SetQuizTitle").back(), title);
+    EXPECT_EQ(Sent(L"SetQuizType").back(), graded ? L"graded" : L"survey") << type;
+    const std::wstring flag = graded ? L"1" : L"0";
+    EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"EnableAllControls(1)", L"SetClipboardState(0,0,0)",
+                                                           L"SetQuizType(" + flag + L")",
+                                                           L"SetTitle(" + title + L" - Free Examora)"}));
+  }
+  EXPECT_EQ(window->GetCurrentQuizPath(), L"");
+}
+
+TEST_F(QuizStateTest, TitlesFollowThePathTheMovieAndTheReadOnlyMark)
+{
+  auto window = Ready();
+  struct Step {
+    std::function<void()> act;
+    std::wstring title;
+  };
+  const std::wstring quiz = scratch_.write("quizzes/Maths.quiz", "quiz").wstring();
+  const std::vector<Step> steps = {
+      {[&] { view_.movie->Request(Request(L"OnUpdateAppTitle", {S(L"Algebra")})); }, L"Algebra - Free Examora"},
+      {[&] { window->SetCurrentQuizPath(quiz, true); }, L"Maths.quiz (schreibgeschützt) - Free Examora"},
+      // A quiz with a file keeps the file's name whatever the movie calls it.
+      {[&] { view_.movie->Request(Request(L"OnUpdateAppTitle", {S(L"Geometry")})); },
+       L"Maths.quiz (schreibgeschützt) - Free Examora"},
+      {[&] { window->UpdateTitle(L"Maths.quiz", false); }, L"Maths.quiz - Free Examora"},
+      {[&] { window->UpdateTitle(L"", true); }, L"Free Examora"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(view_.text, step.title);
+    EXPECT_EQ(toolbar_.Calls().back(), L"SetTitle(" + step.title + L")");
+  }
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz);
+  EXPECT_EQ(window->GetSavedQuizPath(), quiz);
+  EXPECT_TRUE(window->IsReadOnly());
+  // The same path again: no second entry in the recent list, the title as it is.
+  window->UpdateTitle(L"kept", false);
+  window->SetCurrentQuizPath(quiz, false);
+  EXPECT_EQ(view_.text, L"kept - Free Examora");
+  EXPECT_TRUE(window->IsReadOnly());
+  EXPECT_EQ(services_.Calls(), (std::vector<std::wstring>{L"AddToRecentFiles(" + quiz + L")"}));
+}
+
+TEST_F(QuizStateTest, ClosingTheQuizEmptiesTheWorkFolderAndDisablesTheRibbon)
+{
+  auto window = Ready();
+  window->CallNewQuiz(L"graded");
+  view_.movie->Request(Request(L"NewQuiz"));
+  const fs::path work = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder()));
+  scratch_.write(fs::relative(work / "quiz.xml", scratch_.path()).string(), "<quiz/>");
+  toolbar_.Clear();
+  view_.movie->Request(Request(L"OnCloseQuiz"));
+  EXPECT_FALSE(window->IsQuizOpen());
+  EXPECT_EQ(view_.text, L"Free Examora");
+  EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"SetTitle(Free Examora)", L"EnableAllControls(0)",
+                                                         L"SetClipboardState(0,0,0)", L"OnQuizClosed()"}));
+  EXPECT_TRUE(fs::is_directory(work));
+  EXPECT_TRUE(fs::is_empty(work));
+  EXPECT_EQ(window->GetCurrentQuizPath(), L"");
+  EXPECT_FALSE(window->GetQuizLock().IsLocked());
+}
+
+// ---- opening a quiz file ----
+
+class OpenQuizTest : public QuizStateTest {
+protected:
+  std::unique_ptr<TestWindow> ReadyWithCore()
+  {
+    auto window = Ready();
+    window->SetCore(&core_);
+    return window;
+  }
+
+  fs::path Work(const TestWindow& window) const { return fs::path(kmtutils::WStringToUtf8(window.GetWorkFolder())); }
+
+  // What a second editor gets on the file now.
+  static kmtutils::CFileLock::Access SecondEditor(const fs::path& file)
+  {
+    kmtutils::CFileLock other;
+    return other.Lock(file.wstring());
+  }
+
+  std::size_t TemporaryCopies(const TestWindow& window) const
+  {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(kmtutils::WStringToUtf8(window.GetTempFolder()))))
+      if (entry.path().filename().string().rfind("tvx", 0) == 0) ++count;
+    return count;
+  }
+
+  libLumbrel::CCore core_;
+};
+
+TEST_F(OpenQuizTest, AllKindsQuizOpensLockedWithItsMediaInTheWorkFolder)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  EXPECT_TRUE(boxes_.Calls().empty());
+  EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadWrite);
+  EXPECT_EQ(SecondEditor(quiz.file), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(view_.text, L"all-kinds.quiz - Free Examora");
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz.file.wstring());
+  EXPECT_TRUE(window->IsQuizOpen());
+  EXPECT_TRUE(window->IsQuizSaved());
+  EXPECT_FALSE(window->IsReadOnly());
+  EXPECT_EQ(kmtutils::WStringToUtf8(window->GetScreenshotName()), quiz.previewSource);
+  for (const auto& source : quiz.assetSources) EXPECT_TRUE(fs::is_regular_file(Work(*window) / source)) << source;
+  EXPECT_TRUE(fs::is_regular_file(Work(*window) / "quiz.xml"));
+  EXPECT_EQ(Sent(L"LoadQuiz").back(), window->GetWorkFolder() + L"quiz.xml");
+  const auto names = CallNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), L"CallOpenSelectedQuiz"), names.end());
+  EXPECT_EQ(services_.Calls(), (std::vector<std::wstring>{L"AddToRecentFiles(" + quiz.file.wstring() + L")"}));
+  EXPECT_EQ(TemporaryCopies(*window), 1u);
+  EXPECT_EQ(toolbar_.Calls().back(), L"SetClipboardState(0,0,0)");
+}
+
+TEST_F(OpenQuizTest, AFileAnotherHolderWritesOpensReadOnlyAndTheSamePathAgainChangesNothing)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  kmtutils::CFileLock writer;
+  ASSERT_EQ(writer.Lock(quiz.file.wstring()), kmtutils::CFileLock::Access::ReadWrite);
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  EXPECT_TRUE(window->IsReadOnly());
+  EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(view_.text, L"all-kinds.quiz (schreibgeschützt) - Free Examora");
+  writer.Unlock();
+
+  window->UpdateTitle(L"kept", false);
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  EXPECT_TRUE(window->IsReadOnly()) << "the same path keeps its state";
+  EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(view_.text, L"kept - Free Examora");
+  EXPECT_EQ(services_.Calls().size(), 1u) << "no second recent entry";
+}
+
+TEST_F(OpenQuizTest, AFileThatCannotBeOpenedIsReportedWithItsPath)
+{
+  const fs::path pipe = scratch_.path() / "pipe.quiz";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  auto window = ReadyWithCore();
+  EXPECT_FALSE(window->OpenQuizByPath(pipe.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Datei " + pipe.wstring() + L" gesperrt");
+  EXPECT_EQ(boxes_.Calls()[0].caption, L"Free Examora");
+  EXPECT_FALSE(window->IsQuizOpen());
+  // A missing file or no path: false and no message.
+  EXPECT_FALSE(window->OpenQuizByPath((scratch_.path() / "missing.quiz").wstring()));
+  EXPECT_FALSE(window->OpenQuizByPath(L""));
+  EXPECT_EQ(boxes_.Calls().size(), 1u);
+}
+
+TEST_F(OpenQuizTest, ACorruptFileLeavesThePreviousQuizWithItsMediaAndLock)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  const auto corrupt = scratch_.write("quizzes/corrupt.quiz", "PK\x03\x04 not really an archive");
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz.file.wstring()));
+  const std::wstring title = view_.text;
+  const std::size_t loads = Sent(L"LoadQuiz").size();
+  const auto quizXml = testsupport::ScratchFolder::read(Work(*window) / "quiz.xml");
+
+  EXPECT_FALSE(window->OpenQuizByPath(corrupt.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Quiz unlesbar");
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz.file.wstring());
+  EXPECT_EQ(view_.text, title);
+  EXPECT_EQ(Sent(L"LoadQuiz").size(), loads);
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "quiz.xml"), quizXml);
+  for (const auto& source : quiz.assetSources) EXPECT_TRUE(fs::is_regular_file(Work(*window) / source)) << source;
+  EXPECT_EQ(SecondEditor(quiz.file), kmtutils::CFileLock::Access::ReadOnly) << "the previous lock is held";
+  EXPECT_EQ(SecondEditor(corrupt), kmtutils::CFileLock::Access::ReadWrite) << "the failed file is not held";
+  EXPECT_EQ(TemporaryCopies(*window), 1u) << "the failed copy is gone";
+  EXPECT_EQ(core_.GetCurrentQuiz().GetPreviewSrc(), kmtutils::Utf8ToWString(quiz.previewSource));
+}
+
+// ---- saving ----
+
+class SaveQuizTest : public OpenQuizTest {
+protected:
+  // A window with the all-kinds quiz open and a movie that validates and hands out its XML.
+  std::unique_ptr<TestWindow> Opened()
+  {
+    fs::create_directories(scratch_.path() / "quizzes");
+    quiz_ = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+    auto window = ReadyWithCore();
+    EXPECT_TRUE(window->OpenQuizByPath(quiz_.file.wstring()));
+    AnswerSaves();
+    return window;
+  }
+
+  void AnswerSaves()
+  {
+    view_.movie->Answer(L"ValidateQuiz", Number(1));
+    view_.movie->Answer(L"GetQuizXml", Text(L"<quiz><title>Saved</title></quiz>"));
+    view_.movie->Answer(L"GetQuizTitle", Text(L"Fractions: part 1"));
+  }
+
+  void SetMakeBackups(registry_store::DWORD value)
+  {
+    kmtutils::reg_key key;
+    ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, publish::GetAppRegistryKey() + L"\\Preferences\\Settings",
+                         kmtutils::KEY_READ | kmtutils::KEY_WRITE),
+              0);
+    ASSERT_TRUE(key.SetDwordValue(value, L"makeBackups"));
+  }
+
+  std::vector<std::string> QuizFolder() const
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch_.path() / "quizzes"))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The quiz.xml member of a saved quiz file.
+  static std::string SavedQuizXml(const fs::path& file)
+  {
+    std::string xml;
+    EXPECT_TRUE(kmtutils::ReadFileFromZip(file.wstring(), L"quiz.xml", xml)) << file;
+    return xml;
+  }
+
+  testsupport::AllKindsQuizArchive quiz_;
+  ui::CFakeFileDialogs dialogs_;
+  ui::CScopedInstall<ui::IFileDialogs> installDialogs_{dialogs_};
+};
+
+TEST_F(SaveQuizTest, BackupsAreMadeOnceAfterAnOpenAndOnlyWhenAsked)
+{
+  struct Case {
+    registry_store::DWORD makeBackups;
+    std::size_t backups;
+  } cases[] = {{1, 1}, {0, 0}, {2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.makeBackups);
+    fs::remove_all(scratch_.path() / "quizzes");
+    SetMakeBackups(c.makeBackups);
+    auto window = Opened();
+    ASSERT_TRUE(window->SaveCurrentQuiz());
+    ASSERT_TRUE(window->SaveCurrentQuiz());
+    const auto names = QuizFolder();
+    const std::size_t backups = std::count_if(names.begin(), names.end(), [](const std::string& n) {
+      return n.find("Sicherung") != std::string::npos;
+    });
+    EXPECT_EQ(backups, c.backups);
+    if (c.backups == 1) {
+      const auto backup = testsupport::ScratchFolder::read(scratch_.path() / "quizzes" / "all-kinds Sicherung.quiz");
+      EXPECT_EQ(backup.substr(backup.size() - 17), "TorvaneBackupCopy");
+    }
+    EXPECT_EQ(SavedQuizXml(quiz_.file), "<quiz><title>Saved</title></quiz>");
+    EXPECT_TRUE(window->IsQuizSaved());
+    EXPECT_EQ(window->GetQuizLock().GetAccess(), kmtutils::CFileLock::Access::ReadWrite);
+    EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadOnly) << "the new file is locked";
+    EXPECT_TRUE(boxes_.Calls().empty());
+  }
+}
+
+TEST_F(SaveQuizTest, SaveAsMakesNoBackupAndMovesPathLockTitleAndRecentList)
+{
+  SetMakeBackups(1);
+  auto window = Opened();
+  const fs::path other = scratch_.path() / "quizzes" / "Other.quiz";
+  dialogs_.QueueFiles(std::vector<std::wstring>{other.wstring()});
+  ASSERT_TRUE(window->SaveQuizAs(false));
+  ASSERT_TRUE(window->SaveCurrentQuiz());
+  EXPECT_EQ(QuizFolder(), (std::vector<std::string>{"Other.quiz", "all-kinds.quiz"}));
+  EXPECT_EQ(window->GetCurrentQuizPath(), other.wstring());
+  EXPECT_EQ(view_.text, L"Other.quiz - Free Examora");
+  EXPECT_EQ(SecondEditor(other), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadWrite) << "the old file is let go";
+  EXPECT_EQ(services_.Calls().back(), L"AddToRecentFiles(" + other.wstring() + L")");
+  EXPECT_EQ(info_.GetQuizFile(), other.wstring());
+  ASSERT_EQ(dialogs_.FileRequests().size(), 1u);
+  EXPECT_FALSE(dialogs_.FileRequests()[0].open);
+  EXPECT_EQ(dialogs_.FileRequests()[0].initial_path, quiz_.file.wstring());
+}
+
+TEST_F(SaveQuizTest, ExportWritesAZipAndChangesNothingElse)
+{
+  auto window = Opened();
+  const std::wstring title = view_.text;
+  const std::size_t recent = services_.Calls().size();
+  const fs::path zip = scratch_.path() / "quizzes" / "all-kinds.zip";
+  dialogs_.QueueFiles(std::vector<std::wstring>{zip.wstring()});
+  ASSERT_TRUE(window->SaveQuizAs(true));
+  EXPECT_EQ(dialogs_.FileRequests()[0].initial_path, (scratch_.path() / "quizzes" / "all-kinds.zip").wstring());
+  EXPECT_EQ(dialogs_.FileRequests()[0].title, L"Export");
+  EXPECT_EQ(SavedQuizXml(zip), "<quiz><title>Saved</title></quiz>");
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz_.file.wstring());
+  EXPECT_EQ(view_.text, title);
+  EXPECT_EQ(services_.Calls().size(), recent);
+  EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadOnly);
+  EXPECT_EQ(SecondEditor(zip), kmtutils::CFileLock::Access::ReadWrite);
+}
+
+TEST_F(SaveQuizTest, AFailedWriteKeepsTheOldFileLockedAndAsks)
+{
+  auto window = Opened();
+  const std::string before = testsupport::ScratchFolder::read(quiz_.file);
+  const fs::path unreachable = scratch_.path() / "missing-folder" / "x.quiz";
+  dialogs_.QueueFiles(std::vector<std::wstring>{unreachable.wstring()});
+  boxes_.QueueAnswer(win32::IDNO);
+  EXPECT_FALSE(window->SaveQuizAs(false));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Datei nicht geschrieben");
+  EXPECT_EQ(boxes_.Calls()[0].type, static_cast<unsigned>(win32::MB_YESNO | win32::MB_ICONQUESTION));
+  EXPECT_EQ(testsupport::ScratchFolder::read(quiz_.file), before);
+  EXPECT_EQ(window->GetCurrentQuizPath(), quiz_.file.wstring());
+  EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadOnly) << "locked again";
+  EXPECT_FALSE(fs::exists(unreachable));
+}
+
+TEST_F(SaveQuizTest, ANeverSavedQuizGoesToSaveAsWithItsTitle)
+{
+  auto window = ReadyWithCore();
+  AnswerSaves();
+  window->CallNewQuiz(L"graded");
+  view_.movie->Request(Request(L"NewQuiz"));
+  EXPECT_FALSE(window->SaveCurrentQuiz()) << "the dialog was cancelled";
+  ASSERT_EQ(dialogs_.FileRequests().size(), 1u);
+  EXPECT_EQ(dialogs_.FileRequests()[0].initial_path, L"Fractions part 1");
+  EXPECT_EQ(dialogs_.FileRequests()[0].title, L"Save as");
+}
+
+TEST_F(SaveQuizTest, PropertiesXmlNamesThePreviewOnlyWhenThereIsOne)
+{
+  const std::string head = "<quizProperties xsi:schemaLocation=\"http://www.torvane.com/lumbrel/props properties.xsd\"";
+  const std::string rest =
+      " xmlns=\"http://www.torvane.com/lumbrel/props\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>";
+  auto window = Opened();
+  window->WritePropertiesXml();
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "properties.xml"),
+            head + " previewSrc=\"" + quiz_.previewSource + "\"" + rest);
+  window->ResetQuizState();
+  libLumbrel::CCore empty;
+  window->SetCore(&empty);
+  window->WritePropertiesXml();
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "properties.xml"), head + rest);
+}
+
+TEST_F(SaveQuizTest, ClearQuizLeavesAnArchiveWithAnEmptyQuizXmlOnly)
+{
+  auto window = Opened();
+  const std::size_t loads = Sent(L"LoadQuiz").size();
+  view_.movie->Request(Request(L"ClearQuiz"));
+  const std::wstring archive = core_.GetCurrentQuiz().GetArchive().GetPath();
+  std::string xml = "not read";
+  EXPECT_TRUE(kmtutils::ReadFileFromZip(archive, L"quiz.xml", xml));
+  EXPECT_EQ(xml, libLumbrel::kEmptyQuizIndex) << "an empty quiz";
+  std::string other;
+  EXPECT_FALSE(kmtutils::ReadFileFromZip(archive, kmtutils::Utf8ToWString(quiz_.previewSource), other));
+  EXPECT_FALSE(kmtutils::ReadFileFromZip(archive, kmtutils::Utf8ToWString(quiz_.assetSources.front()), other));
+  EXPECT_EQ(Sent(L"LoadQuiz").size(), loads + 1);
+  EXPECT_FALSE(fs::exists(Work(*window) / quiz_.assetSources.front()));
+  EXPECT_EQ(testsupport::ScratchFolder::read(quiz_.file).size(), fs::file_size(quiz_.file)) << "the author's file is untouched";
+}
+
+TEST_F(SaveQuizTest, ModifiedExactlyWhenTheMovieSaysSo)
+{
+  auto window = Opened();
+  struct Case {
+    double changed;
+    bool expected;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    view_.movie->Answer(L"QuizChanged", Number(c.changed));
+    EXPECT_EQ(window->IsQuizModified(), c.expected) << c.changed;
+  }
+}
+
+TEST_F(QuizStateTest, TheEditionsSettingsAlwaysSayScorm12)
+{
+  InstallMovies();
+  auto window = Make<TestWindowFree>();
+  ASSERT_TRUE(window->Create(&view_));
+  auto lms = settings_.GetQuizSpecificSettings().GetLmsSettings();
+  lms->SetLmsVersion(1);
+  lms->SetScormEdition(2);
+  window->SaveSettingsXml();
+  EXPECT_EQ(lms->GetLmsVersion(), 0);
+  EXPECT_EQ(lms->GetScormEdition(), 1);
+  const fs::path file = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder())) / "settings.xml";
+  ASSERT_TRUE(fs::exists(file));
+  settings_.GetQuizSpecificSettings().GetLmsSettings()->SetLmsVersion(1);
+  window->LoadSettingsXml();
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetLmsSettings()->GetLmsVersion(), 0);
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetLmsSettings()->GetScormEdition(), 1);
+}
+
+TEST_F(QuizStateTest, SettingsLoadFromTheWorkFolderOrStartAfresh)
+{
+  auto window = Ready();
+  settings_.GetQuizSpecificSettings().SetDescription(L"kept in the file");
+  window->SaveSettingsXml();
+  settings_.GetQuizSpecificSettings().SetDescription(L"changed");
+  window->LoadSettingsXml();
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetDescription(), L"kept in the file");
+  fs::remove(fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder())) / "settings.xml");
+  window->LoadSettingsXml();
+  EXPECT_EQ(settings_.GetQuizSpecificSettings().GetDescription(), L"");
+}
+
+TEST_F(QuizStateTest, TheReportTemplateIsKeptForTheNextQuiz)
+{
+  auto window = Ready();
+  const fs::path work = fs::path(kmtutils::WStringToUtf8(window->GetWorkFolder()));
+  window->StoreReportTemplate();
+  EXPECT_FALSE(fs::exists(DataFolder() / "report_template.xml")) << "nothing to keep";
+  scratch_.write(fs::relative(work / "report_template.xml", scratch_.path()).string(), "<report>mine</report>");
+  window->StoreReportTemplate();
+  EXPECT_EQ(testsupport::ScratchFolder::read(DataFolder() / "report_template.xml"), "<report>mine</report>");
+}
+
+TEST_F(SaveQuizTest, AReadOnlyQuizSavesOnlyThroughSaveAs)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  quiz_ = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  const std::string before = testsupport::ScratchFolder::read(quiz_.file);
+  kmtutils::CFileLock writer;
+  ASSERT_EQ(writer.Lock(quiz_.file.wstring()), kmtutils::CFileLock::Access::ReadWrite);
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(quiz_.file.wstring()));
+  AnswerSaves();
+  EXPECT_FALSE(window->SaveCurrentQuiz()) << "the dialog was cancelled";
+  ASSERT_EQ(dialogs_.FileRequests().size(), 1u);
+  EXPECT_EQ(dialogs_.FileRequests()[0].title, L"Save as");
+  EXPECT_EQ(testsupport::ScratchFolder::read(quiz_.file), before);
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ public:
   // Exactly `count` bytes, or false.
   bool Read(void* buffer, std::size_t count);
   bool Write(const void* buffer, std::size_t count);
+  // Moves the file position to `offset` from the start; false when no file is open or it fails.
+  bool SetPosition(std::uint64_t offset);
+  // Writes the file's data through to the disk.
+  bool Flush();
   // False when the system reports an error on closing (a write that failed late); closed
   // either way.
   bool Close();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "kmtutils/error.h"
 #include "posix_file.h"
@@ -154,6 +155,14 @@ bool CFileHandle::Write(const void* buffer, std::size_t count)
   if (count == 0) return true;
   return fd_ >= 0 && posix::WriteAll(fd_, buffer, count);
 }
+
+bool CFileHandle::SetPosition(std::uint64_t offset)
+{
+  if (fd_ < 0 || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+bool CFileHandle::Flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }
 
 bool CFileHandle::Close()
 {

@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <kmtutils/file_lock.h>
 #include <kmtutils/temporary_folder.h>
 #include <libflashplayer/flash_call.h>
 #include <mainframe/editor_window.h>
@@ -240,6 +241,57 @@ public:
   void OpenSocialPage3() override {}
   void SetPendingOpenPath(const std::wstring& path) override { SetFileToOpen(path); }
 
+  // The quiz being edited. A new quiz has no path; an opened one is locked while it is open.
+  const std::wstring& GetCurrentQuizPath() const { return currentQuizPath_; }
+  const std::wstring& GetSavedQuizPath() const { return savedQuizPath_; }
+  bool IsReadOnly() const { return readOnly_; }
+  bool IsQuizSaved() const { return quizSaved_; }
+  const kmtutils::CFileLock& GetQuizLock() const { return lock_; }
+  const std::wstring& GetWindowTitle() const { return windowTitle_; }
+  // Opens the quiz file: locked read-write, else read-only, copied to the temporary folder
+  // and loaded into the movie. Everything is made ready beside the current quiz first, so a
+  // file that cannot be opened leaves the quiz, its work folder and its lock as they were.
+  bool OpenQuizByPath(const std::wstring& path);
+  const std::wstring& GetScreenshotName() const { return screenshotName_; }
+  // Saving. A quiz without a file or opened read-only goes to Save As; the first save after
+  // an open makes a backup copy when the author asked for them.
+  bool SaveCurrentQuiz();
+  // Asks for the file; an export writes a copy and keeps the quiz on its own file.
+  bool SaveQuizAs(bool isExport);
+  // The work folder packed into the quiz archive, which then replaces the target as a whole.
+  bool SaveQuizFile(const std::wstring& path, bool isExport);
+  // The movie's quiz as the work folder's "quiz.xml"; throws when it cannot be written.
+  void WriteQuizXml(bool regular);
+  // The work folder's "properties.xml", naming the preview image when the quiz has one.
+  void WritePropertiesXml();
+  // True when the movie reports a change or the quiz now belongs to another file.
+  bool IsQuizModified();
+  // The per-quiz publish settings in the work folder's "settings.xml"; a quiz without the
+  // file gets fresh settings.
+  virtual void SaveSettingsXml();
+  virtual void LoadSettingsXml();
+  // The work folder's report template kept for the next quiz in the per-user data folder.
+  void StoreReportTemplate();
+  // A new empty quiz, graded or a survey, titled with the next default title.
+  void CreateNewQuiz(bool graded);
+  // Drops the quiz: its temporary copy, its lock, the work folder's files and the paths.
+  void ResetQuizState();
+  // Makes the path current (read-only or not): title and recent list follow. The same path
+  // again changes nothing.
+  void SetCurrentQuizPath(const std::wstring& path, bool readOnly);
+  // The window's and the main frame's title: the name, the read-only mark, the product.
+  void UpdateTitle(const std::wstring& name, bool readOnly);
+  // "New quiz" and the new-quiz counter.
+  std::wstring GetDefaultTitle() const;
+
+  // The recent-quiz list ("\Recent Quizzes", "Item0" the most recent).
+  // Puts the path first, drops files that are gone and the path's older place, and hands the
+  // path to the application's recent-file list.
+  void AddRecentQuiz(const std::wstring& path);
+  // Hands the first entries that name existing files to the application's list, the most
+  // recent last so that it ends on top.
+  void LoadRecentQuizzes();
+
   // The Table A request names, which a SWF editor movie is told about before its load.
   static const std::vector<std::wstring>& GetRequestNames();
   // Where the installed editor movies are: the installation's "movies" folder.
@@ -270,7 +322,10 @@ private:
 
   bool CreateFlashControl();
   void LoadQuizIntoMovie();
-  void PrepareReportTemplate();
+  void PrepareReportTemplate() { PrepareReportTemplate(workFolder_); }
+  void PrepareReportTemplate(const std::wstring& folder);
+  // The quiz file messages, captioned with the product's name.
+  int ShowQuizMessage(const std::wstring& text, unsigned type);
   void Dispatch(const libflashplayer::CExternalInterfaceCall& call);
 
   // Sending.
@@ -333,6 +388,10 @@ private:
   void OnClipboardState(const libflashplayer::CExternalInterfaceCall& call);
   void OnQuestionsCopy(const libflashplayer::CExternalInterfaceCall& call);
   void OnQuestionsPaste(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerQuestionsPaste); }
+  void OnNewQuizRequest(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCloseQuizRequest(const libflashplayer::CExternalInterfaceCall& call);
+  void OnUpdateAppTitle(const libflashplayer::CExternalInterfaceCall& call);
+  void OnClearQuiz(const libflashplayer::CExternalInterfaceCall& call);
   void OnCopyHotkey(const libflashplayer::CExternalInterfaceCall& call);
   void OnCutHotkey(const libflashplayer::CExternalInterfaceCall& call);
   void OnPasteHotkey(const libflashplayer::CExternalInterfaceCall& call);
@@ -357,6 +416,17 @@ private:
   std::wstring requestedQuizType_;
   bool standalone_ = false;
   CEditorRequestData requests_;
+  // The quiz state.
+  std::wstring currentQuizPath_;
+  std::wstring savedQuizPath_;
+  std::wstring tempCopyPath_;
+  std::wstring windowTitle_;
+  std::wstring screenshotName_;
+  kmtutils::CFileLock lock_;
+  bool readOnly_ = false;
+  bool quizSaved_ = false;
+  bool backupPending_ = false;
+  int newQuizCounter_ = 0;
   mainframe::CQuizClipboard clipboard_;
   CDialogManager dialogManager_;
 };
@@ -368,4 +438,7 @@ public:
 
   const QuickStartTexts& GetQuickStartTexts() override;
   bool ExtractMovieFiles(const std::wstring& folder) override;
+  // The edition publishes to SCORM 1.2 only: its LMS record says so in every settings file.
+  void SaveSettingsXml() override;
+  void LoadSettingsXml() override;
 };

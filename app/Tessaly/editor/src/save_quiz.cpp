@@ -1,0 +1,133 @@
+#include <stdexcept>
+#include <string>
+
+#include <kmtutils/encoding.h>
+#include <kmtutils/file_data.h>
+#include <kmtutils/paths.h>
+#include <kmtutils/placeholders.h>
+#include <kmtutils/reg_key.h>
+#include <kmtutils/text.h>
+#include <libLumbrel/core.h>
+#include <libLumbrel/quiz_archive.h>
+#include <libi18n/global_translator.h>
+#include <publish/settings_keys.h>
+#include <ui/file_dialogs.h>
+#include <win32/constants.h>
+
+#include "editor/backup.h"
+#include "editor/edit_quiz_wnd.h"
+
+namespace {
+
+constexpr wchar_t kPropertiesTemplate[] =
+    L"<quizProperties xsi:schemaLocation=\"http://www.torvane.com/lumbrel/props properties.xsd\"{SCREEN_PATH} "
+    L"xmlns=\"http://www.torvane.com/lumbrel/props\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>";
+
+bool BackupsWanted()
+{
+  kmtutils::reg_key key;
+  if (key.Open(kmtutils::HKEY_CURRENT_USER, publish::GetAppRegistryKey() + L"\\Preferences\\Settings",
+               kmtutils::KEY_READ) != 0)
+    return false;
+  return key.GetDwordValue(L"makeBackups", 0) == 1;
+}
+
+}  // namespace
+
+void CEditQuizWnd::WriteQuizXml(bool /*regular*/)
+{
+  // The saved flag is left to a save that reached the file.
+  if (!kmtutils::WriteFile(workFolder_ + L"quiz.xml", kmtutils::WStringToUtf8(GetQuizXml())))
+    throw std::runtime_error("quiz.xml could not be written");
+}
+
+void CEditQuizWnd::WritePropertiesXml()
+{
+  std::wstring screen;
+  if (core_) {
+    const libLumbrel::IQuiz& quiz = core_->GetCurrentQuiz();
+    if (quiz.HasScreenshot()) screen = L" previewSrc=\"" + kmtutils::EscapeXmlAttribute(quiz.GetPreviewSrc()) + L"\"";
+  }
+  std::wstring text = kPropertiesTemplate;
+  kmtutils::ReplacePlaceholders(text, {{L"{SCREEN_PATH}", screen}});
+  if (!kmtutils::WriteFile(workFolder_ + L"properties.xml", kmtutils::WStringToUtf8(text)))
+    throw std::runtime_error("properties.xml could not be written");
+}
+
+bool CEditQuizWnd::SaveQuizFile(const std::wstring& path, bool isExport)
+{
+  const bool regular = !isExport;
+  std::wstring archivePath;
+  try {
+    if (!core_) throw std::runtime_error("no quiz");
+    WriteQuizXml(regular);
+    WritePropertiesXml();
+    libLumbrel::IQuiz& quiz = core_->GetCurrentQuiz();
+    if (!quiz.GetArchive().Save(workFolder_, true)) throw std::runtime_error("the archive could not be written");
+    quiz.Save(L"");
+    archivePath = quiz.GetArchive().GetPath();
+  } catch (...) {
+    ShowQuizMessage(libi18n::TranslateString(L"IDS_ERROR_SAVE"), win32::MB_OK | win32::MB_ICONERROR);
+    return false;
+  }
+  // The new file is complete beside the target before it replaces it, so the lock can stay
+  // until the rename and the old file survives any failure.
+  if (!kmtutils::CopyFileReplacing(archivePath, path)) {
+    if (regular && !currentQuizPath_.empty() && !lock_.IsLocked()) lock_.Lock(currentQuizPath_);
+    if (ShowQuizMessage(libi18n::TranslateString(L"QUIZ_SAVE_FILE_FAILED"),
+                        win32::MB_YESNO | win32::MB_ICONQUESTION) == win32::IDYES)
+      return SaveQuizAs(false);
+    return false;
+  }
+  if (regular) {
+    // The rename gave the path a new file: the lock moves to it.
+    lock_.Lock(path);
+    try {
+      QuizSavingComplete();
+      SetCurrentQuizPath(path, false);
+      readOnly_ = false;
+      savedQuizPath_ = path;
+      if (info_) info_->SetQuizFile(path);
+    } catch (...) {
+      // The file is saved; what failed after it does not undo that.
+    }
+    quizSaved_ = true;
+  }
+  return true;
+}
+
+bool CEditQuizWnd::SaveQuizAs(bool isExport)
+{
+  std::wstring name = currentQuizPath_;
+  if (name.empty()) name = kmtutils::MakeValidFileName(GetQuizTitle());
+  ui::FileDialogRequest request;
+  request.owner = GetOwnerWindow();
+  request.open = false;
+  request.title = isExport ? L"Export" : L"Save as";
+  request.initial_path = isExport ? kmtutils::RemoveExtension(name) + L".zip" : name;
+  request.flags = ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY | ui::OFN_EXPLORER;
+  ui::IFileDialogs* dialogs = ui::GetFileDialogs();
+  if (!dialogs) return false;
+  const auto chosen = dialogs->ShowFileDialog(request);
+  if (!chosen || chosen->empty() || chosen->front().empty()) return false;
+  const bool saved = SaveQuizFile(chosen->front(), isExport);
+  if (saved) backupPending_ = false;
+  return saved;
+}
+
+bool CEditQuizWnd::SaveCurrentQuiz()
+{
+  if (!ValidateQuiz()) return false;
+  if (currentQuizPath_.empty() || readOnly_) return SaveQuizAs(false);
+  if (BackupsWanted() && backupPending_) {
+    CBackup backup(currentQuizPath_);
+    if (!backup.MakeBackup()) {
+      if (ShowQuizMessage(libi18n::TranslateString(L"QUIZ_SAVE_BACKUP_FAILED"),
+                          win32::MB_YESNO | win32::MB_ICONQUESTION) == win32::IDYES)
+        return SaveQuizAs(false);
+      return false;
+    }
+    backupPending_ = false;
+  }
+  return SaveQuizFile(currentQuizPath_, false);
+}
