@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -106,10 +107,7 @@ public:
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
     webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
-    WebKitUserScript* guard = webkit_user_script_new(kNoNewWindows, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, guard);
-    webkit_user_script_unref(guard);
+    InstallUserScripts();
     g_signal_connect(content, "script-message-received::moviehost", G_CALLBACK(&CImpl::OnScriptMessage), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&CImpl::OnDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&CImpl::OnCreateWindow), this);
@@ -117,6 +115,47 @@ public:
     g_signal_connect(view_, "key-press-event", G_CALLBACK(&CImpl::OnKey), this);
     g_signal_connect(view_, "key-release-event", G_CALLBACK(&CImpl::OnKey), this);
     return S_OK;
+  }
+
+  // The scripts that run before every page: the window guard and the granted folders, which
+  // bridge.fileUrl turns file paths into addresses with.
+  void InstallUserScripts()
+  {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    webkit_user_content_manager_remove_all_scripts(content);
+    for (const std::string& source : {std::string(kNoNewWindows), GrantsScript()}) {
+      WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+  }
+
+  std::string GrantsScript() const
+  {
+    std::string list;
+    for (const auto& [folder, url] : grants_)
+      list += (list.empty() ? "[" : ",[") + ScriptString(folder) + "," + ScriptString(url) + "]";
+    return "window.moviehostGrants = Object.freeze([" + list + "]);";
+  }
+
+  std::string Grant(const fs::path& folder)
+  {
+    const std::string url = files_.GrantFolder(folder);
+    // The folder both as the hosting window names it and as it really is.
+    std::error_code error;
+    for (fs::path name : {fs::absolute(folder, error).lexically_normal(), fs::canonical(folder, error)}) {
+      std::string text = name.string();
+      while (text.size() > 1 && text.back() == '/') text.pop_back();
+      if (text.empty()) continue;
+      const std::pair<std::string, std::string> entry{text, url};
+      if (std::find(grants_.begin(), grants_.end(), entry) == grants_.end()) grants_.push_back(entry);
+    }
+    if (view_) {
+      InstallUserScripts();
+      if (!page_.empty()) Evaluate(GrantsScript(), false);
+    }
+    return url;
   }
 
   // IFlashControl
@@ -329,6 +368,8 @@ public:
   WebKitWebView* view_ = nullptr;
   std::string page_;
   std::vector<std::string> requests_;
+  // Granted folders by path, with their addresses.
+  std::vector<std::pair<std::string, std::string>> grants_;
   std::map<std::uint32_t, std::shared_ptr<IShockwaveFlashEvents>> sinks_;
   std::uint32_t lastCookie_ = 0;
   // One answer slot per request being handled, innermost last.
@@ -354,7 +395,7 @@ HRESULT CMovieHost::QueryControl(std::shared_ptr<libflashplayer::IFlashControl>&
 }
 
 void CMovieHost::SetMovieRequests(std::vector<std::string> names) { impl_->requests_ = std::move(names); }
-std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->files_.GrantFolder(folder); }
+std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->Grant(folder); }
 void CMovieHost::SetInputListener(IMovieInputListener* listener) { impl_->input_ = listener; }
 void CMovieHost::SetEscapeReported(bool reported) { impl_->escape_ = reported; }
 
