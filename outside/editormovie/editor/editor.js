@@ -11,7 +11,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_ANSWER_TRUE: "True",
   QUIZ_EDITOR_ANSWER_YES: "Yes",
   QUIZ_EDITOR_BLANK_TEXT: "Complete the sentence:",
-  QUIZ_EDITOR_CHANGE_QUIZ_TYPE: "The slides come from a graded quiz. This survey keeps only the slides a survey can hold.",
+  QUIZ_EDITOR_CHANGE_QUIZ_TYPE: "The quiz you import holds graded questions. Make this survey a graded quiz to import them?",
   QUIZ_EDITOR_COPY: "Copy",
   QUIZ_EDITOR_COPY_FAILED: "The slides could not be copied.",
   QUIZ_EDITOR_DELETE: "Delete",
@@ -480,6 +480,7 @@ const calls = {
   },
   InitSettings(xml) {
     readSettings(xml);
+    delete $("kind").dataset.type;
     render();
   },
   LoadI18n(languageText, catalogueText) {

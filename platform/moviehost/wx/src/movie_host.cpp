@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kMessageHandler = "moviehost";
+// How long a call waits for the page being loaded (microseconds).
+constexpr gint64 kPageLoadWait = 10 * G_USEC_PER_SEC;
 
 // Runs before every page: WebKitGTK 2.50 stops the whole program on an assertion when a page
 // asks for a new window, so no page gets to ask (window.open gives null, links that target
@@ -114,6 +116,7 @@ public:
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&CImpl::OnButtonPress), this);
     g_signal_connect(view_, "key-press-event", G_CALLBACK(&CImpl::OnKey), this);
     g_signal_connect(view_, "key-release-event", G_CALLBACK(&CImpl::OnKey), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&CImpl::OnLoadChanged), this);
     return S_OK;
   }
 
@@ -170,6 +173,7 @@ public:
     } catch (const std::exception&) {
       return E_INVALIDARG;
     }
+    loading_ = true;
     webkit_web_view_load_uri(view_, page_.c_str());
     return S_OK;
   }
@@ -186,6 +190,16 @@ public:
   HRESULT CallFunction(const std::wstring& request, std::optional<std::wstring>& response) override
   {
     response.reset();
+    if (!view_) return E_FAIL;
+    // A call right after the load (the application's first calls) waits for the page's scripts,
+    // which register the movie's callbacks; a page that never finishes gets the call anyway.
+    const gint64 until = g_get_monotonic_time() + kPageLoadWait;
+    const auto alive = std::weak_ptr<CImpl>(shared_from_this());
+    while (loading_ && g_get_monotonic_time() < until) {
+      g_main_context_iteration(nullptr, FALSE);
+      if (alive.expired() || !view_) return E_FAIL;
+      g_usleep(1000);
+    }
     if (!view_) return E_FAIL;
     const auto script = "bridge.invoke(" + ScriptString(ToUtf8(request)) + ")";
     const auto result = Evaluate(script, true);
@@ -299,6 +313,16 @@ public:
     return TRUE;
   }
 
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+  {
+    // The blank page the view starts with may end after the movie's load was asked for.
+    auto* self = static_cast<CImpl*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || !self->view_) return;
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    std::string page = uri ? uri : "";
+    if (page.substr(0, page.find('#')) == self->page_) self->loading_ = false;
+  }
+
   static GtkWidget* OnCreateWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
@@ -376,6 +400,8 @@ public:
   std::vector<std::optional<std::wstring>> answers_;
   IMovieInputListener* input_ = nullptr;
   bool escape_ = false;
+  // From LoadMovie until the page has finished loading.
+  bool loading_ = false;
 };
 
 CMovieHost::CMovieHost(wxWindow* parent, fs::path hostFolder)

@@ -196,6 +196,14 @@ TEST_F(MovieHostTest, RefusesRemoteLoadsNavigationAndFilesOutsideItsRoots)
   EXPECT_FALSE(plain.WasContacted());
 }
 
+TEST_F(MovieHostTest, ACallRightAfterTheLoadWaitsForThePagesCallbacks)
+{
+  player_->LoadMovie(EchoMovie().wstring(), 0);
+  EXPECT_EQ(Call(CFlashFunction(L"echo").BuildRequest(Text(L"first"))), L"<string>first</string>");
+  // Once loaded, an unknown name still answers at once with the empty response.
+  EXPECT_EQ(Call(CFlashFunction(L"noSuchCallback").BuildRequest()), L"");
+}
+
 TEST_F(MovieHostTest, FileUrlGivesAddressesOnlyBelowGrantedFolders)
 {
   testsupport::ScratchFolder scratch;

@@ -544,6 +544,155 @@ TEST_F(EditorMovieGui, SlidesCopiedFromOneQuizArriveInAnotherWithTheirPicturesUn
   EXPECT_TRUE(window_->QuizChanged());
 }
 
+TEST_F(EditorMovieGui, EveryCallOfTheRibbonAnswersWithItsRequest)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addTrueFalse"}));
+  const std::string skin = "{4F2A7C3E-9B1D-4E58-A6C0-3D8E5F7B2A91}";
+  struct Case {
+    const char* call;
+    std::function<void()> send;
+    std::wstring request;
+    // The request's arguments as text, joined by "|".
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"CallOpenQuiz", [&] { window_->CallOpenQuiz(); }, L"OpenQuiz", ""},
+      {"CallSaveQuiz", [&] { window_->CallSaveQuiz(); }, L"SaveQuiz", ""},
+      {"CallSaveQuizAs", [&] { window_->CallSaveQuizAs(); }, L"SaveQuizAs", ""},
+      {"CallExport", [&] { window_->CallExport(); }, L"Export", ""},
+      {"CallPublishQuiz", [&] { window_->CallPublishQuiz(); }, L"PublishQuiz", ""},
+      {"CallPreviewQuiz", [&] { window_->CallPreviewQuiz(); }, L"PreviewQuiz", skin + "|default"},
+      {"CallPreviewQuestion", [&] { window_->CallPreviewQuestion(); }, L"PreviewQuestion", "0|" + skin + "|default"},
+      {"CallShowQuizSettings", [&] { window_->CallShowQuizSettings(); }, L"ShowQuizSettings", ""},
+      {"ImportQuiz", [&] { window_->ImportQuiz(); }, L"OnImportQuiz", ""},
+      {"CloseQuiz", [&] { window_->CloseQuiz(); }, L"OnCloseQuiz", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::size_t before = window_->requests.size();
+    c.send();
+    ASSERT_TRUE(ui::testing::PumpUntil([&] {
+      for (std::size_t i = before; i < window_->requests.size(); ++i)
+        if (window_->requests[i]->GetFunctionName() == c.request)
+          return true;
+      return false;
+    }, 10s));
+    for (std::size_t i = before; i < window_->requests.size(); ++i) {
+      const auto& request = *window_->requests[i];
+      if (request.GetFunctionName() != c.request)
+        continue;
+      std::string arguments;
+      for (std::size_t a = 0; a < request.GetArgumentCount(); ++a)
+        arguments += (a ? "|" : "") + Narrow(request.GetArgument(a).ToString());
+      EXPECT_EQ(arguments, c.arguments);
+    }
+  }
+  // The closed quiz: nothing to edit, and the ribbon hears so.
+  EXPECT_FALSE(window_->IsQuizOpen());
+  EXPECT_EQ(SlideCount(), 0u);
+  EXPECT_EQ(window_->Sent(L"OnSaveBtnChanged").back(), L"false");
+  EXPECT_EQ(window_->Sent(L"OnPublishBtnChanged").back(), L"false");
+}
+
+TEST_F(EditorMovieGui, TheWindowsQuestionsGetTheQuizsAnswers)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  EXPECT_EQ(window_->Sent(L"OnPublishBtnChanged").back(), L"false") << "nothing to publish yet";
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addTrueFalse", "addMultipleChoice"}));
+  EXPECT_EQ(window_->Sent(L"OnPublishBtnChanged").back(), L"true");
+  EXPECT_EQ(window_->Sent(L"OnDuplicateBtnChanged").back(), L"true") << "the new slide is selected";
+
+  window_->SetQuizTitle(L"Rivers & lakes");
+  EXPECT_EQ(window_->GetQuizTitle(), L"Rivers & lakes");
+  EXPECT_EQ(window_->Sent(L"OnUpdateAppTitle").back(), L"Rivers & lakes");
+  EXPECT_EQ(Page("return document.getElementById('title').value;"), "Rivers & lakes");
+  Page("const t = document.getElementById('title'); t.focus(); t.value = 'Seas'; t.dispatchEvent(new Event('input')); t.blur();");
+  EXPECT_EQ(window_->Sent(L"OnUpdateAppTitle").back(), L"Seas") << "the author's title reaches the window";
+
+  EXPECT_EQ(window_->GetDefaultQuestionSettings(), L"10####1");
+  EXPECT_EQ(window_->GetSkinId(), L"{4F2A7C3E-9B1D-4E58-A6C0-3D8E5F7B2A91}");
+  EXPECT_EQ(window_->GetSkinModuleId(), L"default");
+  EXPECT_EQ(window_->GetQuizSettingsForExport(false),
+            L"Title####Seas####Type####Graded quiz####Slides####2####Passing score####80%");
+  EXPECT_EQ(window_->GetQuizSettingsForExport(true),
+            L"Title####Seas####Type####Graded quiz####Slides####2####Passing score####80%####Time limit####None####"
+            L"Random order####No");
+  // The language file sent at the window's start reached the page.
+  EXPECT_EQ(Page("return state.texts.QUIZ_QUICKSTART_HEADER_TITLE;"), "Get started");
+  EXPECT_EQ(window_->GetChangeQuizTypeMessage(),
+            L"The quiz you import holds graded questions. Make this survey a graded quiz to import them?");
+
+  const std::wstring question = window_->GetQuestionXml(1);
+  EXPECT_EQ(question.rfind(L"<multipleChoiceQuestion xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"", 0), 0u) << Narrow(question);
+  EXPECT_NE(question.find(L"points=\"10\" attempts=\"1\""), std::wstring::npos);
+  EXPECT_ANY_THROW(window_->GetQuestionXml(7)) << "no such slide: an empty answer";
+
+  // The quiz's labels: the player's catalogue until the quiz's skin settings replace them.
+  const std::wstring labels = window_->GetLabelsXml();
+  EXPECT_NE(labels.find(L"<label id=\"submit\">Submit</label>"), std::wstring::npos) << Narrow(labels);
+  EXPECT_NE(labels.find(L"<label id=\"correct\">That's right!  You selected the correct response.</label>"),
+            std::wstring::npos);
+
+  // The feedback and branching of the selected slide, and the ribbon's combo after it.
+  window_->ChangeFeedbackAndBranchingType(L"none", L"true");
+  EXPECT_NE(window_->GetQuestionXml(1).find(L"feedbackType=\"none\" enableBranching=\"true\""), std::wstring::npos);
+  EXPECT_EQ(window_->requests.back()->GetFunctionName(), L"OnFeedbackAndBranchingTypeChanged");
+  EXPECT_EQ(window_->requests.back()->GetArgument(1).ToString(), L"true");
+  window_->ChangeFeedbackAndBranchingType(L"sometimes", L"true");
+  EXPECT_NE(window_->GetQuestionXml(1).find(L"feedbackType=\"none\""), std::wstring::npos) << "no such type";
+
+  window_->SetQuizChanged(false);
+  EXPECT_FALSE(window_->QuizChanged());
+  window_->SetQuizChanged(true);
+  EXPECT_TRUE(window_->QuizChanged());
+
+  // The page's own settings: the kind it adds first, kept across runs.
+  window_->InitSettings(L"<editorSettings><addCommand graded=\"addHotspot\" survey=\"addRanking\"/></editorSettings>");
+  EXPECT_EQ(Page("return document.getElementById('kind').value;"), "addHotspot");
+  window_->AddNewQuestion(L"addWordBank");
+  window_->GetSettingsXml();
+  const std::string stored = testsupport::ScratchFolder::read(fs::path(Narrow(publish::GetUserDataFolder())) / "settings.xml");
+  EXPECT_NE(stored.find("graded=\"addWordBank\""), std::string::npos) << stored;
+  EXPECT_NE(stored.find("survey=\"addRanking\""), std::string::npos) << stored;
+
+  // An import appends the listed slides of the other quiz.
+  const std::string other =
+      "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" type=\"graded\"><questions>"
+      "<essayQuestion id=\"q1\"><direction>one</direction></essayQuestion>"
+      "<essayQuestion id=\"q2\"><direction>two</direction></essayQuestion>"
+      "<essayQuestion id=\"q3\"><direction>three</direction></essayQuestion></questions></quiz>";
+  const std::string before = SlideTexts();
+  window_->ReloadImportedQuiz(Wide(other), L"0,2");
+  EXPECT_EQ(SlideTexts(), before + "|one|three");
+  std::set<std::string> ids;
+  const std::string xml = Narrow(window_->GetQuizXml());
+  for (const std::string& slide : testsupport::QuizSlideElements(xml)) {
+    std::smatch id;
+    ASSERT_TRUE(std::regex_search(slide, id, std::regex(" id=\"([^\"]+)\"")));
+    ids.insert(id[1].str());
+  }
+  EXPECT_EQ(ids.size(), SlideCount()) << "imported slides whose ids the quiz has get new ones";
+  EXPECT_EQ(SlideCount(), 5u);
+
+  // The context menu of the slide list opens where the pointer is over it, and the window's
+  // click outside closes it.
+  Page("document.querySelector('#slides li').dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 30, clientY: 60}));");
+  window_->ProcessRightMouseClick();
+  EXPECT_EQ(Page("return document.getElementById('menu').hidden;"), "false");
+  EXPECT_EQ(Page("return document.getElementById('menu').style.left;"), "30px");
+  window_->HideCurrentMenu();
+  EXPECT_EQ(Page("return document.getElementById('menu').hidden;"), "true");
+  Page("document.getElementById('direction').dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 500, clientY: 200}));");
+  window_->ProcessRightMouseClick();
+  EXPECT_EQ(Page("return document.getElementById('menu').hidden;"), "true") << "not over the slide list";
+
+  // Standalone, the page offers no save and close.
+  window_->SetStandaloneMode(true);
+  EXPECT_EQ(Page("return getComputedStyle(document.getElementById('save-close')).display;"), "none");
+  EXPECT_EQ(window_->Sent(L"OnSaveAndCloseBtnChanged").back(), L"false");
+}
+
 // ---- the page's README against the protocol's names ----
 
 // The editor window's requests (movie to host) and calls (host to movie), and the question
