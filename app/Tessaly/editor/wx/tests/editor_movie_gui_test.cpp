@@ -693,6 +693,69 @@ TEST_F(EditorMovieGui, TheWindowsQuestionsGetTheQuizsAnswers)
   EXPECT_EQ(window_->Sent(L"OnSaveAndCloseBtnChanged").back(), L"false");
 }
 
+TEST_F(EditorMovieGui, CutCopyAndPasteGoToTheFocusedTextFieldOrToTheSlides)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addTrueFalse", "addYesNo"}));
+  struct Case {
+    const char* what;
+    bool inTextField;
+    std::function<void()> send;
+    std::wstring request;
+  };
+  const Case cases[] = {
+      {"cut in the text", true, [&] { window_->CallCut(); }, L"SendCutHotkey"},
+      {"copy in the text", true, [&] { window_->CallCopy(); }, L"SendCopyHotkey"},
+      {"paste in the text", true, [&] { window_->CallPaste(); }, L"SendPasteHotkey"},
+      {"copy of the slides", false, [&] { window_->CallCopy(); }, L"OnQuestionsCopy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickSlide(0);
+    if (c.inTextField)
+      Page("document.getElementById('direction').focus();");
+    const std::size_t before = window_->requests.size();
+    c.send();
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->requests.size() > before; }, 5s));
+    EXPECT_EQ(window_->requests[before]->GetFunctionName(), c.request);
+  }
+  EXPECT_EQ(SlideCount(), 2u) << "the text's cut leaves the slides alone";
+
+  // The slides' cut copies them, then takes them out.
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return Enabled("paste"); }, 10s));
+  ClickSlide(1);
+  window_->CallCut();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"OnQuestionsCopy").size() == 2; }, 5s));
+  EXPECT_EQ(SlideKinds(), "True/False");
+  window_->CallPaste();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return SlideCount() == 2; }, 10s));
+  EXPECT_EQ(SlideKinds(), "True/False|Yes/No");
+}
+
+TEST_F(EditorMovieGui, AChosenLabelFileReplacesTheQuizsLabels)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"survey"));
+  const fs::path work = fs::path(Narrow(window_->GetWorkFolder()));
+  const std::string labels = "<labels><label id=\"submit\">Send it</label><label id=\"next\">On &amp; on</label></labels>";
+  scratch_.write(fs::relative(work / "labels.xml", scratch_.path()).string(), labels);
+  Click("labels-load");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"LoadLabelsData").empty(); }, 5s));
+  window_->FileSelected((work / "labels.xml").wstring());
+  EXPECT_NE(window_->GetLabelsXml().find(L"<label id=\"next\">On &amp; on</label>"), std::wstring::npos)
+      << Narrow(window_->GetLabelsXml());
+  EXPECT_NE(window_->GetLabelsXml().find(L"<label id=\"submit\">Send it</label>"), std::wstring::npos);
+  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<message id=\"submit\">Send it</message>"), std::string::npos)
+      << "the quiz's skin settings hold them";
+  EXPECT_TRUE(window_->QuizChanged());
+
+  // A file the page may not read changes nothing, and says so.
+  window_->SetQuizChanged(false);
+  Click("labels-load");
+  window_->FileSelected((scratch_.path() / "elsewhere.xml").wstring());
+  EXPECT_FALSE(window_->QuizChanged());
+  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "The label file could not be read.");
+}
+
 // ---- the page's README against the protocol's names ----
 
 // The editor window's requests (movie to host) and calls (host to movie), and the question
