@@ -312,10 +312,10 @@ function pasteSlides() {
 
 // ---- the quiz ----
 
+// The quiz of "LoadQuiz". It is open for editing once the window says so
+// ("CallOpenSelectedQuiz"); a quiz already open stays open with the new text.
 function openQuiz(text) {
-  if (text !== null && quiz.load(text)) {
-    state.quizOpen = true;
-  } else {
+  if (text === null || !quiz.load(text)) {
     quiz.reset("graded");
     state.quizOpen = false;
   }
@@ -493,6 +493,7 @@ const calls = {
     openQuiz(readFile(String(path)));
   },
   CallOpenSelectedQuiz() {
+    state.quizOpen = true;
     select(0);
     render();
   },

@@ -77,6 +77,16 @@ function matchingItems(t) {
     ["responses", {}, [item("r1", "QUIZ_EDITOR_RESPONSE", 1), item("r2", "QUIZ_EDITOR_RESPONSE", 2)]]];
 }
 
+// An asset's file is one name of the work folder; a copied or imported asset naming anything
+// else is left out.
+function isPlainFileName(name) {
+  return typeof name === "string" && name !== "" && name !== "." && name !== ".." && !/[\/\\\0]/.test(name);
+}
+
+function isSafeAsset(asset) {
+  return !asset.hasAttribute("src") || isPlainFileName(asset.getAttribute("src"));
+}
+
 // The element's kind for the slide list: the add command whose template makes it.
 function commandOfElement(name) {
   for (const [command, template] of Object.entries(SLIDE_TEMPLATES)) if (template.element === name) return command;
@@ -317,10 +327,12 @@ class QuizDocument {
     const existing = new Set(Array.from(this.assets.children, (a) => a.getAttribute("id")));
     const copiedAssets = root.getElementsByTagNameNS(QUIZ_NS, "assets")[0];
     for (const a of copiedAssets ? Array.from(copiedAssets.children) : []) {
+      if (!isSafeAsset(a)) continue;
       const id = a.getAttribute("id");
       const entry = renaming && typeof renaming === "object" ? renaming[id] : undefined;
       const asset = this.doc.importNode(a, true);
       if (entry && typeof entry === "object" && entry.id) {
+        if (entry.src && !isPlainFileName(String(entry.src))) continue;
         renamed.set(id, String(entry.id));
         asset.setAttribute("id", String(entry.id));
         if (entry.src) asset.setAttribute("src", String(entry.src));
@@ -359,7 +371,7 @@ class QuizDocument {
     const existing = new Set(Array.from(this.assets.children, (a) => a.getAttribute("id")));
     const theirAssets = root.getElementsByTagNameNS(QUIZ_NS, "assets")[0];
     for (const a of theirAssets ? Array.from(theirAssets.children) : []) {
-      if (!existing.has(a.getAttribute("id"))) this.assets.appendChild(this.doc.importNode(a, true));
+      if (isSafeAsset(a) && !existing.has(a.getAttribute("id"))) this.assets.appendChild(this.doc.importNode(a, true));
     }
     const taken = new Set();
     let count = 0;

@@ -542,11 +542,34 @@ TEST_F(EditorMovieGui, SlidesCopiedFromOneQuizArriveInAnotherWithTheirPicturesUn
   EXPECT_EQ(newIds.size(), 2u);
   EXPECT_EQ(testsupport::ScratchFolder::read(work / "own.png"), pictureOwn);
   EXPECT_TRUE(window_->QuizChanged());
+
+  // Slides another program put on the clipboard: only slide kinds come in, and no asset that
+  // names a file outside the work folder.
+  window_->GetQuizClipboard().CopyQuestions(
+      L"<copiedQuestions xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"><assets>"
+      L"<image id=\"far\" src=\"../../far.png\"/><image id=\"near\" src=\"near.png\"/></assets><questions>"
+      L"<essayQuestion id=\"x\" imageId=\"far\"><direction>crafted</direction></essayQuestion>"
+      L"<script>alert(1)</script></questions></copiedQuestions>",
+      {});
+  ClickSlide(2);
+  Click("paste");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return SlideCount() == 4; }, 10s));
+  EXPECT_EQ(SlideTexts(), "own|first|third|crafted");
+  const std::string crafted = Narrow(window_->GetQuizXml());
+  EXPECT_EQ(crafted.find("far.png"), std::string::npos);
+  EXPECT_NE(crafted.find("src=\"near.png\""), std::string::npos);
+  EXPECT_EQ(crafted.find("script"), std::string::npos);
 }
 
 TEST_F(EditorMovieGui, EveryCallOfTheRibbonAnswersWithItsRequest)
 {
+  // After the start the page holds the window's empty quiz but offers nothing to edit.
+  EXPECT_EQ(Page("return document.body.classList.contains('no-quiz');"), "true");
+  EXPECT_EQ(window_->Sent(L"OnSaveBtnChanged").back(), L"false");
+  EXPECT_EQ(window_->ValidateQuiz(), false);
   ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  EXPECT_EQ(Page("return document.body.classList.contains('no-quiz');"), "false");
+  EXPECT_EQ(window_->Sent(L"OnSaveBtnChanged").back(), L"true");
   ASSERT_NO_FATAL_FAILURE(AddSlides({"addTrueFalse"}));
   const std::string skin = "{4F2A7C3E-9B1D-4E58-A6C0-3D8E5F7B2A91}";
   struct Case {
