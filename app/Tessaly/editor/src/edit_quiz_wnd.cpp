@@ -88,6 +88,7 @@ CEditQuizWnd::CEditQuizWnd(IEditorDialog* editorDialog, publish::ISettingsStanda
 
 CEditQuizWnd::~CEditQuizWnd()
 {
+  StopClipboardWatch();
   // The dialog manager's timers and player go before the window's own.
   dialogManager_.ReleasePlayer();
 }
@@ -265,7 +266,12 @@ void CEditQuizWnd::KillRequestedTimers()
 
 void CEditQuizWnd::Destroy()
 {
+  StopClipboardWatch();
   KillRequestedTimers();
+  // Nothing waiting may reach the frame, which is going.
+  KillAllTimers();
+  toolbar_ = nullptr;
+  dialogManager_.SetToolbarListener(nullptr);
   dialogManager_.ReleasePlayer();
   ReleasePlayer();
   view_ = nullptr;
@@ -448,7 +454,7 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"SaveQuizAs", &CEditQuizWnd::OnSaveQuizAs},
       {L"Export", &CEditQuizWnd::OnExport},
       {L"SaveAndClose", &CEditQuizWnd::OnSaveAndClose},
-      {L"OpenQuiz", &CEditQuizWnd::OnOpenQuiz},
+      {L"OpenQuiz", &CEditQuizWnd::OnOpenQuizRequest},
       {L"OnImportQuiz", &CEditQuizWnd::OnImportQuiz},
       {L"PublishQuiz", &CEditQuizWnd::OnPublishQuiz},
       {L"BrowseFile", &CEditQuizWnd::OnBrowseFile},
@@ -481,6 +487,7 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"SendCopyHotkey", &CEditQuizWnd::OnCopyHotkey},
       {L"SendCutHotkey", &CEditQuizWnd::OnCutHotkey},
       {L"SendPasteHotkey", &CEditQuizWnd::OnPasteHotkey},
+      {L"OnQuestionScreenshotReady", &CEditQuizWnd::OnQuestionScreenshotReady},
   };
   return table;
 }
@@ -495,7 +502,7 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
     for (const wchar_t* name :
          {L"CopySoundToTempFolder",
           L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
-          L"GetInvalidAssets", L"OnQuestionScreenshotReady", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
+          L"GetInvalidAssets", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
       all.emplace_back(name);
     return all;
   }();
@@ -635,7 +642,7 @@ void CEditQuizWnd::OnShowInvalidQuestions(const CExternalInterfaceCall& call)
 
 void CEditQuizWnd::OnHelp(const CExternalInterfaceCall&)
 {
-  OpenProductWebPage(kHelpPage, GetOwnerWindow());
+  OpenWebPage(kHelpPage);
 }
 
 void CEditQuizWnd::KeepButtonState(bool CEditorRequestData::*state, const CExternalInterfaceCall& call, unsigned timer)
@@ -938,11 +945,6 @@ void CEditQuizWnd::HideCurrentMenu()
   Send(L"HideCurrentMenu");
 }
 
-void CEditQuizWnd::RequestClose()
-{
-  SetTimer(kTimerClose, 0);
-}
-
 void CEditQuizWnd::AddNewQuestion(const std::wstring& command)
 {
   CExternalInterfaceCall call(L"AddNewQuestion");
@@ -969,11 +971,6 @@ void CEditQuizWnd::CallSaveQuiz()
 void CEditQuizWnd::CallSaveQuizAs()
 {
   Send(L"CallSaveQuizAs");
-}
-
-void CEditQuizWnd::CallSaveAndCloseQuiz()
-{
-  Send(L"CallSaveAndCloseQuiz");
 }
 
 void CEditQuizWnd::CallExport()
@@ -1024,19 +1021,23 @@ void CEditQuizWnd::ChangeFeedbackAndBranchingType(const std::wstring& feedback, 
   Send(call);
 }
 
+// The ribbon's buttons run the movie's own editing commands; no key is synthesised.
 void CEditQuizWnd::CallCut()
 {
-  Send(L"CallCut");
+  if (view_)
+    view_->EditCommand(L'X');
 }
 
 void CEditQuizWnd::CallCopy()
 {
-  Send(L"CallCopy");
+  if (view_)
+    view_->EditCommand(L'C');
 }
 
 void CEditQuizWnd::CallPaste()
 {
-  Send(L"CallPaste");
+  if (view_)
+    view_->EditCommand(L'V');
 }
 
 void CEditQuizWnd::ShowAboutDialog()

@@ -99,9 +99,12 @@ public:
   void EnableMovieWindow(bool enable) override { enabled = enable; }
   void FocusMovie() override {}
   void SetMinimumSize(int width, int height) override { minimum = {width, height}; }
-  DialogRect GetScreenRect() const override { return {}; }
+  DialogRect GetScreenRect() const override { return screen; }
+  void EditCommand(wchar_t letter) override { editCommands.push_back(std::wstring(1, letter)); }
 
   std::shared_ptr<CScriptedMovie> movie = CScriptedMovie::Create();
+  DialogRect screen{40, 30, 800, 600};
+  std::vector<std::wstring> editCommands;
   bool hasSite = true;
   std::vector<std::wstring> requests;
   std::wstring text;
@@ -790,7 +793,6 @@ TEST_F(EditorWindowTest, ArgumentsReachTheMovieWithTheirTypes)
        {L"string", L"string"}, {L"f", L"b"}},
       {[](CEditQuizWnd& w) { w.AddNewQuestion(L"addYesNo"); }, L"AddNewQuestion", {L"string"}, {L"addYesNo"}},
       {[](CEditQuizWnd& w) { w.CallNewQuiz(L"survey"); }, L"CallNewQuiz", {}, {}},
-      {[](CEditQuizWnd& w) { w.CallSaveAndCloseQuiz(); }, L"CallSaveAndCloseQuiz", {}, {}},
       {[](CEditQuizWnd& w) { w.FileSelectCanceled(); }, L"FileSelectCanceled", {}, {}},
   };
   view_.movie->Answer(L"GetQuizSettingsForExport", Text(L"<s/>"));
@@ -959,7 +961,6 @@ TEST_F(EditorWindowTest, FrameRequestsAndEscapeAreDeferredToTheirTimers)
     unsigned timer;
   };
   for (const Case& c : {Case{[](CEditQuizWnd& w) { w.OnEscapeKey(); }, 32012},
-                        Case{[](CEditQuizWnd& w) { w.RequestClose(); }, 32012},
                         Case{[](CEditQuizWnd& w) { w.ShowAboutDialog(); }, 32028},
                         Case{[](CEditQuizWnd& w) { w.OnUpdate(); }, 32029}}) {
     window->fired.clear();

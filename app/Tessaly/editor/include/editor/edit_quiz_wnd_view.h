@@ -26,4 +26,6 @@ public:
   virtual void SetMinimumSize(int width, int height) = 0;
   // The window's client area on the screen: the quick-start page is placed over it.
   virtual DialogRect GetScreenRect() const = 0;
+  // The movie's own cut ('X'), copy ('C') or paste ('V') on its focused text.
+  virtual void EditCommand(wchar_t letter) = 0;
 };
