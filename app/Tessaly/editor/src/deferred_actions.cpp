@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include <kmtutils/product_registry.h>
 #include <libi18n/global_translator.h>
+#include <mainframe/product_name.h>
 #include <mainframe/toolbar_event_listener.h>
 #include <shell/product_web_pages.h>
 #include <ui/clipboard_watch.h>
@@ -105,7 +107,18 @@ void CEditQuizWnd::StartPendingAction(unsigned pending, bool isExport)
 
 void CEditQuizWnd::RequestQuestionScreenshot()
 {
-  if (!PrepareSkinModule(L"", L"")) {
+  AskForScreenshot(L"GetQuestionScreenshot");
+}
+
+void CEditQuizWnd::AskForScreenshot(const wchar_t* request)
+{
+  bool prepared = false;
+  try {
+    prepared = PrepareSkinModule(L"", L"");
+  } catch (...) {
+    // A movie that cannot name its skin gives no screenshot either.
+  }
+  if (!prepared) {
     waitingForScreenshot_ = false;
     KillTimer(kTimerScreenshotWait);
     RunPendingAction();
@@ -113,7 +126,7 @@ void CEditQuizWnd::RequestQuestionScreenshot()
   }
   waitingForScreenshot_ = true;
   SetTimer(kTimerScreenshotWait, kScreenshotWaitMs);
-  GetQuestionScreenshot();
+  Send(request);
 }
 
 void CEditQuizWnd::RunPendingAction()
@@ -177,14 +190,8 @@ void CEditQuizWnd::SaveAndCloseAction()
 void CEditQuizWnd::CallSaveAndCloseQuiz()
 {
   pendingAction_ = kTimerSaveAndClose;
-  if (!PrepareSkinModule(L"", L"")) {
-    waitingForScreenshot_ = false;
-    RunPendingAction();
-    return;
-  }
-  waitingForScreenshot_ = true;
-  SetTimer(kTimerScreenshotWait, kScreenshotWaitMs);
-  Send(L"CallSaveAndCloseQuiz");
+  // The movie answers with its screenshot.
+  AskForScreenshot(L"CallSaveAndCloseQuiz");
 }
 
 void CEditQuizWnd::RequestClose()
@@ -206,7 +213,9 @@ void CEditQuizWnd::PromptSaveChangesAndClose()
 {
   // Without a quiz there is nothing to save, whatever a movie that no longer answers says.
   if (quizOpen_ && IsQuizModified()) {
-    const int answer = ui::ShowMessageBox(GetOwnerWindow(), libi18n::TranslateString(L"IDS_SAVE_CHANGES"), appTitle_,
+    const std::wstring caption =
+        appTitle_.empty() ? mainframe::GetProductName(kmtutils::kEditionProductType) : appTitle_;
+    const int answer = ui::ShowMessageBox(GetOwnerWindow(), libi18n::TranslateString(L"IDS_SAVE_CHANGES"), caption,
                                           win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION);
     if (answer != win32::IDYES && answer != win32::IDNO)
       return;

@@ -392,6 +392,8 @@ private:
   void QuestionsPasteAction() { clipboard_.PasteQuestions(); }
   void ClipboardStateAction();
   void StopClipboardWatch();
+  // Sends the request that makes the movie send its screenshot, or goes on without one.
+  void AskForScreenshot(const wchar_t* request);
   // The screenshot came (or will never come): the pending action goes on once.
   void ContinueAfterScreenshot();
   // The file dialog for a quiz file; empty when cancelled.
