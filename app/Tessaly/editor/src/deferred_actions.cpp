@@ -24,6 +24,7 @@ namespace {
 
 // Clipboard changes come in bursts; the movie hears of the last one.
 constexpr unsigned kTimerClipboardChanged = 32037;
+constexpr unsigned kForumPage = 213;
 
 }  // namespace
 
@@ -347,6 +348,11 @@ void CEditQuizWnd::EnableMovieWindow(bool enable)
 void CEditQuizWnd::OpenWebPage(unsigned stringId)
 {
   OpenProductWebPage(stringId, GetOwnerWindow());
+}
+
+void CEditQuizWndFree::OpenForumPage()
+{
+  OpenWebPage(kForumPage);
 }
 
 // ---- the ribbon ----

@@ -8,8 +8,10 @@
 
 #include <kmtutils/clipboard.h>
 #include <mainframe/quiz_clipboard.h>
+#include <shell/product_web_pages.h>
 #include <ui/clipboard_watch.h>
 #include <ui/fake_clipboard.h>
+#include <ui/opener.h>
 #include <win32/constants.h>
 
 namespace {
@@ -505,6 +507,34 @@ TEST_F(ActionsTest, TheRibbonsClipboardButtonsRunTheMoviesEditingCommands)
   window->CallPaste();
   EXPECT_EQ(view_.editCommands, (std::vector<std::wstring>{L"X", L"C", L"V"}));
   EXPECT_TRUE(CallNames().empty()) << "no call of the movie, no synthesised key";
+}
+
+TEST_F(ActionsTest, WebPagesOpenOverTheWindowAndTheEditionHasTheForum)
+{
+  ui::CFakeOpener opener;
+  ui::CScopedInstall<ui::IOpener> installOpener(opener);
+  auto base = Ready();
+  base->OpenForumPage();
+  EXPECT_TRUE(opener.Opened().empty()) << "the base has no forum";
+  const struct {
+    unsigned id;
+    const wchar_t* path;
+  } pages[] = {{212, L"/go/docs/examora/6.0"}, {1023, L"/go/support?p="}, {1020, L"https://"}};
+  for (const auto& page : pages) {
+    base->OpenWebPage(page.id);
+    ASSERT_FALSE(opener.Opened().empty());
+    EXPECT_EQ(opener.Opened().back(), MakeProductWebPageUrl(page.id, GetProductPageFields()));
+    EXPECT_NE(opener.Opened().back().find(page.path), std::wstring::npos) << opener.Opened().back();
+    EXPECT_EQ(opener.Owners().back(), view_.GetHandle());
+  }
+  base->Destroy();
+  base.reset();
+  InstallMovies();
+  auto edition = Make<TestWindowFree>();
+  ASSERT_TRUE(edition->Create(&view_));
+  edition->OpenForumPage();
+  ASSERT_EQ(opener.Opened().size(), 4u);
+  EXPECT_NE(opener.Opened().back().find(L"/go/forum"), std::wstring::npos) << opener.Opened().back();
 }
 
 // ---- the start and the quick-start page ----

@@ -523,6 +523,8 @@ public:
 
   const QuickStartTexts& GetQuickStartTexts() override;
   bool ExtractMovieFiles(const std::wstring& folder) override;
+  // The maker's community forum.
+  void OpenForumPage() override;
   // The edition publishes to SCORM 1.2 only: its LMS record says so in every settings file.
   void SaveSettingsXml() override;
   void LoadSettingsXml() override;
