@@ -25,6 +25,7 @@ namespace {
 // Clipboard changes come in bursts; the movie hears of the last one.
 constexpr unsigned kTimerClipboardChanged = 32037;
 constexpr unsigned kForumPage = 213;
+constexpr int kFirstStartFailure = 100;
 
 }  // namespace
 
@@ -229,7 +230,8 @@ void CEditQuizWnd::PromptSaveChangesAndClose()
   quizOpen_ = false;
   clipboard_.Shutdown();
   const int result = quizSaved_ ? 1 : 2;
-  if (info_)
+  // A start that failed keeps its code: the close must not report it as a clean end.
+  if (info_ && info_->GetResult() < kFirstStartFailure)
     info_->SetResult(result);
   // The frame goes now; this object stays alive in the view until the call returns.
   if (mainframe::IToolbarEventListener* toolbar = toolbar_)

@@ -414,6 +414,18 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"YesOnANewQuizWhoseSaveAsIsCancelledStays", false, 1, win32::IDYES, 1, 0}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.test); });
 
+TEST_F(ActionsTest, ClosingAfterAFailedStartKeepsTheStartsCode)
+{
+  auto window = Make();
+  EXPECT_FALSE(window->Create(&view_)) << "no movies installed";
+  ASSERT_EQ(info_.GetResult(), 112);
+  toolbar_.Clear();
+  window->RequestClose();
+  EXPECT_EQ(toolbar_.Calls(), std::vector<std::wstring>{L"CloseFrame(2)"});
+  EXPECT_EQ(info_.GetResult(), 112);
+  EXPECT_TRUE(boxes_.Calls().empty());
+}
+
 TEST_F(ActionsTest, EscapePromptsWithoutAScreenshot)
 {
   auto window = Acting(Opened());
