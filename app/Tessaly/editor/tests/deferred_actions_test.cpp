@@ -304,24 +304,42 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveDialogs,
                                          SaveDialogCase{"SaveQuizAs", L"Save as", "copy.quiz"}),
                          [](const testing::TestParamInfo<SaveDialogCase>& info) { return std::string(info.param.request); });
 
-// The ribbon's save-and-close: the movie may answer with its screenshot and "SaveAndClose".
+// The ribbon's save-and-close: the movie may answer with its screenshot and "SaveAndClose",
+// in either order, the screenshot also after the call.
 TEST_F(ActionsTest, SaveAndCloseFromTheRibbonSavesOnceAndCloses)
 {
-  auto window = Acting(Opened());
-  ProvideSkinModule(*window);
-  view_.movie->Answer(L"QuizChanged", Number(0));
-  view_.movie->OnCall(L"CallSaveAndCloseQuiz", [&](CScriptedMovie& movie, const CExternalInterfaceCall&) {
-    movie.Request(Request(L"OnQuestionScreenshotReady", {S(L"shot;1;1;eJw=")}));
-    movie.Request(Request(L"SaveAndClose"));
-  });
-  window->CallSaveAndCloseQuiz();
-  Run();
-  Run();
-  Run(kScreenshotWaitMs);
-  EXPECT_EQ(Count(L"QuizSavingComplete"), 1u);
-  EXPECT_EQ(toolbar_.Calls().back(), L"CloseFrame(1)");
-  EXPECT_EQ(info_.GetResult(), 1);
-  EXPECT_TRUE(boxes_.Calls().empty()) << "saved: no prompt";
+  for (const bool screenshotLater : {false, true}) {
+    SCOPED_TRACE(screenshotLater ? "screenshot after the call" : "both inside the call");
+    auto window = Acting(Opened());
+    ProvideSkinModule(*window);
+    view_.movie->Answer(L"QuizChanged", Number(0));
+    const std::size_t saves = Count(L"QuizSavingComplete");
+    bool answered = false;
+    view_.movie->OnCall(L"CallSaveAndCloseQuiz", [&](CScriptedMovie& movie, const CExternalInterfaceCall&) {
+      if (answered)
+        return;
+      answered = true;
+      if (!screenshotLater)
+        movie.Request(Request(L"OnQuestionScreenshotReady", {S(L"shot;1;1;eJw=")}));
+      movie.Request(Request(L"SaveAndClose"));
+    });
+    window->CallSaveAndCloseQuiz();
+    Run();
+    Run();
+    if (screenshotLater) {
+      Screenshot();
+      Run();
+      Run();
+    }
+    Run(kScreenshotWaitMs);
+    EXPECT_EQ(Count(L"QuizSavingComplete"), saves + 1);
+    EXPECT_EQ(toolbar_.Calls().back(), L"CloseFrame(1)");
+    EXPECT_EQ(std::count(toolbar_.Calls().begin(), toolbar_.Calls().end(), L"CloseFrame(1)"), 1);
+    EXPECT_EQ(info_.GetResult(), 1);
+    EXPECT_TRUE(boxes_.Calls().empty()) << "saved: no prompt";
+    EXPECT_TRUE(dialogs_.FileRequests().empty()) << "no second save after the close";
+    window->Destroy();
+  }
 }
 
 // ---- closing ----
