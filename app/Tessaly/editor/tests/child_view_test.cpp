@@ -92,7 +92,17 @@ protected:
 TEST_F(ChildViewTest, TheEditorFillsTheViewAndGetsTheContext)
 {
   info_.SetTitles(L"Quizzes", L"Preview");
+  const fs::path recent = scratch_.write("quizzes/recent.quiz", "PK");
+  {
+    kmtutils::reg_key key;
+    ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, publish::GetAppRegistryKey() + L"\\Recent Quizzes",
+                         kmtutils::KEY_READ | kmtutils::KEY_WRITE),
+              0);
+    ASSERT_TRUE(key.SetStringValue(recent.wstring(), L"Item0"));
+  }
   Start(L"/q/start.quiz");
+  // Shown: the recent quizzes went to the application's list.
+  EXPECT_EQ(services_.Calls(), std::vector<std::wstring>{L"AddToRecentFiles(" + recent.wstring() + L")"});
   EXPECT_EQ(log_, (std::vector<std::wstring>{L"Create", L"CreateEditorView(0,0,640,480)"}));
   const std::shared_ptr<CEditQuizWnd> editor = child_->GetEditor();
   ASSERT_TRUE(editor);
