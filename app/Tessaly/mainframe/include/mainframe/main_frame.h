@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <libribbon/ribbon.h>
 #include <libribbon/ribbon_control.h>
 #include <mainframe/editor_window.h>
+#include <mainframe/question_types.h>
 #include <mainframe/toolbar_event_listener.h>
 #include <ui/owner_window.h>
 
@@ -39,8 +41,10 @@ struct FrameRect {
 class IMainFrameWindow {
 public:
   virtual ~IMainFrameWindow() = default;
-  // The parent of the ribbon bar and of the child view; also the owner of the Options dialog.
+  // The parent of the ribbon bar; also the owner of the Options dialog and web pages.
   virtual ui::HWND GetHandle() = 0;
+  // Where the child view makes its window.
+  virtual ui::HWND GetChildViewParent() = 0;
   virtual void SetCaption(const std::wstring& text) = 0;
   virtual FrameRect GetWindowRect() = 0;
   virtual void MoveWindow(const FrameRect& rect) = 0;
@@ -50,6 +54,8 @@ public:
   virtual bool RunFrameworkClose() = 0;
   // Closes whatever pop-up the ribbon has open (application menu, drop-down list).
   virtual void CloseRibbonPopups() = 0;
+  // The ribbon bar drops its hover highlight and repaints at once.
+  virtual void RefreshRibbonBar() = 0;
 };
 
 // The Options dialog with its make-backups box: takes the box's state (0 or 1), runs the
@@ -203,6 +209,12 @@ protected:
                                           const std::wstring& caption, const libribbon::RibbonEventHandler& handler,
                                           int smallImage, const std::wstring& tooltipTitle,
                                           const std::wstring& tooltipDescription, int tooltipPicture);
+  // A question-type button a kind, in order.
+  std::vector<libribbon::IRibbonButton*> CreateQuestionButtons(libribbon::IRibbonPanelControls& controls,
+                                                               std::span<const QuestionType> types);
+  // The Graded or Survey menu button with an item a kind.
+  void CreateQuestionMenu(libribbon::IRibbonPanelControls& controls, const libribbon::RibbonEventHandler& handler,
+                          bool graded, std::span<const QuestionType> types);
   void SetRichTooltip(libribbon::IRibbonControl& control, const std::wstring& tooltipTitle,
                       const std::wstring& tooltipDescription, int tooltipPicture);
   void SetButtonImage(libribbon::IRibbonButton& button, int bitmap, bool large);
@@ -214,9 +226,12 @@ protected:
   void AddQuestion(const std::wstring& command);
   void RefreshQuickAccessCopies(std::initializer_list<const wchar_t*> identifiers);
   libribbon::IRibbonTabPanelEx* AddQuestionPanelEx() const;
+  // Puts the buttons on the add-question panel in order, or takes them off.
+  void ShowButtons(const std::vector<libribbon::IRibbonControl*>& buttons, bool show);
 
   // The ribbon and what the frame keeps of it; the ribbon owns every control, tab and panel.
   std::unique_ptr<libribbon::CMFCRibbonBarEx> bar_;
+  std::unique_ptr<libribbon::IRibbonBackendListener> relay_;
   boost::shared_ptr<libribbon::IRibbonEx> ribbon_;
   boost::shared_ptr<libribbon::IControlsIdentifierManager> manager_;
   IMainFrameWindow* window_ = nullptr;

@@ -85,18 +85,21 @@ public:
 
 private:
   ui::HWND GetHandle() override;
+  ui::HWND GetChildViewParent() override;
   void SetCaption(const std::wstring& text) override;
   FrameRect GetWindowRect() override;
   void MoveWindow(const FrameRect& rect) override;
   bool RunFrameworkClose() override;
   void CloseRibbonPopups() override;
+  void RefreshRibbonBar() override;
 
   void OnCloseWindow(wxCloseEvent& event);
   void OnActivateWindow(wxActivateEvent& event);
   void OnFocusWindow(wxFocusEvent& event);
-  void OnChildMouseDown(wxMouseEvent& event);
-  void BindMouseDowns(wxWindow* window);
-  void LayOut();
+  // A mouse button went down in one of the frame's windows, at the screen point.
+  void OnChildMouseDown(const wxPoint& screen);
+
+  class MouseDownFilter;
 
   MainFrameSetup setup_;
   std::unique_ptr<libribbon::CWxRibbonBackend> backend_;
@@ -108,6 +111,7 @@ private:
   bool created_ = false;
   bool heldHidden_ = false;
   bool closing_ = false;
+  std::unique_ptr<MouseDownFilter> mouseDowns_;
 };
 
 }  // namespace mainframe
