@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(LegacyControlName, KnownNumbersGiveTheirIdentifiers)
+TEST(MainFrameLegacyIds, KnownNumbersGiveTheirIdentifiers)
 {
   const std::pair<int, const wchar_t*> cases[] = {
       {40001, L"newBtnId"},       {40018, L"pasteBtnId"},   {40021, L"multresponseBtnId"},
@@ -16,7 +16,7 @@ TEST(LegacyControlName, KnownNumbersGiveTheirIdentifiers)
     EXPECT_EQ(mainframe::GetLegacyControlName(id), name) << id;
 }
 
-TEST(LegacyControlName, NumbersOutsideTheTableGiveNothing)
+TEST(MainFrameLegacyIds, NumbersOutsideTheTableGiveNothing)
 {
   int known = 0;
   for (int id = 39990; id <= 40070; ++id)
