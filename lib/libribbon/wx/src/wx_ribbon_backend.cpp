@@ -258,6 +258,7 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   panel.window->SetSizer(sizer);
   wxRibbonButtonBar* bar = nullptr;
+  bool mediumOnlyOnBar = false;
   for (Shown& shown : panel.elements) {
     shown.buttonBar = nullptr;
     shown.buttonId = 0;
@@ -301,9 +302,17 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
       const std::wstring text = shown.text.empty() && url.empty() ? L" " : shown.text;
       shown.control = new wxHyperlinkCtrl(panel.window, wxID_ANY, ui::ToWx(text), ui::ToWx(url.empty() ? L" " : url));
     } else if (dynamic_cast<const CRibbonButtonElement*>(&element) != nullptr) {
-      if (bar == nullptr)
+      if (bar == nullptr) {
         bar = NewButtonBar(panel, *sizer);
+        mediumOnlyOnBar = false;
+      }
       AddButton(*bar, shown);
+      // The toolkit's bar cannot collapse a large button that follows medium-only ones (it
+      // fails its check "Layout collapse resulted in increased size"): such a button stays
+      // medium too.
+      if (mediumOnlyOnBar)
+        bar->SetButtonMaxSizeClass(shown.buttonId, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+      mediumOnlyOnBar = mediumOnlyOnBar || !shown.largeAllowed;
       continue;
     } else {
       m_notSupported.push_back(L"element " + std::to_wstring(shown.commandId) + L" \"" + shown.text + L"\" of kind " +
@@ -704,11 +713,12 @@ void CWxRibbonBackend::SetElementDefaultCommand(const CRibbonBaseElement& elemen
 
 void CWxRibbonBackend::SetElementLargeAllowed(const CRibbonBaseElement& element, bool allowed)
 {
-  if (Shown* shown = FindElement(element)) {
+  Panel* panel = nullptr;
+  if (Shown* shown = FindElement(element, &panel); shown != nullptr && shown->largeAllowed != allowed) {
     shown->largeAllowed = allowed;
-    if (shown->buttonBar != nullptr)
-      shown->buttonBar->SetButtonMaxSizeClass(
-          shown->buttonId, allowed ? wxRIBBON_BUTTONBAR_BUTTON_LARGE : wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+    // The later buttons of its bar may have to follow it (see BuildPanel).
+    if (shown->buttonBar != nullptr && panel != nullptr)
+      BuildPanel(*panel);
   }
 }
 

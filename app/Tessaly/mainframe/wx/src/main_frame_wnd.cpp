@@ -87,7 +87,8 @@ private:
 CMainFrameWnd::CMainFrameWnd(MainFrameSetup setup, wxWindow* parent)
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1024, 720)),
       setup_(std::move(setup)),
-      backend_(std::make_unique<libribbon::CWxRibbonBackend>()),
+      backend_(setup_.makeRibbonBackend ? setup_.makeRibbonBackend()
+                                        : std::make_unique<libribbon::CWxRibbonBackend>()),
       frame_(std::make_unique<CMainFrameFree>())
 {
   if (setup_.ribbonStateKey.empty())

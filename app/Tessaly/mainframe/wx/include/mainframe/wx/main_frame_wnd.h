@@ -43,6 +43,9 @@ struct MainFrameSetup {
   // Where the ribbon bar's state (the quick-access list) is kept under HKEY_CURRENT_USER;
   // empty means GetRibbonStateKey().
   std::wstring ribbonStateKey;
+  // Makes the ribbon's backend; empty: the plain wx backend. Tests give one whose pop-up
+  // menus they choose from.
+  std::function<std::unique_ptr<libribbon::CWxRibbonBackend>()> makeRibbonBackend;
 };
 
 class CMainFrameWnd : public wxFrame, private IMainFrameWindow {
