@@ -47,14 +47,6 @@ public:
   }
 };
 
-bool IsInside(wxWindow* window, const wxWindow* ancestor)
-{
-  for (; window != nullptr; window = window->GetParent())
-    if (window == ancestor)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 // Mouse-downs anywhere in the frame's windows, as the frame's parent notification: the toolkit
@@ -70,7 +62,9 @@ public:
     if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN)
       return Event_Skip;
     auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (window == nullptr || window == &frame_ || !IsInside(window, &frame_))
+    // Only the frame's own windows: a pop-up (the application menu, a drop-down) is a window
+    // of its own, and a press on it must reach it.
+    if (window == nullptr || window == &frame_ || wxGetTopLevelParent(window) != &frame_)
       return Event_Skip;
     Guarded([&] {
       const auto& mouse = static_cast<wxMouseEvent&>(event);

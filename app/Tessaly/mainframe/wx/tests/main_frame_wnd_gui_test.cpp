@@ -8,6 +8,7 @@
 #include <libi18n/global_translator.h>
 #include <libi18n/message_translator.h>
 #include <libribbon/ribbon_controls.h>
+#include <libribbon/wx/wx_application_menu.h>
 #include <libribbon/wx/wx_quick_access_strip.h>
 #include <libribbon/wx/wx_ribbon_backend.h>
 #include <testsupport/scratch_hives.h>
@@ -54,9 +55,11 @@ protected:
   }
 
   // A shown frame whose child view is the stub; the hook answers what held says.
-  CMainFrameWnd* MakeFrame(std::shared_ptr<CFakeChildView> view)
+  CMainFrameWnd* MakeFrame(std::shared_ptr<CFakeChildView> view, std::vector<std::wstring> recent = {})
   {
     MainFrameSetup setup;
+    setup.recentFiles = std::move(recent);
+    setup.openRecentFile = [this](const std::wstring& path) { opened.push_back(path); };
     setup.makeChildView = [view] { return view; };
     setup.closingHook = [this] { return held; };
     setup.ribbonStateKey = L"Software\\Scratch\\Workspace\\RibbonBar";
@@ -81,6 +84,7 @@ protected:
 
   bool held = false;
   ChoosingBackend* lastBackend = nullptr;
+  std::vector<std::wstring> opened;
 
 private:
   boost::shared_ptr<libi18n::CMessageTranslator> translator_;
@@ -91,6 +95,51 @@ TEST_F(MainFrameWndTest, CaptionIsTheProductName)
 {
   CMainFrameWnd* frame = MakeFrame(std::make_shared<CFakeChildView>());
   EXPECT_EQ(frame->GetTitle().ToStdWstring(), L"Free Examora");
+  EXPECT_FALSE(frame->GetIcons().IsEmpty());
+}
+
+TEST_F(MainFrameWndTest, RecentQuizzesOfTheMenuOpenThroughTheShell)
+{
+  CMainFrameWnd* frame = MakeFrame(std::make_shared<CFakeChildView>(), {L"/home/teacher/Birds.quiz", L"/tmp/Capitals.quiz"});
+  libribbon::CWxApplicationMenu* menu = frame->GetApplicationMenu();
+  menu->Open();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return menu->GetPopup()->IsShown(); }));
+  ASSERT_NE(menu->FindRecentFileWindow(1), nullptr);
+  EXPECT_EQ(menu->FindRecentFileWindow(1)->GetSize().x, 300);
+  EXPECT_EQ(menu->FindRecentFileWindow(2), nullptr);
+  ui::testing::Click(menu->FindRecentFileWindow(1));
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"/tmp/Capitals.quiz"});
+}
+
+TEST_F(MainFrameWndTest, MouseDownsInTheEditorCloseTheMenuOnTheRibbonTheMoviesMenu)
+{
+  auto view = std::make_shared<CFakeChildView>();
+  CMainFrameWnd* frame = MakeFrame(view);
+  // The editor's window as the child view would make it, filling the slot.
+  auto* editorArea = new wxPanel(frame->GetChildViewSlot());
+  frame->SendSizeEvent();
+  Settle();
+  libribbon::CWxApplicationMenu* menu = frame->GetApplicationMenu();
+  menu->Open();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return menu->GetPopup()->IsShown(); }));
+
+  const auto press = [](wxWindow* window, wxEventType type) {
+    wxMouseEvent mouse(type);
+    mouse.SetPosition(wxPoint(5, 5));
+    mouse.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(mouse);
+  };
+  view->Editor()->Clear();
+  // A press on the open menu itself is the menu's.
+  press(menu->GetPopup(), wxEVT_LEFT_DOWN);
+  EXPECT_TRUE(menu->GetPopup()->IsShown());
+  EXPECT_TRUE(view->Editor()->Calls().empty());
+  press(editorArea, wxEVT_RIGHT_DOWN);
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return !menu->GetPopup()->IsShown(); }));
+  EXPECT_TRUE(view->Editor()->Calls().empty());
+
+  press(frame->GetRibbonBackend().GetBar(), wxEVT_LEFT_DOWN);
+  EXPECT_EQ(view->Editor()->Calls(), std::vector<std::wstring>{L"HideCurrentMenu()"});
 }
 
 TEST_F(MainFrameWndTest, ANarrowWindowIsWidenedAndKeepsItsHeight)
