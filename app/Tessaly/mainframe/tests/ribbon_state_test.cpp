@@ -109,12 +109,15 @@ TEST(MainFrameQuickAccess, CopiesFollowTheirSourcesAfterEachEnableOperation)
     }
 }
 
-TEST(MainFrameQuickAccess, DefaultListIsNewOpenSave)
+TEST(MainFrameQuickAccess, DefaultListIsNewOpenSaveAlsoAfterAFirstStartFindsNothingSaved)
 {
+  testsupport::ScratchHives hives;
   FrameFixture f;
   ASSERT_TRUE(f.Create());
-  EXPECT_EQ(f.backend.QuickAccessCommands(),
-            (std::vector<int>{f.Id(L"newBtnId"), f.Id(L"openBtnId"), f.Id(L"saveBtnId")}));
+  const std::vector<int> expected{f.Id(L"newBtnId"), f.Id(L"openBtnId"), f.Id(L"saveBtnId")};
+  EXPECT_EQ(f.backend.QuickAccessCommands(), expected);
+  f.frame->LoadRibbonState(GetRibbonStateKey());
+  EXPECT_EQ(f.backend.QuickAccessCommands(), expected);
 }
 
 TEST(MainFrameQuickAccess, LegacyListIsTranslatedAndUnknownIdsDropped)
