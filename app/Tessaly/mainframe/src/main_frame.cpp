@@ -189,10 +189,15 @@ IRibbonButton* CMainFrame::CreateButton(IRibbonPanelControls& controls, const st
       SetButtonImage(*button, largeImage, useLarge);
     }
   }
-  if (auto* withElement = dynamic_cast<libribbon::IControlEx<IRibbonButton>*>(button))
+  SetLargeAllowed(button, allowLarge);
+  return button;
+}
+
+void CMainFrame::SetLargeAllowed(IRibbonControl* control, bool allowLarge)
+{
+  if (auto* withElement = dynamic_cast<libribbon::IControlEx<IRibbonButton>*>(control))
     if (libribbon::CRibbonBaseElement* element = withElement->GetElement())
       ribbon_->GetMFCRibbonBarEx()->SetElementLargeAllowed(*element, allowLarge);
-  return button;
 }
 
 IRibbonButton* CMainFrame::CreateActionButton(const Action& action, IRibbonPanelControls& controls,
@@ -975,9 +980,17 @@ void CMainFrame::ShowButtons(const std::vector<IRibbonControl*>& buttons, bool s
   libribbon::IRibbonTabPanelEx* panel = AddQuestionPanelEx();
   if (panel == nullptr)
     return;
-  for (IRibbonControl* button : buttons)
-    if (button != nullptr)
-      show ? button->AttachToPanel(panel) : button->DetachFromPanel(panel);
+  for (IRibbonControl* button : buttons) {
+    if (button == nullptr)
+      continue;
+    if (!show) {
+      button->DetachFromPanel(panel);
+      continue;
+    }
+    // The bar keeps the permission with the placed element, so it is given again.
+    button->AttachToPanel(panel);
+    SetLargeAllowed(button, false);
+  }
 }
 
 void CMainFrame::ShowGradedQuestionButtons(bool show)

@@ -38,6 +38,33 @@ TEST(MainFrameQuizType, EachKindShowsItsButtonsThenTheSeparatorThenTheOtherMenu)
   }
 }
 
+TEST(MainFrameQuizType, ButtonsPutBackLookAsBuilt)
+{
+  FrameFixture f;
+  ASSERT_TRUE(f.Create());
+  f.frame->EnableAllControls(true);
+  f.frame->SetQuizType(true);
+  const auto lines = [&](const std::vector<std::wstring>& names) {
+    std::vector<std::wstring> found;
+    const std::wstring text = f.Describe();
+    for (const std::wstring& name : names) {
+      const std::size_t at = text.find(L"    " + name + L" ");
+      found.push_back(at == std::wstring::npos ? L"" : text.substr(at, text.find(L'\n', at) - at));
+    }
+    return found;
+  };
+  const std::vector<std::wstring> names{L"truefalseBtnId", L"surveyMenuBtnId"};
+  const std::vector<std::wstring> before = lines(names);
+  EXPECT_NE(before[0].find(L"small-only images 16x16"), std::wstring::npos) << before[0];
+  f.frame->SetQuizType(false);
+  f.frame->SetQuizType(true);
+  EXPECT_EQ(lines(names), before);
+  // The graded menu came back as it was built: images, and a click opens its menu.
+  f.frame->SetQuizType(false);
+  EXPECT_NE(lines({L"gradedMenuBtnId"})[0].find(L"images 0x0 32x32"), std::wstring::npos);
+  EXPECT_EQ(lines({L"gradedMenuBtnId"})[0].find(L" default"), std::wstring::npos);
+}
+
 TEST(MainFrameQuizType, ShowsTheMainTabAndEnablesTheQuizControls)
 {
   FrameFixture f;

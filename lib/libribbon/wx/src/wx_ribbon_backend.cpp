@@ -13,6 +13,7 @@
 #include <ui/wx_window.h>
 
 #include "guarded.h"
+#include "libribbon/control_impl.h"
 #include "libribbon/value_elements.h"
 #include "libribbon/wx/wx_application_menu.h"
 #include "libribbon/wx/wx_color_palette.h"
@@ -197,6 +198,13 @@ CWxRibbonBackend::Shown* CWxRibbonBackend::FindOnBar(const wxRibbonButtonBar* ba
 const CWxRibbonBackend::Shown* CWxRibbonBackend::FindShown(const CRibbonBaseElement& element) const
 {
   return const_cast<CWxRibbonBackend*>(this)->FindIf([&element](const Shown& shown) { return shown.element == &element; });
+}
+
+const RibbonMenuEntry* CWxRibbonBackend::FindMenuEntry(int commandId) const
+{
+  const auto it = std::find_if(m_applicationMenu.begin(), m_applicationMenu.end(),
+                               [commandId](const RibbonMenuEntry& entry) { return entry.commandId == commandId; });
+  return commandId != 0 && it != m_applicationMenu.end() ? &*it : nullptr;
 }
 
 const CWxRibbonBackend::Shown* CWxRibbonBackend::FindSource(int commandId) const
@@ -553,8 +561,18 @@ void CWxRibbonBackend::ShowPage(RibbonPageHandle handle, bool show)
   if (index < 0)
     return;
   m_pages[index].visible = show;
-  if (m_bar != nullptr)
-    m_bar->ShowPage(static_cast<size_t>(index), show);
+  if (m_bar == nullptr)
+    return;
+  m_bar->ShowPage(static_cast<size_t>(index), show);
+  // The toolkit's bar goes on showing its active page when every tab is hidden: a bar without
+  // a visible page shows nothing at all.
+  const bool anyVisible =
+      std::any_of(m_pages.begin(), m_pages.end(), [](const Page& page) { return page.visible; });
+  if (m_bar->IsShown() != anyVisible) {
+    m_bar->Show(anyVisible);
+    if (wxWindow* frame = m_bar->GetParent())
+      frame->Layout();
+  }
 }
 
 bool CWxRibbonBackend::IsPageVisible(RibbonPageHandle handle) const
@@ -781,6 +799,12 @@ void CWxRibbonBackend::ShowQuickAccess()
       copy.text = source->text;
       copy.image = source->small;
       copy.disabledImage = DisabledOf(source->smallDisabled, source->small);
+    } else if (const RibbonMenuEntry* entry = FindMenuEntry(commandId)) {
+      // A command of the application menu only (New, Open): the entry's text and small image.
+      copy.text = entry->element != nullptr ? entry->element->GetText() : entry->text;
+      if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(entry->element))
+        copy.image = ToRibbonImage(button->GetImage(false));
+      copy.disabledImage = DisabledOf({}, copy.image);
     }
     if (const auto element = m_quickAccessElements.find(commandId); element != m_quickAccessElements.end()) {
       copy.undo = dynamic_cast<CMFCRibbonUndoButtonEx*>(element->second);
@@ -828,6 +852,7 @@ void CWxRibbonBackend::SetApplicationMenu(const std::vector<RibbonMenuEntry>& en
   // The view copies what it shows; the elements stay the model's.
   if (m_menu != nullptr)
     m_menu->SetEntries(entries);
+  ShowQuickAccess();
 }
 
 void CWxRibbonBackend::AddStatusElement(const CRibbonBaseElement& element, const std::wstring&, bool)

@@ -218,6 +218,8 @@ protected:
   void SetRichTooltip(libribbon::IRibbonControl& control, const std::wstring& tooltipTitle,
                       const std::wstring& tooltipDescription, int tooltipPicture);
   void SetButtonImage(libribbon::IRibbonButton& button, int bitmap, bool large);
+  // Whether the bar may lay the placed button out in its large form.
+  void SetLargeAllowed(libribbon::IRibbonControl* control, bool allowLarge);
 
   // The editor window of the child view; null before it exists.
   IEditQuizWnd* Editor();
