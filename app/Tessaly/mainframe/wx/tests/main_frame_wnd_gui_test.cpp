@@ -98,6 +98,30 @@ TEST_F(MainFrameWndTest, CaptionIsTheProductName)
   EXPECT_FALSE(frame->GetIcons().IsEmpty());
 }
 
+TEST_F(MainFrameWndTest, WithoutAQuizOnlyTheApplicationButtonAndTheStripShow)
+{
+  auto view = std::make_shared<CFakeChildView>();
+  CMainFrameWnd* frame = MakeFrame(view);
+  wxRibbonBar* bar = frame->GetRibbonBackend().GetBar();
+  EXPECT_FALSE(bar->IsShown());
+  // The strip's copies of menu commands read as the menu does, each with its picture.
+  std::vector<std::wstring> texts;
+  for (const auto& copy : frame->GetQuickAccessStrip()->GetCopies()) {
+    texts.push_back(copy.text);
+    EXPECT_EQ(copy.image.width, 16) << copy.id;
+  }
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"New", L"Open", L"Save"}));
+
+  view->Editor()->SetQuizOpen(true);
+  frame->GetListener().SetQuizType(false);
+  Settle();
+  EXPECT_TRUE(bar->IsShown());
+  EXPECT_GT(bar->GetSize().y, 50);
+  frame->GetListener().OnQuizClosed();
+  Settle();
+  EXPECT_FALSE(bar->IsShown());
+}
+
 TEST_F(MainFrameWndTest, RecentQuizzesOfTheMenuOpenThroughTheShell)
 {
   CMainFrameWnd* frame = MakeFrame(std::make_shared<CFakeChildView>(), {L"/home/teacher/Birds.quiz", L"/tmp/Capitals.quiz"});
