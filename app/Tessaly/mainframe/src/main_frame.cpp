@@ -593,7 +593,7 @@ void CMainFrame::OnRibbonCommandRange(int commandId)
     const std::wstring name = manager_->GetControlName(commandId);
     if (!name.empty())
       ribbon_->InvokeCommand(name);
-  } catch (const std::exception&) {
+  } catch (...) {
     // A handler's failure ends with it; the toolkit's message loop goes on.
   }
 }

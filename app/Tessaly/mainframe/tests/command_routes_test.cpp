@@ -1,6 +1,8 @@
 // What each ribbon control makes the editor window do, clicked as the author clicks it.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <ui/opener.h>
 
 #include "frame_fixture.h"
@@ -132,6 +134,31 @@ TEST(MainFrameRoutes, DisabledAndUnknownCommandsDoNothing)
   f.frame->OnRibbonCommandRange(49999);
   f.frame->OnRibbonCommandRange(40000);
   EXPECT_TRUE(f.Editor().Calls().empty());
+}
+
+// An editor whose open fails by throwing, behind a view that hands it out.
+class ThrowingEditor : public mainframe::CFakeEditQuizWnd {
+public:
+  void CallOpenQuiz() override { throw std::runtime_error("open failed"); }
+};
+
+class ThrowingEditorView : public mainframe::CFakeChildView {
+public:
+  std::shared_ptr<IEditQuizWnd> GetEditQuizWnd() const override { return editor; }
+  std::shared_ptr<ThrowingEditor> editor = std::make_shared<ThrowingEditor>();
+};
+
+TEST(MainFrameRoutes, AFailingEditorOperationEndsInsideTheHandler)
+{
+  FrameFixture f;
+  auto view = std::make_shared<ThrowingEditorView>();
+  f.frame->SetChildViewFactory([view] { return view; });
+  ASSERT_TRUE(f.Create());
+  EXPECT_NO_THROW(f.backend.Click(f.Id(L"openBtnId")));
+  // The menu closed first; the frame goes on routing.
+  EXPECT_EQ(view->editor->Calls(), Calls{L"HideCurrentMenu()"});
+  EXPECT_NO_THROW(f.backend.Click(f.Id(L"newBtnId")));
+  EXPECT_EQ(view->editor->Calls().size(), 2u);
 }
 
 TEST(MainFrameRoutes, QuickAccessCopiesRunTheirControls)

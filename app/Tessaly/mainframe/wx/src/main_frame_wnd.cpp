@@ -87,6 +87,8 @@ CMainFrameWnd::CMainFrameWnd(MainFrameSetup setup, wxWindow* parent)
 {
   if (setup_.ribbonStateKey.empty())
     setup_.ribbonStateKey = GetRibbonStateKey();
+  if (!backend_)
+    backend_ = std::make_unique<libribbon::CWxRibbonBackend>();
 
   auto* column = new wxBoxSizer(wxVERTICAL);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
