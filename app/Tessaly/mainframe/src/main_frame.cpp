@@ -757,6 +757,8 @@ void CMainFrame::LoadRibbonState(const std::wstring& profileKey)
     return;
   bar_->LoadState(profileKey);
   InitQuickAccessToolbar();
+  // A restored list's copies take their sources' states.
+  ribbon_->SyncQuickAccessCopies();
 }
 
 void CMainFrame::SaveRibbonState(const std::wstring& profileKey)
@@ -785,6 +787,8 @@ void CMainFrame::InitQuickAccessToolbar()
       commands.push_back(manager_->FindId(name));
   }
   bar.SetQuickAccessCommands(commands);
+  // Copies of application-menu commands (Save) take their entries' states too.
+  ribbon_->SyncQuickAccessCopies();
   ribbon_->ForceRecalcLayout();
 }
 

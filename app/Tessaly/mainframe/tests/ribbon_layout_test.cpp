@@ -120,7 +120,7 @@ M" active hidden
       sub facebookBtnId "Facebook"
       sub twitterBtnId "Twitter"
       sub linkedInBtnId "LinkedIn"
-quick access newBtnId openBtnId saveBtnId
+quick access newBtnId openBtnId saveBtnId (disabled)
 menu newBtnId "New"
 menu openBtnId "Open"
 menu saveBtnId "Save"

@@ -181,6 +181,9 @@ TEST(MainFrameQuickAccess, SavedListComesBackUnderTheSameControls)
   g.frame->LoadRibbonState(key);
   EXPECT_EQ(g.backend.QuickAccessCommands(),
             (std::vector<int>{g.Id(L"previewBtnId"), g.Id(L"openBtnId"), g.Id(L"followUsBtnId")}));
+  // Preview is disabled until a quiz can be previewed; so is its copy.
+  EXPECT_FALSE(g.backend.IsQuickAccessCommandEnabled(g.Id(L"previewBtnId")));
+  EXPECT_TRUE(g.backend.IsQuickAccessCommandEnabled(g.Id(L"openBtnId")));
 }
 
 TEST(MainFrameMinimumSize, GrowsOnlyWhatIsShortAndKeepsTheTopLeft)
