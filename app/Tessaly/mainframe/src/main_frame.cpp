@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <image/codecs.h>
+#include <kmtutils/product_registry.h>
 #include <kmtutils/reg_key.h>
 #include <kmtutils/resources.h>
 #include <libi18n/global_translator.h>
@@ -132,7 +133,7 @@ bool CMainFrame::OnCreate(IMainFrameWindow& window, libribbon::IRibbonBackend& b
   view->CreateEditor(context_);
   if (!CreateRibbon(backend))
     return false;
-  SetTitle(GetProductName(3));
+  SetTitle(GetProductName(kmtutils::kEditionProductType));
   return true;
 }
 
