@@ -252,6 +252,16 @@ public:
   // and loaded into the movie. Everything is made ready beside the current quiz first, so a
   // file that cannot be opened leaves the quiz, its work folder and its lock as they were.
   bool OpenQuizByPath(const std::wstring& path);
+  // Adds the slides of another quiz file to the movie's quiz, with their media; the current
+  // quiz's file, lock and state stay. A survey taking graded questions asks first.
+  bool ImportQuizFile(const std::wstring& path);
+  // The import's file dialog, then the import of the chosen file.
+  void OnImportQuiz();
+  // Copies the listed slides' media from the import folder into the work folder; sources that
+  // are missing or not plain file names are passed over.
+  bool CopyImportedSlideMedia(libLumbrel::ICore& importCore, const std::vector<int>& slideIndices);
+  // Where an imported quiz is extracted while it is imported.
+  std::wstring GetImportFolder() const;
   const std::wstring& GetScreenshotName() const { return screenshotName_; }
   // Saving. A quiz without a file or opened read-only goes to Save As; the first save after
   // an open makes a backup copy when the author asked for them.
