@@ -154,6 +154,8 @@ bool CEditQuizWnd::CreateFlashControl()
     player_ = std::make_shared<CFlashPlayer>(control);
     AttachPlayerListener();
     view_->SetMovieRequests(GetRequestNames());
+    // The movie reads the quiz of the work folder itself ("LoadQuiz").
+    view_->GrantMovieFolder(workFolder_);
     player_->LoadMovie(moviePath_, 0);
   } catch (const std::exception&) {
     ReleasePlayer();

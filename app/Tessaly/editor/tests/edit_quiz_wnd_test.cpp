@@ -95,6 +95,7 @@ public:
   ui::HWND GetHandle() const override { return reinterpret_cast<ui::HWND>(0x68); }
   libflashplayer::IFlashControlSite* GetControlSite() override { return hasSite ? movie.get() : nullptr; }
   void SetMovieRequests(const std::vector<std::wstring>& names) override { requests = names; }
+  void GrantMovieFolder(const std::wstring& folder) override { granted.push_back({folder, movie->Record().movie}); }
   void SetText(const std::wstring& text) override { this->text = text; }
   void EnableMovieWindow(bool enable) override { enabled = enable; }
   void FocusMovie() override {}
@@ -104,6 +105,8 @@ public:
   std::shared_ptr<CScriptedMovie> movie = CScriptedMovie::Create();
   bool hasSite = true;
   std::vector<std::wstring> requests;
+  // Each granted folder with the movie loaded at that moment.
+  std::vector<std::pair<std::wstring, std::wstring>> granted;
   std::wstring text;
   bool enabled = true;
   std::pair<int, int> minimum{-1, -1};
@@ -422,6 +425,8 @@ TEST_F(EditorWindowTest, AGoodStartFillsAPrivateTemporaryFolderAndLoadsTheEditor
   EXPECT_EQ(view_.movie->Record().movie, made[0].wstring() + L"/Lumbrel.swf");
   EXPECT_EQ(view_.movie->Record().menu, std::optional<bool>(false));
   EXPECT_EQ(view_.requests, CEditQuizWnd::GetRequestNames());
+  // The work folder is readable by the movie from its load on, and nothing else is.
+  EXPECT_EQ(view_.granted, (std::vector<std::pair<std::wstring, std::wstring>>{{window->GetWorkFolder(), L""}}));
   EXPECT_EQ(window->GetMinimumSize(), std::make_pair(550, 400));
   EXPECT_EQ(view_.minimum, std::make_pair(550, 400));
 

@@ -53,6 +53,17 @@ void CWxEditQuizWndView::SetMovieRequests(const std::vector<std::wstring>& names
   host_->SetMovieRequests(std::move(requests));
 }
 
+void CWxEditQuizWndView::GrantMovieFolder(const std::wstring& folder)
+{
+  if (!host_)
+    return;
+  try {
+    host_->GrantFolder(std::filesystem::path(kmtutils::WStringToUtf8(folder)));
+  } catch (const std::exception&) {
+    // A folder that is gone leaves the movie without its files; the start goes on.
+  }
+}
+
 void CWxEditQuizWndView::SetText(const std::wstring& text)
 {
   panel_->SetLabel(ui::ToWx(text));

@@ -24,6 +24,7 @@ public:
   ui::HWND GetHandle() const override;
   libflashplayer::IFlashControlSite* GetControlSite() override;
   void SetMovieRequests(const std::vector<std::wstring>& names) override;
+  void GrantMovieFolder(const std::wstring& folder) override;
   void SetText(const std::wstring& text) override;
   void EnableMovieWindow(bool enable) override;
   void FocusMovie() override;
