@@ -1,5 +1,7 @@
 #include "editor/wx_edit_quiz_wnd_view.h"
 
+#include "editor/wx_flash_dialog_view.h"
+
 #include <wx/sizer.h>
 
 #include <kmtutils/encoding.h>
@@ -98,4 +100,17 @@ void CWxEditQuizWndView::OnMovieEscape()
 {
   if (escape_)
     escape_();
+}
+
+void CWxEditQuizWndView::OnMovieMouseDown(int button, bool doubleClick)
+{
+  if (button == 3 && input_)
+    input_(doubleClick ? EDialogInput::kRightButtonDoubleClick : EDialogInput::kRightButtonDown);
+}
+
+void CWxEditQuizWndView::OnMovieContextMenuKey()
+{
+  // The host swallowed the press and reports the release.
+  if (input_)
+    input_(EDialogInput::kContextMenuKeyUp);
 }

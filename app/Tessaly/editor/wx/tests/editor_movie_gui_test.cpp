@@ -122,15 +122,13 @@ public:
   }
 
 protected:
+  // The window's own actions run; a finished save is recorded with whether the quiz is saved.
   void OnTimer(unsigned id) override
   {
     fired.push_back(id);
-    if (id == kTimerSaveQuiz)
-      saves.push_back(SaveCurrentQuiz());
-    else if (id == kTimerQuestionsCopy)
-      GetQuizClipboard().CopyQuestions(GetRequestData().copiedQuestions, GetRequestData().copiedResources);
-    else if (id == kTimerQuestionsPaste)
-      GetQuizClipboard().PasteQuestions();
+    CEditQuizWndFree::OnTimer(id);
+    if (id == kTimerRunSaveQuiz || id == kTimerRunSaveQuizAs)
+      saves.push_back(IsQuizSaved());
   }
 };
 
@@ -422,8 +420,8 @@ TEST_F(EditorMovieGui, DeleteDuplicateAndMoveKeepTheirOrderAndTextsSurviveSaveAn
   EXPECT_FALSE(window_->QuizChanged()) << "an opened quiz is unchanged";
 }
 
-// The close with its prompt is the deferred actions' own work, which the window does not run
-// yet; what the page gives it is its picture of the slide, in every way the window asks.
+// What the page gives the window is its picture of the slide, in every way the window asks
+// (this window's core has no skin, so its own saves and closes go on without asking).
 TEST_F(EditorMovieGui, TheScreenshotIsTheSlideDrawnOnTheCanvasWhenSavingOrClosing)
 {
   ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
@@ -436,13 +434,14 @@ TEST_F(EditorMovieGui, TheScreenshotIsTheSlideDrawnOnTheCanvasWhenSavingOrClosin
   };
   const Request requests[] = {
       {"GetQuestionScreenshot", [&] { window_->GetQuestionScreenshot(); }},
-      {"CallSaveAndCloseQuiz", [&] { window_->CallSaveAndCloseQuiz(); }},
+      {"CallSaveAndCloseQuiz", [&] { Page("calls.CallSaveAndCloseQuiz();"); }},
   };
   for (const Request& request : requests) {
     SCOPED_TRACE(request.what);
     const std::size_t before = window_->requests.size();
+    const std::size_t shots = window_->Sent(L"OnQuestionScreenshotReady").size();
     request.ask();
-    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"OnQuestionScreenshotReady").size() > 0 &&
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"OnQuestionScreenshotReady").size() > shots &&
                                                     window_->requests.back()->GetFunctionName() == L"OnQuestionScreenshotReady"; }, 10s));
     ui::testing::PumpUntil([] { return false; }, 200ms);
     // The picture is the whole answer: the page asks for no save of its own.

@@ -12,6 +12,7 @@
 #include "ui/beep.h"
 #include "ui/check_box_message_box.h"
 #include "ui/clipboard.h"
+#include "ui/clipboard_watch.h"
 #include "ui/colour_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
@@ -63,6 +64,24 @@ private:
   CFormatNames formats_;
   std::map<unsigned, std::vector<unsigned char>> offered_;
   bool open_ = false;
+};
+
+// The desktop clipboard's "owner-change" notice (GTK): any program's new content, ours too.
+class CWxClipboardWatch : public IClipboardWatch {
+public:
+  CWxClipboardWatch() = default;
+  ~CWxClipboardWatch() override;
+  CWxClipboardWatch(const CWxClipboardWatch&) = delete;
+  CWxClipboardWatch& operator=(const CWxClipboardWatch&) = delete;
+  ClipboardWatchId Watch(std::function<void()> onChange) override;
+  void Unwatch(ClipboardWatchId id) override;
+
+private:
+  void Disconnect();
+  static void OnOwnerChange(void* clipboard, void* event, void* self);
+  CClipboardWatchers watchers_;
+  void* clipboard_ = nullptr;
+  unsigned long handler_ = 0;
 };
 
 class CWxTextMetrics : public ITextMetrics {
@@ -120,6 +139,7 @@ private:
   CWxCheckBoxMessageBox checkBoxBox_;
   CWxFileDialogs fileDialogs_;
   CWxClipboard clipboard_;
+  CWxClipboardWatch clipboardWatch_;
   CWxTextMetrics textMetrics_;
   CWxTimers timers_;
   CWxBeep beep_;
@@ -128,6 +148,7 @@ private:
   CScopedInstall<ICheckBoxMessageBox> installCheckBoxBox_{checkBoxBox_};
   CScopedInstall<IFileDialogs> installDialogs_{fileDialogs_};
   CScopedInstall<IClipboard> installClipboard_{clipboard_};
+  CScopedInstall<IClipboardWatch> installClipboardWatch_{clipboardWatch_};
   CScopedInstall<ITextMetrics> installMetrics_{textMetrics_};
   CScopedInstall<ITimers> installTimers_{timers_};
   CScopedInstall<IBeep> installBeep_{beep_};
