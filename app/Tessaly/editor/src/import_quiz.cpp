@@ -18,7 +18,6 @@
 #include <libquizdom/slide_visitor.h>
 #include <mainframe/toolbar_event_listener.h>
 #include <shell/question_types.h>
-#include <ui/file_dialogs.h>
 #include <ui/message_box.h>
 #include <win32/constants.h>
 
@@ -110,17 +109,8 @@ private:
 
 void CEditQuizWnd::OnImportQuiz()
 {
-  ui::IFileDialogs* dialogs = ui::GetFileDialogs();
-  if (!dialogs) return;
-  ui::FileDialogRequest request;
-  request.owner = GetOwnerWindow();
-  request.open = true;
-  request.title = libi18n::TranslateString(L"IMPORT_FILE_DIALOG_TITLE");
-  request.flags = ui::OFN_FILEMUSTEXIST | ui::OFN_HIDEREADONLY | ui::OFN_EXPLORER;
-  if (view_) view_->EnableMovieWindow(false);
-  const auto chosen = dialogs->ShowFileDialog(request);
-  if (view_) view_->EnableMovieWindow(true);
-  if (chosen && !chosen->empty() && !chosen->front().empty()) ImportQuizFile(chosen->front());
+  const std::wstring path = ChooseQuizFile(true, libi18n::TranslateString(L"IMPORT_FILE_DIALOG_TITLE"), L"");
+  if (!path.empty()) ImportQuizFile(path);
 }
 
 bool CEditQuizWnd::ImportQuizFile(const std::wstring& path)

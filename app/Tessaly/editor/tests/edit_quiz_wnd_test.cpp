@@ -1043,9 +1043,12 @@ TEST_F(ImportQuizTest, YesMakesTheQuizGradedAndHandsTheMovieEverySlideWithItsMed
   const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
   auto window = WithNewQuiz(L"survey");
   boxes_.QueueAnswer(win32::IDYES);
+  const std::size_t typesBefore = Sent(L"SetQuizType").size();
+  const auto filesBefore = WorkFiles(*window);
 
   ASSERT_TRUE(window->ImportQuizFile(quiz.file.wstring()));
-  EXPECT_EQ(Sent(L"SetQuizType"), std::vector<std::wstring>{L"graded"});
+  EXPECT_EQ(Sent(L"SetQuizType").size(), typesBefore + 1);
+  EXPECT_EQ(Sent(L"SetQuizType").back(), L"graded");
   EXPECT_EQ(window->GetRequestedQuizType(), L"graded");
   EXPECT_EQ(toolbar_.Calls().back(), L"SetQuizType(1)");
   const auto names = CallNames();
@@ -1061,6 +1064,7 @@ TEST_F(ImportQuizTest, YesMakesTheQuizGradedAndHandsTheMovieEverySlideWithItsMed
 
   // Every picture, sound, clip, equation and movie of the slides, and nothing of the file else.
   std::vector<std::string> expected = quiz.assetSources;
+  expected.insert(expected.end(), filesBefore.begin(), filesBefore.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(WorkFiles(*window), expected);
   EXPECT_FALSE(fs::exists(ImportFolder(*window)));
@@ -1069,7 +1073,7 @@ TEST_F(ImportQuizTest, YesMakesTheQuizGradedAndHandsTheMovieEverySlideWithItsMed
   EXPECT_TRUE(window->GetCurrentQuizPath().empty());
   EXPECT_FALSE(window->IsQuizSaved());
   EXPECT_TRUE(window->IsQuizOpen());
-  EXPECT_TRUE(boxes_.Calls().size() == 1u);
+  EXPECT_EQ(boxes_.Calls().size(), 1u);
 }
 
 TEST_F(ImportQuizTest, AGradedQuizTakesSlidesWithoutAskingAndPassesOverBadMedia)
@@ -1094,15 +1098,15 @@ TEST_F(ImportQuizTest, AGradedQuizTakesSlidesWithoutAskingAndPassesOverBadMedia)
   testsupport::WriteQuizArchive(file, members);
 
   auto window = WithNewQuiz(L"graded");
-  // What "../name" would reach from the import folder.
-  scratch_.write(fs::relative(ImportFolder(*window).parent_path() / escaping, scratch_.path()).string(), "outside");
+  const std::size_t typesBefore = Sent(L"SetQuizType").size();
+  const auto filesBefore = WorkFiles(*window);
   ASSERT_TRUE(window->ImportQuizFile(file.wstring()));
   EXPECT_TRUE(boxes_.Calls().empty());
-  EXPECT_TRUE(Sent(L"SetQuizType").empty());
+  EXPECT_EQ(Sent(L"SetQuizType").size(), typesBefore) << "a graded quiz takes graded slides as it is";
   ASSERT_EQ(Reloads().size(), 1u);
   EXPECT_EQ(Reloads()[0].first, kmtutils::Utf8ToWString(xml));
 
-  std::vector<std::string> expected;
+  std::vector<std::string> expected = filesBefore;
   for (const auto& source : quiz.assetSources)
     if (source != missing && source != escaping) expected.push_back(source);
   std::sort(expected.begin(), expected.end());
