@@ -40,7 +40,7 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
       {kTimerBrowseFile, nullptr, true},
       {kTimerCopyVideo, nullptr, false},
       {kTimerOpenQuiz, &CEditQuizWnd::OnOpenQuiz, true},
-      {kTimerImportQuiz, nullptr, false},
+      {kTimerImportQuiz, &CEditQuizWnd::OnImportQuiz, false},
       {kTimerSaveQuizAs, &CEditQuizWnd::SaveAsAction, false},
       {kTimerExport, &CEditQuizWnd::ExportAction, false},
       {kTimerSaveQuiz, &CEditQuizWnd::SaveAction, false},

@@ -631,13 +631,17 @@ TEST_F(ActionsTest, QuickStartImportsCountTheTitlesWithNewQuizzes)
   EXPECT_EQ(imported, (std::vector<std::wstring>{L"/q/slides.quiz", L"/q/broken.quiz"}));
 }
 
-TEST_F(ActionsTest, QuickStartImportIsRefusedPlainlyUntilImportingIsAvailable)
+TEST_F(ActionsTest, QuickStartImportBringsTheFilesSlidesIntoTheFirstNewQuiz)
 {
+  fs::create_directories(scratch_.path() / "quizzes");
+  quiz_ = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
   auto window = Acting(ReadyWithCore());
-  window->OnQuickStartClosed(QuickStartChoice{L"/q/slides.quiz", false, true, true});
-  EXPECT_TRUE(Sent(L"SetQuizTitle").empty());
-  ASSERT_EQ(boxes_.Calls().size(), 1u);
-  EXPECT_EQ(boxes_.Calls()[0].text, L"Quiz unlesbar");
+  view_.movie->Answer(L"GetQuizType", Text(L"graded"));
+  window->OnQuickStartClosed(QuickStartChoice{quiz_.file.wstring(), false, true, true});
+  EXPECT_TRUE(boxes_.Calls().empty());
+  EXPECT_EQ(Sent(L"ReloadImportedQuiz"), std::vector<std::wstring>{kmtutils::Utf8ToWString(testsupport::AllKindsQuizXml())});
+  EXPECT_EQ(Sent(L"SetQuizTitle"), std::vector<std::wstring>{L"Test 1"});
+  EXPECT_TRUE(window->GetCurrentQuizPath().empty()) << "the slides came in, not the file";
 }
 
 TEST_F(ActionsTest, QuickStartFileOpensThatQuiz)

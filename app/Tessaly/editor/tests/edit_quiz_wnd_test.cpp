@@ -963,6 +963,194 @@ TEST_F(OpenQuizTest, ACorruptFileLeavesThePreviousQuizWithItsMediaAndLock)
   EXPECT_EQ(core_.GetCurrentQuiz().GetPreviewSrc(), kmtutils::Utf8ToWString(quiz.previewSource));
 }
 
+// ---- importing ----
+
+class ImportQuizTest : public OpenQuizTest {
+protected:
+  // A window with a new quiz and a movie whose quiz is of that type.
+  std::unique_ptr<TestWindow> WithNewQuiz(const wchar_t* movieQuizType)
+  {
+    auto window = ReadyWithCore();
+    window->CreateNewQuiz(true);
+    view_.movie->Answer(L"GetQuizType", Text(movieQuizType));
+    view_.movie->Answer(L"GetChangeQuizTypeMessage", Text(L"Make it a graded quiz?"));
+    boxes_.Clear();
+    return window;
+  }
+
+  fs::path ImportFolder(const TestWindow& window) const
+  {
+    return fs::path(kmtutils::WStringToUtf8(window.GetImportFolder()));
+  }
+
+  std::vector<std::string> WorkFiles(const TestWindow& window) const
+  {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(Work(window)))
+      if (entry.is_regular_file()) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::vector<std::pair<std::wstring, std::wstring>> Reloads() const
+  {
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    for (const auto& record : view_.movie->Record().calls)
+      if (record.call && record.call->GetFunctionName() == L"ReloadImportedQuiz")
+        out.emplace_back(record.call->GetArgument(0).ToString(), record.call->GetArgument(1).ToString());
+    return out;
+  }
+
+  static std::wstring SlideList(std::size_t count)
+  {
+    std::wstring out;
+    for (std::size_t i = 0; i < count; ++i) out += (i ? L"," : L"") + std::to_wstring(i);
+    return out;
+  }
+
+  ui::CFakeFileDialogs dialogs_;
+  ui::CScopedInstall<ui::IFileDialogs> installDialogs_{dialogs_};
+};
+
+TEST_F(ImportQuizTest, GradedSlidesIntoASurveyAskAndNoSendsNothingAndLeavesNoFolder)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = WithNewQuiz(L"survey");
+  const std::wstring title = view_.text;
+  const std::size_t calls = view_.movie->Record().calls.size();
+  boxes_.QueueAnswer(win32::IDNO);
+
+  EXPECT_FALSE(window->ImportQuizFile(quiz.file.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Make it a graded quiz?");
+  EXPECT_EQ(boxes_.Calls()[0].caption, L"Achtung");
+  EXPECT_EQ(boxes_.Calls()[0].type, win32::MB_YESNO | win32::MB_ICONQUESTION);
+  const auto names = CallNames();
+  for (std::size_t i = calls; i < names.size(); ++i)
+    EXPECT_TRUE(names[i] == L"GetQuizType" || names[i] == L"GetChangeQuizTypeMessage") << kmtutils::WStringToUtf8(names[i]);
+  EXPECT_FALSE(fs::exists(ImportFolder(*window)));
+  EXPECT_EQ(TemporaryCopies(*window), 0u);
+  EXPECT_FALSE(window->IsQuizSaved());
+  EXPECT_TRUE(window->GetCurrentQuizPath().empty());
+  EXPECT_EQ(view_.text, title);
+  EXPECT_EQ(SecondEditor(quiz.file), kmtutils::CFileLock::Access::ReadWrite) << "the imported file is let go";
+}
+
+TEST_F(ImportQuizTest, YesMakesTheQuizGradedAndHandsTheMovieEverySlideWithItsMedia)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = WithNewQuiz(L"survey");
+  boxes_.QueueAnswer(win32::IDYES);
+  const std::size_t typesBefore = Sent(L"SetQuizType").size();
+  const auto filesBefore = WorkFiles(*window);
+
+  ASSERT_TRUE(window->ImportQuizFile(quiz.file.wstring()));
+  EXPECT_EQ(Sent(L"SetQuizType").size(), typesBefore + 1);
+  EXPECT_EQ(Sent(L"SetQuizType").back(), L"graded");
+  EXPECT_EQ(window->GetRequestedQuizType(), L"graded");
+  EXPECT_EQ(toolbar_.Calls().back(), L"SetQuizType(1)");
+  const auto names = CallNames();
+  const auto open = std::find(names.begin(), names.end(), L"CallOpenSelectedQuiz");
+  const auto reload = std::find(names.begin(), names.end(), L"ReloadImportedQuiz");
+  ASSERT_NE(reload, names.end());
+  EXPECT_LT(open, reload) << "the movie opens its selection before it gets the slides";
+
+  const std::string xml = testsupport::AllKindsQuizXml();
+  ASSERT_EQ(Reloads().size(), 1u);
+  EXPECT_EQ(Reloads()[0].first, kmtutils::Utf8ToWString(xml));
+  EXPECT_EQ(Reloads()[0].second, SlideList(testsupport::QuizSlideElements(xml).size()));
+
+  // Every picture, sound, clip, equation and movie of the slides, and nothing of the file else.
+  std::vector<std::string> expected = quiz.assetSources;
+  expected.insert(expected.end(), filesBefore.begin(), filesBefore.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(WorkFiles(*window), expected);
+  EXPECT_FALSE(fs::exists(ImportFolder(*window)));
+  EXPECT_EQ(TemporaryCopies(*window), 0u);
+  // The quiz stays the new one, now changed.
+  EXPECT_TRUE(window->GetCurrentQuizPath().empty());
+  EXPECT_FALSE(window->IsQuizSaved());
+  EXPECT_TRUE(window->IsQuizOpen());
+  EXPECT_EQ(boxes_.Calls().size(), 1u);
+}
+
+TEST_F(ImportQuizTest, AGradedQuizTakesSlidesWithoutAskingAndPassesOverBadMedia)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  // The same quiz with one picture left out of the file and another named outside it.
+  std::string xml = testsupport::AllKindsQuizXml();
+  const std::string missing = quiz.assetSources.at(0);
+  const std::string escaping = quiz.assetSources.at(1);
+  const auto at = xml.find("src=\"" + escaping + "\"");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, escaping.size() + 6, "src=\"../" + escaping + "\"");
+  std::vector<testsupport::QuizArchiveMember> members{{"quiz.xml", xml}};
+  for (const auto& source : quiz.assetSources) {
+    if (source == missing || source == escaping) continue;
+    std::string bytes;
+    ASSERT_TRUE(kmtutils::ReadFileFromZip(quiz.file.wstring(), kmtutils::Utf8ToWString(source), bytes));
+    members.push_back({source, bytes});
+  }
+  const fs::path file = scratch_.path() / "quizzes" / "partial.quiz";
+  testsupport::WriteQuizArchive(file, members);
+
+  auto window = WithNewQuiz(L"graded");
+  const std::size_t typesBefore = Sent(L"SetQuizType").size();
+  const auto filesBefore = WorkFiles(*window);
+  ASSERT_TRUE(window->ImportQuizFile(file.wstring()));
+  EXPECT_TRUE(boxes_.Calls().empty());
+  EXPECT_EQ(Sent(L"SetQuizType").size(), typesBefore) << "a graded quiz takes graded slides as it is";
+  ASSERT_EQ(Reloads().size(), 1u);
+  EXPECT_EQ(Reloads()[0].first, kmtutils::Utf8ToWString(xml));
+
+  std::vector<std::string> expected = filesBefore;
+  for (const auto& source : quiz.assetSources)
+    if (source != missing && source != escaping) expected.push_back(source);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(WorkFiles(*window), expected);
+}
+
+TEST_F(ImportQuizTest, AFileThatIsNoQuizIsReportedAndChangesNothing)
+{
+  const auto corrupt = scratch_.write("quizzes/corrupt.quiz", "PK\x03\x04 not really an archive");
+  auto window = WithNewQuiz(L"graded");
+  const std::size_t calls = view_.movie->Record().calls.size();
+
+  EXPECT_FALSE(window->ImportQuizFile(corrupt.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Quiz unlesbar");
+  EXPECT_EQ(view_.movie->Record().calls.size(), calls);
+  EXPECT_FALSE(fs::exists(ImportFolder(*window)));
+  EXPECT_EQ(TemporaryCopies(*window), 0u);
+  // A missing file is no import and no message.
+  EXPECT_FALSE(window->ImportQuizFile((scratch_.path() / "missing.quiz").wstring()));
+  EXPECT_EQ(boxes_.Calls().size(), 1u);
+}
+
+TEST_F(ImportQuizTest, TheImportDialogOpensAQuizArchiveAndACancelImportsNothing)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = WithNewQuiz(L"graded");
+  dialogs_.QueueFiles(std::nullopt);
+  dialogs_.QueueFiles(std::vector<std::wstring>{quiz.file.wstring()});
+
+  window->OnImportQuiz();
+  EXPECT_TRUE(Reloads().empty());
+  EXPECT_TRUE(view_.enabled);
+  window->OnImportQuiz();
+  EXPECT_EQ(Reloads().size(), 1u);
+  ASSERT_EQ(dialogs_.FileRequests().size(), 2u);
+  const auto& request = dialogs_.FileRequests()[1];
+  EXPECT_TRUE(request.open);
+  EXPECT_EQ(request.title, L"Fragen importieren");
+  EXPECT_TRUE(request.initial_path.empty());
+  EXPECT_TRUE(view_.enabled);
+}
+
 // ---- saving ----
 
 

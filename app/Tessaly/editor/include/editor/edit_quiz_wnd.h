@@ -242,7 +242,9 @@ public:
   void OnOpenQuiz();
   // The author's choice on the quick-start page (the page is still there during the call).
   void OnQuickStartClosed(const QuickStartChoice& choice);
-  // Adds the slides of another quiz file to the movie's quiz; false when nothing was added.
+  // Adds the slides of another quiz file to the movie's quiz, with their media; the current
+  // quiz's file, lock and state stay. A survey taking graded questions asks first. False when
+  // nothing was added.
   virtual bool ImportQuizFile(const std::wstring& path);
   bool IsQuickStartOpen() const { return quickStartOpen_; }
   // The open quick-start page to the top, centred over the editor again.
@@ -294,6 +296,13 @@ public:
   // and loaded into the movie. Everything is made ready beside the current quiz first, so a
   // file that cannot be opened leaves the quiz, its work folder and its lock as they were.
   bool OpenQuizByPath(const std::wstring& path);
+  // The import's file dialog, then the import of the chosen file.
+  void OnImportQuiz();
+  // Copies the listed slides' media from the import folder into the work folder; sources that
+  // are missing or not plain file names are passed over.
+  bool CopyImportedSlideMedia(libLumbrel::ICore& importCore, const std::vector<int>& slideIndices);
+  // Where an imported quiz is extracted while it is imported.
+  std::wstring GetImportFolder() const;
   const std::wstring& GetScreenshotName() const { return screenshotName_; }
   // Saving. A quiz without a file or opened read-only goes to Save As; the first save after
   // an open makes a backup copy when the author asked for them.
