@@ -25,6 +25,8 @@
 #include <libtvonline/account_url.h>
 #include <pyxtal_commons/message_catalogues.h>
 #include <pyxtal_commons/translated_catalogues.h>
+#include <testsupport/environment_guard.h>
+#include <testsupport/ftp_server.h>
 #include <testsupport/quiz_archive_builder.h>
 #include <testsupport/run_program.h>
 #include <testsupport/scratch_folder.h>
@@ -631,5 +633,75 @@ INSTANTIATE_TEST_SUITE_P(
         AfterUploadCase{"OtherDomainNotOpened", 0, 0, false, "https://example.test.evil.test/q/3", false, 0},
         AfterUploadCase{"LookAlikeNotOpened", 0, 0, false, "https://badexample.test/q/3", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The whole road with the built uploader in the installation: the FTP output reaches
+// Debian's pyftpdlib, the e-mail archive reaches the mail program.
+class RealUploader : public Destination {
+protected:
+  RealUploader()
+  {
+    fs::copy_file(TESSALY_UPLOADER, Install() / "torvaneuploader");
+    fs::permissions(Install() / "torvaneuploader", fs::perms(0755));
+  }
+  // Waits for the uploader to finish with its folder.
+  static bool WaitUntilGone(const fs::path& folder)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (fs::exists(folder)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
+  testsupport::EnvironmentGuard noDisplay{"DISPLAY", nullptr};
+  testsupport::EnvironmentGuard noWayland{"WAYLAND_DISPLAY", nullptr};
+  testsupport::EnvironmentGuard noProxy{"no_proxy", "127.0.0.1,localhost"};
+  testsupport::EnvironmentGuard ftpProxy{"ftp_proxy", nullptr};
+  testsupport::EnvironmentGuard allProxy{"all_proxy", nullptr};
+};
+
+TEST_F(RealUploader, FtpOutputArrivesByteForByteAndTheFolderGoes)
+{
+  ScratchFolder home;
+  testsupport::FtpServer server{"teacher", "s3cret pass", home.path(), std::nullopt, true};
+  settings.GetDestinationSettings().SetWebType(1);
+  settings.GetUploadingSettings().SetCurrentFtpAccount(
+      publish::CFtpAccountSettings::Create(L"127.0.0.1", L"/quizzes/unit3", L"teacher", L"s3cret pass", server.port()));
+  settings.GetOutputSettings().SetGenerateHtmlFile(true);
+  Start();
+  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  ASSERT_TRUE(WaitUntilGone(Temp() / "Ftp"));
+  const fs::path account = home.path() / "quizzes" / "unit3";
+  EXPECT_EQ(ScratchFolder::read(account / "unit3.swf"), std::string("FWS\x08\x20\x00\x00\x00", 8));
+  EXPECT_EQ(ScratchFolder::read(account / "data" / "img1.png"), "png");
+  EXPECT_TRUE(fs::is_regular_file(account / "index.html"));
+  EXPECT_TRUE(fs::is_regular_file(account / "index_fixprompt.js"));
+  EXPECT_TRUE(server.WaitForEvent("login teacher"));
+}
+
+TEST_F(RealUploader, EmailArchiveReachesTheMailProgram)
+{
+  const fs::path mailer = scratch.write("mailer", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.part\"\n"
+                                                  "mv \"$0.args.part\" \"$0.args\"\n");
+  fs::permissions(mailer, fs::perms(0755));
+  testsupport::EnvironmentGuard program{"TESSALY_MAIL_PROGRAM", mailer.c_str()};
+  settings.GetDestinationSettings().SetWebType(2);
+  settings.GetUploadingSettings().SetMailRecipient(L"class@example.test");
+  Start();
+  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!fs::exists(mailer.string() + ".args") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  const fs::path archive = Temp() / "Mail" / "unit3.zip";
+  EXPECT_EQ(ScratchFolder::read(mailer.string() + ".args"),
+            "--subject\nA quiz for you\n--attach\n" + archive.string() + "\nclass@example.test\n");
+  std::string listing;
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-Z1", archive.string()}, &listing), 0);
+  EXPECT_EQ(listing, "data/img1.png\nunit3.swf\n");
+}
 
 }  // namespace
