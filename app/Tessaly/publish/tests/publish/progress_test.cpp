@@ -32,7 +32,7 @@
 #include "publish/publish_progress_manager.h"
 #include "publish/settings_standalone.h"
 #include "publish/swf_generator.h"
-#include "publish_test_support.h"
+#include "publish_run_fixture.h"
 
 namespace {
 
@@ -106,61 +106,23 @@ private:
   Script script_;
 };
 
-class Progress : public ::testing::Test {
+class Progress : public ::testing::Test, public publish_tests::CPublishRun {
 protected:
-  Progress()
-  {
-    fs::create_directories(quizFile.parent_path());
-    testsupport::WriteQuizArchive(quizFile, {{"quiz.xml", "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
-                                                          "title=\"Cells\" type=\"graded\"><questions/></quiz>"}});
-    core.OpenQuiz(quizFile.wstring());
-    settings.GetDestinationSettings().SetOutputFolder((scratch.path() / "Out").wstring());
-    settings.GetQuizSpecificSettings().SetFileName(L"unit3");
-    settings.GetOutputSettings().SetFlashVersion(8);
-    settings.GetOutputSettings().SetGenerateHtmlFile(false);
-  }
-
-  // Runs a publish whose generator plays the script, the way the dialog starts it: shown, then
-  // its first timer.
+  // Runs a publish whose generator plays the script.
   void Run(Script script)
   {
-    manager = std::make_unique<CProgressManager>(
-        &settings, &core,
-        [script](int, publish::ISettingsStandalone*, libLumbrel::ICore*, const std::wstring&) {
-          return std::make_unique<CScriptedGenerator>(script);
-        });
-    dialog = std::make_unique<CProgressDlg>(*manager);
-    dialog->OnInitDialog(view);
-    dialog->OnShowWindow(true);
-    timers.Advance(10ms);
+    StartRun([script](int, publish::ISettingsStandalone*, libLumbrel::ICore*,
+                      const std::wstring&) { return std::make_unique<CScriptedGenerator>(script); },
+             view);
   }
 
   // Moves the fake clock to the time, then lets the core report.
   void At(std::uint32_t tick) { now = tick; }
 
-  fs::path Output() const { return scratch.path() / "Out" / "unit3"; }
-
-  testsupport::ScratchFolder scratch;
-  testsupport::ScratchHives hives;
-  fs::path quizFile = scratch.path() / "quizzes" / "unit3.quiz";
-  publish_tests::CFakePaths paths{scratch.path() / "install"};
-  publish::CScopedPathSettings scopedPaths{paths};
-  publish::CSettingsStandalone settings;
-  libLumbrel::CCore core;
-  ui::CFakeMessageBox box;
-  ui::CScopedMessageBox scopedBox{box};
-  ui::CFakeOpener opener;
-  ui::CScopedInstall<ui::IOpener> scopedOpener{opener};
-  ui::CFakeTimers timers;
-  ui::CScopedInstall<ui::ITimers> scopedTimers{timers};
-  ui::CFakeEventPump pump;
-  ui::CScopedInstall<ui::IEventPump> scopedPump{pump};
   std::uint32_t now = 1000;
   kmtutils::ScopedTickSource clock{[this] { return now; }};
   publish_tests::ScopedTranslator translator{kMessages};
   CRecordingView view;
-  std::unique_ptr<CProgressManager> manager;
-  std::unique_ptr<CProgressDlg> dialog;
 };
 
 struct PumpCase {
@@ -315,7 +277,7 @@ TEST_F(Progress, CancelClickUnwindsTheStepAfterThePump)
   EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
   EXPECT_FALSE(fs::exists(Output()));
   EXPECT_TRUE(manager->IsCancelled());
-  EXPECT_TRUE(fs::is_empty(scratch.path() / "install" / "temp"));
+  EXPECT_TRUE(fs::is_empty(Temp()));
 
   // Late reports of the core: nothing moves, nothing closes twice.
   now += 1000;

@@ -49,7 +49,7 @@
 #include "publish/settings_standalone.h"
 #include "publish/swf_generator.h"
 #include "publish/uploading_settings.h"
-#include "publish_test_support.h"
+#include "publish_run_fixture.h"
 
 namespace {
 
@@ -149,37 +149,15 @@ public:
   ui::HWND owner = nullptr;
 };
 
-const std::string kQuizXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Cells\" type=\"graded\"><questions/></quiz>";
+using publish_tests::kSmallQuizXml;
 
-class Destination : public ::testing::Test {
+class Destination : public ::testing::Test, public publish_tests::CPublishRun {
 public:
-  Destination()
-  {
-    fs::create_directories(quizFile.parent_path());
-    testsupport::WriteQuizArchive(quizFile, {{"quiz.xml", kQuizXml}});
-    core.OpenQuiz(quizFile.wstring());
-    settings.GetDestinationSettings().SetOutputFolder((scratch.path() / "Out").wstring());
-    settings.GetQuizSpecificSettings().SetFileName(L"unit3");
-    settings.GetQuizSpecificSettings().SetQuizTitle(L"Cells & tissues");
-    settings.GetOutputSettings().SetFlashVersion(8);
-    settings.GetOutputSettings().SetGenerateHtmlFile(false);
-    settings.GetOutputSettings().SetMovieWidth(720);
-    settings.GetOutputSettings().SetMovieHeight(540);
-  }
-
-  // Runs the dialog's first timer: the publish starts.
   void Start()
   {
-    manager = std::make_unique<publish::CProgressManager>(
-        &settings, &core, [](int, publish::ISettingsStandalone*, libLumbrel::ICore*, const std::wstring&) {
-          return std::make_unique<CFakeGenerator>();
-        });
-    dialog = std::make_unique<publish::CProgressDlg>(*manager);
-    dialog->OnInitDialog(view);
-    dialog->OnShowWindow(true);
-    timers.Advance(10ms);
+    StartRun([](int, publish::ISettingsStandalone*, libLumbrel::ICore*, const std::wstring&) {
+      return std::make_unique<CFakeGenerator>();
+    }, view);
     steps.push_back(manager->GetPublisher().GetOnlineStep());
   }
 
@@ -203,28 +181,8 @@ public:
     return DriveUntil([this] { return !view.ends.empty(); });
   }
 
-  fs::path Install() const { return scratch.path() / "install"; }
-  fs::path Temp() const { return Install() / "temp"; }
-
-  ScratchFolder scratch;
-  testsupport::ScratchHives hives;
-  fs::path quizFile = scratch.path() / "quizzes" / "unit3.quiz";
-  publish_tests::CFakePaths paths{Install()};
-  publish::CScopedPathSettings scopedPaths{paths};
-  publish::CSettingsStandalone settings;
-  libLumbrel::CCore core;
-  ui::CFakeMessageBox box;
-  ui::CScopedMessageBox scopedBox{box};
-  ui::CFakeOpener opener;
-  ui::CScopedInstall<ui::IOpener> scopedOpener{opener};
-  ui::CFakeTimers timers;
-  ui::CScopedInstall<ui::ITimers> scopedTimers{timers};
-  ui::CFakeEventPump pump;
-  ui::CScopedInstall<ui::IEventPump> scopedPump{pump};
   publish_tests::ScopedTranslator translator{kMessages};
   CRecordingView view;
-  std::unique_ptr<publish::CProgressManager> manager;
-  std::unique_ptr<publish::CProgressDlg> dialog;
   std::vector<int> steps;
 };
 
@@ -489,10 +447,41 @@ TEST_F(Online, PackageIsRegisteredUploadedAndItsPageOpened)
       << description;
   std::string quizXml;
   ASSERT_EQ(testsupport::RunProgram({"unzip", "-p", package.string(), "quiz.xml"}, &quizXml), 0);
-  EXPECT_EQ(quizXml, kQuizXml);
+  EXPECT_EQ(quizXml, kSmallQuizXml);
   // The package folder goes with the run.
   EXPECT_FALSE(fs::exists(Temp() / "tvo"));
 }
+
+struct PackageCase {
+  const char* name;
+  int flashVersion;
+  bool debug;
+  const char* as3;
+};
+
+class OnlinePackage : public Online, public ::testing::WithParamInterface<PackageCase> {};
+
+TEST_P(OnlinePackage, DescriptionNamesTheActionScriptAndDebugModeKeepsTheFolder)
+{
+  settings.GetOutputSettings().SetFlashVersion(GetParam().flashVersion);
+  settings.debug = GetParam().debug;
+  server.Queue(Registered());
+  server.Queue(Respond(200, ServiceAnswer("<uploadComplete/>")));
+  Start();
+  ASSERT_TRUE(DriveToEnd());
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  std::string description;
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-p", UploadedPackage(requests[1]).string(), "description.xml"}, &description), 0);
+  EXPECT_NE(description.find(std::string("swf=\"quiz.swf.swf\" as3=\"") + GetParam().as3 + "\""), std::string::npos)
+      << description;
+  EXPECT_EQ(fs::exists(Temp() / "tvo" / "online.zip"), GetParam().debug);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnlinePackage,
+                         ::testing::Values(PackageCase{"As2", 8, false, "0"}, PackageCase{"As3Flash9", 9, false, "1"},
+                                           PackageCase{"As3Flash10Debug", 10, true, "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Online, QuizArchiveWithoutItsXmlStillGivesAPackage)
 {

@@ -15,6 +15,7 @@
 #include <testsupport/scratch_folder.h>
 
 #include "publish/path_settings.h"
+#include "publish/settings_standalone.h"
 
 namespace publish_tests {
 
@@ -75,6 +76,13 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Settings whose DebugMode a test sets.
+class CDebugSettings : public publish::CSettingsStandalone {
+public:
+  bool IsDebugMode() const override { return debug; }
+  bool debug = false;
+};
 
 // An installation and a temporary folder below a scratch root.
 class CFakePaths : public publish::IPathSettings {

@@ -91,11 +91,7 @@ private:
   std::vector<std::wstring>& calls_;
 };
 
-class CDebugSettings : public publish::CSettingsStandalone {
-public:
-  bool IsDebugMode() const override { return debug; }
-  bool debug = false;
-};
+using publish_tests::CDebugSettings;
 
 const char kMessages[] =
     "<message id=\"IDS_QUIZ_ERROR_PUBLISHING\">Publishing error</message>"
