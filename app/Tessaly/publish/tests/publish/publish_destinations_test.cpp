@@ -407,6 +407,25 @@ protected:
     return out;
   }
 
+  // A whole publish that the service answers with success; the package it uploaded, or
+  // empty after a failure (reported).
+  fs::path PublishAndFetchPackage()
+  {
+    server.Queue(Registered());
+    server.Queue(Respond(200, ServiceAnswer("<uploadComplete/>")));
+    Start();
+    if (!DriveToEnd()) {
+      ADD_FAILURE() << "the run did not end";
+      return {};
+    }
+    const auto requests = server.Requests();
+    if (requests.size() != 2) {
+      ADD_FAILURE() << requests.size() << " requests";
+      return {};
+    }
+    return UploadedPackage(requests[1]);
+  }
+
   ScriptedServer server{ScriptedServer::Mode::kTls};
   CScriptedViews views;
   publish::IPublishDialogViews* previousViews = nullptr;
@@ -465,14 +484,10 @@ TEST_P(OnlinePackage, DescriptionNamesTheActionScriptAndDebugModeKeepsTheFolder)
 {
   settings.GetOutputSettings().SetFlashVersion(GetParam().flashVersion);
   settings.debug = GetParam().debug;
-  server.Queue(Registered());
-  server.Queue(Respond(200, ServiceAnswer("<uploadComplete/>")));
-  Start();
-  ASSERT_TRUE(DriveToEnd());
-  const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 2u);
+  const fs::path package = PublishAndFetchPackage();
+  ASSERT_FALSE(package.empty());
   std::string description;
-  ASSERT_EQ(testsupport::RunProgram({"unzip", "-p", UploadedPackage(requests[1]).string(), "description.xml"}, &description), 0);
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-p", package.string(), "description.xml"}, &description), 0);
   EXPECT_NE(description.find(std::string("swf=\"quiz.swf.swf\" as3=\"") + GetParam().as3 + "\""), std::string::npos)
       << description;
   EXPECT_EQ(fs::exists(Temp() / "tvo" / "online.zip"), GetParam().debug);
@@ -487,14 +502,10 @@ TEST_F(Online, QuizArchiveWithoutItsXmlStillGivesAPackage)
 {
   // The quiz file changed under the editor: its "quiz.xml" member is gone.
   testsupport::WriteQuizArchive(quizFile, {{"notes.txt", "x"}});
-  server.Queue(Registered());
-  server.Queue(Respond(200, ServiceAnswer("<uploadComplete/>")));
-  Start();
-  ASSERT_TRUE(DriveToEnd());
-  const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 2u);
+  const fs::path package = PublishAndFetchPackage();
+  ASSERT_FALSE(package.empty());
   std::string listing;
-  ASSERT_EQ(testsupport::RunProgram({"unzip", "-Z1", UploadedPackage(requests[1]).string()}, &listing), 0);
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-Z1", package.string()}, &listing), 0);
   EXPECT_EQ(listing, "data/img1.png\nquiz.swf.swf\nquiz.zip\ndescription.xml\n");
 }
 
