@@ -165,6 +165,8 @@ void CProgressDlg::CancelStep() { StopTimer(stepTimer_); }
 void CProgressDlg::Close()
 {
   closed_ = true;
+  // A run that ended before it started (cancelled at once) does not start any more.
+  StopTimer(startTimer_);
   StopTimer(stepTimer_);
   if (view_ != nullptr) view_->EndDialog(win32::IDOK);
 }

@@ -61,13 +61,19 @@ bool CProgressManager::Start(IProgressDlg* dialog)
 {
   dialog_ = dialog;
   window_ = dialog != nullptr ? dialog->GetHwnd() : nullptr;
-  Guarded([this] { publisher_.Publish(window_, this, listeners_.get()); });
+  // Cancelled before the dialog started the work: nothing runs, the dialog closes.
+  if (cancelled_)
+    Guarded([this] { publisher_.Cancel(); });
+  else
+    Guarded([this] { publisher_.Publish(window_, this, listeners_.get()); });
   return true;
 }
 
 void CProgressManager::Cancel()
 {
   cancelled_ = true;
+  // Before the start there is no run to end yet, and no dialog to close: Start ends it.
+  if (dialog_ == nullptr) return;
   // Inside a step the click came through that step's pump, which unwinds the step once the
   // dispatch is over; between steps the run ends now.
   if (pumping_ == 0 && !publisher_.IsInStep()) Guarded([this] { publisher_.Cancel(); });

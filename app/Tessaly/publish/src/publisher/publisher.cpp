@@ -104,6 +104,8 @@ bool CPublisher::Publish(ui::HWND owner, libLumbrel::IQuizResourceConversionList
   owner_ = owner;
   conversionListener_ = conversionListener;
   listeners_ = listeners;
+  // One run per publisher: one that has ended does not start again.
+  if (ended_) return true;
   PrepareSettings();
   if (!CreateTempFolder()) {
     ShowError(Translate(L"IDS_QUIZ_ERROR_CREATING_TEMP_FOLDER"));

@@ -389,6 +389,31 @@ TEST_F(ProgressDialog, CloseBoxIsSwallowedAndCancelOnlyAsksTheManager)
   EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
 }
 
+TEST_F(ProgressDialog, ClosedBeforeTheFirstTimerStartsNothing)
+{
+  dialog.OnInitDialog(view);
+  dialog.OnShowWindow(true);
+  dialog.Close();
+  timers.Advance(100ms);
+  EXPECT_TRUE(manager.calls.empty());
+  EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
+}
+
+TEST_F(Progress, CancelBeforeTheRunStartsEndsItAtOnce)
+{
+  manager = std::make_unique<CProgressManager>(&settings, &core);
+  dialog = std::make_unique<CProgressDlg>(*manager);
+  dialog->OnInitDialog(view);
+  dialog->OnShowWindow(true);
+  dialog->OnCancel();
+  EXPECT_FALSE(view.enabled[win32::IDCANCEL]);
+  timers.Advance(100ms);
+  EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
+  EXPECT_TRUE(fs::is_empty(Temp()));
+  EXPECT_FALSE(fs::exists(Output()));
+  EXPECT_TRUE(box.Calls().empty());
+}
+
 TEST_F(ProgressDialog, FailureInTheTimerEndsInThePublishErrorBox)
 {
   manager.failStart = true;
