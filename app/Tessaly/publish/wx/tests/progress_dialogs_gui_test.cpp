@@ -12,7 +12,12 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include <wx/toplevel.h>
+
+#include <libi18n/global_translator.h>
+#include <libi18n/message_translator.h>
 #include <publish/progress_dialog_views.h>
 #include <ui/wx_ui.h>
 #include <ui/wx_window.h>
@@ -166,6 +171,42 @@ TEST_F(ProgressDialogsGui, EmptyWarningListShowsAnEmptyBoxAndCloseEndsIt)
     ui::testing::Click(view.GetControlWindow(win32::IDCANCEL));
   });
   EXPECT_EQ(view.ShowModal(), 0);
+}
+
+// The captions and control texts of a window and its children.
+void CollectWindowTexts(wxWindow* window, std::vector<std::wstring>& texts)
+{
+  const wxString text = window->IsTopLevel() ? dynamic_cast<wxTopLevelWindow*>(window)->GetTitle() : window->GetLabel();
+  if (!text.empty() && !dynamic_cast<wxTextCtrl*>(window)) texts.push_back(ui::FromWx(text));
+  for (wxWindow* child : window->GetChildren()) CollectWindowTexts(child, texts);
+}
+
+TEST_F(ProgressDialogsGui, EveryTextTheAuthorSeesIsInTheLanguageFile)
+{
+  const auto language = libi18n::CreateMessageTranslator(TESSALY_SOURCE_ROOT L"/lng/language.xml");
+  ASSERT_TRUE(language);
+  libi18n::SetGlobalTranslator(language);
+  const pyxtal_commons::CTranslator translator;
+  CFakeRun run;
+  CProgressDlg progressRules(run);
+  CProgressDlgView progress(nullptr, progressRules, &translator);
+  CWarningIncorrectQuestionsDialog warningRules(L"");
+  CWarningIncorrectQuestionsDlgView warning(nullptr, warningRules, &translator);
+  std::vector<std::wstring> texts;
+  CollectWindowTexts(&progress, texts);
+  CollectWindowTexts(&warning, texts);
+  EXPECT_EQ(texts.size(), 9u) << "captions, labels and buttons of the two templates";
+  for (const std::wstring& text : texts) EXPECT_TRUE(translator.HasTranslation(text)) << ui::ToWx(text);
+  // The texts the progress manager, the publisher and the uploader's start show.
+  for (const wchar_t* key :
+       {L"IDS_CONVERTING_VIDEO", L"IDS_GENERATING_SWF", L"IDS_TASK_PROCESSING_IMAGES", L"IDS_TASK_PROCESSING_FONTS",
+        L"IDS_TASK_PROCESSING_SOUNDS", L"IDS_TASK_PROCESSING_VIDEOS", L"IDS_TASK_PROCESSING_FLASH_MOVIES",
+        L"IDS_TASK_GENERATING_SWF", L"IDS_TASK_EXPORT", L"IDS_EMAIL_TITLE_QUIZ", L"IDS_SPECIFY_FTP",
+        L"IDS_QUIZ_ERROR_STARTING_UPLOADER", L"IDS_QUIZ_ERROR_WRITING_UPLOAD_LIST", L"IDC_ONLINE_REGISTER_PRESENTATION",
+        L"IDC_ONLINE_UPLOAD_PRESENTATION", L"IDC_ONLINE_UPLOAD_PRESENTATION_PROGRESS", L"IDS_QUIZ_CONVERT_ERROR",
+        L"IDS_QUIZ_ERROR_PUBLISHING"})
+    EXPECT_TRUE(libi18n::HasTranslation(key)) << ui::ToWx(key);
+  libi18n::SetGlobalTranslator({});
 }
 
 }  // namespace
