@@ -14,13 +14,25 @@
 
 namespace {
 
+// The toolkit's application object, made only when a box is to be shown.
+class CUploaderApp : public wxApp {
+public:
+  bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(CUploaderApp);
+
+namespace {
+
 void ShowErrorBox(int argc, char** argv, const std::string& reason)
 {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(x11 && *x11) && !(wayland && *wayland)) return;
   if (!wxEntryStart(argc, argv)) return;
-  {
+  if (wxTheApp != nullptr && wxTheApp->CallOnInit()) {
     wxMessageDialog box(nullptr, wxString::FromUTF8("The quiz could not be sent.\n\n" + reason),
                         wxString::FromUTF8("Uploader"), wxOK | wxICON_ERROR);
     box.ShowModal();
