@@ -14,6 +14,7 @@
 #include "ui/clipboard.h"
 #include "ui/clipboard_watch.h"
 #include "ui/colour_dialog.h"
+#include "ui/event_pump.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
 #include "ui/text_metrics.h"
@@ -103,6 +104,8 @@ public:
 
 private:
   void OnTimer(wxTimerEvent& event);
+  // Posted tasks that arrived while the toolkit yielded inside long work, in posting order.
+  void RunDeferred();
   struct Entry {
     std::unique_ptr<wxTimer> timer;
     bool repeat;
@@ -111,6 +114,8 @@ private:
   void Retire(std::map<TimerId, Entry>::iterator entry);
   std::map<TimerId, Entry> timers_;
   std::vector<std::unique_ptr<wxTimer>> retired_;
+  std::vector<std::function<void()>> deferred_;
+  wxTimer flush_;
   TimerId next_ = 1;
 };
 
@@ -124,6 +129,17 @@ public:
 class CWxColourDialog : public IColourDialog {
 public:
   std::optional<std::uint32_t> ChooseColour(HWND owner, std::uint32_t initial, CustomColours& custom) override;
+};
+
+// Yields to the toolkit for its user-interface and input events only (paint, clicks, keys):
+// timers and posted tasks wait, so no other work re-enters the running one. A pump inside a
+// pump, or one while the toolkit yields elsewhere, does nothing.
+class CWxEventPump : public IEventPump {
+public:
+  void PumpPending(HWND window) override;
+
+private:
+  bool pumping_ = false;
 };
 
 // Installs the toolkit's seams for its lifetime (create it once wxApp runs, on the UI thread).
@@ -144,6 +160,7 @@ private:
   CWxTimers timers_;
   CWxBeep beep_;
   CWxColourDialog colourDialog_;
+  CWxEventPump eventPump_;
   CScopedInstall<IMessageBox> installBox_{messageBox_};
   CScopedInstall<ICheckBoxMessageBox> installCheckBoxBox_{checkBoxBox_};
   CScopedInstall<IFileDialogs> installDialogs_{fileDialogs_};
@@ -153,6 +170,7 @@ private:
   CScopedInstall<ITimers> installTimers_{timers_};
   CScopedInstall<IBeep> installBeep_{beep_};
   CScopedInstall<IColourDialog> installColourDialog_{colourDialog_};
+  CScopedInstall<IEventPump> installEventPump_{eventPump_};
 };
 
 }  // namespace ui
