@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <kmtutils/swf_content.h>
 #include <kmtutils/unicode.h>
 #include <libLumbrel/core.h>
+#include <libscorm/lms_settings.h>
 #include <libi18n/global_translator.h>
 #include <libi18n/message_translator.h>
 #include <libLumbrel/schema_factories.h>
@@ -265,5 +267,67 @@ TEST_F(AllKindsPublish, CancelInTheFirstPumpUnwindsTheRunWithoutAnyOutput)
   for (const auto& entry : fs::directory_iterator(scratch.path() / "temp"))
     EXPECT_NE(entry.path().filename().string().rfind("Convert", 0), 0u) << entry.path();
 }
+
+// The all-kinds quiz as an LMS package of each SCORM version and edition: every schema the
+// manifest names lies at the package root, and the manifest validates against those very files,
+// as a conformance checker reads the package, without the network.
+struct ScormPackageCase {
+  const char* name;
+  int edition;  // -1 for SCORM 1.2
+};
+
+class AllKindsScormPackage : public AllKindsPublish, public ::testing::WithParamInterface<ScormPackageCase> {};
+
+TEST_P(AllKindsScormPackage, NamesOnlySchemasAtItsRootAndValidatesAgainstThem)
+{
+  const ScormPackageCase& c = GetParam();
+  settings.GetDestinationSettings().SetDestinationType(2);
+  const auto lms = settings.GetQuizSpecificSettings().GetLmsSettings();
+  lms->SetLmsVersion(c.edition < 0 ? libscorm::kLmsScorm12 : libscorm::kLmsScorm2004);
+  if (c.edition >= 0) lms->SetScormEdition(c.edition);
+  lms->SetCourseTitle(L"Biology");
+  publish::CPublisher publisher(&settings, &core, &progress);
+  publisher.Publish(nullptr, nullptr, nullptr);
+  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+
+  const fs::path manifestFile = Output() / "imsmanifest.xml";
+  ASSERT_TRUE(fs::is_regular_file(manifestFile));
+  const std::string manifest = ScratchFolder::read(manifestFile);
+  const std::smatch location = [&] {
+    std::smatch m;
+    std::regex_search(manifest, m, std::regex("xsi:schemaLocation=\"([^\"]+)\""));
+    return m;
+  }();
+  ASSERT_FALSE(location.empty()) << "the manifest names its schemas";
+  std::istringstream pairs(location[1].str());
+  std::string driver = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n";
+  std::string uri, file;
+  int named = 0;
+  while (pairs >> uri >> file) {
+    EXPECT_EQ(file.find('/'), std::string::npos) << file << " is not at the root";
+    EXPECT_TRUE(fs::is_regular_file(Output() / file)) << file;
+    driver += "<xs:import namespace=\"" + uri + "\" schemaLocation=\"" + (Output() / file).string() + "\"/>\n";
+    ++named;
+  }
+  EXPECT_GE(named, 3);
+  driver += "</xs:schema>\n";
+  const fs::path schema = scratch.write("package-driver.xsd", driver);
+  std::string errors;
+  EXPECT_EQ(testsupport::RunProgram({"/usr/bin/xmllint", "--nonet", "--noout", "--schema", schema.string(),
+                                     manifestFile.string()},
+                                    &errors),
+            0)
+      << errors;
+  // Every file the manifest names is in the package.
+  const std::regex href("href=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), href);
+       it != std::sregex_iterator(); ++it)
+    EXPECT_TRUE(fs::is_regular_file(Output() / (*it)[1].str())) << (*it)[1].str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AllKindsScormPackage,
+                         ::testing::Values(ScormPackageCase{"Scorm12", -1}, ScormPackageCase{"Scorm2004Second", 0},
+                                           ScormPackageCase{"Scorm2004Third", 1}, ScormPackageCase{"Scorm2004Fourth", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
