@@ -5,6 +5,7 @@
 // English texts until the host's language file arrives ("LoadI18n").
 const FALLBACK_TEXTS = {
   QUIZ_EDITOR_ADD: "Add",
+  QUIZ_EDITOR_ADD_PART: "Add {NAME}",
   QUIZ_EDITOR_ANSWER: "Answer {N}",
   QUIZ_EDITOR_ANSWER_FALSE: "False",
   QUIZ_EDITOR_ANSWER_NO: "No",
@@ -14,6 +15,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_CHANGE_QUIZ_TYPE: "The quiz you import holds graded questions. Make this survey a graded quiz to import them?",
   QUIZ_EDITOR_COPY: "Copy",
   QUIZ_EDITOR_COPY_FAILED: "The slides could not be copied.",
+  QUIZ_EDITOR_CORRECT: "Correct",
   QUIZ_EDITOR_DELETE: "Delete",
   QUIZ_EDITOR_DIRECTION: "Question",
   QUIZ_EDITOR_DUPLICATE: "Duplicate",
@@ -24,6 +26,10 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_EXPORT_TIME_LIMIT: "Time limit",
   QUIZ_EDITOR_EXPORT_TITLE: "Title",
   QUIZ_EDITOR_EXPORT_TYPE: "Type",
+  QUIZ_EDITOR_FAULT_BROKEN_MATCH: "a match names a premise or a response the slide does not have.",
+  QUIZ_EDITOR_FAULT_NO_CONDITION: "no answer condition is given.",
+  QUIZ_EDITOR_FAULT_NO_CORRECT_ANSWER: "no answer is marked correct.",
+  QUIZ_EDITOR_FAULTS: "The quiz cannot be saved until these slides are mended:",
   QUIZ_EDITOR_LABELS_LOAD: "Load labels…",
   QUIZ_EDITOR_LABELS_SAVE: "Save labels…",
   QUIZ_EDITOR_LABELS_UNREADABLE: "The label file could not be read.",
@@ -37,6 +43,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_NO_SLIDES: "The quiz has no slides yet: add one.",
   QUIZ_EDITOR_PASTE: "Paste",
   QUIZ_EDITOR_PREMISE: "Premise {N}",
+  QUIZ_EDITOR_REMOVE: "Remove",
   QUIZ_EDITOR_REPORT_BODY: "{USER} took the quiz {QUIZ_TITLE}: {RESULT}.",
   QUIZ_EDITOR_REPORT_SUBJECT: "Results of {QUIZ_TITLE}",
   QUIZ_EDITOR_RESPONSE: "Response {N}",
@@ -44,6 +51,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_SAVE_AND_CLOSE: "Save and close",
   QUIZ_EDITOR_SCALE_AGREE: "Agree",
   QUIZ_EDITOR_SCALE_DISAGREE: "Disagree",
+  QUIZ_EDITOR_SCALE_LABEL: "Label {N}",
   QUIZ_EDITOR_SLIDE_NUMBER: "Slide {N}",
   QUIZ_EDITOR_STATEMENT: "Statement 1",
   QUIZ_EDITOR_TITLE: "Quiz title",
@@ -90,6 +98,7 @@ const KIND_FALLBACKS = {
   addBlankSlide: "Blank Slide",
 };
 for (const [command, key] of Object.entries(KIND_TEXTS)) FALLBACK_TEXTS[key] = KIND_FALLBACKS[command];
+for (const [name, text] of Object.entries(FORM_FIELD_TEXTS)) FALLBACK_TEXTS[fieldKey(name)] = text;
 
 // The picture of a slide the host keeps beside a saved quiz.
 const SCREENSHOT_NAME = "screenshot";
@@ -112,6 +121,9 @@ const state = {
   lastSent: {},
   pointer: { x: 0, y: 0, overList: false },
   pendingFileUse: null,
+  // The slide the form shows, and whether it is to be drawn again.
+  formSlide: null,
+  formDirty: true,
 };
 
 function t(key) {
@@ -120,6 +132,11 @@ function t(key) {
 }
 
 const quiz = new QuizDocument(t);
+// A value edit leaves the form as it is (the author is typing in it); an added or removed part redraws it.
+const form = new SlideForm(quiz, t, (redraw) => {
+  if (redraw) state.formDirty = true;
+  markChanged();
+});
 const $ = (id) => document.getElementById(id);
 
 function send(name, ...args) {
@@ -169,9 +186,14 @@ function render() {
 
   const slide = slides[state.current];
   $("slide").hidden = !slide;
+  if (!slide) state.formSlide = null;
   if (slide) {
     $("slide-kind").textContent = t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]);
-    if (document.activeElement !== $("direction")) $("direction").value = quiz.direction(slide);
+    if (state.formDirty || state.formSlide !== slide) {
+      form.show(slide, $("form"));
+      state.formSlide = slide;
+      state.formDirty = false;
+    }
     const image = quiz.assetsOf([slide]);
     const picture = $("picture");
     const asset = slide.hasAttribute("imageId") ? image.get(slide.getAttribute("imageId")) : null;
@@ -517,8 +539,22 @@ const calls = {
   QuizChanged() {
     return state.changed ? 1 : 0;
   },
+  // 0 blocks the save: no quiz, or slides the player could not play, which the author is told of.
   ValidateQuiz() {
-    return state.quizOpen ? 1 : 0;
+    if (!state.quizOpen) return 0;
+    const lines = [];
+    let first = -1;
+    quiz.slides().forEach((slide, index) => {
+      for (const fault of slideFaults(quiz, slide)) {
+        if (first < 0) first = index;
+        lines.push(t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(index + 1)) + " (" + t(KIND_TEXTS[kindOf(slide)]) + "): " + t(fault));
+      }
+    });
+    if (lines.length === 0) return 1;
+    select(first);
+    render();
+    send("ShowAlert", "1", t("QUIZ_EDITOR_FAULTS") + "\n" + lines.join("\n"));
+    return 0;
   },
   QuizSavingComplete() {
     state.changed = false;
@@ -719,12 +755,6 @@ $("menu").addEventListener("click", (event) => {
 });
 $("title").addEventListener("input", () => {
   setTitle($("title").value);
-  markChanged();
-});
-$("direction").addEventListener("input", () => {
-  const slide = quiz.slides()[state.current];
-  if (!slide) return;
-  quiz.setDirection(slide, $("direction").value);
   markChanged();
 });
 

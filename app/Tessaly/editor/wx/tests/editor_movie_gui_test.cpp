@@ -291,6 +291,15 @@ protected:
     return xml;
   }
 
+  // The quiz.xml text is one the quiz schema accepts.
+  void ExpectSchemaValid(const std::string& xml)
+  {
+    const fs::path file = scratch_.write("saved.xml", xml);
+    const std::string lint = "xmllint --noout --schema '" + (kSource / "lib/quizxml/schema/quiz.xsd").string() + "' '" +
+                             file.string() + "' 2>" + (scratch_.path() / "lint.txt").string();
+    EXPECT_EQ(std::system(lint.c_str()), 0) << testsupport::ScratchFolder::read(scratch_.path() / "lint.txt");
+  }
+
   testsupport::ScratchFolder scratch_;
   testsupport::EnvironmentGuard dataHome_{"XDG_DATA_HOME", (scratch_.path() / "data").c_str()};
   testsupport::EnvironmentGuard configHome_{"XDG_CONFIG_HOME", (scratch_.path() / "config").c_str()};
@@ -333,11 +342,7 @@ TEST_F(EditorMovieGui, EveryKindOfSlideSavesAQuizTheSchemaAndTheLoaderAccept)
     const fs::path file = scratch_.path() / "quizzes" / (Narrow(type) + ".quiz");
     ASSERT_NO_FATAL_FAILURE(Save(file));
     const std::string xml = SavedQuizXml(file);
-    const fs::path extracted = scratch_.path() / (Narrow(type) + ".xml");
-    scratch_.write(extracted.filename().string(), xml);
-    const std::string lint = "xmllint --noout --schema '" + (kSource / "lib/quizxml/schema/quiz.xsd").string() + "' '" +
-                             extracted.string() + "' 2>" + (scratch_.path() / "lint.txt").string();
-    EXPECT_EQ(std::system(lint.c_str()), 0) << testsupport::ScratchFolder::read(scratch_.path() / "lint.txt");
+    ExpectSchemaValid(xml);
     EXPECT_NE(xml.find("type=\"" + Narrow(type) + "\""), std::string::npos);
 
     // The slides stand in the order they were added, as the elements the loader reads.
@@ -779,6 +784,328 @@ TEST_F(EditorMovieGui, AChosenLabelFileReplacesTheQuizsLabels)
   EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "The label file could not be read.");
 }
 
+// ---- the slide form ----
+
+// The slide elements of a quiz.xml in canonical form (xmllint --c14n), in order.
+std::vector<std::string> CanonicalSlides(const testsupport::ScratchFolder& scratch, const std::string& xml)
+{
+  const fs::path in = scratch.write("c14n-in.xml", xml);
+  const fs::path out = scratch.path() / "c14n-out.xml";
+  const std::string command = "xmllint --c14n '" + in.string() + "' > '" + out.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::vector<std::string> slides = testsupport::QuizSlideElements(testsupport::ScratchFolder::read(out));
+  for (std::string& slide : slides)
+    slide.erase(0, slide.find('<'));
+  return slides;
+}
+
+// The texts an author reads in a slide element: its text content (comments left out, CDATA
+// as it reads) and the values of its "value" attributes, entities read.
+std::vector<std::string> SlideTextsOf(std::string slide)
+{
+  slide = std::regex_replace(slide, std::regex("<!--[\\s\\S]*?-->"), "");
+  std::smatch cdata;
+  while (std::regex_search(slide, cdata, std::regex("<!\\[CDATA\\[([\\s\\S]*?)\\]\\]>"))) {
+    std::string text = cdata[1].str();
+    text = std::regex_replace(text, std::regex("&"), "&amp;");
+    text = std::regex_replace(text, std::regex("<"), "&lt;");
+    slide.replace(cdata.position(0), cdata.length(0), text);
+  }
+  const auto unescape = [](std::string s) {
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+      for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+  };
+  std::vector<std::string> texts;
+  const std::regex text(">([^<]*[^<\\s][^<]*)<");
+  for (auto it = std::sregex_iterator(slide.begin(), slide.end(), text); it != std::sregex_iterator(); ++it)
+    texts.push_back(unescape((*it)[1].str()));
+  const std::regex value(" value=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(slide.begin(), slide.end(), value); it != std::sregex_iterator(); ++it)
+    texts.push_back(unescape((*it)[1].str()));
+  return texts;
+}
+
+class EditorFormGui : public EditorMovieGui {
+protected:
+  // What the author's hand does in the form of the current slide: each step finds the nth field
+  // (or part) of a path of the slide's rule table.
+  enum class Act { Type, Toggle, Correct, Add, Remove };
+  struct Step {
+    Step(Act a, std::string p, int n = 0, std::string v = {}) : act(a), path(std::move(p)), nth(n), value(std::move(v)) {}
+    Act act;
+    std::string path;
+    int nth;
+    std::string value;
+  };
+
+  void Do(const Step& step)
+  {
+    const std::string nth = "[" + std::to_string(step.nth) + "]";
+    std::string script;
+    switch (step.act) {
+    case Act::Type:
+      script = "const f = document.querySelectorAll('#form label.field[data-path=\"" + step.path + "\"]')" + nth +
+               "; const i = f.querySelector('textarea, input, select'); i.focus(); i.value = " + Js(step.value) +
+               "; i.dispatchEvent(new Event('input', {bubbles: true})); i.dispatchEvent(new Event('change', {bubbles: true})); i.blur(); return 'ok';";
+      break;
+    case Act::Toggle:
+      script = "document.querySelectorAll('#form label.field[data-path=\"" + step.path + "\"] input')" + nth + ".click(); return 'ok';";
+      break;
+    case Act::Correct:
+      script = "document.querySelectorAll('#form fieldset[data-part=\"" + step.path + "\"] > .correct input')" + nth + ".click(); return 'ok';";
+      break;
+    case Act::Add:
+      script = "document.querySelector('#form button.add-part[data-path=\"" + step.path + "\"]').click(); return 'ok';";
+      break;
+    case Act::Remove:
+      script = "document.querySelectorAll('#form fieldset[data-part=\"" + step.path + "\"]')" + nth +
+               ".querySelector(':scope > button.remove').click(); return 'ok';";
+      break;
+    }
+    ASSERT_EQ(Page(script), "ok") << step.path << " " << step.nth;
+  }
+
+  // The values of every field of the current slide's form.
+  std::vector<std::string> FormValues()
+  {
+    const std::string joined = Page(
+        "return Array.from(document.querySelectorAll('#form textarea, #form input[type=text]'), (e) => e.value).join('\\u0001');");
+    std::vector<std::string> values;
+    std::size_t start = 0;
+    for (std::size_t at; (at = joined.find('\x01', start)) != std::string::npos; start = at + 1)
+      values.push_back(joined.substr(start, at - start));
+    values.push_back(joined.substr(start));
+    return values;
+  }
+
+  // The opened quiz saved where it was opened from.
+  void SaveInPlace()
+  {
+    const std::size_t before = window_->saves.size();
+    Click("save");
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > before; }, 20s)) << "no save came";
+    ASSERT_TRUE(window_->saves.back()) << "the save failed";
+  }
+};
+
+TEST_F(EditorFormGui, EveryKindsFormShowsItsTextsAndItsEditsSurviveSaveAndReopen)
+{
+  const testsupport::AllKindsQuizArchive archive = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  const std::string original = SavedQuizXml(archive.file);
+  ASSERT_NO_FATAL_FAILURE(Open(archive.file));
+  const std::vector<std::string> slides = testsupport::QuizSlideElements(original);
+  ASSERT_EQ(SlideCount(), slides.size());
+  ASSERT_EQ(slides.size(), 24u);
+
+  // Each slide's form shows every text the slide holds.
+  for (std::size_t i = 0; i < slides.size(); ++i) {
+    ClickSlide(static_cast<int>(i));
+    const std::vector<std::string> shown = FormValues();
+    for (const std::string& text : SlideTextsOf(slides[i].substr(slides[i].find('<'))))
+      EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << "slide " << i + 1 << " does not show \"" << text << "\"";
+  }
+
+  // One scripted edit per kind, in two rounds, so that each round leaves the other half untouched.
+  struct Edit {
+    int slide;
+    std::vector<Step> steps;
+    std::vector<std::string> found;   // in the saved slide
+    std::vector<std::string> gone;    // no longer in it
+  };
+  const Edit edits[] = {
+      {0, {{Act::Type, "multipleChoiceQuestion/answers/answer", 2, "Delta"}, {Act::Correct, "multipleChoiceQuestion/answers/answer", 2},
+           {Act::Type, "multipleChoiceQuestion@points", 0, "12"}},
+       {">Delta</answer>", "correctAnswerIndex=\"2\"", "points=\"12\"", "correct=\"false\" points=\"5\""}, {">Gamma<"}},
+      {1, {{Act::Correct, "trueFalseQuestion/answers/answer", 1}, {Act::Type, "trueFalseQuestion/incorrectAnswerFeedback", 0, "Not so"}},
+       {"correctAnswerIndex=\"1\"", "<incorrectAnswerFeedback>Not so</incorrectAnswerFeedback>"}, {}},
+      {2, {{Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}}, {"correct=\"true\">4</answer>"}, {}},
+      {3, {{Act::Type, "matchingQuestion/premises/item/text", 1, "Portugal"}}, {"<text>Portugal</text>"}, {"Spain"}},
+      {4, {{Act::Add, "sequenceQuestion/answers/answer"}, {Act::Type, "sequenceQuestion/answers/answer", 3, "huge"}},
+       {"<answer>large</answer><answer>huge</answer>"}, {}},
+      {5, {{Act::Type, "numericQuestion/answers/between@rightHandOperand", 0, "2.75"},
+           {Act::Type, "numericQuestion/answers/equal@value", 0, "abc"}},
+       {"rightHandOperand=\"2.75\"", "<equal value=\"3.14\"/>"}, {"abc"}},
+      {6, {{Act::Type, "fillInTheBlankQuestion/answers/answer", 1, "Scarlet"}}, {"<answer>Scarlet</answer>"}, {">Red<"}},
+      {7, {{Act::Type, "fillInTheBlankQuestionEx/details/text@value", 1, ", daisies are "}}, {"value=\", daisies are \""}, {"violets"}},
+      {8, {{Act::Correct, "multipleChoiceTextQuestion/details/blank2/answer", 0}}, {"<blank2 width=\"60\" correctAnswerIndex=\"0\">"}, {}},
+      {9, {{Act::Type, "wordBankQuestion/extraWords/word", 0, "quickly"}}, {"<word>quickly</word>"}, {">slow<"}},
+      {10, {{Act::Type, "hotspotQuestion/hotAreas/oval@width", 0, "3.5"}}, {"<oval x=\"1.25\" y=\"2.5\" width=\"3.5\""}, {}},
+      {11, {{Act::Type, "essayQuestion/answerFeedback", 0, "Thanks a lot"}}, {">Thanks a lot</answerFeedback>"}, {}},
+      {12, {{Act::Add, "likertScaleQuestion/statements/statement"}, {Act::Type, "likertScaleQuestion/statements/statement", 2, "The room was warm."}},
+       {"<statement>The pace was right.</statement><statement>The room was warm.</statement>"}, {}},
+      {13, {{Act::Toggle, "pickOneQuestion/answers/answer@typeIn", 1}}, {"typeIn=\"true\">Summer</answer>"}, {}},
+      {14, {{Act::Type, "yesNoQuestion/direction", 0, "Agreed?"}}, {"<direction>Agreed?</direction>"}, {"Do you agree?"}},
+      {15, {{Act::Type, "pickManyQuestion/answers@typeInAnswerLabel", 0, "Other fruit"}}, {"typeInAnswerLabel=\"Other fruit\""}, {}},
+      {16, {{Act::Toggle, "shortAnswerQuestion@skippable", 0}}, {"skippable=\"true\""}, {}},
+      {17, {{Act::Type, "numericSurveyQuestion/answerFeedback", 0, "Counted"}}, {"<answerFeedback>Counted</answerFeedback>"}, {}},
+      {18, {{Act::Type, "rankingQuestion/answers/answer", 0, "firstly"}}, {"<answer>firstly</answer>"}, {}},
+      {19, {{Act::Type, "matchingSurveyQuestion/responses/item/text", 1, "Night"}}, {"<text>Night</text>"}, {"Evening"}},
+      {20, {{Act::Type, "whichWordQuestion/words/word", 2, "fish"}}, {"<word>fish</word>"}, {"birds"}},
+      {21, {{Act::Type, "blankSlide/description", 0, "Read it all."}}, {"<description>Read it all.</description>"}, {"CDATA"}},
+      {22, {{Act::Type, "fillInTheBlankSurveyQuestion/details/fbsBlank@width", 1, "90"}}, {"<fbsBlank width=\"90\"/>"}, {}},
+      {23, {{Act::Remove, "multipleChoiceTextSurveyQuestion/details/mctsBlank/answer", 4}}, {">weekly</answer>"}, {">never<"}},
+  };
+  std::vector<std::string> before = CanonicalSlides(scratch_, original);
+  for (const int round : {0, 1}) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const Edit& edit : edits) {
+      if (edit.slide % 2 != round)
+        continue;
+      ClickSlide(edit.slide);
+      for (const Step& step : edit.steps)
+        ASSERT_NO_FATAL_FAILURE(Do(step)) << "slide " << edit.slide + 1;
+    }
+    EXPECT_TRUE(window_->QuizChanged());
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace());
+    const std::string saved = SavedQuizXml(archive.file);
+    ExpectSchemaValid(saved);
+    ASSERT_NO_FATAL_FAILURE(Open(archive.file));
+    EXPECT_EQ(SlideCount(), 24u);
+    const std::vector<std::string> savedSlides = testsupport::QuizSlideElements(saved);
+    const std::vector<std::string> after = CanonicalSlides(scratch_, saved);
+    ASSERT_EQ(after.size(), before.size());
+    for (const Edit& edit : edits) {
+      if (edit.slide % 2 != round) {
+        EXPECT_EQ(after[edit.slide], before[edit.slide]) << "slide " << edit.slide + 1 << " was not touched";
+        continue;
+      }
+      const std::string& slide = savedSlides[edit.slide];
+      for (const std::string& text : edit.found)
+        EXPECT_NE(slide.find(text), std::string::npos) << "slide " << edit.slide + 1 << " lacks " << text << "\n" << slide;
+      for (const std::string& text : edit.gone)
+        EXPECT_EQ(slide.find(text), std::string::npos) << "slide " << edit.slide + 1 << " still has " << text;
+    }
+    before = after;
+  }
+  // The reopened quiz shows an edit in its form.
+  ClickSlide(14);
+  EXPECT_EQ(Direction(), "Agreed?");
+}
+
+// A slide the player could not play blocks the save: the author is told which and why, and the
+// quiz file stays as it was.
+TEST_F(EditorFormGui, ASlideWithNoCorrectAnswerBlocksTheSaveAndTheAuthorIsToldWhy)
+{
+  struct Case {
+    const char* command;
+    std::vector<Step> breakIt;
+    Step mendIt;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"addMultipleChoice",
+       {{Act::Add, "multipleChoiceQuestion/answers/answer"}, {Act::Remove, "multipleChoiceQuestion/answers/answer", 0}},
+       {Act::Correct, "multipleChoiceQuestion/answers/answer", 1}, "Multiple Choice"},
+      {"addMultipleResponce", {{Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 0}},
+       {Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}, "Multiple Response"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+    ASSERT_NO_FATAL_FAILURE(AddSlides({"addEssay", c.command}));
+    const fs::path file = scratch_.path() / "quizzes" / (std::string(c.command) + ".quiz");
+    ASSERT_NO_FATAL_FAILURE(Save(file));
+    const std::string bytes = testsupport::ScratchFolder::read(file);
+
+    ClickSlide(0);
+    ClickSlide(1);
+    for (const Step& step : c.breakIt)
+      ASSERT_NO_FATAL_FAILURE(Do(step));
+    ClickSlide(0);
+    EXPECT_EQ(Page("return String(document.querySelectorAll('#form .correct input:checked').length);"), "0");
+    boxes_.Clear();
+    EXPECT_FALSE(window_->ValidateQuiz());
+    const std::size_t saves = window_->saves.size();
+    Click("save");
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > saves && boxes_.Calls().size() >= 2; }, 20s));
+    EXPECT_FALSE(window_->saves.back());
+    const std::wstring told = L"The quiz cannot be saved until these slides are mended:\nSlide 2 (" + Wide(c.kind) +
+                              L"): no answer is marked correct.";
+    EXPECT_EQ(boxes_.Calls().back().text, told);
+    EXPECT_EQ(testsupport::ScratchFolder::read(file), bytes) << "the quiz file is untouched";
+    EXPECT_EQ(Page("return document.querySelector('#slides li.current .number').textContent;"), "2")
+        << "the slide to mend is the one shown";
+
+    ASSERT_NO_FATAL_FAILURE(Do(c.mendIt));
+    EXPECT_TRUE(window_->ValidateQuiz());
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace());
+    ExpectSchemaValid(SavedQuizXml(file));
+  }
+}
+
+// Values are written only as their type reads; repeating parts keep within their bounds.
+TEST_F(EditorFormGui, TypedValuesAndBoundsOfRepeatingParts)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addTrueFalse", "addNumeric", "addRanking"}));
+  struct Typed {
+    int slide;
+    const char* path;
+    const char* value;
+    bool written;
+  };
+  const Typed typed[] = {
+      {0, "trueFalseQuestion@points", "7", true},       {0, "trueFalseQuestion@points", "-1", false},
+      {0, "trueFalseQuestion@points", "1.5", false},    {0, "trueFalseQuestion@attempts", "4294967296", false},
+      {0, "trueFalseQuestion@attempts", "", false},     {1, "numericQuestion/answers/equal@value", "-2.5e3", true},
+      {1, "numericQuestion/answers/equal@value", "2,5", false},
+  };
+  for (const Typed& c : typed) {
+    SCOPED_TRACE(std::string(c.path) + " = " + c.value);
+    ClickSlide(c.slide);
+    const std::string before = Narrow(window_->GetQuestionXml(c.slide));
+    ASSERT_NO_FATAL_FAILURE(Do({Act::Type, c.path, 0, c.value}));
+    const std::string after = Narrow(window_->GetQuestionXml(c.slide));
+    const std::string attribute = std::string(c.path).substr(std::string(c.path).find('@') + 1);
+    EXPECT_EQ(after.find(attribute + "=\"" + c.value + "\"") != std::string::npos, c.written) << after;
+    if (!c.written) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(Page("return document.querySelector('#form label.field[data-path=\"" + std::string(c.path) + "\"] input').classList.contains('invalid');"), "true");
+    }
+  }
+  // Two true/false answers exactly: none is added or removed.
+  ClickSlide(0);
+  EXPECT_EQ(Page("return document.querySelectorAll('#form button.add-part, #form button.remove').length;"), "0");
+  // A ranking keeps three answers at least.
+  ClickSlide(2);
+  const auto removes = [&] { return Page("return document.querySelectorAll('#form fieldset[data-part=\"rankingQuestion/answers/answer\"] > button.remove').length;"); };
+  EXPECT_EQ(removes(), "0");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Add, "rankingQuestion/answers/answer"}));
+  EXPECT_EQ(removes(), "4");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Remove, "rankingQuestion/answers/answer", 0}));
+  EXPECT_EQ(removes(), "0");
+  EXPECT_EQ(Narrow(window_->GetQuestionXml(2)).find("Answer 1"), std::string::npos) << "the first answer went";
+  // A numeric slide keeps one condition at least, whichever kinds it holds.
+  ClickSlide(1);
+  EXPECT_EQ(Page("return document.querySelectorAll('#form button.remove').length;"), "0");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Add, "numericQuestion/answers/between"}));
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Remove, "numericQuestion/answers/equal", 0}));
+  const std::string numeric = Narrow(window_->GetQuestionXml(1));
+  EXPECT_EQ(numeric.find("<equal"), std::string::npos);
+  EXPECT_NE(numeric.find("<between leftHandOperand=\"0\" rightHandOperand=\"1\"/>"), std::string::npos) << numeric;
+}
+
+// An element the form does not know stays as it was.
+TEST_F(EditorFormGui, AnElementTheFormDoesNotKnowStaysUntouched)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  const std::string quiz =
+      "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" type=\"graded\"><questions>"
+      "<essayQuestion id=\"q1\"><direction>one</direction><notes kept=\"yes\">author's own</notes></essayQuestion>"
+      "</questions></quiz>";
+  window_->ReloadImportedQuiz(Wide(quiz), L"");
+  ClickSlide(0);
+  EXPECT_EQ(Page("return document.getElementById('form').textContent.includes(\"author's own\");"), "false");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Type, "essayQuestion/direction", 0, "two"}));
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Type, "essayQuestion/answerFeedback", 0, "thanks"}));
+  const std::string xml = Narrow(window_->GetQuestionXml(0));
+  EXPECT_NE(xml.find("<direction>two</direction><answerFeedback>thanks</answerFeedback><notes kept=\"yes\">author's own</notes>"),
+            std::string::npos) << xml;
+}
+
 // ---- the page's README against the protocol's names ----
 
 // The editor window's requests (movie to host) and calls (host to movie), and the question
@@ -808,7 +1135,7 @@ const std::set<std::string> kClipboardCalls = {"QuestionsCopyComplete", "PasteQu
 // This platform's ribbon calls the page's cut, copy and paste itself.
 const std::set<std::string> kRibbonCalls = {"CallCut", "CallCopy", "CallPaste"};
 // The requests of this page the editor window leaves to the dialog manager.
-const std::set<std::string> kOwnRequests = {"ShowQuizSettings"};
+const std::set<std::string> kOwnRequests = {"ShowQuizSettings", "ShowAlert"};
 // The calls this page has no use for yet: media, equations and the windows they open.
 const std::set<std::string> kCallsLeft = {"FileCopyComplete", "EquationEdited"};
 
