@@ -12,6 +12,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_ANSWER_TRUE: "True",
   QUIZ_EDITOR_ANSWER_YES: "Yes",
   QUIZ_EDITOR_BLANK_TEXT: "Complete the sentence:",
+  QUIZ_EDITOR_COLOR: "Colour…",
   QUIZ_EDITOR_CHANGE_QUIZ_TYPE: "The quiz you import holds graded questions. Make this survey a graded quiz to import them?",
   QUIZ_EDITOR_COPY: "Copy",
   QUIZ_EDITOR_COPY_FAILED: "The slides could not be copied.",
@@ -19,6 +20,8 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_DELETE: "Delete",
   QUIZ_EDITOR_DIRECTION: "Question",
   QUIZ_EDITOR_DUPLICATE: "Duplicate",
+  QUIZ_EDITOR_EDIT_FEEDBACK: "…",
+  QUIZ_EDITOR_EDIT_LABELS: "Labels…",
   QUIZ_EDITOR_EXPORT_NONE: "None",
   QUIZ_EDITOR_EXPORT_PASSING_SCORE: "Passing score",
   QUIZ_EDITOR_EXPORT_QUESTIONS: "Slides",
@@ -33,6 +36,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_LABELS_LOAD: "Load labels…",
   QUIZ_EDITOR_LABELS_SAVE: "Save labels…",
   QUIZ_EDITOR_LABELS_UNREADABLE: "The label file could not be read.",
+  QUIZ_EDITOR_LINK: "Link…",
   QUIZ_EDITOR_MOVE_DOWN: "Move down",
   QUIZ_EDITOR_MOVE_UP: "Move up",
   QUIZ_EDITOR_NEW_QUESTION: "Type your question here",
@@ -44,12 +48,14 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_PASTE: "Paste",
   QUIZ_EDITOR_PREMISE: "Premise {N}",
   QUIZ_EDITOR_REMOVE: "Remove",
+  QUIZ_EDITOR_REPORT: "Report template…",
   QUIZ_EDITOR_REPORT_BODY: "{USER} took the quiz {QUIZ_TITLE}: {RESULT}.",
   QUIZ_EDITOR_REPORT_SUBJECT: "Results of {QUIZ_TITLE}",
   QUIZ_EDITOR_RESPONSE: "Response {N}",
   QUIZ_EDITOR_SAVE: "Save",
   QUIZ_EDITOR_SAVE_AND_CLOSE: "Save and close",
   QUIZ_EDITOR_SCALE_AGREE: "Agree",
+  QUIZ_EDITOR_SETTINGS: "Settings…",
   QUIZ_EDITOR_SCALE_DISAGREE: "Disagree",
   QUIZ_EDITOR_SCALE_LABEL: "Label {N}",
   QUIZ_EDITOR_SLIDE_NUMBER: "Slide {N}",
@@ -124,6 +130,8 @@ const state = {
   // The slide the form shows, and whether it is to be drawn again.
   formSlide: null,
   formDirty: true,
+  // The slide and the feedback a feedback dialog edits, the slide a link or labels dialog edits.
+  dialogFor: null,
 };
 
 function t(key) {
@@ -191,6 +199,7 @@ function render() {
     $("slide-kind").textContent = t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]);
     if (state.formDirty || state.formSlide !== slide) {
       form.show(slide, $("form"));
+      addDialogButtons(slide);
       state.formSlide = slide;
       state.formDirty = false;
     }
@@ -493,6 +502,192 @@ function inTextField() {
   return !!el && (el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && el.type === "text"));
 }
 
+// ---- the dialogs the window's dialog manager opens ----
+
+function xmlText(name, attributes, text = null) {
+  const doc = document.implementation.createDocument(null, name, null);
+  for (const [k, v] of Object.entries(attributes)) doc.documentElement.setAttribute(k, v);
+  if (text !== null) doc.documentElement.textContent = text;
+  return new XMLSerializer().serializeToString(doc);
+}
+
+function readXml(text, name) {
+  const doc = new DOMParser().parseFromString(String(text ?? ""), "application/xml");
+  if (doc.getElementsByTagName("parsererror").length > 0 || doc.documentElement.localName !== name) return null;
+  return doc.documentElement;
+}
+
+function dialogButton(key, className, action) {
+  const b = document.createElement("button");
+  b.type = "button";
+  b.className = "dialog " + className;
+  b.textContent = t(key);
+  b.addEventListener("click", (event) => {
+    event.preventDefault();
+    action(b);
+  });
+  return b;
+}
+
+// The dialog buttons of the slide's form: each feedback, the question's link, Likert labels.
+function addDialogButtons(slide) {
+  for (const label of $("form").querySelectorAll("label.field.text")) {
+    const path = label.dataset.path.split("/");
+    if (path.length !== 2) continue;
+    if (/Feedback$/.test(path[1])) label.append(dialogButton("QUIZ_EDITOR_EDIT_FEEDBACK", "feedback-dialog", (b) => showFeedbackDialog(slide, path[1], b)));
+    if (path[1] === "direction") label.append(dialogButton("QUIZ_EDITOR_LINK", "link-dialog", () => showLinkDialog(slide)));
+  }
+  const scale = $("form").querySelector('fieldset[data-part="likertScaleQuestion/scaleLabels"]');
+  if (scale) scale.append(dialogButton("QUIZ_EDITOR_EDIT_LABELS", "labels-dialog", () => showLabelsDialog(slide)));
+}
+
+function showFeedbackDialog(slide, name, button) {
+  const el = quiz.child(slide, name);
+  const box = button.getBoundingClientRect();
+  state.dialogFor = { slide, name };
+  send("EditFeedbackDialog_Show", xmlText("feedback", { name }, el ? el.textContent : ""),
+    Math.max(0, Math.round(box.right)), Math.max(0, Math.round(box.bottom)));
+}
+
+function showLinkDialog(slide) {
+  const area = $("direction");
+  const selected = area ? area.value.substring(area.selectionStart, area.selectionEnd) : "";
+  state.dialogFor = { slide };
+  send("HyperlinkDialog_Show", xmlText("link", { url: "", text: selected }));
+}
+
+function showLabelsDialog(slide) {
+  const scale = quiz.child(slide, "scaleLabels");
+  state.dialogFor = { slide };
+  const doc = document.implementation.createDocument(null, "scaleLabels", null);
+  for (const label of scale ? Array.from(scale.children) : []) {
+    const el = doc.createElement("label");
+    el.textContent = label.textContent;
+    doc.documentElement.appendChild(el);
+  }
+  send("EditLikertScaleDialog_Show", new XMLSerializer().serializeToString(doc));
+}
+
+// The quiz's settings as the settings dialog shows them.
+function quizSettings() {
+  return quiz.child(quiz.ensure(quiz.root, "settings"), "quiz");
+}
+
+function showSettingsDialog() {
+  if (!state.quizOpen) return;
+  const settings = quizSettings();
+  const part = (name) => (settings ? quiz.child(settings, name) : null);
+  const passing = part("passingScore");
+  const limit = part("timeLimit");
+  const random = part("randomizeQuestions");
+  send("SettingsDialog_Show", xmlText("settings", {
+    title: quiz.title, type: quiz.type,
+    passingScore: passing && passing.getAttribute("unit") !== "point" ? passing.getAttribute("value") || "80" : "80",
+    timeLimit: limit && limit.getAttribute("enabled") === "true" ? limit.getAttribute("value") || "0" : "0",
+    randomOrder: random ? String(random.textContent.trim() === "true") : "false",
+  }));
+}
+
+function applySettings(xml) {
+  const el = readXml(xml, "settings");
+  if (!el) return;
+  const unsigned = (name) => { const v = el.getAttribute(name); return v !== null && /^(0|[1-9][0-9]{0,8})$/.test(v) ? v : null; };
+  setTitle(el.getAttribute("title") ?? quiz.title);
+  const settings = quiz.ensure(quiz.ensure(quiz.root, "settings"), "quiz");
+  const set = (name, attributes, text = null) => {
+    const old = quiz.child(settings, name);
+    const made = quiz.element(name, attributes, text ?? []);
+    if (old) old.replaceWith(made);
+    else settings.appendChild(made);
+  };
+  const score = unsigned("passingScore");
+  if (quiz.type === "graded" && score !== null && Number(score) <= 100) set("passingScore", { value: score, unit: "percent" });
+  const limit = unsigned("timeLimit");
+  if (limit !== null) set("timeLimit", { enabled: String(Number(limit) > 0), value: limit });
+  const random = el.getAttribute("randomOrder");
+  if (random === "true" || random === "false") set("randomizeQuestions", {}, random);
+}
+
+function showReportDialog() {
+  if (!state.quizOpen || !state.workFolder) return;
+  const path = state.workFolder + "report_template.xml";
+  const saved = readFile(path);
+  const current = saved !== null && readXml(saved, "reportTemplate") ? saved.replace(/^<\?xml[^>]*\?>\s*/, "") : reportTemplate().replace(/\\n/g, "\n");
+  send("EditQuizReportDialog_Show", xmlText("reportDialog", { path }).replace(/\/>$/, ">" + current + "</reportDialog>"));
+}
+
+// The quiz player's main colour, kept as a hue, saturation and lightness transform.
+function hexToHsl(hex) {
+  const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.substr(i, 2), 16) / 255);
+  const max = Math.max(r, g, b), min = Math.min(r, g, b);
+  const l = (max + min) / 2;
+  let h = 0, s = 0;
+  if (max !== min) {
+    const d = max - min;
+    s = l > 0.5 ? d / (2 - max - min) : d / (max + min);
+    h = max === r ? (g - b) / d + (g < b ? 6 : 0) : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+    h *= 60;
+  }
+  const round = (x) => String(Math.round(x * 1000) / 1000);
+  return { hue: round(h), saturation: round(s * 100), lightness: round(l * 100) };
+}
+
+function hslToHex(h, s, l) {
+  s /= 100; l /= 100;
+  const k = (n) => (n + h / 30) % 12;
+  const a = s * Math.min(l, 1 - l);
+  const f = (n) => l - a * Math.max(-1, Math.min(k(n) - 3, Math.min(9 - k(n), 1)));
+  return "#" + [f(0), f(8), f(4)].map((x) => Math.round(x * 255).toString(16).padStart(2, "0")).join("");
+}
+
+function primaryColor() {
+  const colors = quiz.child(quiz.skinSettings(), "colors");
+  const primary = colors && quiz.child(colors, "primaryColor");
+  return primary && quiz.child(primary, "hslTransform");
+}
+
+function showColorDialog() {
+  if (!state.quizOpen) return;
+  const hsl = primaryColor();
+  const value = hsl ? hslToHex(Number(hsl.getAttribute("hue")), Number(hsl.getAttribute("saturation")), Number(hsl.getAttribute("lightness"))) : "#2f5d8a";
+  send("ColorDialog_Show", /^#[0-9a-f]{6}$/.test(value) ? value : "#2f5d8a");
+}
+
+function applyColor(hex) {
+  if (!/^#[0-9a-fA-F]{6}$/.test(String(hex))) return false;
+  const skin = quiz.skinSettings();
+  const old = quiz.child(skin, "colors");
+  const colors = quiz.element("colors", {}, [["primaryColor", {}, [["hslTransform", hexToHsl(String(hex)), []]]]]);
+  if (old) old.replaceWith(colors);
+  else skin.insertBefore(colors, quiz.child(skin, "messages") || quiz.child(skin, "texts"));
+  return true;
+}
+
+function escapeHtml(text) {
+  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+}
+
+// A link joins the end of the question, which becomes HTML text when it was plain.
+function applyLink(slide, url, text) {
+  if (!/^(https?|mailto|ftp):\S+$/i.test(url)) return false;
+  const direction = quiz.ensureFirst(slide, "direction");
+  const html = direction.getAttribute("html") === "true" ? direction.textContent : escapeHtml(direction.textContent);
+  direction.setAttribute("html", "true");
+  direction.textContent = html + (html ? " " : "") + '<A HREF="' + escapeHtml(url) + '" TARGET="_blank">' + escapeHtml(text || url) + "</A>";
+  return true;
+}
+
+// The dialog's data reaches the slide it was opened for, if that is still in the quiz.
+function dialogSlide() {
+  const target = state.dialogFor;
+  return target && quiz.slides().includes(target.slide) ? target : null;
+}
+
+function dialogApplied() {
+  state.formDirty = true;
+  markChanged();
+}
+
 // ---- the host's calls ----
 
 const calls = {
@@ -645,8 +840,7 @@ const calls = {
   CallPreviewQuestion() {
     if (state.current >= 0) send("PreviewQuestion", state.current, calls.GetSkinId(), calls.GetSkinModuleId());
   },
-  // The settings have no window of the host's; the request is the movie's own.
-  CallShowQuizSettings() { send("ShowQuizSettings"); },
+  CallShowQuizSettings() { showSettingsDialog(); },
   // The host's pending save and close waits for the picture only.
   CallSaveAndCloseQuiz() { sendScreenshot(); },
   CallSetStandaloneMode(flag) {
@@ -686,6 +880,42 @@ const calls = {
     if (inTextField()) send("SendPasteHotkey");
     else pasteSlides();
   },
+  // The dialog manager's answers.
+  EditFeedbackDialog_OnDialogData(name, text) {
+    const target = dialogSlide();
+    if (!target || target.name !== String(name) || !/Feedback$/.test(target.name)) return;
+    const el = quiz.child(target.slide, target.name) ||
+      form.insertChild(target.slide, target.slide.localName, target.name, [target.name, {}, ""]);
+    el.textContent = String(text ?? "");
+    dialogApplied();
+  },
+  EditFeedbackDialog_OnDialogClosed() { state.dialogFor = null; },
+  SettingsDialog_OnDialogData(kind, xml) {
+    if (String(kind) !== "settings" || !state.quizOpen) return;
+    applySettings(xml);
+    dialogApplied();
+  },
+  EditLikertScaleDialog_OnDialogData(kind, xml) {
+    const target = dialogSlide();
+    const el = readXml(xml, "scaleLabels");
+    const scale = target ? quiz.child(target.slide, "scaleLabels") : null;
+    if (String(kind) !== "scaleLabels" || !el || !scale) return;
+    const labels = Array.from(el.children).filter((c) => c.localName === "label").map((c) => c.textContent);
+    if (labels.length < 2) return;
+    for (const old of Array.from(scale.children)) old.remove();
+    for (const text of labels) scale.appendChild(quiz.element("label", {}, text));
+    dialogApplied();
+  },
+  EditLikertScaleDialog_OnDialogClosed() { state.dialogFor = null; },
+  HyperlinkDialog_OnDialogData(url, text) {
+    const target = dialogSlide();
+    if (target && applyLink(target.slide, String(url ?? ""), String(text ?? ""))) dialogApplied();
+  },
+  ColorDialog_OnDialogData(color) {
+    if (state.quizOpen && applyColor(color)) dialogApplied();
+  },
+  // The answer of the box that told the author what blocks a save: nothing more to do.
+  ShowAlertResult() {},
   // The question clipboard.
   QuestionsCopyComplete(success) {
     $("status").textContent = success === true ? "" : t("QUIZ_EDITOR_COPY_FAILED");
@@ -764,6 +994,9 @@ $("labels-load").addEventListener("click", () => {
   send("LoadLabelsData");
 });
 $("labels-save").addEventListener("click", () => send("SaveLabelsData"));
+$("settings").addEventListener("click", showSettingsDialog);
+$("report").addEventListener("click", showReportDialog);
+$("color").addEventListener("click", showColorDialog);
 
 render();
 send("OnApplicationLoaded");

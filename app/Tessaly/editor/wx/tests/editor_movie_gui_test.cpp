@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <kmtutils/archive.h>
 #include <kmtutils/base64.h>
@@ -33,8 +35,11 @@
 #include <ui/wx_ui.h>
 
 #include "editor/edit_quiz_wnd.h"
+#include "editor/flash_dialog.h"
+#include "editor/wx_flash_dialog_view.h"
 #include "editor/wx_edit_quiz_wnd_view.h"
 #include "fake_path_settings.h"
+#include "press_escape.h"
 #include "wx_test_app.h"
 
 namespace editor_movie_gui {
@@ -43,7 +48,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kData = fs::path(TESSALY_TEST_DATA);
 const fs::path kSource = fs::path(TESSALY_SOURCE_ROOT);
 
 // Every add command with the element the quiz loader reads for it.
@@ -140,11 +144,11 @@ protected:
 
   void SetUp() override
   {
-    // The installation: the staged editor page, a small dialog shell and a preview player.
+    // The installation: the staged editor page and dialog shell, and a preview player.
     const fs::path movies = scratch_.path() / "install" / "movies";
-    fs::create_directories(movies / "DialogShell");
-    fs::copy(fs::path(TESSALY_STAGE_MOVIES) / "Lumbrel", movies / "Lumbrel", fs::copy_options::recursive);
-    fs::copy_file(kData / "DialogShell.html", movies / "DialogShell" / "DialogShell.html");
+    fs::create_directories(movies);
+    for (const char* movie : {"Lumbrel", "DialogShell"})
+      fs::copy(fs::path(TESSALY_STAGE_MOVIES) / movie, movies / movie, fs::copy_options::recursive);
     scratch_.write("install/movies/quizplayer_preview.swf", "FWS");
     fs::create_directories(scratch_.path() / "temp");
     fs::create_directories(scratch_.path() / "quizzes");
@@ -200,7 +204,9 @@ protected:
   }
 
   // Runs the body of a function in the page, as the author's hand would act; its result as text.
-  std::string Page(const std::string& body)
+  std::string Page(const std::string& body) { return PageIn(web_, body); }
+
+  static std::string PageIn(WebKitWebView* web, const std::string& body)
   {
     const std::string script = "(function () {" + body + "})()";
     struct Slot {
@@ -208,7 +214,7 @@ protected:
       std::string text;
     } slot;
     webkit_web_view_evaluate_javascript(
-        web_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        web, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
           auto* slot = static_cast<Slot*>(data);
           GError* error = nullptr;
@@ -592,7 +598,6 @@ TEST_F(EditorMovieGui, EveryCallOfTheRibbonAnswersWithItsRequest)
       {"CallPublishQuiz", [&] { window_->CallPublishQuiz(); }, L"PublishQuiz", ""},
       {"CallPreviewQuiz", [&] { window_->CallPreviewQuiz(); }, L"PreviewQuiz", skin + "|default"},
       {"CallPreviewQuestion", [&] { window_->CallPreviewQuestion(); }, L"PreviewQuestion", "0|" + skin + "|default"},
-      {"CallShowQuizSettings", [&] { window_->CallShowQuizSettings(); }, L"ShowQuizSettings", ""},
       {"ImportQuiz", [&] { window_->ImportQuiz(); }, L"OnImportQuiz", ""},
       {"CloseQuiz", [&] { window_->CloseQuiz(); }, L"OnCloseQuiz", ""},
   };
@@ -1106,6 +1111,294 @@ TEST_F(EditorFormGui, AnElementTheFormDoesNotKnowStaysUntouched)
             std::string::npos) << xml;
 }
 
+// ---- the dialogs of the dialog manager, through the installed dialog shell ----
+
+class EditorDialogsGui : public EditorFormGui {
+protected:
+  void SetUp() override
+  {
+    SetFlashDialogPlatform(&platform_);
+    EditorFormGui::SetUp();
+  }
+
+  void TearDown() override
+  {
+    EditorFormGui::TearDown();
+    SetFlashDialogPlatform(nullptr);
+  }
+
+  // The shown dialog's page, if a dialog is shown.
+  static WebKitWebView* DialogView()
+  {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown())
+        if (WebKitWebView* web = FindWebView(dialog->GetHandle()))
+          return web;
+    return nullptr;
+  }
+
+  enum class Close { Ok, Cancel, Escape };
+
+  // Opens a dialog by the author's action and, once the shell shows the named dialog, runs the
+  // script in it (the author's typing) and closes it. The script's result, or "" when the
+  // dialog never showed.
+  std::string InDialog(const std::string& name, const std::function<void()>& open, const std::string& script, Close close)
+  {
+    std::string result;
+    bool busy = false;
+    bool acted = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (busy || acted)
+        return;
+      busy = true;
+      WebKitWebView* dialog = DialogView();
+      if (dialog && PageIn(dialog, "return document.body.dataset.dialog || '';") == name) {
+        result = PageIn(dialog, script);
+        acted = true;
+        if (close == Close::Ok)
+          PageIn(dialog, "document.getElementById('ok').click();");
+        else if (close == Close::Cancel)
+          PageIn(dialog, "document.getElementById('cancel').click();");
+        else
+          editor_wx_test::PressEscape(GTK_WIDGET(dialog));
+      }
+      busy = false;
+    });
+    watch.Start(100);
+    open();
+    const bool closed = ui::testing::PumpUntil([&] { return acted && !DialogView(); }, 60s);
+    watch.Stop();
+    EXPECT_TRUE(acted) << name << " never showed";
+    EXPECT_TRUE(closed) << name << " stayed open";
+    return result;
+  }
+
+  std::string ReportTemplate()
+  {
+    const fs::path file = fs::path(Narrow(window_->GetWorkFolder())) / "report_template.xml";
+    return fs::exists(file) ? testsupport::ScratchFolder::read(file) : std::string("(none)");
+  }
+
+  CWxFlashDialogPlatform platform_{TESSALY_STAGE_HOST};
+};
+
+TEST_F(EditorDialogsGui, EachDialogsOkReachesTheQuizAndCancelOrEscapeChangeNothing)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice", "addLikertScale"}));
+  const auto clickInForm = [&](int slide, const std::string& selector) {
+    return [this, slide, selector] {
+      ClickSlide(slide);
+      Page("document.querySelector(" + Js(selector) + ").click();");
+    };
+  };
+  struct Case {
+    const char* dialog;
+    std::function<void()> open;
+    // Types the author's values; returns what the dialog showed first.
+    std::string script;
+    std::string shown;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"EditFeedbackDialog",
+       clickInForm(0, "#form label.field[data-path='multipleChoiceQuestion/incorrectAnswerFeedback'] button.feedback-dialog"),
+       "const f = document.getElementById('feedback'); const was = f.value; f.value = 'Look again & think'; return was;", "",
+       [&] {
+         EXPECT_NE(Narrow(window_->GetQuestionXml(0)).find("<incorrectAnswerFeedback>Look again &amp; think</incorrectAnswerFeedback>"),
+                   std::string::npos) << Narrow(window_->GetQuestionXml(0));
+         EXPECT_EQ(Page("return document.querySelector(\"#form label.field[data-path='multipleChoiceQuestion/incorrectAnswerFeedback'] textarea\").value;"),
+                   "Look again & think") << "the form shows it";
+       }},
+      {"SettingsDialog", [&] { window_->CallShowQuizSettings(); },
+       "const was = document.getElementById('passing-score').value; document.getElementById('title').value = 'Rivers';"
+       "document.getElementById('passing-score').value = '75'; document.getElementById('time-limit').value = '20';"
+       "document.getElementById('random-order').checked = true; return was;",
+       "80",
+       [&] {
+         EXPECT_EQ(window_->GetQuizSettingsForExport(true),
+                   L"Title####Rivers####Type####Graded quiz####Slides####2####Passing score####75%####Time limit####20####"
+                   L"Random order####Yes");
+         EXPECT_EQ(window_->Sent(L"OnUpdateAppTitle").back(), L"Rivers");
+       }},
+      {"EditQuizReportDialog", [&] { Click("report"); },
+       "const was = document.getElementById('subject').value; document.getElementById('subject').value = 'Scores of {QUIZ_TITLE}';"
+       "document.getElementById('body').value = 'Line one\\nline two'; return was;",
+       "Results of {QUIZ_TITLE}",
+       [&] {
+         const std::string saved = ReportTemplate();
+         EXPECT_NE(saved.find("<subject>Scores of {QUIZ_TITLE}</subject>"), std::string::npos) << saved;
+         EXPECT_NE(saved.find("<body>Line one\nline two</body>"), std::string::npos) << saved;
+       }},
+      {"LikertScaleDialog", clickInForm(1, "#form button.labels-dialog"),
+       "const was = document.getElementById('label-1').value; document.getElementById('add-label').click();"
+       "const l = document.getElementById('label-2'); l.value = 'Strongly agree'; l.dispatchEvent(new Event('input')); return was;",
+       "Agree",
+       [&] {
+         EXPECT_NE(Narrow(window_->GetQuestionXml(1)).find("<label>Disagree</label><label>Agree</label><label>Strongly agree</label></scaleLabels>"),
+                   std::string::npos) << Narrow(window_->GetQuestionXml(1));
+       }},
+      {"HyperlinkDialog", clickInForm(0, "#form button.link-dialog"),
+       "document.getElementById('url').value = 'https://example.org/a?b=1&c=2'; document.getElementById('text').value = 'Read <more>';"
+       "return document.getElementById('url').value;",
+       "https://example.org/a?b=1&c=2",
+       [&] {
+         EXPECT_EQ(Direction(), "Type your question here <A HREF=\"https://example.org/a?b=1&amp;c=2\" TARGET=\"_blank\">Read &lt;more&gt;</A>");
+         EXPECT_NE(Narrow(window_->GetQuestionXml(0)).find("<direction html=\"true\">"), std::string::npos);
+       }},
+      {"ColorDialog", [&] { Click("color"); },
+       "const was = document.getElementById('color').value; document.getElementById('color').value = '#336699'; return was;", "#2f5d8a",
+       [&] {
+         EXPECT_NE(Narrow(window_->GetQuizXml()).find("<colors><primaryColor><hslTransform hue=\"210\" saturation=\"50\" lightness=\"40\"/>"),
+                   std::string::npos) << Narrow(window_->GetQuizXml());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    for (const Close close : {Close::Cancel, Close::Escape}) {
+      window_->SetQuizChanged(false);
+      const std::wstring quiz = window_->GetQuizXml();
+      const std::string report = ReportTemplate();
+      EXPECT_EQ(InDialog(c.dialog, c.open, c.script, close), c.shown);
+      EXPECT_EQ(window_->GetQuizXml(), quiz) << (close == Close::Cancel ? "Cancel" : "Escape") << " changes nothing";
+      EXPECT_EQ(ReportTemplate(), report);
+      EXPECT_FALSE(window_->QuizChanged());
+    }
+    EXPECT_EQ(InDialog(c.dialog, c.open, c.script, Close::Ok), c.shown);
+    c.check();
+  }
+  // What the dialogs changed is saved as a quiz the schema accepts.
+  const fs::path file = scratch_.path() / "quizzes" / "dialogs.quiz";
+  ASSERT_NO_FATAL_FAILURE(Save(file));
+  ExpectSchemaValid(SavedQuizXml(file));
+}
+
+TEST_F(EditorDialogsGui, ValuesTheDialogsRefuseAndATemplateOutsideTheWorkFolder)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addEssay"}));
+  struct Case {
+    const char* dialog;
+    std::function<void()> open;
+    const char* script;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"HyperlinkDialog", [&] { ClickSlide(0); Page("document.querySelector('#form button.link-dialog').click();"); },
+       "document.getElementById('url').value = 'javascript:alert(1)';",
+       "Type an address that starts with http:, https:, mailto: or ftp:."},
+      {"ColorDialog", [&] { Click("color"); }, "document.getElementById('color').value = 'blue';",
+       "Type a colour as # and six hexadecimal digits."},
+      {"SettingsDialog", [&] { window_->CallShowQuizSettings(); }, "document.getElementById('passing-score').value = '120';",
+       "The passing score is a percentage from 0 to 100."},
+      {"SettingsDialog", [&] { window_->CallShowQuizSettings(); }, "document.getElementById('time-limit').value = 'ten';",
+       "Type a whole number for Time limit (minutes, 0 for none)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    window_->SetQuizChanged(false);
+    const std::wstring quiz = window_->GetQuizXml();
+    // OK with the bad value shows why and stays open; the author then cancels.
+    const std::string script = std::string(c.script) +
+                               "document.getElementById('ok').click(); return document.getElementById('problem').textContent;";
+    EXPECT_EQ(InDialog(c.dialog, c.open, script, Close::Cancel), c.problem);
+    EXPECT_EQ(window_->GetQuizXml(), quiz);
+    EXPECT_FALSE(window_->QuizChanged());
+  }
+
+  // A report dialog asked to write elsewhere: the host refuses and says so; nothing is written.
+  const fs::path outside = scratch_.path() / "elsewhere.xml";
+  const std::string ours = ReportTemplate();
+  boxes_.Clear();
+  InDialog("EditQuizReportDialog",
+           [&] {
+             Page("bridge.call('EditQuizReportDialog_Show', " +
+                  Js("<reportDialog path=\"" + outside.string() + "\"><reportTemplate><subject>x</subject><body/></reportTemplate></reportDialog>") +
+                  ");");
+           },
+           "return document.getElementById('subject').value;", Close::Ok);
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !boxes_.Calls().empty(); }, 10s)) << "the author hears of it";
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_EQ(ReportTemplate(), ours);
+}
+
+// ---- the pages load nothing remote ----
+
+// The XML namespaces the pages name, which are names and never loaded.
+const std::set<std::string> kNamespaces = {"http://www.torvane.com/lumbrel/quiz/1", "http://www.w3.org/2001/XMLSchema-instance",
+                                           "http://www.w3.org/2000/xmlns/"};
+
+// The addresses of a page source that would reach outside the installation: absolute http and
+// https addresses anywhere (comments included) other than a quoted namespace string, and
+// protocol-relative ones in a string, an attribute or a CSS url().
+std::vector<std::string> RemoteAddresses(std::string source)
+{
+  for (const std::string& ns : kNamespaces)
+    for (const char quote : {'"', '\''})
+      for (std::size_t at; (at = source.find(quote + ns + quote)) != std::string::npos;)
+        source.erase(at, ns.size() + 2);
+  std::vector<std::string> found;
+  const std::regex remote("(https?:)?//[^\\s\"'()<>]*", std::regex::icase);
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), remote); it != std::sregex_iterator(); ++it) {
+    const std::size_t at = static_cast<std::size_t>(it->position(0));
+    const bool absolute = (*it)[1].matched;
+    std::size_t before = at;
+    while (before > 0 && (source[before - 1] == ' ' || source[before - 1] == '\t'))
+      --before;
+    const char lead = before > 0 ? source[before - 1] : '\n';
+    if (absolute || lead == '"' || lead == '\'' || lead == '`' || lead == '(' || lead == '=')
+      found.push_back(it->str());
+  }
+  return found;
+}
+
+TEST(EditorMoviePages, TheCheckFindsRemoteAddressesAndLeavesNamespacesAndComments)
+{
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"fetch('https://cdn.example.org/lib.js');", 1},
+      {"<script src=\"//cdn.example.org/lib.js\"></script>", 1},
+      {"body { background: url(//example.org/a.png); }", 1},
+      {"// the comment of a script", 0},
+      {"/* see http://example.org */", 1},
+      {"const NS = \"http://www.w3.org/2000/xmlns/\";", 0},
+      {"const NS = \"http://www.w3.org/2000/xmlns/more\";", 1},
+      {"<a href=HTTP://example.org>", 1},
+      {"const path = folder + \"/a\" + '//';", 1},
+  };
+  for (const auto& [source, count] : cases)
+    EXPECT_EQ(RemoteAddresses(source).size(), count) << source;
+}
+
+TEST(EditorMoviePages, NoRemoteAddressNoPackageFileAndEveryPageCarriesThePolicy)
+{
+  const fs::path root = kSource / "outside" / "editormovie";
+  std::size_t pages = 0;
+  std::size_t sources = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path& file = entry.path();
+    EXPECT_NE(file.filename(), "package.json") << file;
+    EXPECT_NE(file.filename(), "node_modules") << file;
+    const std::string extension = file.extension().string();
+    if (extension != ".html" && extension != ".htm" && extension != ".css" && extension != ".js")
+      continue;
+    ++sources;
+    const std::string text = testsupport::ScratchFolder::read(file);
+    for (const std::string& address : RemoteAddresses(text))
+      ADD_FAILURE() << fs::relative(file, root) << " names " << address;
+    if (extension == ".html" || extension == ".htm") {
+      ++pages;
+      std::smatch policy;
+      ASSERT_TRUE(std::regex_search(text, policy, std::regex("<meta http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\">")))
+          << fs::relative(file, root) << " carries no content security policy";
+      EXPECT_EQ(policy[1].str().rfind("default-src 'self'", 0), 0u) << policy[1];
+      EXPECT_EQ(policy[1].str().find_first_of("*:"), std::string::npos) << "no other source: " << policy[1];
+    }
+  }
+  EXPECT_GE(pages, 3u) << "the editor page, the dialog shell and the quick start";
+  EXPECT_GE(sources, 9u);
+}
+
 // ---- the page's README against the protocol's names ----
 
 // The editor window's requests (movie to host) and calls (host to movie), and the question
@@ -1134,10 +1427,21 @@ const std::set<std::string> kClipboardCalls = {"QuestionsCopyComplete", "PasteQu
                                                 "GenerateResourceId", "ClipboardContentTypeChanged"};
 // This platform's ribbon calls the page's cut, copy and paste itself.
 const std::set<std::string> kRibbonCalls = {"CallCut", "CallCopy", "CallPaste"};
-// The requests of this page the editor window leaves to the dialog manager.
-const std::set<std::string> kOwnRequests = {"ShowQuizSettings", "ShowAlert"};
-// The calls this page has no use for yet: media, equations and the windows they open.
-const std::set<std::string> kCallsLeft = {"FileCopyComplete", "EquationEdited"};
+// The requests of this page the editor window leaves to the dialog manager, and the manager's
+// calls back.
+const std::set<std::string> kOwnRequests = {"EditFeedbackDialog_Show", "SettingsDialog_Show", "EditQuizReportDialog_Show",
+                                            "EditLikertScaleDialog_Show", "HyperlinkDialog_Show", "ColorDialog_Show",
+                                            "ShowAlert", "FileDialog_ShowOpenDialog", "FileDialog_ShowSaveAsDialog"};
+const std::set<std::string> kDialogCalls = {
+    "EditFeedbackDialog_OnDialogData", "EditFeedbackDialog_OnDialogClosed", "SettingsDialog_OnDialogData",
+    "EditLikertScaleDialog_OnDialogData", "EditLikertScaleDialog_OnDialogClosed", "HyperlinkDialog_OnDialogData",
+    "ColorDialog_OnDialogData", "ShowAlertResult", "FileDialog_SelectComplete", "FileDialog_SelectCancelled",
+    "FileDialog_SaveComplete", "FileDialog_SaveCancelled"};
+// The calls this page has no use for yet: media, equations and the windows they open, and the
+// file dialogs of the manager (label files go through the window's own requests).
+const std::set<std::string> kCallsLeft = {"FileCopyComplete", "EquationEdited", "FileDialog_SelectComplete",
+                                          "FileDialog_SelectCancelled", "FileDialog_SaveComplete",
+                                          "FileDialog_SaveCancelled"};
 
 // The quoted names in the first cell of each table row of a README section.
 std::set<std::string> SectionNames(const std::string& readme, const std::string& heading)
@@ -1174,7 +1478,8 @@ TEST(EditorMovieReadme, ListsTheProtocolsNamesAndThePageAnswersTheNamesItLists)
   const std::set<std::string> answers = SectionNames(readme, "Calls it answers");
   const std::set<std::string> left = SectionNames(readme, "Calls it leaves for later");
   const std::set<std::string> sends = SectionNames(readme, "Requests it sends");
-  EXPECT_EQ(Union(answers, left), Union(kHostCalls, kClipboardCalls, kRibbonCalls)) << "every call of the window and the clipboard";
+  EXPECT_EQ(Union(answers, left), Union(kHostCalls, kClipboardCalls, kRibbonCalls, kDialogCalls))
+      << "every call of the window, the clipboard and the dialog manager";
   EXPECT_EQ(left, kCallsLeft);
   const std::set<std::string> protocol = Union(kHostRequests, kOwnRequests);
   for (const std::string& name : sends)
