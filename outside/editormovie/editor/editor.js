@@ -37,6 +37,18 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_LABELS_SAVE: "Save labels…",
   QUIZ_EDITOR_LABELS_UNREADABLE: "The label file could not be read.",
   QUIZ_EDITOR_LINK: "Link…",
+  QUIZ_EDITOR_MEDIA_CHOOSE: "Choose…",
+  QUIZ_EDITOR_MEDIA_EDIT: "Edit…",
+  QUIZ_EDITOR_MEDIA_EQUATION: "Equation",
+  QUIZ_EDITOR_MEDIA_FLASH: "Flash movie",
+  QUIZ_EDITOR_MEDIA_IMAGE: "Picture",
+  QUIZ_EDITOR_MEDIA_MISSING: "file missing",
+  QUIZ_EDITOR_MEDIA_MISSING_LIST: "These files are missing from the quiz: {FILES}",
+  QUIZ_EDITOR_MEDIA_NONE: "none",
+  QUIZ_EDITOR_MEDIA_REFUSED: "The file could not be used.",
+  QUIZ_EDITOR_MEDIA_SOUND: "Sound",
+  QUIZ_EDITOR_MEDIA_UNSUPPORTED: "Choose a file of one of these kinds: {EXTENSIONS}.",
+  QUIZ_EDITOR_MEDIA_VIDEO: "Video",
   QUIZ_EDITOR_MOVE_DOWN: "Move down",
   QUIZ_EDITOR_MOVE_UP: "Move up",
   QUIZ_EDITOR_NEW_QUESTION: "Type your question here",
@@ -132,6 +144,13 @@ const state = {
   formDirty: true,
   // The slide and the feedback a feedback dialog edits, the slide a link or labels dialog edits.
   dialogFor: null,
+  // The media copy the window is making, the assets it found missing, the equation being edited.
+  pendingCopy: null,
+  invalidAssets: new Set(),
+  equationToken: null,
+  pictureVersion: 0,
+  // What the status line keeps saying across redraws (the missing files), until the next check.
+  message: "",
 };
 
 function t(key) {
@@ -169,7 +188,7 @@ function render() {
     kinds.value = state.settings[quiz.type];
     if (!kinds.value) kinds.value = wanted[0];
   }
-  $("status").textContent = state.quizOpen ? "" : t("QUIZ_EDITOR_NO_QUIZ");
+  $("status").textContent = state.quizOpen ? state.message : t("QUIZ_EDITOR_NO_QUIZ");
   if (document.activeElement !== $("title")) $("title").value = quiz.title;
 
   const slides = quiz.slides();
@@ -194,12 +213,16 @@ function render() {
 
   const slide = slides[state.current];
   $("slide").hidden = !slide;
-  if (!slide) state.formSlide = null;
+  if (!slide) {
+    state.formSlide = null;
+    $("media").replaceChildren();
+  }
   if (slide) {
     $("slide-kind").textContent = t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]);
     if (state.formDirty || state.formSlide !== slide) {
       form.show(slide, $("form"));
       addDialogButtons(slide);
+      showMedia(slide);
       state.formSlide = slide;
       state.formDirty = false;
     }
@@ -208,7 +231,8 @@ function render() {
     const asset = slide.hasAttribute("imageId") ? image.get(slide.getAttribute("imageId")) : null;
     const url = asset && state.workFolder ? bridge.fileUrl(state.workFolder + asset.getAttribute("src")) : null;
     picture.hidden = !url;
-    if (url) picture.src = url;
+    // A new version of an edited equation or picture is read again, not taken from the cache.
+    if (url) picture.src = url + (state.pictureVersion ? "?v=" + state.pictureVersion : "");
     else picture.removeAttribute("src");
   }
   const none = state.selected.size === 0;
@@ -307,7 +331,11 @@ function duplicateSelected() {
   if (slides.length === 0) return;
   const at = Math.max(...state.selected) + 1;
   const taken = new Set();
-  slides.forEach((slide, i) => quiz.insertSlide(quiz.duplicate(slide, taken), at + i));
+  slides.forEach((slide, i) => {
+    const copy = quiz.duplicate(slide, taken);
+    copySlideAssets(copy);
+    quiz.insertSlide(copy, at + i);
+  });
   state.selected = new Set(slides.map((_, i) => at + i));
   state.current = at;
   markChanged();
@@ -346,6 +374,8 @@ function pasteSlides() {
 // The quiz of "LoadQuiz". It is open for editing once the window says so
 // ("CallOpenSelectedQuiz"); a quiz already open stays open with the new text.
 function openQuiz(text) {
+  state.message = "";
+  state.invalidAssets = new Set();
   if (text === null || !quiz.load(text)) {
     quiz.reset("graded");
     state.quizOpen = false;
@@ -688,6 +718,166 @@ function dialogApplied() {
   markChanged();
 }
 
+// ---- media: the window chooses and copies the files, the page names them ----
+
+// Each media kind of a slide: the slide's attribute, the window's copy request and the file
+// extensions the player plays. An asset's file is its id and extension in the work folder.
+const MEDIA = {
+  image: { attribute: "imageId", request: "CopyImageToTempFolder", extensions: ["png", "jpg", "jpeg", "gif"], text: "QUIZ_EDITOR_MEDIA_IMAGE" },
+  sound: { attribute: "soundId", request: "CopySoundToTempFolder", extensions: ["mp3"], text: "QUIZ_EDITOR_MEDIA_SOUND" },
+  video: { attribute: "videoId", request: "CopyVideoToTempFolder", extensions: ["flv", "mp4"], text: "QUIZ_EDITOR_MEDIA_VIDEO" },
+  flash: { attribute: "flashId", request: "CopyFlashToTempFolder", extensions: ["swf"], text: "QUIZ_EDITOR_MEDIA_FLASH" },
+  equation: { attribute: "equationId", request: "CopyEquationToTempFolder", extensions: ["png"], text: "QUIZ_EDITOR_MEDIA_EQUATION" },
+};
+
+function assetById(id) {
+  for (const a of quiz.assets.children) if (a.getAttribute("id") === id) return a;
+  return null;
+}
+
+function extensionOf(path) {
+  const match = /\.([A-Za-z0-9]+)$/.exec(String(path).split(/[\\/]/).pop());
+  return match ? match[1].toLowerCase() : "";
+}
+
+function showMedia(slide) {
+  const box = $("media");
+  box.replaceChildren();
+  if (!slide) return;
+  for (const [kind, media] of Object.entries(MEDIA)) {
+    const row = document.createElement("div");
+    row.className = "media-row";
+    row.dataset.media = kind;
+    const caption = document.createElement("span");
+    caption.textContent = t(media.text);
+    const name = document.createElement("span");
+    name.className = "media-name";
+    const id = slide.getAttribute(media.attribute);
+    const asset = id ? assetById(id) : null;
+    name.textContent = asset ? asset.getAttribute("src") || id : t("QUIZ_EDITOR_MEDIA_NONE");
+    if (id && state.invalidAssets.has(id)) {
+      row.classList.add("missing");
+      name.textContent += " — " + t("QUIZ_EDITOR_MEDIA_MISSING");
+    }
+    row.append(caption, name, dialogButton("QUIZ_EDITOR_MEDIA_CHOOSE", "media-choose", () => chooseMedia(slide, kind)));
+    if (id) {
+      if (kind === "equation" && asset) row.append(dialogButton("QUIZ_EDITOR_MEDIA_EDIT", "media-edit", () => editEquation(asset)));
+      row.append(dialogButton("QUIZ_EDITOR_REMOVE", "media-remove", () => removeMedia(slide, kind)));
+    }
+    box.appendChild(row);
+  }
+}
+
+function chooseMedia(slide, kind) {
+  state.pendingFileUse = { kind, slide };
+  send("BrowseFile", 1, kind);
+}
+
+// The file the author chose: the window copies it under a new asset name, then says whether it took it.
+function mediaChosen(use, path) {
+  const media = MEDIA[use.kind];
+  const extension = extensionOf(path);
+  if (!media.extensions.includes(extension)) {
+    $("status").textContent = t("QUIZ_EDITOR_MEDIA_UNSUPPORTED").replace("{EXTENSIONS}", media.extensions.join(", "));
+    return;
+  }
+  const id = calls.GenerateResourceId();
+  state.pendingCopy = { ...use, id, name: id + "." + extension };
+  send(media.request, String(path), state.pendingCopy.name);
+}
+
+function mediaCopied(done) {
+  const copy = state.pendingCopy;
+  state.pendingCopy = null;
+  if (!copy) return;
+  if (!(done === true || Number(done) === 1)) {
+    $("status").textContent = t("QUIZ_EDITOR_MEDIA_REFUSED");
+    return;
+  }
+  // The slide went meanwhile: the copy is not wanted.
+  if (!quiz.slides().includes(copy.slide)) {
+    send("RemoveResource", copy.name);
+    return;
+  }
+  const attributes = { id: copy.id, src: copy.name };
+  if (copy.kind === "flash") Object.assign(attributes, { width: "0", height: "0" });
+  quiz.assets.appendChild(quiz.element(copy.kind, attributes, []));
+  const attribute = MEDIA[copy.kind].attribute;
+  const old = copy.slide.getAttribute(attribute);
+  copy.slide.setAttribute(attribute, copy.id);
+  if (old) dropAssetIfUnused(old);
+  dialogApplied();
+}
+
+function removeMedia(slide, kind) {
+  const attribute = MEDIA[kind].attribute;
+  const id = slide.getAttribute(attribute);
+  if (!id) return;
+  slide.removeAttribute(attribute);
+  dropAssetIfUnused(id);
+  dialogApplied();
+}
+
+// An asset no slide names any more leaves the quiz, and its file the work folder.
+function dropAssetIfUnused(id) {
+  const asset = assetById(id);
+  if (!asset || quiz.assetsOf(quiz.slides()).has(id)) return;
+  asset.remove();
+  state.invalidAssets.delete(id);
+  const src = asset.getAttribute("src");
+  if (isPlainFileName(src)) send("RemoveResource", src);
+}
+
+// A duplicated slide gets copies of its assets' files under new names.
+function copySlideAssets(slide) {
+  const renamed = new Map();
+  for (const el of [slide, ...slide.getElementsByTagName("*")]) {
+    for (const name of ASSET_REFERENCES) {
+      const id = el.getAttribute(name);
+      const asset = id ? assetById(id) : null;
+      if (!asset || !isPlainFileName(asset.getAttribute("src"))) continue;
+      if (!renamed.has(id)) {
+        const newId = calls.GenerateResourceId();
+        const src = asset.getAttribute("src");
+        const newSrc = newId + (extensionOf(src) ? "." + extensionOf(src) : "");
+        send("CopyAssetToTempFolder", src, newSrc);
+        const copy = asset.cloneNode(true);
+        copy.setAttribute("id", newId);
+        copy.setAttribute("src", newSrc);
+        quiz.assets.appendChild(copy);
+        renamed.set(id, newId);
+      }
+      el.setAttribute(name, renamed.get(id));
+    }
+  }
+}
+
+function editEquation(asset) {
+  const src = asset.getAttribute("src") || "";
+  state.equationToken = "eq" + Date.now();
+  send("OnEditEquation", state.equationToken, src.replace(/\.[^.]*$/, ""));
+}
+
+// Before the author's save the window names the assets whose files are gone; they are shown,
+// and the save goes on.
+async function checkAssetsThenSend(request) {
+  const list = Array.from(quiz.assets.children).filter((a) => a.hasAttribute("src"))
+    .map((a) => ({ id: a.getAttribute("id"), src: a.getAttribute("src") }));
+  let missing = [];
+  try {
+    const answer = await send("GetInvalidAssets", list);
+    if (Array.isArray(answer)) missing = answer.map(String);
+  } catch (e) {
+    missing = [];
+  }
+  state.invalidAssets = new Set(missing);
+  const names = missing.map((id) => { const a = assetById(id); return a ? a.getAttribute("src") : id; });
+  state.message = names.length > 0 ? t("QUIZ_EDITOR_MEDIA_MISSING_LIST").replace("{FILES}", names.join(", ")) : "";
+  state.formDirty = true;
+  render();
+  send(request);
+}
+
 // ---- the host's calls ----
 
 const calls = {
@@ -799,10 +989,15 @@ const calls = {
   GetSkinModuleId() {
     return quiz.skinSettings().getAttribute("skinModuleId") || "";
   },
-  // The label file the author chose after "LoadLabelsData".
+  // The label file the author chose after "LoadLabelsData", or a media file after "BrowseFile".
   FileSelected(path) {
-    if (state.pendingFileUse !== "labels") return;
+    const use = state.pendingFileUse;
     state.pendingFileUse = null;
+    if (use && typeof use === "object" && MEDIA[use.kind]) {
+      mediaChosen(use, path);
+      return;
+    }
+    if (use !== "labels") return;
     const text = readFile(String(path));
     const labels = text === null ? null : loadLabels(text);
     if (!labels) {
@@ -811,6 +1006,18 @@ const calls = {
     }
     setLabels(labels);
     markChanged();
+  },
+  FileCopyComplete(done) {
+    mediaCopied(done);
+  },
+  // The equation the window's editor changed: its picture is shown again.
+  EquationEdited(token, picture) {
+    if (String(token) !== state.equationToken) return;
+    state.equationToken = null;
+    if (picture) {
+      state.pictureVersion += 1;
+      dialogApplied();
+    }
   },
   FileSelectCanceled() {
     state.pendingFileUse = null;
@@ -823,6 +1030,8 @@ const calls = {
     addSlide(String(command));
   },
   CallNewQuiz() {
+    state.message = "";
+    state.invalidAssets = new Set();
     quiz.reset("graded");
     state.quizOpen = true;
     state.changed = false;
@@ -860,6 +1069,8 @@ const calls = {
   ImportQuiz() { send("OnImportQuiz"); },
   DuplicateQuestions() { duplicateSelected(); },
   CloseQuiz() {
+    state.message = "";
+    state.invalidAssets = new Set();
     quiz.reset("graded");
     state.quizOpen = false;
     state.changed = false;
@@ -974,8 +1185,8 @@ $("up").addEventListener("click", () => moveSelected(-1));
 $("down").addEventListener("click", () => moveSelected(1));
 $("copy").addEventListener("click", copySelected);
 $("paste").addEventListener("click", pasteSlides);
-$("save").addEventListener("click", () => send("SaveQuiz"));
-$("save-close").addEventListener("click", () => send("SaveAndClose"));
+$("save").addEventListener("click", () => checkAssetsThenSend("SaveQuiz"));
+$("save-close").addEventListener("click", () => checkAssetsThenSend("SaveAndClose"));
 $("menu").addEventListener("click", (event) => {
   const item = event.target instanceof Element ? event.target.closest("[data-action]") : null;
   if (!item) return;

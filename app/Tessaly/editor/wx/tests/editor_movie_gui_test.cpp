@@ -110,10 +110,49 @@ public:
   {
     try {
       requests.push_back(libflashplayer::CFlashRequestParser::ParseRequest(request));
+      if (answerMedia)
+        AnswerMedia(*requests.back());
     } catch (...) {
       ADD_FAILURE() << "the page sent a request that does not read";
     }
     CEditQuizWndFree::OnFlashCall(request);
+  }
+
+  // The window does not answer the media requests yet: with this set, this window answers the
+  // copies into the work folder and the missing-file check as the window will.
+  bool answerMedia = false;
+
+  void AnswerMedia(const libflashplayer::CExternalInterfaceCall& call)
+  {
+    namespace fs = std::filesystem;
+    const std::wstring& name = call.GetFunctionName();
+    const fs::path work = fs::path(kmtutils::WStringToUtf8(GetWorkFolder()));
+    if (name.rfind(L"Copy", 0) == 0 && name != L"CopyAssetToTempFolder") {
+      std::error_code error;
+      const fs::path source = kmtutils::WStringToUtf8(call.GetArgument(0).ToString());
+      const bool copied = fs::is_regular_file(source, error) &&
+                          fs::copy_file(source, work / kmtutils::WStringToUtf8(call.GetArgument(1).ToString()),
+                                        fs::copy_options::overwrite_existing, error);
+      FileCopyComplete(copied);
+    } else if (name == L"CopyAssetToTempFolder") {
+      std::error_code error;
+      const fs::path from = work / kmtutils::WStringToUtf8(call.GetArgument(0).ToString());
+      if (fs::is_regular_file(from, error))
+        fs::copy_file(from, work / kmtutils::WStringToUtf8(call.GetArgument(1).ToString()),
+                      fs::copy_options::overwrite_existing, error);
+      GetPlayer()->SetReturnValue(L"<string></string>");
+    } else if (name == L"GetInvalidAssets") {
+      const auto& assets = dynamic_cast<const libflashplayer::IArrayType&>(call.GetArgument(0));
+      std::wstring answer = L"<array>";
+      std::size_t missing = 0;
+      for (std::size_t i = 0; i < assets.GetCount(); ++i) {
+        const auto& asset = dynamic_cast<const libflashplayer::IObjectType&>(*assets.GetAt(i));
+        if (!fs::exists(work / kmtutils::WStringToUtf8(asset.Get(L"src")->ToString())))
+          answer += L"<property id=\"" + std::to_wstring(missing++) + L"\"><string>" + asset.Get(L"id")->ToString() +
+                    L"</string></property>";
+      }
+      GetPlayer()->SetReturnValue(answer + L"</array>");
+    }
   }
 
   std::vector<std::wstring> Sent(const std::wstring& name) const
@@ -1111,6 +1150,109 @@ TEST_F(EditorFormGui, AnElementTheFormDoesNotKnowStaysUntouched)
             std::string::npos) << xml;
 }
 
+// ---- media ----
+
+// The arguments of the window's requests of that name, each joined by "|".
+std::vector<std::string> Arguments(const CEditorMovieWindow& window, const std::wstring& name)
+{
+  std::vector<std::string> all;
+  for (const auto& call : window.requests) {
+    if (call->GetFunctionName() != name)
+      continue;
+    std::string text;
+    for (std::size_t a = 0; a < call->GetArgumentCount(); ++a) {
+      const auto& argument = call->GetArgument(a);
+      const bool list = argument.GetTypeName() == libflashplayer::kArrayTypeName;
+      text += (a ? "|" : "") + (list ? "(list)" : kmtutils::WStringToUtf8(argument.ToString()));
+    }
+    all.push_back(text);
+  }
+  return all;
+}
+
+TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
+{
+  window_->answerMedia = true;
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice"}));
+  const std::string png = testsupport::MakePngPicture(40, 30, 7);
+  const fs::path picture = scratch_.write("pictures/river.PNG", png);
+  const fs::path work = fs::path(Narrow(window_->GetWorkFolder()));
+  const auto row = [&](const char* kind, const char* part) {
+    return Page(std::string("const r = document.querySelector('#media .media-row[data-media=\"") + kind + "\"]'); return r ? r.querySelector('" +
+                part + "').textContent : 'no row';");
+  };
+  const auto choose = [&](const char* kind) {
+    Page(std::string("document.querySelector('#media .media-row[data-media=\"") + kind + "\"] button.media-choose').click();");
+  };
+
+  // The author chooses a picture: the window's browse answers with the file.
+  EXPECT_EQ(row("image", ".media-name"), "none");
+  choose("image");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"BrowseFile").empty(); }, 5s));
+  EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|image");
+  window_->FileSelected(picture.wstring());
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return row("image", ".media-name") == "res1.png"; }, 5s)) << row("image", ".media-name");
+  EXPECT_EQ(Arguments(*window_, L"CopyImageToTempFolder"), std::vector<std::string>{picture.string() + "|res1.png"});
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / "res1.png"), png);
+  std::string question = Narrow(window_->GetQuestionXml(0));
+  EXPECT_NE(question.find("imageId=\"res1\""), std::string::npos) << question;
+  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res1\" src=\"res1.png\"/>"), std::string::npos);
+  // The author sees it, read through the work folder's address.
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("const p = document.getElementById('picture'); return String(!p.hidden && p.complete && p.naturalWidth);") == "40"; }, 10s))
+      << Page("return document.getElementById('picture').src;");
+
+  // Saved: the check for missing files finds none, the archive holds the file.
+  const fs::path file = scratch_.path() / "quizzes" / "media.quiz";
+  ASSERT_NO_FATAL_FAILURE(Save(file));
+  EXPECT_EQ(Arguments(*window_, L"GetInvalidAssets"), std::vector<std::string>{"(list)"});
+  std::string member;
+  ASSERT_TRUE(kmtutils::ReadFileFromZip(file.wstring(), L"res1.png", member));
+  EXPECT_EQ(member, png);
+  const std::string saved = SavedQuizXml(file);
+  ExpectSchemaValid(saved);
+  EXPECT_NE(saved.find("<image id=\"res1\" src=\"res1.png\"/>"), std::string::npos);
+
+  // A file of a kind the player does not show, and a file the window cannot take.
+  const std::size_t copies = window_->Sent(L"CopyImageToTempFolder").size();
+  choose("image");
+  window_->FileSelected((scratch_.path() / "pictures" / "river.bmp").wstring());
+  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "Choose a file of one of these kinds: png, jpg, jpeg, gif.");
+  EXPECT_EQ(window_->Sent(L"CopyImageToTempFolder").size(), copies);
+  choose("sound");
+  window_->FileSelected((scratch_.path() / "gone.mp3").wstring());
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("return document.getElementById('status').textContent;") == "The file could not be used."; }, 5s));
+  EXPECT_EQ(row("sound", ".media-name"), "none");
+  EXPECT_EQ(Arguments(*window_, L"CopySoundToTempFolder"), std::vector<std::string>{(scratch_.path() / "gone.mp3").string() + "|res2.mp3"});
+
+  // A duplicated slide gets its own copy of the picture.
+  ClickSlide(0);
+  window_->DuplicateQuestions();
+  ASSERT_EQ(SlideCount(), 2u);
+  EXPECT_EQ(Arguments(*window_, L"CopyAssetToTempFolder"), std::vector<std::string>{"res1.png|res3.png"});
+  EXPECT_NE(Narrow(window_->GetQuestionXml(1)).find("imageId=\"res3\""), std::string::npos);
+
+  // A file gone from the work folder is named before the next save, shown, and the save goes on.
+  fs::remove(work / "res1.png");
+  ClickSlide(0);
+  const std::size_t saves = window_->saves.size();
+  Click("save");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > saves; }, 20s));
+  EXPECT_TRUE(window_->saves.back());
+  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "These files are missing from the quiz: res1.png");
+  EXPECT_EQ(row("image", ".media-name"), "res1.png — file missing");
+  EXPECT_EQ(SlideCount(), 2u);
+
+  // Removed: the slide names no picture, the asset leaves and the window is told to delete the file.
+  Page("document.querySelector('#media .media-row[data-media=\"image\"] button.media-remove').click();");
+  EXPECT_EQ(row("image", ".media-name"), "none");
+  EXPECT_EQ(Arguments(*window_, L"RemoveResource"), std::vector<std::string>{"res1.png"});
+  question = Narrow(window_->GetQuestionXml(0));
+  EXPECT_EQ(question.find("imageId"), std::string::npos) << question;
+  EXPECT_EQ(Narrow(window_->GetQuizXml()).find("id=\"res1\""), std::string::npos);
+  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res3\" src=\"res3.png\"/>"), std::string::npos) << "the copy's stays";
+}
+
 // ---- the dialogs of the dialog manager, through the installed dialog shell ----
 
 class EditorDialogsGui : public EditorFormGui {
@@ -1437,9 +1579,9 @@ const std::set<std::string> kDialogCalls = {
     "EditLikertScaleDialog_OnDialogData", "EditLikertScaleDialog_OnDialogClosed", "HyperlinkDialog_OnDialogData",
     "ColorDialog_OnDialogData", "ShowAlertResult", "FileDialog_SelectComplete", "FileDialog_SelectCancelled",
     "FileDialog_SaveComplete", "FileDialog_SaveCancelled"};
-// The calls this page has no use for yet: media, equations and the windows they open, and the
-// file dialogs of the manager (label files go through the window's own requests).
-const std::set<std::string> kCallsLeft = {"FileCopyComplete", "EquationEdited", "FileDialog_SelectComplete",
+// The calls this page has no use for: the file dialogs of the manager (label files go through
+// the window's own requests).
+const std::set<std::string> kCallsLeft = {"FileDialog_SelectComplete",
                                           "FileDialog_SelectCancelled", "FileDialog_SaveComplete",
                                           "FileDialog_SaveCancelled"};
 
@@ -1499,7 +1641,7 @@ TEST(EditorMovieReadme, ListsTheProtocolsNamesAndThePageAnswersTheNamesItLists)
 
   // And the requests it sends are those the README lists.
   std::set<std::string> sent;
-  const std::regex request("send\\(\"([A-Za-z0-9_]+)\"");
+  const std::regex request("(?:send\\(|checkAssetsThenSend\\(|request: )\"([A-Za-z0-9_]+)\"");
   for (auto it = std::sregex_iterator(script.begin(), script.end(), request); it != std::sregex_iterator(); ++it)
     sent.insert((*it)[1].str());
   const std::string reported = "const next = {";
