@@ -4,6 +4,7 @@
 
 // English texts until the host's language file arrives ("LoadI18n").
 const FALLBACK_TEXTS = {
+  QUIZ_EDITOR_ABOUT: "About",
   QUIZ_EDITOR_ADD: "Add",
   QUIZ_EDITOR_ADD_PART: "Add {NAME}",
   QUIZ_EDITOR_ANSWER: "Answer {N}",
@@ -18,6 +19,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_COPY_FAILED: "The slides could not be copied.",
   QUIZ_EDITOR_CORRECT: "Correct",
   QUIZ_EDITOR_DELETE: "Delete",
+  QUIZ_EDITOR_DEMO: "Demo of the kinds",
   QUIZ_EDITOR_DIRECTION: "Question",
   QUIZ_EDITOR_DUPLICATE: "Duplicate",
   QUIZ_EDITOR_EDIT_FEEDBACK: "…",
@@ -33,6 +35,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_FAULT_NO_CONDITION: "no answer condition is given.",
   QUIZ_EDITOR_FAULT_NO_CORRECT_ANSWER: "no answer is marked correct.",
   QUIZ_EDITOR_FAULTS: "The quiz cannot be saved until these slides are mended:",
+  QUIZ_EDITOR_HELP: "Help",
   QUIZ_EDITOR_LABELS_LOAD: "Load labels…",
   QUIZ_EDITOR_LABELS_SAVE: "Save labels…",
   QUIZ_EDITOR_LABELS_UNREADABLE: "The label file could not be read.",
@@ -45,6 +48,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_MEDIA_MISSING: "file missing",
   QUIZ_EDITOR_MEDIA_MISSING_LIST: "These files are missing from the quiz: {FILES}",
   QUIZ_EDITOR_MEDIA_NONE: "none",
+  QUIZ_EDITOR_MEDIA_PLAY: "Play",
   QUIZ_EDITOR_MEDIA_REFUSED: "The file could not be used.",
   QUIZ_EDITOR_MEDIA_SOUND: "Sound",
   QUIZ_EDITOR_MEDIA_UNSUPPORTED: "Choose a file of one of these kinds: {EXTENSIONS}.",
@@ -75,6 +79,7 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_TITLE: "Quiz title",
   QUIZ_EDITOR_TYPE_GRADED: "Graded quiz",
   QUIZ_EDITOR_TYPE_SURVEY: "Survey",
+  QUIZ_EDITOR_UPDATE: "Check for updates",
   QUIZ_EDITOR_YES: "Yes",
 };
 
@@ -532,6 +537,26 @@ function inTextField() {
   return !!el && (el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && el.type === "text"));
 }
 
+// Every fault of every slide: its index, the slide's kind and the fault, as the author reads them.
+function quizFaults() {
+  const faults = [];
+  quiz.slides().forEach((slide, index) => {
+    for (const fault of slideFaults(quiz, slide)) faults.push({ index, kind: t(KIND_TEXTS[kindOf(slide)]), fault: t(fault) });
+  });
+  return faults;
+}
+
+// A quiz of one new slide of every kind of the quiz's type, which the window plays.
+function demoQuizXml() {
+  const demo = new QuizDocument(t);
+  demo.reset(quiz.type);
+  demo.title = t("QUIZ_EDITOR_DEMO");
+  for (const [command, template] of Object.entries(SLIDE_TEMPLATES))
+    if (quiz.type === "graded" || !template.graded) demo.insertSlide(demo.makeSlide(command), demo.slides().length);
+  // The window writes this text as it is: real line feeds, no host escapes.
+  return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(demo.doc);
+}
+
 // ---- the dialogs the window's dialog manager opens ----
 
 function xmlText(name, attributes, text = null) {
@@ -762,6 +787,7 @@ function showMedia(slide) {
     row.append(caption, name, dialogButton("QUIZ_EDITOR_MEDIA_CHOOSE", "media-choose", () => chooseMedia(slide, kind)));
     if (id) {
       if (kind === "equation" && asset) row.append(dialogButton("QUIZ_EDITOR_MEDIA_EDIT", "media-edit", () => editEquation(asset)));
+      if (kind === "video" && asset) row.append(dialogButton("QUIZ_EDITOR_MEDIA_PLAY", "media-play", () => send("ShowVideoPreview", 0, asset.getAttribute("src") || "")));
       row.append(dialogButton("QUIZ_EDITOR_REMOVE", "media-remove", () => removeMedia(slide, kind)));
     }
     box.appendChild(row);
@@ -927,17 +953,11 @@ const calls = {
   // 0 blocks the save: no quiz, or slides the player could not play, which the author is told of.
   ValidateQuiz() {
     if (!state.quizOpen) return 0;
-    const lines = [];
-    let first = -1;
-    quiz.slides().forEach((slide, index) => {
-      for (const fault of slideFaults(quiz, slide)) {
-        if (first < 0) first = index;
-        lines.push(t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(index + 1)) + " (" + t(KIND_TEXTS[kindOf(slide)]) + "): " + t(fault));
-      }
-    });
-    if (lines.length === 0) return 1;
-    select(first);
+    const faults = quizFaults();
+    if (faults.length === 0) return 1;
+    select(faults[0].index);
     render();
+    const lines = faults.map((f) => t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(f.index + 1)) + " (" + f.kind + "): " + f.fault);
     send("ShowAlert", "1", t("QUIZ_EDITOR_FAULTS") + "\n" + lines.join("\n"));
     return 0;
   },
@@ -1044,7 +1064,12 @@ const calls = {
   CallSaveQuiz() { send("SaveQuiz"); },
   CallSaveQuizAs() { send("SaveQuizAs"); },
   CallExport() { send("Export"); },
-  CallPublishQuiz() { send("PublishQuiz"); },
+  // Slides that are not ready are listed in the window's warning instead.
+  CallPublishQuiz() {
+    const faults = quizFaults();
+    if (faults.length > 0) send("ShowInvalidQuestionsDialog", faults.map((f) => ({ number: f.index + 1, text: f.kind + ": " + f.fault })));
+    else send("PublishQuiz");
+  },
   CallPreviewQuiz() { send("PreviewQuiz", calls.GetSkinId(), calls.GetSkinModuleId()); },
   CallPreviewQuestion() {
     if (state.current >= 0) send("PreviewQuestion", state.current, calls.GetSkinId(), calls.GetSkinModuleId());
@@ -1208,6 +1233,10 @@ $("labels-save").addEventListener("click", () => send("SaveLabelsData"));
 $("settings").addEventListener("click", showSettingsDialog);
 $("report").addEventListener("click", showReportDialog);
 $("color").addEventListener("click", showColorDialog);
+$("demo").addEventListener("click", () => send("ShowQuizDemo", calls.GetSkinId(), calls.GetSkinModuleId(), demoQuizXml()));
+$("help").addEventListener("click", () => send("Help"));
+$("update").addEventListener("click", () => send("Update"));
+$("about").addEventListener("click", () => send("About"));
 
 render();
 send("OnApplicationLoaded");

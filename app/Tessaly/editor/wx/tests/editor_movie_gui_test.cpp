@@ -1253,6 +1253,48 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res3\" src=\"res3.png\"/>"), std::string::npos) << "the copy's stays";
 }
 
+TEST_F(EditorFormGui, TheBarsRequestsAndTheWarningAboutSlidesThatAreNotReady)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"survey"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addPickOne"}));
+  const std::pair<const char*, const wchar_t*> buttons[] = {
+      {"about", L"About"}, {"help", L"Help"}, {"update", L"Update"}, {"demo", L"ShowQuizDemo"}};
+  for (const auto& [button, request] : buttons) {
+    SCOPED_TRACE(button);
+    const std::size_t before = window_->Sent(request).size();
+    Click(button);
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(request).size() > before; }, 5s));
+  }
+  // The demo: one new slide of every survey kind, as a quiz the schema accepts.
+  const std::string demo = Arguments(*window_, L"ShowQuizDemo").back();
+  const std::string skin = "{4F2A7C3E-9B1D-4E58-A6C0-3D8E5F7B2A91}|default|";
+  ASSERT_EQ(demo.rfind(skin, 0), 0u) << demo.substr(0, 80);
+  const std::string xml = demo.substr(skin.size());
+  EXPECT_EQ(testsupport::QuizSlideElements(xml).size(), 13u) << "the survey kinds and the blank slide";
+  EXPECT_NE(xml.find("type=\"survey\""), std::string::npos);
+  ExpectSchemaValid(xml);
+
+  // A publish with a slide that is not ready lists it in the window's warning instead.
+  window_->SetQuizType(L"graded");
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleResponce"}));
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 0}));
+  const std::size_t publishes = window_->Sent(L"PublishQuiz").size();
+  window_->CallPublishQuiz();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !Arguments(*window_, L"ShowInvalidQuestionsDialog").empty(); }, 5s));
+  EXPECT_EQ(window_->Sent(L"PublishQuiz").size(), publishes);
+  const auto& call = *window_->requests.back();
+  ASSERT_EQ(call.GetFunctionName(), L"ShowInvalidQuestionsDialog");
+  const auto& list = dynamic_cast<const libflashplayer::IArrayType&>(call.GetArgument(0));
+  ASSERT_EQ(list.GetCount(), 1u);
+  const auto& entry = dynamic_cast<const libflashplayer::IObjectType&>(*list.GetAt(0));
+  EXPECT_EQ(entry.Get(L"number")->ToInt(), 2);
+  EXPECT_EQ(entry.Get(L"text")->ToString(), L"Multiple Response: no answer is marked correct.");
+  // Mended, the publish goes to the window.
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}));
+  window_->CallPublishQuiz();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"PublishQuiz").size() > publishes; }, 5s));
+}
+
 // ---- the dialogs of the dialog manager, through the installed dialog shell ----
 
 class EditorDialogsGui : public EditorFormGui {
