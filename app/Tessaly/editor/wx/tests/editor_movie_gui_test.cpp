@@ -1251,6 +1251,22 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   EXPECT_EQ(question.find("imageId"), std::string::npos) << question;
   EXPECT_EQ(Narrow(window_->GetQuizXml()).find("id=\"res1\""), std::string::npos);
   EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res3\" src=\"res3.png\"/>"), std::string::npos) << "the copy's stays";
+
+  // An equation comes from the window's equation editor as a picture, and is edited by its name.
+  choose("equation");
+  EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|equation");
+  window_->FileSelected(picture.wstring());
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return row("equation", ".media-name") == "res4.png"; }, 5s));
+  EXPECT_EQ(Arguments(*window_, L"CopyEquationToTempFolder").back(), picture.string() + "|res4.png");
+  Page("document.querySelector('#media .media-row[data-media=\"equation\"] button.media-edit').click();");
+  const std::string edit = Arguments(*window_, L"OnEditEquation").back();
+  ASSERT_EQ(edit.substr(edit.find('|')), "|res4") << edit;
+  const std::wstring token = Wide(edit.substr(0, edit.find('|')));
+  window_->SetQuizChanged(false);
+  window_->EquationEdited(L"another", L"res4.png");
+  EXPECT_FALSE(window_->QuizChanged()) << "not the edit the page asked for";
+  window_->EquationEdited(token, L"res4.png");
+  EXPECT_TRUE(window_->QuizChanged());
 }
 
 TEST_F(EditorFormGui, TheBarsRequestsAndTheWarningAboutSlidesThatAreNotReady)
