@@ -76,20 +76,32 @@ velloc::Bytes Compile(const ScratchFolder& folder, const std::string& name, cons
 
 std::string Text(const velloc::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The export elements for every sprite of an objects element.
+std::string ExportsOf(const std::string& objects)
+{
+  std::string exports;
+  for (std::size_t at = objects.find("<sprite id=\""); at != std::string::npos; at = objects.find("<sprite id=\"", at + 1)) {
+    const std::size_t from = at + 12;
+    exports += "<export objectId=\"" + objects.substr(from, objects.find('"', from) - from) + "\"/>";
+  }
+  return exports;
+}
+
 const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=\"540\" compressed=\"1\" saveObjectsFirst=\"0\" "
                            "bgColor=\"#ffffff\" useNetwork=\"0\" SWFVersion=\"8\">";
 
 // The quiz's resource movie (its code from the program's generator) inside the wrapper a
 // publish builds: the core and resource movies shown, the skin module exported, and the
 // start code calling the quiz code with the core.
-fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml)
+fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml, const std::string& objects = "")
 {
   libLumbrel::CQuizResourceSourceCodeGenerator generator;
   const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
   folder.write("reportTemplate1.as", kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(L"")));
   folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
   folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
-                                        std::string(kMovie) + "<layers><layer><frame index=\"0\"><actions>"
+                                        std::string(kMovie) + objects + "<layers><layer><frame index=\"0\">" +
+                                        ExportsOf(objects) + "<actions>"
                                         "<actionScript id=\"report\" src=\"reportTemplate1.as\"/>"
                                         "<actionScript id=\"code\" src=\"quizcode.as\"/></actions></frame></layer></layers></movie>")));
   fs::copy_file(PLAYER_TEST_CORE, folder.path() / "core.swf");
@@ -108,6 +120,15 @@ fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml)
       "<show id=\"core1\" objectId=\"core\"/><show id=\"res1\" objectId=\"res\"/><actions>"
       "<actionScript id=\"init\" src=\"init.as\"/><actionStop/></actions></frame></layer></layers></movie>");
   return folder.write("published.swf", Text(wrapper));
+}
+
+// Start, then each step: "name" clicks a control, "name+dx,dy" a point that far into it,
+// "name=text" clicks a field and types the text into it.
+std::vector<std::string> Steps(const std::vector<std::string>& names)
+{
+  std::vector<std::string> steps{"--press", "start"};
+  for (const std::string& name : names) steps.insert(steps.end(), {name.find('=') != std::string::npos ? "--type" : "--press", name});
+  return steps;
 }
 
 Json Play(const fs::path& movie, const std::vector<std::string>& steps, const std::string& until)
@@ -170,23 +191,27 @@ struct LearnerCase {
   const char* text;                // the result slide's text
 };
 
+// The learner's steps played to the result slide: every step done, no script error, and the
+// traced score and the result slide's text as expected.
+void ExpectLearnerResult(const fs::path& movie, const LearnerCase& learner)
+{
+  const std::vector<std::string> steps = Steps(learner.steps);
+  const Json played = Play(movie, steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played.dump();
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{learner.score, std::string("result text ") + learner.text}))
+      << played["traces"].dump();
+}
+
 class PlayerLearner : public testing::TestWithParam<LearnerCase> {};
 
 TEST_P(PlayerLearner, ScoresTheAnswersAsTheQuizSettingsSay)
 {
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
   ScratchFolder folder;
-  // Keys sent through the browser do not reach the web player's text fields, so the learner
-  // runs leave the type-in slide out.
-  const fs::path movie = BuildQuizMovie(folder, QuizXml(false, false));
-  std::vector<std::string> steps{"--press", "start"};
-  for (const std::string& s : GetParam().steps) steps.insert(steps.end(), {"--press", s});
-  const Json played = Play(movie, steps, "result text");
-  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
-  ExpectNoScriptErrors(played);
-  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played.dump();
-  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{GetParam().score, std::string("result text ") + GetParam().text}))
-      << played["traces"].dump();
+  // The type-in slide has learner runs of its own with the other typed kinds.
+  ExpectLearnerResult(BuildQuizMovie(folder, QuizXml(false, false)), GetParam());
 }
 
 // Steps are the names of the controls clicked in turn.
@@ -242,5 +267,74 @@ TEST(PlayerInRuffle, ACorrectAnswerBranchesToTheSlideItNames)
     EXPECT_EQ(slides.back(), c.after);
   }
 }
+
+// The kinds answered by typing, placing and pointing: 80 points, 50 percent to pass.
+const char* const kTypedQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Typed &amp; placed\" type=\"graded\">"
+    "<settings><quiz><passingScore value=\"50\" unit=\"percent\"/></quiz></settings>"
+    "<assets><image id=\"img1\" src=\"image_1\" width=\"400\" height=\"200\"/></assets><questions>"
+    "<fillInTheBlankQuestion id=\"typein\" points=\"10\"><direction>Type the capital of Italy.</direction>"
+    "<answers><answer>Rome</answer><answer>Roma</answer></answers></fillInTheBlankQuestion>"
+    "<numericQuestion id=\"num\" points=\"10\"><direction>A number from 10 to 15, or 20.</direction><answers>"
+    "<between leftHandOperand=\"10\" rightHandOperand=\"15\"/><equal value=\"20\"/></answers></numericQuestion>"
+    "<fillInTheBlankQuestionEx id=\"blanks\" points=\"20\"><direction>Complete the sentence.</direction><details>"
+    "<text value=\"The\"/><blank><answer>Danube</answer></blank><text value=\"flows through\"/>"
+    "<blank><answer>Vienna</answer><answer>Wien</answer></blank><text value=\".\"/></details></fillInTheBlankQuestionEx>"
+    "<wordBankQuestion id=\"bank\" points=\"20\"><direction>Put the words in place.</direction><details>"
+    "<wbStaticText value=\"Water boils at\"/><wbWord value=\"100\"/><wbStaticText value=\"degrees and freezes at\"/>"
+    "<wbWord value=\"0\"/><wbStaticText value=\".\"/></details><extraWords><word>50</word></extraWords></wordBankQuestion>"
+    "<hotspotQuestion id=\"hot\" points=\"20\"><direction>Mark the two lakes.</direction>"
+    "<hotAreas imageId=\"img1\" imageWidth=\"200\"><rectangle x=\"10\" y=\"10\" width=\"60\" height=\"40\"/>"
+    "<oval x=\"100\" y=\"20\" width=\"80\" height=\"60\"/></hotAreas></hotspotQuestion>"
+    "</questions></quiz>";
+
+// The picture the hot areas lie on: 400 by 200, shown 200 wide.
+const char* const kPicture =
+    "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/></styles><objects>"
+    "<rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"400\" height=\"200\"/>"
+    "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+    "</frame></layer></layers></sprite></objects>";
+
+class TypedLearner : public testing::TestWithParam<LearnerCase> {};
+
+TEST_P(TypedLearner, ScoresTypedPlacedAndPointedAnswers)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  ExpectLearnerResult(BuildQuizMovie(folder, kTypedQuiz, kPicture), GetParam());
+}
+
+// The bank holds "100", "0" (the places' words) and "50", reported as word1 to word3 wherever
+// they are shown. The hot areas: a rectangle at 10,10 60 by 40 and an oval at 100,20 80 by 60.
+const LearnerCase kTypedLearners[] = {
+    {"AllCorrect",
+     {"answer= rome ", "submit", "next", "answer=12,5", "submit", "next", "blank1=danube", "blank2=Wien", "submit", "next",
+      "word1", "slot1", "word2", "slot2", "submit", "next", "picture+30,30", "picture+140,50", "submit", "next"},
+     "result 80 80 100 passed",
+     "Score: 80 of 80 points | Percentage: 100% | Passing score: 50% | You passed."},
+    // The oval's box but not the oval: a corner.
+    {"AllWrong",
+     {"answer=Milan", "submit", "next", "answer=16", "submit", "next", "blank1=Rhine", "blank2=Paris", "submit", "next",
+      "word2", "slot1", "word1", "slot2", "submit", "next", "picture+103,23", "submit", "next"},
+     "result 0 80 0 failed",
+     "Score: 0 of 80 points | Percentage: 0% | Passing score: 50% | You did not pass."},
+    // The numeric answer meets its second condition; one blank, one word and one lake of two
+    // right: 10 + 10 + 10 + 10 + 10 of 80, the percentage rounded down.
+    {"PartialCredit",
+     {"answer=Roma", "submit", "next", "answer=20", "submit", "next", "blank1=Danube", "blank2=Budapest", "submit", "next",
+      "word1", "slot1", "word3", "slot2", "submit", "next", "picture+40,20", "submit", "next"},
+     "result 50 80 62 passed",
+     "Score: 50 of 80 points | Percentage: 62% | Passing score: 50% | You passed."},
+    // A word picked and put back, a mark taken away again before the right ones.
+    {"ChangedMinds",
+     {"next", "next", "next", "word3", "slot1", "slot1", "word1", "slot1", "word2", "slot2", "submit", "next",
+      "picture+190,95", "picture+190,95", "picture+30,30", "picture+140,50", "submit", "next"},
+     "result 40 80 50 passed",
+     "Score: 40 of 80 points | Percentage: 50% | Passing score: 50% | You passed."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Typed, TypedLearner, testing::ValuesIn(kTypedLearners),
+                         [](const testing::TestParamInfo<LearnerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
