@@ -204,6 +204,8 @@ void ExpectLearnerResult(const fs::path& movie, const LearnerCase& learner)
       << played["traces"].dump();
 }
 
+void PrintTo(const LearnerCase& c, std::ostream* os) { *os << c.name; }
+
 class PlayerLearner : public testing::TestWithParam<LearnerCase> {};
 
 TEST_P(PlayerLearner, ScoresTheAnswersAsTheQuizSettingsSay)
@@ -336,5 +338,221 @@ const LearnerCase kTypedLearners[] = {
 
 INSTANTIATE_TEST_SUITE_P(Typed, TypedLearner, testing::ValuesIn(kTypedLearners),
                          [](const testing::TestParamInfo<LearnerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The player's grading of one question and response, played in the web player: the question
+// read by the player's own quiz reader, the response as the slide's inputs hold it.
+struct GradingCase {
+  const char* name;
+  std::string question;  // XML, attributes in single quotes
+  const char* response;  // an ActionScript value
+  const char* grade;     // result and points
+};
+
+std::string Numeric(const std::string& conditions)
+{
+  return "<numericQuestion points='10'><direction>A number</direction><answers>" + conditions + "</answers></numericQuestion>";
+}
+
+std::string Blanks(const std::string& attributes = "")
+{
+  return "<fillInTheBlankQuestionEx points='20'" + attributes + "><direction>Fill in</direction><details><text value='The'/>"
+         "<blank><answer>Danube</answer></blank><text value='flows through'/><blank><answer>Vienna</answer>"
+         "<answer>Wien</answer></blank></details></fillInTheBlankQuestionEx>";
+}
+
+const std::string kWordBank = "<wordBankQuestion points='20'><direction>Place</direction><details>"
+                              "<wbStaticText value='Water boils at'/><wbWord value='100'/><wbStaticText value='and freezes at'/>"
+                              "<wbWord value='0'/></details><extraWords><word>50</word></extraWords></wordBankQuestion>";
+
+// A rectangle, an oval and a triangle drawn free-form.
+const std::string kHotspot = "<hotspotQuestion points='30'><direction>Mark</direction><hotAreas imageId='img' imageWidth='300'>"
+                             "<rectangle x='10' y='10' width='60' height='40'/><oval x='100' y='20' width='80' height='60'/>"
+                             "<freeform x='200' y='0' width='60' height='60' points='200,0 260,0 230,60'/></hotAreas>"
+                             "</hotspotQuestion>";
+
+const std::string kTypeIn = "<fillInTheBlankQuestion points='10'><direction>Capital of Italy</direction><answers>"
+                            "<answer>Rome</answer><answer>Roma</answer></answers></fillInTheBlankQuestion>";
+
+const GradingCase kGradingCases[] = {
+    {"betweenComma", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'12,5'", "correct 10"},
+    {"betweenEdge", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'15'", "correct 10"},
+    {"betweenBlanksAround", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "' 11 '", "correct 10"},
+    {"betweenBelow", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'9.99'", "incorrect 0"},
+    {"betweenReversed", Numeric("<between leftHandOperand='15' rightHandOperand='10'/>"), "'12'", "correct 10"},
+    {"notANumber", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'twelve'", "incorrect 0"},
+    {"nothingTyped", Numeric("<between leftHandOperand='0' rightHandOperand='15'/>"), "''", "incorrect 0"},
+    {"hexadecimal", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'0x0C'", "incorrect 0"},
+    {"greaterThanEqual", Numeric("<greaterThan value='3'/>"), "'3'", "incorrect 0"},
+    {"greaterThanAbove", Numeric("<greaterThan value='3'/>"), "'3.5'", "correct 10"},
+    {"greaterThanOrEqualEqual", Numeric("<greaterThanOrEqual value='3'/>"), "'3'", "correct 10"},
+    {"lessThanEqual", Numeric("<lessThan value='-2'/>"), "'-2'", "incorrect 0"},
+    {"lessThanBelow", Numeric("<lessThan value='-2'/>"), "'-2.5'", "correct 10"},
+    {"lessThanOrEqualEqual", Numeric("<lessThanOrEqual value='0'/>"), "'0'", "correct 10"},
+    {"lessThanOrEqualAbove", Numeric("<lessThanOrEqual value='0'/>"), "'0.001'", "incorrect 0"},
+    {"notEqualSame", Numeric("<notEqual value='7'/>"), "'7'", "incorrect 0"},
+    {"notEqualOther", Numeric("<notEqual value='7'/>"), "'8'", "correct 10"},
+    {"equalExponent", Numeric("<equal value='1000'/>"), "'1e3'", "correct 10"},
+    {"equalWithSpace", Numeric("<equal value='1000'/>"), "'1 000'", "incorrect 0"},
+    {"secondCondition", Numeric("<lessThan value='0'/><equal value='20'/>"), "'20'", "correct 10"},
+    {"blanksBoth", Blanks(), "['danube', ' WIEN ']", "correct 20"},
+    {"blanksOne", Blanks(), "['danube', '']", "partial 10"},
+    {"blanksNone", Blanks(), "[]", "incorrect 0"},
+    {"blanksOneCorrectOnly", Blanks(" acceptCorrectAnswersOnly='true'"), "['danube', '']", "incorrect 0"},
+    {"wordsInPlace", kWordBank, "[0, 1]", "correct 20"},
+    {"wordsSwapped", kWordBank, "[1, 0]", "incorrect 0"},
+    {"wordsExtraOne", kWordBank, "[0, 2]", "partial 10"},
+    {"wordsOnePlaced", kWordBank, "[undefined, 1]", "partial 10"},
+    {"hotAll", kHotspot, "[{x: 30, y: 30}, {x: 140, y: 50}, {x: 230, y: 20}]", "correct 30"},
+    {"hotRectangle", kHotspot, "[{x: 30, y: 30}]", "partial 10"},
+    {"hotTwo", kHotspot, "[{x: 30, y: 30}, {x: 140, y: 50}]", "partial 20"},
+    {"hotOvalCornerIsStray", kHotspot, "[{x: 30, y: 30}, {x: 102, y: 22}]", "incorrect 0"},
+    {"hotInsideTriangle", kHotspot, "[{x: 230, y: 10}]", "partial 10"},
+    {"hotBesideTriangle", kHotspot, "[{x: 205, y: 55}]", "incorrect 0"},
+    {"hotNoMark", kHotspot, "[]", "incorrect 0"},
+    {"typeInCase", kTypeIn, "' rOME '", "correct 10"},
+    {"typeInShort", kTypeIn, "'Rom'", "incorrect 0"},
+};
+
+TEST(PlayerGrading, GradesEachKindAsTheQuestionSays)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  fs::copy(PLAYER_CLASSES, folder.path() / "classes", fs::copy_options::recursive);
+  std::string script = "import tessaly.player.QuizData;\nimport tessaly.player.Grading;\n"
+                       "function probe(name, question, response) {\n"
+                       "\tvar xml = new XML();\n\txml.ignoreWhite = true;\n"
+                       "\txml.parseXML(\"<quiz><questions>\" + question + \"</questions></quiz>\");\n"
+                       "\tvar g = Grading.grade(new QuizData(xml).slides[0], response);\n"
+                       "\ttrace(\"case \" + name + \" \" + g.result + \" \" + g.points);\n}\n";
+  std::vector<std::string> expected;
+  for (const GradingCase& c : kGradingCases) {
+    script += std::string("probe(\"") + c.name + "\", \"" + c.question + "\", " + c.response + ");\n";
+    expected.push_back(std::string("case ") + c.name + " " + c.grade);
+  }
+  script += "trace(\"cases done\");\n";
+  folder.write("probe.as", script);
+  const velloc::Bytes movie = Compile(folder, "probe.xml",
+                                      std::string(kMovie).replace(std::string(kMovie).find('>'), 1, " classPath=\"classes\">") +
+                                          "<layers><layer><frame index=\"0\"><actions><actionScript id=\"probe\" src=\"probe.as\"/>"
+                                          "<actionStop/></actions></frame></layer></layers></movie>");
+  const Json played = Play(folder.write("probe.swf", Text(movie)), {}, "cases done");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(Lines(played, "case "), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// True/false slides of 10 points each, true being right, under the quiz settings given.
+std::string SettingsQuiz(const std::string& settings, int slides)
+{
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                    "title=\"Settings\" type=\"graded\"><settings><quiz><passingScore value=\"60\" unit=\"percent\"/>" +
+                    settings + "</quiz></settings><questions>";
+  for (int i = 1; i <= slides; ++i)
+    xml += "<trueFalseQuestion id=\"t" + std::to_string(i) + "\" points=\"10\"><direction>Statement " + std::to_string(i) +
+           "</direction><answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers>"
+           "</trueFalseQuestion>";
+  return xml + "</questions></quiz>";
+}
+
+struct NavigationCase {
+  const char* name;
+  std::string settings;
+  int slides;
+  std::vector<std::string> steps;      // after Start
+  std::vector<std::string> expected;   // progress, refusal, time and result lines, repeats left out
+  const char* neverTraced;             // what the settings leave out: "at submit " (the control), "clock " or ""
+};
+
+// The learner's view of a run: what the learner is told, each line once in a row.
+std::vector<std::string> Told(const Json& played)
+{
+  std::vector<std::string> told;
+  for (const Json& line : played["traces"]) {
+    const std::string text = line.get<std::string>();
+    for (const char* prefix : {"progress ", "blank ", "time up", "result"})
+      if (text.rfind(prefix, 0) == 0 && (told.empty() || told.back() != text)) told.push_back(text);
+  }
+  return told;
+}
+
+void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerNavigation : public testing::TestWithParam<NavigationCase> {};
+
+TEST_P(PlayerNavigation, FollowsTheQuizSettings)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const NavigationCase& c = GetParam();
+  const std::vector<std::string> steps = Steps(c.steps);
+  const Json played = Play(BuildQuizMovie(folder, SettingsQuiz(c.settings, c.slides)), steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played.dump();
+  EXPECT_EQ(Told(played), c.expected) << played["traces"].dump();
+  if (*c.neverTraced) {
+    EXPECT_TRUE(Lines(played, c.neverTraced).empty()) << played["traces"].dump();
+  }
+}
+
+const NavigationCase kNavigation[] = {
+    // No Submit: the answers are graded when the quiz ends.
+    {"SubmitAllAtOnce", "<submitType>allAtOnce</submitType>", 2, {"choice1", "next", "choice2", "next"},
+     {"progress Question 1 of 2", "progress Question 2 of 2", "result 10 20 50 failed",
+      "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     "at submit "},
+    // Neither Next nor Submit goes on without an answer.
+    {"BlankAnswersRefused", "<allowBlankAnswers>false</allowBlankAnswers>", 2,
+     {"next", "submit", "choice1", "submit", "next", "choice1", "submit", "next"},
+     {"progress Question 1 of 2", "blank 1 Please answer the question.", "progress Question 1 of 2",
+      "blank 1 Please answer the question.", "progress Question 1 of 2", "progress Question 2 of 2", "result 20 20 100 passed",
+      "result text Score: 20 of 20 points | Percentage: 100% | Passing score: 60% | You passed."},
+     ""},
+    // Blank answers allowed all at once: what is left blank earns nothing.
+    {"BlankAnswersAllAtOnce", "<submitType>allAtOnce</submitType><allowBlankAnswers>true</allowBlankAnswers>", 2,
+     {"next", "choice1", "next"},
+     {"progress Question 1 of 2", "progress Question 2 of 2", "result 10 20 50 failed",
+      "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     "at submit "},
+    // Two of the three slides, in random order.
+    {"SomeQuestionsAtRandom",
+     "<showAllQuestions>false</showAllQuestions><maxQuestionsCount>2</maxQuestionsCount><randomizeQuestions>true"
+     "</randomizeQuestions>",
+     3, {"choice1", "submit", "next", "next"},
+     {"progress Question 1 of 2", "progress Question 2 of 2", "result 10 20 50 failed",
+      "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     ""},
+    // Three seconds: one answer given, then the time runs out and the result says so.
+    {"TimeLimit", "<timeLimit enabled=\"true\" value=\"3\"/>", 2, {"choice1", "submit"},
+     {"progress Question 1 of 2", "time up", "result 10 20 50 failed",
+      "result text Time is up. | Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     ""},
+    // A limit that is off is no limit.
+    {"TimeLimitOff", "<timeLimit enabled=\"false\" value=\"1\"/>", 1, {"choice1", "submit", "next"},
+     {"progress Question 1 of 1", "result 10 10 100 passed",
+      "result text Score: 10 of 10 points | Percentage: 100% | Passing score: 60% | You passed."},
+     "clock "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, PlayerNavigation, testing::ValuesIn(kNavigation),
+                         [](const testing::TestParamInfo<NavigationCase>& info) { return std::string(info.param.name); });
+
+TEST(PlayerInRuffle, TheClockShowsTheTimeLeft)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const Json played = Play(BuildQuizMovie(folder, SettingsQuiz("<timeLimit enabled=\"true\" value=\"125\"/>", 1)),
+                           {"--press", "start"}, "clock");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(Lines(played, "clock "), std::vector<std::string>{"clock Time left 2:05"});
+}
 
 }  // namespace

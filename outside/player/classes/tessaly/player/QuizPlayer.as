@@ -117,6 +117,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		newPage();
 		addText("progress", "Question " + (index + 1) + " of " + data.slides.length, width - MARGIN - 200, 16, 200, 24, 14,
 				0xffffff, "right");
+		note("progress " + page.progress.text);
 		var question:TextField = addText("question", slide.html, MARGIN, HEADER + 16, width - 2 * MARGIN, 80, 18);
 		var y:Number = HEADER + 16 + Math.max(40, question.textHeight + 16);
 		y = addMedia(slide, y, index != shownMedia);
@@ -152,8 +153,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		if (!canSubmit(slide)) return;
 		readTyped(slide);
 		if (!data.allowBlankAnswers && isBlank(slide, responses[current])) {
-			page.feedback.htmlText = "Please answer the question.";
-			note("blank " + (current + 1));
+			refuseBlank();
 			return;
 		}
 		tries[current] = (tries[current] == undefined ? 0 : tries[current]) + 1;
@@ -195,6 +195,13 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		return -1;
 	}
 
+	// The slide again, saying what is missing.
+	function refuseBlank():Void {
+		showSlide(current);
+		page.feedback.htmlText = "Please answer the question.";
+		note("blank " + (current + 1) + " " + page.feedback.text);
+	}
+
 	// Whether the learner has given no answer yet.
 	static function isBlank(slide:Object, response):Boolean {
 		if (response == undefined) return true;
@@ -214,8 +221,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		if (slide.graded && !data.allowBlankAnswers) {
 			var unanswered:Boolean = data.submitAllAtOnce ? isBlank(slide, responses[current]) : grades[current] == undefined;
 			if (unanswered) {
-				page.feedback.htmlText = "Please answer the question.";
-				note("blank " + (current + 1));
+				refuseBlank();
 				return;
 			}
 		}
@@ -302,7 +308,10 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		header._width = width;
 		header._height = HEADER;
 		addText("quizTitle", QuizData.escapeHtml(data.title), MARGIN, 14, width - 2 * MARGIN - 340, 30, 18, 0xffffff);
-		if (clock != undefined) addText("clock", clockText(secondsLeft()), width - MARGIN - 330, 16, 120, 24, 14, 0xffffff);
+		if (clock != undefined) {
+			addText("clock", clockText(secondsLeft()), width - MARGIN - 330, 16, 120, 24, 14, 0xffffff);
+			note("clock " + page.clock.text);
+		}
 	}
 
 }
