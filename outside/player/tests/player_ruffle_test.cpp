@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -553,6 +554,59 @@ TEST(PlayerInRuffle, TheClockShowsTheTimeLeft)
                            {"--press", "start"}, "clock");
   ASSERT_TRUE(played.value("loaded", false)) << played.dump();
   EXPECT_EQ(Lines(played, "clock "), std::vector<std::string>{"clock Time left 2:05"});
+}
+
+}  // namespace
+
+namespace {
+
+// Slides of six answers each; the first three ask for them shuffled.
+std::string ShuffledQuiz()
+{
+  const int correct[] = {4, 0, 5, 1};
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                    "title=\"Shuffled\" type=\"graded\"><questions>";
+  for (int i = 0; i < 4; ++i) {
+    xml += "<multipleChoiceQuestion id=\"m" + std::to_string(i) + "\" points=\"10\"><direction>Pick " +
+           std::to_string(correct[i] + 1) + "</direction><answers correctAnswerIndex=\"" + std::to_string(correct[i]) + "\"" +
+           (i < 3 ? " shuffle=\"true\"" : "") + ">";
+    for (int a = 1; a <= 6; ++a) xml += "<answer>Answer " + std::to_string(a) + "</answer>";
+    xml += "</answers></multipleChoiceQuestion>";
+  }
+  return xml + "</questions></quiz>";
+}
+
+TEST(PlayerInRuffle, ShuffledAnswersAreShownInAnotherOrderAndGradedByContent)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  // Each answer is clicked where it is shown, found by its own number.
+  const std::vector<std::string> steps = Steps({"answer5", "submit", "next", "answer1", "submit", "next", "answer6", "submit",
+                                                "next", "answer2", "submit", "next"});
+  const Json played = Play(BuildQuizMovie(folder, ShuffledQuiz()), steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{"result 40 40 100 passed",
+                                                               "result text Score: 40 of 40 points | Percentage: 100% | "
+                                                               "Passing score: 80% | You passed."}))
+      << played["traces"].dump();
+
+  // The orders as shown: each a permutation; the unshuffled slide keeps its own.
+  const std::vector<std::string> orders = Lines(played, "order ");
+  ASSERT_EQ(orders.size(), 4u) << played["traces"].dump();
+  int moved = 0;
+  for (std::size_t slide = 0; slide < orders.size(); ++slide) {
+    const std::string list = orders[slide].substr(orders[slide].rfind(' ') + 1);
+    std::vector<int> order;
+    for (std::size_t at = 0; at < list.size(); at = list.find(',', at) == std::string::npos ? list.size() : list.find(',', at) + 1)
+      order.push_back(std::stoi(list.substr(at)));
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5})) << orders[slide];
+    if (slide == 3) EXPECT_EQ(order, sorted) << orders[slide];
+    else if (order != sorted) ++moved;
+  }
+  // All three shuffles giving the order as written happens once in 720^3 runs.
+  EXPECT_GT(moved, 0) << played["traces"].dump();
 }
 
 }  // namespace
