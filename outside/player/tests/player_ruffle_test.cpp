@@ -18,6 +18,7 @@
 #include <xerces_platform/initializer.h>
 
 #include "movie_compiler.h"
+#include "testsupport/quiz_archive_builder.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_folder.h"
 
@@ -77,13 +78,15 @@ velloc::Bytes Compile(const ScratchFolder& folder, const std::string& name, cons
 
 std::string Text(const velloc::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// The export elements for every sprite of an objects element.
+// The export elements for every sprite and sound of an objects element, by their ids.
 std::string ExportsOf(const std::string& objects)
 {
   std::string exports;
-  for (std::size_t at = objects.find("<sprite id=\""); at != std::string::npos; at = objects.find("<sprite id=\"", at + 1)) {
-    const std::size_t from = at + 12;
-    exports += "<export objectId=\"" + objects.substr(from, objects.find('"', from) - from) + "\"/>";
+  for (const std::string element : {"<sprite id=\"", "<sound id=\""}) {
+    for (std::size_t at = objects.find(element); at != std::string::npos; at = objects.find(element, at + 1)) {
+      const std::size_t from = at + element.size();
+      exports += "<export objectId=\"" + objects.substr(from, objects.find('"', from) - from) + "\"/>";
+    }
   }
   return exports;
 }
@@ -607,6 +610,66 @@ TEST(PlayerInRuffle, ShuffledAnswersAreShownInAnotherOrderAndGradedByContent)
   }
   // All three shuffles giving the order as written happens once in 720^3 runs.
   EXPECT_GT(moved, 0) << played["traces"].dump();
+}
+
+}  // namespace
+
+namespace {
+
+// Slide 1: a picture (400 by 200, blue) and a sound; slide 2: a clip; slide 3: a clip and a
+// sound the quiz does not hold.
+const char* const kMediaQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Media\" type=\"graded\"><assets>"
+    "<image id=\"img1\" src=\"image_1\" width=\"400\" height=\"200\"/><sound id=\"snd1\" src=\"sound_1\"/>"
+    "<flash id=\"swf1\" src=\"clip_1\" width=\"100\" height=\"50\"/></assets><questions>"
+    "<trueFalseQuestion id=\"a\" imageId=\"img1\" soundId=\"snd1\"><direction>Is the lake blue?</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "<trueFalseQuestion id=\"b\" flashId=\"swf1\"><direction>Is the box red?</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "<trueFalseQuestion id=\"c\" videoId=\"vid9\" soundId=\"snd9\"><direction>What was said?</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "</questions></quiz>";
+
+std::string MediaObjects()
+{
+  return "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/><solidFillStyle id=\"boxFill\" color=\"#d02020\"/></styles>"
+         "<objects><rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"400\" height=\"200\"/>"
+         "<rectangle id=\"boxShape\" fillStyle=\"boxFill\" x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>"
+         "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+         "</frame></layer></layers></sprite>"
+         "<sprite id=\"clip_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"boxShow\" objectId=\"boxShape\"/>"
+         "</frame></layer></layers></sprite>"
+         "<sound id=\"sound_1\" src=\"tone.wav\" keepOriginalQuality=\"1\"/></objects>";
+}
+
+TEST(PlayerInRuffle, PicturesSoundsAndClipsComeFromTheQuizExports)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  folder.write("tone.wav", testsupport::MakeWavSound(0.5));
+  const fs::path movie = BuildQuizMovie(folder, kMediaQuiz, MediaObjects());
+
+  // The picture fits 160 pixels high below the question: 320 by 160 from 20,112.
+  const Json first = Play(movie, {"--press", "start", "--point", "180,190", "--point", "400,190"}, "slide 1");
+  ASSERT_TRUE(first.value("loaded", false)) << first.dump();
+  ExpectNoScriptErrors(first);
+  EXPECT_EQ(Lines(first, "media "), std::vector<std::string>{"media img1 320 160"}) << first["traces"].dump();
+  ASSERT_EQ(first["colours"].size(), 2u);
+  EXPECT_EQ(first["colours"][0], Json::array({0x3a, 0x7b, 0xd5})) << "the picture";
+  EXPECT_NE(first["colours"][1], Json::array({0x3a, 0x7b, 0xd5})) << "beside the picture";
+  const std::vector<std::string> sounds = Lines(first, "sound ");
+  ASSERT_EQ(sounds.size(), 1u) << first["traces"].dump();
+  EXPECT_EQ(sounds[0].rfind("sound snd1 ", 0), 0u);
+  EXPECT_NEAR(std::stod(sounds[0].substr(11)), 500, 20) << "milliseconds of the tone";
+
+  // Every slide reached; what the quiz does not hold is named on its slide.
+  const Json walk = Play(movie, {"--press", "start", "--press", "next", "--press", "next", "--press", "next"}, "result text");
+  ASSERT_TRUE(walk.value("loaded", false)) << walk.dump();
+  ExpectNoScriptErrors(walk);
+  EXPECT_EQ(Lines(walk, "media "), (std::vector<std::string>{"media img1 320 160", "media swf1 100 50"})) << walk["traces"].dump();
+  EXPECT_EQ(Lines(walk, "missing "), std::vector<std::string>{"missing The clip vid9, The sound snd9"}) << walk["traces"].dump();
+  EXPECT_EQ(Lines(walk, "slide ").size(), 4u) << walk["traces"].dump();
 }
 
 }  // namespace
