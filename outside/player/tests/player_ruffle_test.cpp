@@ -78,11 +78,11 @@ velloc::Bytes Compile(const ScratchFolder& folder, const std::string& name, cons
 
 std::string Text(const velloc::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// The export elements for every sprite and sound of an objects element, by their ids.
+// The export elements for every sprite, sound and font of an objects element, by their ids.
 std::string ExportsOf(const std::string& objects)
 {
   std::string exports;
-  for (const std::string element : {"<sprite id=\"", "<sound id=\""}) {
+  for (const std::string element : {"<sprite id=\"", "<sound id=\"", "<font id=\""}) {
     for (std::size_t at = objects.find(element); at != std::string::npos; at = objects.find(element, at + 1)) {
       const std::size_t from = at + element.size();
       exports += "<export objectId=\"" + objects.substr(from, objects.find('"', from) - from) + "\"/>";
@@ -670,6 +670,49 @@ TEST(PlayerInRuffle, PicturesSoundsAndClipsComeFromTheQuizExports)
   EXPECT_EQ(Lines(walk, "media "), (std::vector<std::string>{"media img1 320 160", "media swf1 100 50"})) << walk["traces"].dump();
   EXPECT_EQ(Lines(walk, "missing "), std::vector<std::string>{"missing The clip vid9, The sound snd9"}) << walk["traces"].dump();
   EXPECT_EQ(Lines(walk, "slide ").size(), 4u) << walk["traces"].dump();
+}
+
+}  // namespace
+
+namespace {
+
+// The start slide's title "Capitals" in the quiz's own font, embedded with "Cp" only: those
+// letters are drawn, the rest has no glyph and stays blank. Without the font the player's
+// sans font draws the whole title.
+TEST(PlayerInRuffle, TheTitleIsDrawnInTheQuizFont)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string quiz = SettingsQuiz("", 1);
+  const std::string title = "title=\"Settings\"";
+  struct Case {
+    const char* name;
+    bool embedded;
+  };
+  Json ink[2];
+  for (const Case c : {Case{"device", false}, Case{"embedded", true}}) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::string xml = quiz;
+    xml.replace(xml.find(title), title.size(), "title=\"Capitals\"");
+    std::string objects;
+    if (c.embedded) {
+      xml.replace(xml.find("</quiz></settings>"), 18,
+                  "<texts><quizText fontId=\"f1\" type=\"quizTitle\"/></texts></quiz></settings><assets>"
+                  "<font id=\"f1\" name=\"fnt__1_0\" bold=\"false\" italic=\"false\" family=\"DejaVu Serif\"/></assets>");
+      objects = "<objects><font id=\"fnt__1_0\" src=\"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf\" chars=\"Cp\" "
+                "name=\"fnt__1_0\"/></objects>";
+    }
+    // The title's first letters, and the place of the rest.
+    const Json played = Play(BuildQuizMovie(folder, xml, objects), {"--ink", "20,96,45,40", "--ink", "75,96,120,40"},
+                             "slide start");
+    ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+    ExpectNoScriptErrors(played);
+    ink[c.embedded ? 1 : 0] = played["ink"];
+  }
+  EXPECT_GT(ink[0][0].get<int>(), 20) << ink[0];
+  EXPECT_GT(ink[0][1].get<int>(), 20) << ink[0];
+  EXPECT_GT(ink[1][0].get<int>(), 20) << ink[1];
+  EXPECT_EQ(ink[1][1].get<int>(), 0) << ink[1];
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ class tessaly.player.QuizData {
 	var timeLimit:Number;       // seconds, 0 for none
 	var submitAllAtOnce:Boolean;
 	var allowBlankAnswers:Boolean;
+	var fonts:Object;           // by text kind (quizTitle, questionDirection, answerText): the embedded font's name
 
 	function QuizData(xml:XML) {
 		title = "";
@@ -16,6 +17,7 @@ class tessaly.player.QuizData {
 		passUnit = "percent";
 		slides = [];
 		assets = {};
+		fonts = {};
 		timeLimit = 0;
 		submitAllAtOnce = false;
 		allowBlankAnswers = true;
@@ -39,6 +41,8 @@ class tessaly.player.QuizData {
 			assets[a.attributes.id] = {kind: localName(a), src: a.attributes.src, name: a.attributes.name,
 					width: number(a.attributes.width, 0), height: number(a.attributes.height, 0)};
 		}
+		readFonts(child(quiz, "texts"));
+		readFonts(child(child(settings, "skin_v6"), "texts"));
 		var questions:XMLNode = child(root, "questions");
 		var all:Array = [];
 		for (var n:XMLNode = questions == null ? null : questions.firstChild; n != null; n = n.nextSibling) {
@@ -58,6 +62,15 @@ class tessaly.player.QuizData {
 			count = Math.min(count, Math.max(1, number(setting(quiz, "maxQuestionsCount"), count)));
 		}
 		for (var i:Number = 0; i < count; i++) slides.push(readSlide(all[i], slides.length));
+	}
+
+	// The quiz's texts that name an embedded font; the font is known by the name it was embedded under.
+	function readFonts(texts:XMLNode):Void {
+		var list:Array = children(texts, "quizText");
+		for (var i:Number = 0; i < list.length; i++) {
+			var font = assets[list[i].attributes.fontId];
+			if (font != undefined && font.kind == "font" && font.name != undefined) fonts[list[i].attributes.type] = font.name;
+		}
 	}
 
 	// The first element child of that name, or null.

@@ -62,8 +62,11 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		current = -1;
 		history = [];
 		newPage();
-		var title:TextField = addText("title", "<b>" + QuizData.escapeHtml(data.title) + "</b>", MARGIN, HEADER + 40,
-				width - 2 * MARGIN, 60, 26);
+		// The quiz's font draws the title as it was embedded, bold or not.
+		var own:Boolean = data.fonts.quizTitle != undefined;
+		var title:TextField = addText("title", own ? QuizData.escapeHtml(data.title) : "<b>" + QuizData.escapeHtml(data.title) + "</b>",
+				MARGIN, HEADER + 40, width - 2 * MARGIN, 60, 26);
+		quizFont(title, "quizTitle");
 		var count:Number = gradedCount();
 		addText("intro", "This quiz has " + data.slides.length + " slides" + (count > 0 ? ", " + count + " of them graded" : "") +
 				". Press Start to begin.", MARGIN, HEADER + 110, width - 2 * MARGIN, 60, 16);
@@ -119,6 +122,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 				0xffffff, "right");
 		note("progress " + page.progress.text);
 		var question:TextField = addText("question", slide.html, MARGIN, HEADER + 16, width - 2 * MARGIN, 80, 18);
+		quizFont(question, "questionDirection");
 		var y:Number = HEADER + 16 + Math.max(40, question.textHeight + 16);
 		y = addMedia(slide, y, index != shownMedia);
 		shownMedia = index;
@@ -307,7 +311,8 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		}
 		header._width = width;
 		header._height = HEADER;
-		addText("quizTitle", QuizData.escapeHtml(data.title), MARGIN, 14, width - 2 * MARGIN - 340, 30, 18, 0xffffff);
+		quizFont(addText("quizTitle", QuizData.escapeHtml(data.title), MARGIN, 14, width - 2 * MARGIN - 340, 30, 18, 0xffffff),
+				"quizTitle");
 		if (clock != undefined) {
 			addText("clock", clockText(secondsLeft()), width - MARGIN - 330, 16, 120, 24, 14, 0xffffff);
 			note("clock " + page.clock.text);

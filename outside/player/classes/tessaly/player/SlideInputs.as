@@ -82,6 +82,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 			var label:TextField = row.createTextField("label", 1, 28, 2, width - 2 * MARGIN - 30, 24);
 			styleField(label, 15, TEXT_COLOUR, "left");
 			label.htmlText = slide.choices[i].html;
+			quizFont(label, "answerText");
 			bind(row, "choice" + (n + 1), this, many ? "toggle" : "choose", i);
 			report("answer" + (i + 1), row._x + 10, row._y + 12);
 			y += 32;

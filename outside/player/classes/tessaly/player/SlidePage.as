@@ -104,6 +104,17 @@ class tessaly.player.SlidePage {
 		field.selectable = false;
 	}
 
+	// The quiz's own font for a kind of text, when the quiz embeds one.
+	function quizFont(field:TextField, kind:String):Void {
+		var name:String = data.fonts[kind];
+		if (name == undefined) return;
+		var format:TextFormat = new TextFormat();
+		format.font = name;
+		field.embedFonts = true;
+		field.setNewTextFormat(format);
+		field.setTextFormat(format);
+	}
+
 	function addText(name:String, html:String, x:Number, y:Number, w:Number, h:Number, size:Number, colour:Number,
 			align:String):TextField {
 		var field:TextField = page.createTextField(name, page.getNextHighestDepth(), x, y, w, h);
