@@ -9,7 +9,7 @@ class tessaly.player.QuizData {
 	var timeLimit:Number;       // seconds, 0 for none
 	var submitAllAtOnce:Boolean;
 	var allowBlankAnswers:Boolean;
-	var fonts:Object;           // by text kind (quizTitle, questionDirection, answerText): the embedded font's name
+	var fonts:Object;           // by text kind (quizTitle, questionDirection, answerText): the embedded font's asset
 
 	function QuizData(xml:XML) {
 		title = "";
@@ -39,7 +39,8 @@ class tessaly.player.QuizData {
 		for (var a:XMLNode = child(root, "assets") == null ? null : child(root, "assets").firstChild; a != null; a = a.nextSibling) {
 			if (a.nodeType != 1 || a.attributes.id == undefined) continue;
 			assets[a.attributes.id] = {kind: localName(a), src: a.attributes.src, name: a.attributes.name,
-					width: number(a.attributes.width, 0), height: number(a.attributes.height, 0)};
+					width: number(a.attributes.width, 0), height: number(a.attributes.height, 0),
+					bold: flag(a.attributes.bold, false), italic: flag(a.attributes.italic, false)};
 		}
 		readFonts(child(quiz, "texts"));
 		readFonts(child(child(settings, "skin_v6"), "texts"));
@@ -69,7 +70,7 @@ class tessaly.player.QuizData {
 		var list:Array = children(texts, "quizText");
 		for (var i:Number = 0; i < list.length; i++) {
 			var font = assets[list[i].attributes.fontId];
-			if (font != undefined && font.kind == "font" && font.name != undefined) fonts[list[i].attributes.type] = font.name;
+			if (font != undefined && font.kind == "font" && font.name != undefined) fonts[list[i].attributes.type] = font;
 		}
 	}
 
@@ -117,8 +118,11 @@ class tessaly.player.QuizData {
 	static function rangeHtml(node:XMLNode):String {
 		if (node == null) return "";
 		var s:String = text(node);
-		if (node.attributes.html == "true" || node.attributes.html == "1") return s;
-		return escapeHtml(s);
+		return isHtml(node) ? s : escapeHtml(s);
+	}
+
+	static function isHtml(node:XMLNode):Boolean {
+		return node != null && (node.attributes.html == "true" || node.attributes.html == "1");
 	}
 
 	static function escapeHtml(s:String):String {
@@ -151,6 +155,7 @@ class tessaly.player.QuizData {
 		slide.index = index;
 		slide.id = a.id == undefined ? "" : a.id;
 		slide.html = rangeHtml(child(node, "direction"));
+		slide.rich = isHtml(child(node, "direction"));
 		slide.graded = slide.kind.indexOf("Question") > 0 && Grading.isGradedKind(slide.kind);
 		slide.points = number(a.points, 10);
 		slide.attempts = number(a.attempts, 1);

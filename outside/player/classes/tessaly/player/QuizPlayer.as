@@ -122,7 +122,8 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 				0xffffff, "right");
 		note("progress " + page.progress.text);
 		var question:TextField = addText("question", slide.html, MARGIN, HEADER + 16, width - 2 * MARGIN, 80, 18);
-		quizFont(question, "questionDirection");
+		// Rich text names its own fonts; the quiz's font is for plain text.
+		if (!slide.rich) quizFont(question, "questionDirection");
 		var y:Number = HEADER + 16 + Math.max(40, question.textHeight + 16);
 		y = addMedia(slide, y, index != shownMedia);
 		shownMedia = index;

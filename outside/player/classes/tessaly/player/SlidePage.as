@@ -106,13 +106,17 @@ class tessaly.player.SlidePage {
 
 	// The quiz's own font for a kind of text, when the quiz embeds one.
 	function quizFont(field:TextField, kind:String):Void {
-		var name:String = data.fonts[kind];
-		if (name == undefined) return;
+		var font = data.fonts[kind];
+		if (font == undefined) return;
+		// The font is embedded under its export name, in the one style it was embedded in.
 		var format:TextFormat = new TextFormat();
-		format.font = name;
+		format.font = font.name;
+		format.bold = font.bold;
+		format.italic = font.italic;
 		field.embedFonts = true;
 		field.setNewTextFormat(format);
 		field.setTextFormat(format);
+		note("font " + kind + " " + font.name);
 	}
 
 	function addText(name:String, html:String, x:Number, y:Number, w:Number, h:Number, size:Number, colour:Number,
