@@ -14,8 +14,9 @@ given. --type NAME=TEXT waits the same way, clicks the field NAME, then types TE
 the controls reported before stay valid for the next step. --until PREFIX ends the run at the first
 trace line starting with PREFIX once every step is done. The output then holds "steps", the
 number of steps done, "warnings": the page's warnings and errors (the player's own
-among them), and "timings": the seconds from the page's start to the load and from
-each click to the next "at" line.
+among them), "timings": the seconds from the page's start to the load and from
+each click to the next "at" line, and "firstTrace": the seconds from the page's start to the
+movie's first trace line.
 
 The movie is served from a loopback HTTP server with a page that loads the player; Chromium
 runs with a DevTools port, and the page's console is read over the DevTools protocol (a
@@ -260,7 +261,7 @@ def main():
         # not a position, or after a second of quiet. Clicking on the first of them would act
         # on the rest of a layout that is about to change.
         done, fresh, pending, clicked, timings, finished, warnings = 0, {}, {}, None, [], False, []
-        target, retries = None, 0
+        target, retries, first_trace = None, 0, None
 
         def click(x, y):
             # The player finds what lies under the pointer on its next frame: move first, then
@@ -328,6 +329,8 @@ def main():
                 line = text[len("velloc-trace:"):]
                 traces.append(line)
                 last = time.time()
+                if first_trace is None:
+                    first_trace = last - start
                 words = line.split(" ")
                 if len(words) == 4 and words[0] == "at":
                     pending[words[1]] = (int(words[2]), int(words[3]))
@@ -346,7 +349,7 @@ def main():
                 failure = text[len("velloc-failed:"):]
                 break
         result = {"traces": traces, "loaded": loaded is not None, "failure": failure, "steps": done, "timings": timings,
-                  "warnings": warnings}
+                  "warnings": warnings, "firstTrace": first_trace}
         if points or inks or shot:
             time.sleep(0.5)
             wanted = call("Page.captureScreenshot", {"format": "png"})

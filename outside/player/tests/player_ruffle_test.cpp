@@ -18,6 +18,7 @@
 #include <xerces_platform/initializer.h>
 
 #include "movie_compiler.h"
+#include "quiz_movie.h"
 #include "testsupport/quiz_archive_builder.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_folder.h"
@@ -69,62 +70,15 @@ std::string QuizXml(bool branching, bool typeIn = true)
          "</questions></quiz>";
 }
 
-velloc::Bytes Compile(const ScratchFolder& folder, const std::string& name, const std::string& description)
-{
-  const fs::path path = folder.write(name, description);
-  const xerces_platform::CInitializer xerces;
-  return velloc::CompileDescriptionFile(path.string(), folder.path().string(), velloc::ReadOptions{});
-}
-
-std::string Text(const velloc::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// The export elements for every sprite, sound and font of an objects element, by their ids.
-std::string ExportsOf(const std::string& objects)
-{
-  std::string exports;
-  for (const std::string element : {"<sprite id=\"", "<sound id=\"", "<font id=\""}) {
-    for (std::size_t at = objects.find(element); at != std::string::npos; at = objects.find(element, at + 1)) {
-      const std::size_t from = at + element.size();
-      exports += "<export objectId=\"" + objects.substr(from, objects.find('"', from) - from) + "\"/>";
-    }
-  }
-  return exports;
-}
-
-const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=\"540\" compressed=\"1\" saveObjectsFirst=\"0\" "
-                           "bgColor=\"#ffffff\" useNetwork=\"0\" SWFVersion=\"8\">";
-
-// The quiz's resource movie (its code from the program's generator) inside the wrapper a
-// publish builds: the core and resource movies shown, the skin module exported, and the
-// start code calling the quiz code with the core.
+// The quiz movie with the test build of the core, which reports its slides and controls.
 fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml, const std::string& objects = "")
 {
-  libLumbrel::CQuizResourceSourceCodeGenerator generator;
-  const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
-  folder.write("reportTemplate1.as", kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(L"")));
-  folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
-  folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
-                                        std::string(kMovie) + objects + "<layers><layer><frame index=\"0\">" +
-                                        ExportsOf(objects) + "<actions>"
-                                        "<actionScript id=\"report\" src=\"reportTemplate1.as\"/>"
-                                        "<actionScript id=\"code\" src=\"quizcode.as\"/></actions></frame></layer></layers></movie>")));
-  fs::copy_file(PLAYER_TEST_CORE, folder.path() / "core.swf");
-  fs::copy_file(fs::path(PLAYER_MODULES) / "skin.swf", folder.path() / "skin.swf");
-  folder.write("init.as",
-               "if (g_initialization == undefined) g_initialization = true;\n"
-               "if (g_initialization == true)\n{\n\tg_initialization = false;\n"
-               "\tg_quizAPI = res1.initQuiz(core1, this, 720, 540, \"5E0C1A2B-0000-4000-8000-000000000001\", true, true, 24, true);\n"
-               "\tif (username != undefined) g_quizAPI.setUserName(username);\n"
-               "\tg_quizAPI.startQuiz();\n\tg_preloaderMovie.stopPreloader();\n"
-               "\tthis.getQuizAPI = function () { return g_quizAPI; };\n}\n");
-  const velloc::Bytes wrapper = Compile(
-      folder, "wrapper.xml",
-      std::string(kMovie) + "<objects><sprite id=\"core\" src=\"core.swf\"/><sprite id=\"res\" src=\"quiz.swf\"/>"
-      "<sprite id=\"skin\" src=\"skin.swf\"/></objects><layers><layer><frame index=\"0\"><export objectId=\"skin\"/>"
-      "<show id=\"core1\" objectId=\"core\"/><show id=\"res1\" objectId=\"res\"/><actions>"
-      "<actionScript id=\"init\" src=\"init.as\"/><actionStop/></actions></frame></layer></layers></movie>");
-  return folder.write("published.swf", Text(wrapper));
+  return player_test::BuildQuizMovie(folder, quizXml, PLAYER_TEST_CORE, fs::path(PLAYER_MODULES) / "skin.swf", objects);
 }
+
+using player_test::Compile;
+using player_test::kMovie;
+using player_test::Text;
 
 // Start, then each step: "name" clicks a control, "name+dx,dy" a point that far into it,
 // "name=text" clicks a field and types the text into it.
