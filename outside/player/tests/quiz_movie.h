@@ -1,7 +1,8 @@
 #pragma once
 // A quiz's resource movie made with the program's own quiz code generator and the engine,
-// inside the wrapper a publish builds around the skin's core and module: the movie the
-// player's tests and benchmark play in the web player.
+// inside the wrapper a publish builds around the skin's core and module (the modules on its
+// second frame, its timeline not stopped): the movie the player's tests and benchmark play in
+// the web player.
 #include <filesystem>
 #include <string>
 
@@ -69,9 +70,9 @@ inline fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& q
   const velloc::Bytes wrapper = Compile(
       folder, "wrapper.xml",
       std::string(kMovie) + "<objects><sprite id=\"core\" src=\"core.swf\"/><sprite id=\"res\" src=\"quiz.swf\"/>"
-      "<sprite id=\"skin\" src=\"skin.swf\"/></objects><layers><layer><frame index=\"0\"><export objectId=\"skin\"/>"
+      "<sprite id=\"skin\" src=\"skin.swf\"/></objects><layers><layer><frame index=\"0\"><export objectId=\"skin\"/></frame><frame index=\"1\">"
       "<show id=\"core1\" objectId=\"core\"/><show id=\"res1\" objectId=\"res\"/><actions>"
-      "<actionScript id=\"init\" src=\"init.as\"/><actionStop/></actions></frame></layer></layers></movie>");
+      "<actionScript id=\"init\" src=\"init.as\"/></actions></frame></layer></layers></movie>");
   return folder.write("published.swf", Text(wrapper));
 }
 

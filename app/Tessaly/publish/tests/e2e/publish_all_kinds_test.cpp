@@ -262,9 +262,9 @@ void InstallDefaultSkin(const fs::path& root, const fs::path& quizFile)
     throw std::runtime_error("cannot name the default skin's module in the quiz file");
 }
 
-// The published movie's start slide in the web player; the test build of the core reports what
-// it draws.
-TEST_F(AllKindsPublish, As2WithTheDefaultSkinStartsInTheQuizFont)
+// The published movie played by a learner pressing Start and then Next on every slide; the
+// test build of the core reports what it draws and where its controls lie.
+TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
 {
   if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
   if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
@@ -284,6 +284,22 @@ TEST_F(AllKindsPublish, As2WithTheDefaultSkinStartsInTheQuizFont)
   for (const Json& warning : start["warnings"]) EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
   EXPECT_FALSE(TracesStartingWith(start, "font quizTitle ").empty()) << start["traces"].dump();
   EXPECT_GT(start["ink"][0].get<int>(), 50) << start.dump();
+
+  // Start, then Next on every slide up to the result, with no error of the script machine.
+  const int slides = static_cast<int>(testsupport::QuizSlideElements(testsupport::AllKindsQuizXml()).size());
+  std::vector<std::string> steps{"--until", "result text", "--press", "start"};
+  for (int i = 0; i < slides; ++i) steps.insert(steps.end(), {"--press", "next"});
+  const Json walk = PlayInRuffle(swf, steps);
+  ASSERT_TRUE(walk.value("loaded", false)) << walk.dump();
+  EXPECT_EQ(walk["steps"], slides + 1) << walk.dump();
+  for (const Json& warning : walk["warnings"]) EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
+  std::vector<std::string> expected;
+  for (int i = 1; i <= slides; ++i) expected.push_back("slide " + std::to_string(i));
+  std::vector<std::string> shown;
+  for (const std::string& line : TracesStartingWith(walk, "slide "))
+    if (line != "slide start Every slide") shown.push_back(line.substr(0, line.find(' ', 6)));
+  EXPECT_EQ(shown, expected) << walk["traces"].dump();
+  EXPECT_EQ(TracesStartingWith(walk, "result text Score: ").size(), 1u) << walk["traces"].dump();
 }
 
 }  // namespace
