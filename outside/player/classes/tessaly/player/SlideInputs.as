@@ -76,6 +76,8 @@ class tessaly.player.SlideInputs extends SlidePage {
 			if (many) drawRect(row, 2, 4, 16, 16);
 			else drawCircle(row, 10, 12, 8);
 			row.endFill();
+			// The whole row takes the click; it is not drawn.
+			row.lineStyle();
 			row.beginFill(0xffffff, 0);
 			drawRect(row, 0, 0, width - 2 * MARGIN, 26);
 			row.endFill();
