@@ -14,7 +14,7 @@ given. --type NAME=TEXT waits the same way, clicks the field NAME, then types TE
 the controls reported before stay valid for the next step. --until PREFIX ends the run at the first
 trace line starting with PREFIX once every step is done. The output then holds "steps", the
 number of steps done, "warnings": the page's warnings and errors (the player's own
-among them), "timings": the seconds from the page's start to the load and from
+log lines of those levels among them), "timings": the seconds from the page's start to the load and from
 each click to the next "at" line, and "firstTrace": the seconds from the page's start to the
 movie's first trace line.
 
@@ -323,6 +323,9 @@ def main():
             text = values[0].get("value") if values else None
             if message["params"].get("type") in ("warning", "error"):
                 warnings.append(" ".join(str(v.get("value", v.get("description", ""))) for v in values)[:400])
+            elif isinstance(text, str) and (text.startswith("%cWARN%c") or text.startswith("%cERROR%c")):
+                # The player's own log writes its warnings and errors as styled log lines.
+                warnings.append(text.replace("%c", "")[:400])
             if not isinstance(text, str):
                 continue
             if text.startswith("velloc-trace:"):
