@@ -122,8 +122,7 @@ public:
   virtual PublishColor GetButtonFaceColor() = 0;
   virtual ITabStrip& GetTabStrip() = 0;
   virtual IPageHost& GetPageHost() = 0;
-  // Makes the page windows over the controller's page controllers; null for a page the
-  // dialog has none of.
+  // Makes a page window over the controller's page controller, which the page attaches to.
   virtual ui::HWND CreatePage(int page) = 0;
   virtual void InvalidatePage(ui::HWND page) = 0;
   virtual void SetHeaderText(const std::wstring& text) = 0;
@@ -173,6 +172,7 @@ public:
   int GetResult() const { return result_; }
 
 protected:
+  // Makes the Compression page window and adds its tab; this edition has neither.
   virtual void AddCompressionTab();
   IPublishController& Controller() { return controller_; }
   IPublishDlgView& View() { return view_; }
@@ -208,5 +208,9 @@ public:
 protected:
   void AddCompressionTab() override {}
 };
+
+// Runs the publish dialog over the controller through the installed dialog views, as the
+// editor's publish command does: 1 after Publish, 2 after Cancel (also without views).
+int RunPublishDialog(ui::HWND parent, IPublishController& controller, bool freeEdition);
 
 }  // namespace publish

@@ -8,6 +8,8 @@
 #include <kmtutils/themes.h>
 #include <libi18n/global_translator.h>
 
+#include "publish/publish_dialog_views.h"
+
 namespace publish {
 
 namespace {
@@ -62,10 +64,11 @@ CPublishDlg::~CPublishDlg() { controller_.SetDialog(nullptr); }
 void CPublishDlg::OnInitDialog()
 {
   controller_.CreateSubControllers();
-  for (const int page : {kGeneralPage, kCompressionPage, kLmsPage}) pages_[page] = view_.CreatePage(page);
   tabs_.Attach();
+  pages_[kGeneralPage] = view_.CreatePage(kGeneralPage);
   AddTab(L"IDS_GENERAL_PAGE_TITLE", kGeneralPage);
   AddCompressionTab();
+  pages_[kLmsPage] = view_.CreatePage(kLmsPage);
   ShowLmsPage(true);
   tabs_.SetCurSel(0);
   for (const PublishDestinationEntry& entry : GetDestinations())
@@ -73,7 +76,11 @@ void CPublishDlg::OnInitDialog()
   controller_.ApplyDestination();
 }
 
-void CPublishDlg::AddCompressionTab() { AddTab(L"IDS_COMPRESSION_PAGE_TITLE", kCompressionPage); }
+void CPublishDlg::AddCompressionTab()
+{
+  pages_[kCompressionPage] = view_.CreatePage(kCompressionPage);
+  AddTab(L"IDS_COMPRESSION_PAGE_TITLE", kCompressionPage);
+}
 
 std::span<const PublishDestinationEntry> CPublishDlg::GetDestinations() const { return kPublishDestinations; }
 
@@ -221,6 +228,12 @@ bool CPublishDlgFree::OnStripButton(int id)
     return true;
   }
   return false;
+}
+
+int RunPublishDialog(ui::HWND parent, IPublishController& controller, bool freeEdition)
+{
+  IPublishDialogViews* views = GetPublishDialogViews();
+  return views != nullptr ? views->RunPublishDlg(parent, controller, freeEdition) : kPublishDlgCancelled;
 }
 
 }  // namespace publish

@@ -106,6 +106,7 @@ public:
   int RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dialog) override;
   int RunTVOLoginDlg(ui::HWND parent, libtvonline::IOnlineLoginDlgController& controller) override;
   int RunSavePresetDlg(ui::HWND parent, CSavePresetDlg& dialog) override;
+  int RunPublishDlg(ui::HWND parent, IPublishController& controller, bool freeEdition) override;
 };
 
 // Installs CWxPublishDialogViews for its lifetime (the program, on its UI thread).
