@@ -765,3 +765,69 @@ TEST(PublishDialogLook, ColoursFollowTheButtonFaceInTheClassicLook)
 }
 
 }  // namespace
+
+namespace {
+
+// This edition from opening to the stored choice, as the editor's command runs it: LMS with
+// the fresh record's SCORM 1.2, titles filled on the LMS page, then Publish.
+TEST(PublishDialogEdition, ChoosingLmsAndPublishingStoresTheCommonValues)
+{
+  testsupport::ScratchHives hives;
+  testsupport::ScratchFolder scratch;
+  publish_tests::ScopedTranslator translator{kMessages};
+  pyxtal_commons::CMessagesCommon common;
+  pyxtal_commons::CMessagesLms lms;
+  pyxtal_commons::SetMessagesCommon(&common);
+  pyxtal_commons::SetMessagesLms(&lms);
+  ui::CFakeMessageBox boxes;
+  ui::CScopedInstall<ui::IMessageBox> installBoxes{boxes};
+
+  CSettingsStandaloneFree settings;
+  settings.ResetQuizSpecificSettings();
+  settings.GetQuizSpecificSettings().SetFileName(L"capitals");
+  const std::wstring folder = (scratch.path() / "out").wstring();
+  settings.GetDestinationSettings().SetOutputFolder(folder);
+  ASSERT_EQ(settings.GetQuizSpecificSettings().GetLmsSettings()->GetLmsVersion(), libscorm::kLmsScorm12);
+
+  CPublishControllerFree controller(settings);
+  FakeDlgView view;
+  view.controller = &controller;
+  {
+    CPublishDlgFree dialog(controller, view);
+    dialog.OnInitDialog();
+    view.SelectDestinationButton(1);
+    dialog.OnDestinationClicked(1);
+    ASSERT_EQ(view.TabTitles(), (std::vector<std::wstring>{L"General", L"LMS"}));
+
+    // The quiz has no title yet, so the LMS page asks for one.
+    dialog.OnCommand(kPublishButton);
+    EXPECT_TRUE(view.ended.empty());
+    EXPECT_EQ(view.SelectedTitle(), L"LMS");
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, L"Please enter the course title.");
+
+    controller.GetLmsController()->SetCourseTitle(L"Geography");
+    controller.GetLmsController()->SetLessonTitle(L"Capitals of Europe");
+    dialog.OnCommand(kPublishButton);
+    EXPECT_EQ(view.ended, (std::vector<int>{kPublishDlgPublished}));
+  }
+  const std::wstring key = GetPublishRegistryKey();
+  EXPECT_EQ(publish_tests::StringValue(key, L"OutputFolder"), folder);
+  kmtutils::reg_key stored;
+  ASSERT_EQ(stored.Open(kmtutils::HKEY_CURRENT_USER, key, kmtutils::KEY_READ), 0);
+  EXPECT_EQ(stored.GetDwordValue(L"DestinationType", 99), 2u);
+  EXPECT_EQ(stored.GetDwordValue(L"WebType", 99), 0u);
+  EXPECT_EQ(stored.GetDwordValue(L"BackgroundColor", 99), kDefaultBackgroundColor);
+  for (const wchar_t* name : {L"DestinationType", L"WebType", L"BackgroundColor"})
+    EXPECT_EQ(publish_tests::ValueType(key, name), win32::REG_DWORD) << testing::PrintToString(std::wstring(name));
+  EXPECT_EQ(publish_tests::ValueType(key, L"AutoSize"), 0u) << "this edition stores only the common values";
+  const auto record = settings.GetQuizSpecificSettings().GetLmsSettings();
+  EXPECT_EQ(record->GetCourseTitle(), L"Geography");
+  EXPECT_EQ(record->GetLessonTitle(), L"Capitals of Europe");
+  EXPECT_EQ(record->GetLmsVersion(), libscorm::kLmsScorm12);
+
+  pyxtal_commons::SetMessagesCommon(nullptr);
+  pyxtal_commons::SetMessagesLms(nullptr);
+}
+
+}  // namespace
