@@ -13,6 +13,7 @@
 
 #include <kmtutils/product_web_settings.h>
 #include <libtvonline/account_url.h>
+#include <libtvonline/exception.h>
 #include <libtvonline/online_login_dlg_controller.h>
 #include <publish/publish_controller.h>
 #include <publish/publish_dialog_views.h>
@@ -60,7 +61,8 @@ const char kMessages[] =
     "<message id=\"IDC_ONLINE_ERROR_RESOURCE_EXISTS\">\"{NAME}\" already exists. Replace it?</message>"
     "<message id=\"IDS_ONLINE_UPDATE_ACCOUNT_SUBSCRIPTION\">Update your subscription now?</message>"
     "<message id=\"IDC_ONLINE_BAD_LOGIN_PASSWORD_URL\">Wrong e-mail, password or account URL.</message>"
-    "<message id=\"IDC_ONLINE_SERVER_ERROR\">The service failed. Code: {CODE} {MESSAGE}</message>";
+    "<message id=\"IDC_ONLINE_SERVER_ERROR\">The service failed. Code: {CODE} {MESSAGE}</message>"
+    "<message id=\"IDC_ONLINE_NETWORK_ERROR\">No connection. Error: {CODE}</message>";
 
 // One request the fake client received.
 struct Request {
@@ -76,6 +78,8 @@ struct FakeService {
   std::vector<Request> requests;
   std::vector<std::wstring> clients;
   std::function<void(libtvonline::IHttpServiceProgress&, const Request&)> answer;
+  // Set, every request is refused as a client without its worker thread refuses it.
+  bool refuse = false;
 };
 
 class FakeClient : public libtvonline::IHttpService {
@@ -115,6 +119,7 @@ private:
       std::lock_guard lock(service_.mutex);
       service_.requests.push_back(request);
     }
+    if (service_.refuse) throw libtvonline::CException(L"send http request");
     if (!service_.answer) return;
     std::thread worker([this, request] { service_.answer(listener_, request); });
     worker.join();
@@ -631,6 +636,36 @@ TEST_F(OnlinePublish, ServiceErrorsShowTheirMessageAndMostGiveTheDialogBack)
       EXPECT_EQ(service_.requests[1].arguments,
                 (std::vector<std::wstring>{L"ann@example.org", L"secret", L"https://team.example.com"}));
     }
+    EXPECT_TRUE(view.ended.empty());
+  }
+}
+
+TEST_F(OnlinePublish, ANetworkFailureNamesTheStageAndGivesTheDialogBack)
+{
+  struct Case {
+    int stage;
+    const wchar_t* text;
+    bool refused;
+    const wchar_t* box;
+  };
+  const Case cases[] = {
+      {4, L"timed out", false, L"No connection. Error: 4 (send request to server: timed out)"},
+      {6, L"", false, L"No connection. Error: 6 (receive data from server)"},
+      {0, L"", true, L"No connection. Error: 0 (send http request)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    FakeDlgView view;
+    Base opened(settings_, service_, view);
+    service_.refuse = c.refused;
+    service_.answer = [&c](libtvonline::IHttpServiceProgress& listener, const Request&) {
+      listener.OnRequestFailed(c.stage, c.text);
+    };
+    boxes_.Clear();
+    PublishAndAnswer(opened.dialog);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{c.box}));
+    EXPECT_TRUE(view.enabled[kPublishButton]);
+    EXPECT_TRUE(view.enabled[kPublishDestinationList]);
     EXPECT_TRUE(view.ended.empty());
   }
 }
