@@ -15,6 +15,8 @@ class CFtpSettingsDialog;
 class CFtpAccountDlg;
 class CSavePresetDlg;
 class IPublishController;
+class CProgressDlg;
+class CWarningIncorrectQuestionsDialog;
 
 class IPublishDialogViews {
 public:
@@ -31,6 +33,16 @@ public:
   // The publish dialog over the controller, this edition's when freeEdition is set: 1 after
   // Publish, 2 after Cancel. Views without it end it as cancelled.
   virtual int RunPublishDlg(ui::HWND /*parent*/, IPublishController& /*controller*/, bool /*freeEdition*/) { return 2; }
+  // The dialog after an online upload: IDOK to open the quiz's page, 8 to close, IDCANCEL.
+  // remember: the box's state when it opens, and when it ended. Views without it cancel.
+  virtual int RunTorvaneOnlineManageDlg(ui::HWND /*parent*/, bool& /*remember*/) { return 2; }
+  // The progress dialog runs until its manager closes it (IDOK). Views without it run nothing.
+  virtual int RunProgressDlg(ui::HWND /*parent*/, CProgressDlg& /*dialog*/) { return 2; }
+  // The list of questions that are not ready; the result is not used.
+  virtual int RunWarningIncorrectQuestionsDialog(ui::HWND /*parent*/, CWarningIncorrectQuestionsDialog& /*dialog*/)
+  {
+    return 0;
+  }
 };
 
 // Installs the views (not owned; null removes them) and returns the ones replaced.
