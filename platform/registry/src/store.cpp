@@ -288,11 +288,15 @@ LONG DeleteValue(const HKEY& key, const wchar_t* name)
   });
 }
 
-LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name)
+namespace {
+
+// The name at `index` of the rows the query lists for the key, decoded and checked against the
+// caller's buffer.
+LONG EnumName(const HKEY& key, REGSAM needed, const char* sql, DWORD index, std::size_t capacity, std::wstring& name)
 {
   std::string found;
-  const LONG rc = OnKey(key, KEY_ENUMERATE_SUB_KEYS, false, [&](sqlite3* db, std::int64_t id) {
-    CStatement select(db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, name LIMIT 1 OFFSET ?2");
+  const LONG rc = OnKey(key, needed, false, [&](sqlite3* db, std::int64_t id) {
+    CStatement select(db, sql);
     if (!select.Bind(1, id).Bind(2, static_cast<std::int64_t>(index)).Step()) {
       return static_cast<LONG>(win32::ERROR_NO_MORE_ITEMS);
     }
@@ -305,6 +309,21 @@ LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& n
   if (kmtutils::ToUtf16(text).size() + 1 > capacity) return win32::ERROR_MORE_DATA;
   name = std::move(text);
   return win32::ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name)
+{
+  return EnumName(key, KEY_ENUMERATE_SUB_KEYS,
+                  "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, name LIMIT 1 OFFSET ?2", index, capacity,
+                  name);
+}
+
+LONG EnumValue(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name)
+{
+  return EnumName(key, KEY_QUERY_VALUE, "SELECT name FROM vals WHERE key = ?1 ORDER BY folded, name LIMIT 1 OFFSET ?2",
+                  index, capacity, name);
 }
 
 LONG DeleteTree(const HKEY& parent, const std::wstring& subkey)

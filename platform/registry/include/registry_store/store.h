@@ -97,6 +97,10 @@ LONG DeleteValue(const HKEY& key, const wchar_t* name);
 // ERROR_MORE_DATA. Past the last sub-key: ERROR_NO_MORE_ITEMS. Needs KEY_ENUMERATE_SUB_KEYS.
 LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name);
 
+// The value name at `index` in the order of the folded names, with the same buffer rule and
+// answers as EnumKey (the default value has the empty name). Needs KEY_QUERY_VALUE.
+LONG EnumValue(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name);
+
 // Deletes the sub-key with all its sub-keys and values in one transaction.
 // ERROR_FILE_NOT_FOUND when it is missing; an empty sub-key name is refused with
 // ERROR_INVALID_PARAMETER, so an empty name can never wipe the parent itself.
