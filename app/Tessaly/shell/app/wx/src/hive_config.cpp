@@ -56,6 +56,11 @@ std::wstring TextOf(const std::vector<unsigned char>& bytes)
   return kmtutils::FromUtf16(units);
 }
 
+unsigned DwordOf(const std::vector<unsigned char>& bytes)
+{
+  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned>(bytes[3]) << 24);
+}
+
 }  // namespace
 
 CHiveConfig::CHiveConfig(std::wstring rootKey) : rootKey_(std::move(rootKey)) {}
@@ -142,12 +147,9 @@ bool CHiveConfig::HasGroup(const wxString& name) const
 
 bool CHiveConfig::HasEntry(const wxString& name) const
 {
-  const wxConfigPathChanger changer(this, name);
-  kmtutils::reg_key key;
   rs::DWORD type = 0;
   std::vector<unsigned char> bytes;
-  return OpenCurrent(key, kmtutils::KEY_READ) &&
-         rs::GetValue(key.Handle(), Wide(changer.Name()).c_str(), type, bytes) == 0;
+  return ReadValue(name, type, bytes);
 }
 
 bool CHiveConfig::RenameEntry(const wxString& oldName, const wxString& newName)
@@ -206,18 +208,23 @@ bool CHiveConfig::DeleteAll()
   return rc == 0 || rc == win32::ERROR_FILE_NOT_FOUND;
 }
 
-bool CHiveConfig::DoReadString(const wxString& name, wxString* value) const
+bool CHiveConfig::ReadValue(const wxString& name, rs::DWORD& type, std::vector<unsigned char>& bytes) const
 {
   const wxConfigPathChanger changer(this, name);
   kmtutils::reg_key key;
+  return OpenCurrent(key, kmtutils::KEY_READ) &&
+         rs::GetValue(key.Handle(), Wide(changer.Name()).c_str(), type, bytes) == 0;
+}
+
+bool CHiveConfig::DoReadString(const wxString& name, wxString* value) const
+{
   rs::DWORD type = 0;
   std::vector<unsigned char> bytes;
-  if (!OpenCurrent(key, kmtutils::KEY_READ) || rs::GetValue(key.Handle(), Wide(changer.Name()).c_str(), type, bytes) != 0)
-    return false;
+  if (!ReadValue(name, type, bytes)) return false;
   if (type == win32::REG_SZ || type == win32::REG_EXPAND_SZ) {
     *value = wxString(TextOf(bytes));
   } else if (type == win32::REG_DWORD && bytes.size() == 4) {
-    *value = wxString::Format("%u", bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned>(bytes[3]) << 24));
+    *value = wxString::Format("%u", DwordOf(bytes));
   } else {
     return false;
   }
@@ -226,29 +233,22 @@ bool CHiveConfig::DoReadString(const wxString& name, wxString* value) const
 
 bool CHiveConfig::DoReadLong(const wxString& name, long* value) const
 {
-  const wxConfigPathChanger changer(this, name);
-  kmtutils::reg_key key;
   rs::DWORD type = 0;
   std::vector<unsigned char> bytes;
-  if (!OpenCurrent(key, kmtutils::KEY_READ) || rs::GetValue(key.Handle(), Wide(changer.Name()).c_str(), type, bytes) != 0)
-    return false;
+  if (!ReadValue(name, type, bytes)) return false;
   if (type == win32::REG_DWORD && bytes.size() == 4) {
-    *value = static_cast<std::int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned>(bytes[3]) << 24));
+    *value = static_cast<std::int32_t>(DwordOf(bytes));
     return true;
   }
   wxString text;
-  return (type == win32::REG_SZ) && DoReadString(changer.Name(), &text) && text.ToLong(value);
+  return type == win32::REG_SZ && DoReadString(name, &text) && text.ToLong(value);
 }
 
 bool CHiveConfig::DoReadBinary(const wxString& name, wxMemoryBuffer* buffer) const
 {
-  const wxConfigPathChanger changer(this, name);
-  kmtutils::reg_key key;
   rs::DWORD type = 0;
   std::vector<unsigned char> bytes;
-  if (!OpenCurrent(key, kmtutils::KEY_READ) || rs::GetValue(key.Handle(), Wide(changer.Name()).c_str(), type, bytes) != 0 ||
-      type != win32::REG_BINARY)
-    return false;
+  if (!ReadValue(name, type, bytes) || type != win32::REG_BINARY) return false;
   buffer->SetDataLen(0);
   buffer->AppendData(bytes.data(), bytes.size());
   return true;

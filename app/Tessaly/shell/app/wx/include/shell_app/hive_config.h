@@ -4,6 +4,7 @@
 // REG_DWORD, binary as REG_BINARY). Paths use "/" as the toolkit does; ".." goes up.
 
 #include <string>
+#include <vector>
 
 #include <wx/confbase.h>
 
@@ -49,6 +50,8 @@ private:
   std::wstring KeyPath(const wxString& group = wxString()) const;
   bool OpenCurrent(kmtutils::reg_key& key, kmtutils::REGSAM access) const;
   bool CreateCurrent(kmtutils::reg_key& key) const;
+  // The value's type and bytes; false when it is missing.
+  bool ReadValue(const wxString& name, registry_store::DWORD& type, std::vector<unsigned char>& bytes) const;
   // The group or entry at the index of the current group, which then moves on.
   bool Next(bool values, wxString& name, long& index) const;
   std::size_t Count(const std::wstring& keyPath, bool values, bool recursive) const;
