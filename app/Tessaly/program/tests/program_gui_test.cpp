@@ -1,0 +1,107 @@
+// The staged program as a newcomer starts it: a window "Free Examora" on the display, the
+// installation's hive left as it was; and registration, which needs no display.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <testsupport/run_program.h>
+#include <testsupport/scratch_folder.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::ScratchFolder;
+
+const fs::path kProgram = fs::path(TESSALY_STAGE_FOLDER) / "tessaly";
+
+// Starts the staged program with a scratch user hive and data folders, and the machine hive
+// it finds from its own place.
+pid_t StartProgram(const ScratchFolder& home, const std::vector<std::string>& arguments, int errorFd = -1)
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("TESSALY_USER_HIVE", (home.path() / "user.db").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    setenv("TMPDIR", home.path().c_str(), 1);
+    unsetenv("TESSALY_MACHINE_HIVE");
+    // The web view's own leaks and casts are not the program's to report.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    if (errorFd >= 0) dup2(errorFd, 2);
+    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(kProgram.c_str(), argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Whether a window with that title is on the display.
+bool WindowShown(const std::string& title)
+{
+  // The checker runs with a clean environment: it gets the display and its key.
+  std::vector<std::string> argv{"/usr/bin/env"};
+  for (const char* name : {"DISPLAY", "XAUTHORITY"})
+    if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
+  for (const char* part : {"/usr/bin/xwininfo", "-root", "-tree"}) argv.push_back(part);
+  std::string tree;
+  testsupport::RunProgram(argv, &tree);
+  return tree.find("\"" + title + "\"") != std::string::npos;
+}
+
+TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
+{
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+  const ScratchFolder home;
+  const std::string hiveBefore = ScratchFolder::read(TESSALY_STAGE_HIVE);
+  const pid_t child = StartProgram(home, {});
+
+  bool shown = false;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!shown && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(250ms);
+    shown = WindowShown("Free Examora");
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the program ended with " << status;
+  }
+  EXPECT_TRUE(shown) << "no window \"Free Examora\" within 30 s";
+
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  // The program read the installation's hive and wrote nothing to it.
+  EXPECT_EQ(ScratchFolder::read(TESSALY_STAGE_HIVE), hiveBefore);
+}
+
+TEST(TessalyProgram, RegistrationNeedsTheBusAndShowsNoWindow)
+{
+  const ScratchFolder home;
+  for (const std::string argument : {"/RegServer", "-unregserver", "--RegserverPerUser"}) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = StartProgram(home, {argument}, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string error;
+    char chunk[512];
+    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof(chunk))) > 0;) error.append(chunk, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << argument;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << argument;
+    EXPECT_NE(error.find("tessaly: "), std::string::npos) << argument;
+    EXPECT_NE(error.find("automation bus"), std::string::npos) << argument;
+  }
+}
+
+}  // namespace
