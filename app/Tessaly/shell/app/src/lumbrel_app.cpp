@@ -9,7 +9,6 @@
 #include <kmtutils/paths.h>
 #include <kmtutils/product_registry.h>
 #include <kmtutils/product_web_settings.h>
-#include <kmtutils/reg_key.h>
 #include <kmtutils/string_resources.h>
 #include <kmtutils/unicode.h>
 #include <libLumbrel/schema_factories.h>
@@ -18,7 +17,6 @@
 #include <libswfdom/Xml2SwfConverter.h>
 #include <mainframe/product_name.h>
 #include <publish/path_settings.h>
-#include <publish/settings_keys.h>
 #include <pyxtal_commons/message_boxes.h>
 #include <pyxtal_commons/message_catalogues.h>
 #include <shell/component_checks.h>
@@ -35,8 +33,6 @@ std::wstring DisplayName() { return mainframe::GetProductName(kmtutils::kEdition
 
 // The one line a failed start leaves for whoever started the program.
 void ReportFailure(const std::string& reason) { std::cerr << "tessaly: " << reason << '\n'; }
-
-std::wstring OptionsKey() { return publish::GetAppRegistryKey() + L"\\Preferences\\Settings"; }
 
 }  // namespace
 
@@ -291,18 +287,6 @@ void CLumbrelApp::AddRecentFiles(const std::vector<std::wstring>& paths)
     frame_->ShowRecentFiles(recentFiles_.GetPaths());
     frame_->Redraw();
   }
-}
-
-void CLumbrelApp::ShowOptions()
-{
-  kmtutils::reg_key key;
-  int checkState = 0;
-  if (key.Open(kmtutils::HKEY_CURRENT_USER, OptionsKey(), kmtutils::KEY_READ) == 0)
-    checkState = key.GetDwordValue(L"makeBackups", 0) == 1 ? 1 : 0;
-  if (dialogs_.RunOptions(frame_ ? frame_->GetHandle() : nullptr, checkState) != win32::IDOK) return;
-  if (key.Create(kmtutils::HKEY_CURRENT_USER, OptionsKey(), kmtutils::KEY_WRITE) != 0 ||
-      !key.SetDwordValue(checkState == 1 ? 1 : 0, L"makeBackups"))
-    ReportFailure("the backup option cannot be stored");
 }
 
 void CLumbrelApp::OnClosingMainFrame()

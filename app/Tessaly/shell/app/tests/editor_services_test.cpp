@@ -2,8 +2,6 @@
 // the recent entries that come back to the editor through the document template.
 #include <gtest/gtest.h>
 
-#include <kmtutils/reg_key.h>
-#include <publish/settings_keys.h>
 #include <shell/quick_start_dlg.h>
 
 #include "app_fixture.h"
@@ -104,33 +102,6 @@ TEST_F(RecentFiles, ChoosingAnEntryOpensItInTheEditor)
   editor->Clear();
   Frame().ChooseRecentFile(2);  // past the end
   EXPECT_TRUE(editor->Calls().empty());
-}
-
-TEST_F(RecentFiles, TheOptionsDialogStoresTheBackupChoiceOnlyAfterOk)
-{
-  StartInteractively();
-  const auto stored = [] {
-    kmtutils::reg_key key;
-    if (key.Open(kmtutils::HKEY_CURRENT_USER, publish::GetAppRegistryKey() + L"\\Preferences\\Settings",
-                 kmtutils::KEY_READ) != 0)
-      return -1;
-    return static_cast<int>(key.GetDwordValue(L"makeBackups", 7));
-  };
-  struct Row {
-    int answer;
-    int choice;
-    int storedAfter;
-    const wchar_t* shown;
-  };
-  const Row rows[] = {{2, 1, -1, L"Options(0)"}, {1, 1, 1, L"Options(0)"}, {2, 0, 1, L"Options(1)"}, {1, 0, 0, L"Options(1)"}};
-  for (const Row& row : rows) {
-    dialogs_.calls.clear();
-    dialogs_.optionsAnswer = row.answer;
-    dialogs_.optionsChoice = row.choice;
-    App().ShowOptions();
-    EXPECT_EQ(dialogs_.calls, std::vector<std::wstring>{row.shown});
-    EXPECT_EQ(stored(), row.storedAfter);
-  }
 }
 
 }  // namespace

@@ -66,9 +66,6 @@ public:
 
   // Each path goes to the head of the recent list in turn, so the last ends up first.
   void AddRecentFiles(const std::vector<std::wstring>& paths);
-  // The frame's Options command: the backup check box ("makeBackups" of the user's
-  // "Preferences\Settings"), stored only after OK.
-  void ShowOptions();
   // Where the editor keeps the open quiz's work folder, for the preview dialogs.
   void SetWorkFolderSource(std::function<std::wstring()> source) { workFolderSource_ = std::move(source); }
 
