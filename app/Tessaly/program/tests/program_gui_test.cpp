@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include <kmtutils/reg_key.h>
+#include <testsupport/environment_guard.h>
 #include <testsupport/run_program.h>
 #include <testsupport/scratch_folder.h>
 
@@ -102,6 +104,27 @@ TEST(TessalyProgram, RegistrationNeedsTheBusAndShowsNoWindow)
     EXPECT_NE(error.find("tessaly: "), std::string::npos) << argument;
     EXPECT_NE(error.find("automation bus"), std::string::npos) << argument;
   }
+}
+
+TEST(TessalyProgram, TheRegistrationStepWritesTheHiveOfItsInstallation)
+{
+  // A copy of the registration step in a scratch installation: it writes the hive beside it,
+  // which the program then only reads.
+  const ScratchFolder prefix;
+  const fs::path folder = prefix.path() / "lib" / "tessaly";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(TESSALY_STAGE_FOLDER) / "tessaly-register", folder / "tessaly-register");
+  prefix.write("lib/tessaly/registration.list", "# nothing but the folder\n");
+  const std::string userHive = "TESSALY_USER_HIVE=" + (prefix.path() / "user.db").string();
+  EXPECT_EQ(testsupport::RunProgram({"/usr/bin/env", userHive, "ASAN_OPTIONS=detect_leaks=0",
+                                     (folder / "tessaly-register").string(), folder.string()}),
+            0);
+  const fs::path hive = prefix.path() / "etc" / "tessaly" / "registry.db";
+  ASSERT_TRUE(fs::exists(hive));
+  testsupport::EnvironmentGuard machine("TESSALY_MACHINE_HIVE", hive.c_str());
+  kmtutils::reg_key key;
+  ASSERT_EQ(key.Open(kmtutils::HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Free Examora 6", kmtutils::KEY_READ), 0);
+  EXPECT_EQ(key.GetStringValue(L"Installation Folder", L""), fs::canonical(folder).wstring());
 }
 
 }  // namespace
