@@ -303,10 +303,9 @@ void CLumbrelApp::OnClosingMainFrame()
   if (automation::CLumbrelModuleFree::Instance().GetLockCount() == 0) OnLastUnlock();
 }
 
-void CLumbrelApp::OnOpenRecentFile(std::size_t index)
+void CLumbrelApp::OnOpenRecentFile(const std::wstring& path)
 {
-  const std::vector<std::wstring> paths = recentFiles_.GetPaths();
-  if (index < paths.size() && template_) template_->OpenDocumentFile(paths[index]);
+  if (template_) template_->OpenDocumentFile(path);
 }
 
 void CLumbrelApp::OnLastUnlock()

@@ -57,7 +57,8 @@ public:
 
   // The user's close box: the frame's close handling calls the application.
   void Close() { listener_->OnClosingMainFrame(); }
-  void ChooseRecentFile(std::size_t index) { listener_->OnOpenRecentFile(index); }
+  // The menu entry at the index.
+  void ChooseRecentFile(std::size_t index) { listener_->OnOpenRecentFile(menu_.at(index)); }
 
   mainframe::CFakeChildView& View() { return view_; }
   const shell_app::CEditorContext& Context() const { return context_; }

@@ -99,9 +99,11 @@ TEST_F(RecentFiles, ChoosingAnEntryOpensItInTheEditor)
   editor->Clear();
   Frame().ChooseRecentFile(1);
   EXPECT_EQ(editor->Calls(), (std::vector<std::wstring>{L"SetPendingOpenPath(/q/a.quiz)", L"CallOpenQuiz()"}));
+  // The entry is opened as it is: a file that is gone is the editor's open to report.
   editor->Clear();
-  Frame().ChooseRecentFile(2);  // past the end
-  EXPECT_TRUE(editor->Calls().empty());
+  App().AddRecentFiles({L"/q/gone.quiz"});
+  Frame().ChooseRecentFile(0);
+  EXPECT_EQ(editor->Calls(), (std::vector<std::wstring>{L"SetPendingOpenPath(/q/gone.quiz)", L"CallOpenQuiz()"}));
 }
 
 }  // namespace

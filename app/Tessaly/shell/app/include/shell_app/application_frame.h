@@ -2,7 +2,6 @@
 // The main frame as the application sees it. The program adapts the real frame to it; the
 // tests fake it.
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,8 @@ class IApplicationFrameListener {
 public:
   // The user closes the window: the application runs its shut-down, which destroys the frame.
   virtual void OnClosingMainFrame() = 0;
-  // An entry of the frame's recent-file menu, 0 the most recent.
-  virtual void OnOpenRecentFile(std::size_t index) = 0;
+  // An entry of the frame's recent-file menu was chosen.
+  virtual void OnOpenRecentFile(const std::wstring& path) = 0;
 
 protected:
   ~IApplicationFrameListener() = default;

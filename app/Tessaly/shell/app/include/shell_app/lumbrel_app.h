@@ -96,7 +96,7 @@ protected:
 
 private:
   void OnClosingMainFrame() override;
-  void OnOpenRecentFile(std::size_t index) override;
+  void OnOpenRecentFile(const std::wstring& path) override;
   bool RunInteractiveSteps();
   void AbandonStart();
   void OnLastUnlock();
