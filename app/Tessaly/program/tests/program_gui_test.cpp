@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -48,7 +49,8 @@ pid_t StartProgram(const ScratchFolder& home, const std::vector<std::string>& ar
   return child;
 }
 
-// Whether a window with that title is on the display.
+// Whether a window whose title holds the text is on the display (the editor adds the quiz's
+// name to the product's).
 bool WindowShown(const std::string& title)
 {
   // The checker runs with a clean environment: it gets the display and its key.
@@ -58,7 +60,7 @@ bool WindowShown(const std::string& title)
   for (const char* part : {"/usr/bin/xwininfo", "-root", "-tree"}) argv.push_back(part);
   std::string tree;
   testsupport::RunProgram(argv, &tree);
-  return tree.find("\"" + title + "\"") != std::string::npos;
+  return std::regex_search(tree, std::regex("\"[^\"\n]*" + title + "[^\"\n]*\""));
 }
 
 TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
