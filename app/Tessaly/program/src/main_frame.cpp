@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <kmtutils/product_registry.h>
 #include <mainframe/product_name.h>
@@ -28,7 +29,7 @@ public:
     return true;
   }
   mainframe::IToolbarEventListener* GetToolbarEventListener() override { return nullptr; }
-  ui::HWND GetHandle() const override { return ui::ToHwnd(window_); }
+  ui::HWND GetHandle() const override { return ui::ToHwnd(window_.get()); }
   void SetMinimumSize(const mainframe::EditorSize&) override {}
   void Show() override
   {
@@ -45,13 +46,14 @@ public:
   }
   void Destroy() override
   {
-    if (window_ != nullptr) window_->Destroy();
+    if (wxFrame* window = window_.get()) window->Destroy();
     window_ = nullptr;
   }
 
 private:
   shell_app::IApplicationFrameListener* listener_ = nullptr;
-  wxFrame* window_ = nullptr;
+  // Cleared by the toolkit when the window goes on its own.
+  wxWeakRef<wxFrame> window_;
 };
 
 }  // namespace
