@@ -56,7 +56,12 @@ protected:
 TEST_F(AutomationStart, RegistersTheClassesAndShowsNothing)
 {
   ASSERT_EQ(Locks(), 0);
-  ASSERT_TRUE(StartAutomation());
+  CCommandLineInfo line;
+  line.command = ECommand::Automation;
+  line.fileName = L"/q/given.quiz";
+  ASSERT_TRUE(App().InitInstance(line));
+  // The file waits for a client's window.
+  EXPECT_EQ(App().GetFileToOpen(), L"/q/given.quiz");
   EXPECT_EQ(bus_.registrations, 1);
   EXPECT_FALSE(App().IsStandalone());
   EXPECT_FALSE(App().IsUserControl());
