@@ -88,6 +88,7 @@ CEditQuizWnd::CEditQuizWnd(IEditorDialog* editorDialog, publish::ISettingsStanda
 
 CEditQuizWnd::~CEditQuizWnd()
 {
+  StopClipboardWatch();
   // The dialog manager's timers and player go before the window's own.
   dialogManager_.ReleasePlayer();
 }
@@ -154,6 +155,8 @@ bool CEditQuizWnd::CreateFlashControl()
     player_ = std::make_shared<CFlashPlayer>(control);
     AttachPlayerListener();
     view_->SetMovieRequests(GetRequestNames());
+    // The movie reads the quiz of the work folder itself ("LoadQuiz").
+    view_->GrantMovieFolder(workFolder_);
     player_->LoadMovie(moviePath_, 0);
   } catch (const std::exception&) {
     ReleasePlayer();
@@ -265,7 +268,12 @@ void CEditQuizWnd::KillRequestedTimers()
 
 void CEditQuizWnd::Destroy()
 {
+  StopClipboardWatch();
   KillRequestedTimers();
+  // Nothing waiting may reach the frame, which is going.
+  KillAllTimers();
+  toolbar_ = nullptr;
+  dialogManager_.SetToolbarListener(nullptr);
   dialogManager_.ReleasePlayer();
   ReleasePlayer();
   view_ = nullptr;
@@ -448,7 +456,7 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"SaveQuizAs", &CEditQuizWnd::OnSaveQuizAs},
       {L"Export", &CEditQuizWnd::OnExport},
       {L"SaveAndClose", &CEditQuizWnd::OnSaveAndClose},
-      {L"OpenQuiz", &CEditQuizWnd::OnOpenQuiz},
+      {L"OpenQuiz", &CEditQuizWnd::OnOpenQuizRequest},
       {L"OnImportQuiz", &CEditQuizWnd::OnImportQuiz},
       {L"PublishQuiz", &CEditQuizWnd::OnPublishQuiz},
       {L"BrowseFile", &CEditQuizWnd::OnBrowseFile},
@@ -481,6 +489,7 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"SendCopyHotkey", &CEditQuizWnd::OnCopyHotkey},
       {L"SendCutHotkey", &CEditQuizWnd::OnCutHotkey},
       {L"SendPasteHotkey", &CEditQuizWnd::OnPasteHotkey},
+      {L"OnQuestionScreenshotReady", &CEditQuizWnd::OnQuestionScreenshotReady},
   };
   return table;
 }
@@ -495,7 +504,7 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
     for (const wchar_t* name :
          {L"CopySoundToTempFolder",
           L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
-          L"GetInvalidAssets", L"OnQuestionScreenshotReady", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
+          L"GetInvalidAssets", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
       all.emplace_back(name);
     return all;
   }();
@@ -635,7 +644,7 @@ void CEditQuizWnd::OnShowInvalidQuestions(const CExternalInterfaceCall& call)
 
 void CEditQuizWnd::OnHelp(const CExternalInterfaceCall&)
 {
-  OpenProductWebPage(kHelpPage, GetOwnerWindow());
+  OpenWebPage(kHelpPage);
 }
 
 void CEditQuizWnd::KeepButtonState(bool CEditorRequestData::*state, const CExternalInterfaceCall& call, unsigned timer)
@@ -938,11 +947,6 @@ void CEditQuizWnd::HideCurrentMenu()
   Send(L"HideCurrentMenu");
 }
 
-void CEditQuizWnd::RequestClose()
-{
-  SetTimer(kTimerClose, 0);
-}
-
 void CEditQuizWnd::AddNewQuestion(const std::wstring& command)
 {
   CExternalInterfaceCall call(L"AddNewQuestion");
@@ -969,11 +973,6 @@ void CEditQuizWnd::CallSaveQuiz()
 void CEditQuizWnd::CallSaveQuizAs()
 {
   Send(L"CallSaveQuizAs");
-}
-
-void CEditQuizWnd::CallSaveAndCloseQuiz()
-{
-  Send(L"CallSaveAndCloseQuiz");
 }
 
 void CEditQuizWnd::CallExport()
@@ -1024,6 +1023,8 @@ void CEditQuizWnd::ChangeFeedbackAndBranchingType(const std::wstring& feedback, 
   Send(call);
 }
 
+// The ribbon's buttons go to the movie, which knows whether a text field or the slides have
+// the focus; a text field answers with its hotkey request. No key is synthesised.
 void CEditQuizWnd::CallCut()
 {
   Send(L"CallCut");

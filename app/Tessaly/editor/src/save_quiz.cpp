@@ -62,6 +62,8 @@ bool CEditQuizWnd::SaveQuizFile(const std::wstring& path, bool isExport)
     if (!core_) throw std::runtime_error("no quiz");
     WriteQuizXml(regular);
     WritePropertiesXml();
+    // The quiz's own publish settings travel in its file.
+    SaveSettingsXml();
     libLumbrel::IQuiz& quiz = core_->GetCurrentQuiz();
     if (!quiz.GetArchive().Save(workFolder_, true)) throw std::runtime_error("the archive could not be written");
     quiz.Save(L"");

@@ -34,8 +34,14 @@
 #include <ui/opener.h>
 #include <vlocsvr/server_registration.h>
 
+#include <kmtutils/tick_count.h>
+#include <ui/fake_event_pump.h>
+#include <win32/constants.h>
+
 #include "publish/path_settings.h"
+#include "publish/progress_dialog.h"
 #include "publish/progress_manager.h"
+#include "publish/publish_progress_manager.h"
 #include "publish/publisher.h"
 #include "publish/settings_standalone.h"
 #include "publish_install.h"
@@ -216,6 +222,48 @@ TEST_F(AllKindsPublish, Flash10EndsInTheErrorBoxKeepingTheEarlierOutput)
   EXPECT_EQ(kmtutils::EncodeUtf8(box.Calls()[0].caption), "Publishing Error");
   EXPECT_EQ(ScratchFolder::read(Output() / "unit3.swf"), movie);
   EXPECT_EQ(ScratchFolder::read(Output() / "index.html"), page);
+}
+
+// The user presses Cancel in the first pump of the real run: the step unwinds in our frames,
+// no box, one close, nothing in the output folder and no work folder left.
+class CClosingView : public publish::IProgressDlgView {
+public:
+  ui::HWND GetWindow() override { return reinterpret_cast<ui::HWND>(this); }
+  void CentreOnDesktop() override {}
+  std::wstring GetControlText(int) override { return {}; }
+  void SetControlText(int, const std::wstring&) override {}
+  void SetBarRange(int, int) override {}
+  void SetBarPosition(int, int) override {}
+  void ShowControl(int, bool) override {}
+  void EnableControl(int, bool) override {}
+  void EndDialog(int code) override { ends.push_back(code); }
+  std::vector<int> ends;
+};
+
+TEST_F(AllKindsPublish, CancelInTheFirstPumpUnwindsTheRunWithoutAnyOutput)
+{
+  settings.GetOutputSettings().SetGenerateHtmlFile(true);
+  publish::CProgressManager manager(&settings, &core);
+  publish::CProgressDlg dialog(manager);
+  CClosingView view;
+  ui::CFakeEventPump pump;
+  ui::CScopedInstall<ui::IEventPump> scopedPump{pump};
+  pump.onPump = [&] {
+    if (pump.pumps == 1) dialog.OnCancel();
+  };
+  // Every report comes well after the previous one, so each may pump.
+  std::uint32_t now = 1000;
+  kmtutils::ScopedTickSource clock([&] { return now += 100; });
+  dialog.OnInitDialog(view);
+  manager.Start(&dialog);
+  EXPECT_EQ(pump.pumps, 1);
+  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
+  EXPECT_FALSE(fs::exists(Output()));
+  EXPECT_TRUE(opener.Opened().empty());
+  // The run's work folder is gone (the core keeps its open quiz there too).
+  for (const auto& entry : fs::directory_iterator(scratch.path() / "temp"))
+    EXPECT_NE(entry.path().filename().string().rfind("Convert", 0), 0u) << entry.path();
 }
 
 }  // namespace
