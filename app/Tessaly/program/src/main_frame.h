@@ -1,5 +1,5 @@
 #pragma once
-// The frame the program shows, as the application sees it.
+// The frame the program shows, as the application sees it: the ribbon frame's window.
 
 #include <filesystem>
 #include <memory>
@@ -7,6 +7,7 @@
 #include <shell_app/application_frame.h>
 #include <shell_app/lumbrel_app.h>
 
-// A new frame for the application; its window is made by LoadFrame.
-std::unique_ptr<shell_app::IApplicationFrame> MakeMainFrame(shell_app::CLumbrelApp& app,
+// A new ribbon frame for the application, over the child view with the editor window; its
+// window is made by LoadFrame. The application's previews find the editor's work folder.
+std::unique_ptr<shell_app::IApplicationFrame> MakeMainFrame(shell_app::CLumbrelApp& app, shell_app::IShellDialogs& dialogs,
                                                             const std::filesystem::path& installFolder);

@@ -22,7 +22,7 @@ bool CTessalyApp::OnInit()
   recentFiles_ = std::make_unique<shell_app::CWxRecentFileList>(shell_app::GetPreferencesKey());
   dialogs_ = std::make_unique<shell_app::CWxShellDialogs>(installFolder);
   app_ = std::make_unique<shell_app::CLumbrelAppFree>(loop_, bus_, *recentFiles_, *dialogs_, [this, installFolder] {
-    return MakeMainFrame(*app_, installFolder);
+    return MakeMainFrame(*app_, *dialogs_, installFolder);
   });
   return true;
 }

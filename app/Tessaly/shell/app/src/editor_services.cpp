@@ -1,12 +1,20 @@
 #include "shell_app/editor_services.h"
 
+#include <shell/quick_start_dlg.h>
+
 
 namespace shell_app {
 
 void CEditorServices::ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place)
 {
   dialogs_.ShowQuickStart(owner, textKeys, place, [this](const CQuickStartDlg& dialog) {
-    if (quickStartClosed_) quickStartClosed_(dialog);
+    if (!quickStartClosed_) return;
+    QuickStartChoice choice;
+    choice.fileName = dialog.GetFileName();
+    choice.newQuiz = dialog.IsNewQuizRequested();
+    choice.graded = dialog.IsGradedQuizRequested();
+    choice.import = dialog.IsImportRequested();
+    quickStartClosed_(choice);
   });
 }
 

@@ -46,6 +46,9 @@ CLumbrelApp::CLumbrelApp(IAppLoop& loop, IAutomationBus& bus, IRecentFileList& r
 {
   automation::SetEditorApplication(this);
   automation::CLumbrelModuleFree::Instance().SetLastUnlockCallback([this] { OnLastUnlock(); });
+  services_.SetQuickStartHandler([this](const QuickStartChoice& choice) {
+    if (frame_) frame_->OnQuickStartClosed(choice);
+  });
 }
 
 CLumbrelApp::~CLumbrelApp()
@@ -195,6 +198,12 @@ bool CLumbrelApp::RunInteractiveSteps()
     ReportFailure("the main window cannot be made");
     return false;
   }
+  // The editor window reports a start it could not make with a code of 100 or more, which
+  // is then the program's exit status.
+  if (const int result = info_.GetResult(); result >= kEditorQuitCode) {
+    ReportFailure("the editor window cannot start (code " + std::to_string(result) + ")");
+    return false;
+  }
   // 17.
   ShowMainWindow();
   return true;
@@ -322,14 +331,17 @@ int CLumbrelApp::ExitInstance()
     classObjectsRegistered_ = false;
   }
   const int result = info_.GetResult();
-  return result >= 100 ? result : 0;
+  return result >= kEditorQuitCode ? result : 0;
 }
 
 std::wstring CLumbrelApp::WorkFolder() const { return workFolderSource_ ? workFolderSource_() : std::wstring(); }
 
 int RunApplication(CLumbrelApp& app, const CCommandLineInfo& commandLine, const std::function<void()>& runLoop)
 {
-  if (!app.InitInstance(commandLine)) return 1;
+  if (!app.InitInstance(commandLine)) {
+    const int result = app.GetEditorResult();
+    return result >= CLumbrelApp::kEditorQuitCode ? result : 1;
+  }
   runLoop();
   return app.ExitInstance();
 }

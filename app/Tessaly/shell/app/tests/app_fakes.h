@@ -3,6 +3,8 @@
 // dialogs, the loop, the bus and the recent-file list, each recording what it was asked.
 
 #include <algorithm>
+
+#include <editor/edit_wnd_info.h>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@ using Journal = std::vector<std::wstring>;
 
 class CFakeFrame : public shell_app::IApplicationFrame {
 public:
-  CFakeFrame(Journal& journal, bool loads) : journal_(journal), loads_(loads) {}
+  CFakeFrame(Journal& journal, bool loads, int editorStartResult = 0)
+      : journal_(journal), loads_(loads), editorStartResult_(editorStartResult)
+  {
+  }
   ~CFakeFrame() override { journal_.push_back(L"frame gone"); }
 
   void SetListener(shell_app::IApplicationFrameListener* listener) override { listener_ = listener; }
@@ -37,6 +42,8 @@ public:
     journal_.push_back(L"frame.LoadFrame");
     if (!loads_ || !view_.CreateWindow(nullptr)) return false;
     view_.CreateEditor({});
+    // The editor window reports its start through the information it was given.
+    if (editorStartResult_ != 0 && context_.info != nullptr) context_.info->SetResult(editorStartResult_);
     return true;
   }
   mainframe::IToolbarEventListener* GetToolbarEventListener() override { return &toolbar_; }
@@ -49,6 +56,11 @@ public:
   void BringToFront() override { journal_.push_back(L"frame.BringToFront"); }
   void ShowRecentFiles(const std::vector<std::wstring>& paths) override { menu_ = paths; }
   void Redraw() override { journal_.push_back(L"frame.Redraw"); }
+  void OnQuickStartClosed(const QuickStartChoice& choice) override
+  {
+    journal_.push_back(L"frame.OnQuickStartClosed(" + choice.fileName + L"," + std::to_wstring(choice.newQuiz) + L"," +
+                       std::to_wstring(choice.graded) + L"," + std::to_wstring(choice.import) + L")");
+  }
   void Destroy() override
   {
     journal_.push_back(L"frame.Destroy");
@@ -67,6 +79,7 @@ public:
 private:
   Journal& journal_;
   bool loads_;
+  int editorStartResult_;
   shell_app::IApplicationFrameListener* listener_ = nullptr;
   shell_app::CEditorContext context_;
   mainframe::CFakeChildView view_;
@@ -106,6 +119,10 @@ public:
     quickStartClosed = std::move(closed);
   }
   void CloseQuickStart() override { calls.push_back(L"CloseQuickStart"); }
+  void CentreQuickStart(const DialogRect& place) override
+  {
+    calls.push_back(L"CentreQuickStart(" + std::to_wstring(place.left) + L"," + std::to_wstring(place.top) + L")");
+  }
 
   std::vector<std::wstring> calls;
   QuickStartClosed quickStartClosed;

@@ -85,7 +85,7 @@ protected:
       app_ = std::make_unique<CTestApp>(loop_, bus_, recent_, dialogs_, [this]() -> std::unique_ptr<shell_app::IApplicationFrame> {
         ++framesMade_;
         if (!frameFactoryWorks_) return nullptr;
-        auto frame = std::make_unique<CFakeFrame>(journal_, framesLoad_);
+        auto frame = std::make_unique<CFakeFrame>(journal_, framesLoad_, editorStartResult_);
         frames_.push_back(frame.get());
         return frame;
       });
@@ -114,6 +114,7 @@ protected:
   ui::IOpener* previousOpener_ = nullptr;
   bool frameFactoryWorks_ = true;
   bool framesLoad_ = true;
+  int editorStartResult_ = 0;
   int framesMade_ = 0;
   std::vector<CFakeFrame*> frames_;
   std::unique_ptr<CTestApp> app_;

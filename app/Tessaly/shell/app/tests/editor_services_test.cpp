@@ -32,6 +32,7 @@ TEST(EditorServices, EachRequestOpensItsDialog)
       {"quick start", [&] { services.ShowQuickStart(nullptr, {L"A", L"B", L"C"}, DialogRect{10, 20, 300, 400}); },
        L"QuickStart(3 keys at 10,20)"},
       {"quick start closed", [&] { services.CloseQuickStart(); }, L"CloseQuickStart"},
+      {"quick start centred", [&] { services.CentreQuickStart(DialogRect{5, 6, 7, 8}); }, L"CentreQuickStart(5,6)"},
   };
   for (const Row& row : rows) {
     dialogs.calls.clear();
@@ -51,10 +52,28 @@ TEST(EditorServices, TheQuickStartChoiceReachesTheEditorsHandler)
   CQuickStartDlg page(nullptr, nullptr, nullptr, nullptr);
   dialogs.quickStartClosed(page);  // no handler yet: nothing happens
 
-  std::vector<const CQuickStartDlg*> heard;
-  services.SetQuickStartHandler([&](const CQuickStartDlg& dialog) { heard.push_back(&dialog); });
+  std::vector<QuickStartChoice> heard;
+  services.SetQuickStartHandler([&](const QuickStartChoice& choice) { heard.push_back(choice); });
   dialogs.quickStartClosed(page);
-  EXPECT_EQ(heard, std::vector<const CQuickStartDlg*>{&page});
+  ASSERT_EQ(heard.size(), 1u);
+  // A page closed without a choice: no new quiz, no import, no file.
+  EXPECT_EQ(heard[0].fileName, L"");
+  EXPECT_FALSE(heard[0].newQuiz);
+  EXPECT_TRUE(heard[0].graded);
+  EXPECT_FALSE(heard[0].import);
+}
+
+class QuickStart : public shell_app_test::AppFixture {};
+
+TEST_F(QuickStart, ThePagesChoiceGoesToTheFramesEditor)
+{
+  StartInteractively();
+  App().GetEditorServices().ShowQuickStart(nullptr, {L"A"}, DialogRect{1, 2, 3, 4});
+  ASSERT_TRUE(dialogs_.quickStartClosed);
+  journal_.clear();
+  CQuickStartDlg page(nullptr, nullptr, nullptr, nullptr);
+  dialogs_.quickStartClosed(page);
+  EXPECT_EQ(journal_, shell_app_test::Journal{L"frame.OnQuickStartClosed(,0,1,0)"});
 }
 
 TEST(QuizDocTemplate, AnOpenRequestMakesTheEditorOpenThatFileWithoutAsking)

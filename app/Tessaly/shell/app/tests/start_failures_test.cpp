@@ -163,6 +163,22 @@ TEST_F(StartFailures, AStartThatPassesEveryCheckShowsTheWindowAndRunsTheLoop)
   EXPECT_NE(std::find(journal_.begin(), journal_.end(), L"frame.Show"), journal_.end());
 }
 
+TEST_F(StartFailures, AnEditorThatCannotStartEndsTheProgramWithItsCode)
+{
+  InstallEverything();
+  UsePathSettings();
+  editorStartResult_ = 112;
+  testing::internal::CaptureStderr();
+  const int status = shell_app::RunApplication(App(), {}, [] { FAIL() << "the loop ran"; });
+  const auto lines = Lines(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(status, 112);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "tessaly: the editor window cannot start (code 112)");
+  EXPECT_EQ(App().GetMainFrame(), nullptr);
+  EXPECT_EQ(std::count(journal_.begin(), journal_.end(), L"frame.Destroy"), 1);
+  EXPECT_TRUE(box_.Calls().empty());
+}
+
 TEST_F(StartFailures, TheEditorsQuitCodeIsTheExitStatus)
 {
   struct Row {

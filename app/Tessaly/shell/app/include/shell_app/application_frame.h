@@ -10,6 +10,7 @@
 
 class IEditWndInfo;
 class IEditorServices;
+struct QuickStartChoice;
 namespace automation {
 class CEditorDialog;
 }
@@ -64,6 +65,8 @@ public:
   virtual void ShowRecentFiles(const std::vector<std::wstring>& paths) = 0;
   // Repaints the whole window at once.
   virtual void Redraw() = 0;
+  // The author's choice on the quick-start page, for the editor window.
+  virtual void OnQuickStartClosed(const QuickStartChoice& choice) = 0;
   // Destroys the window with its child view and editor window.
   virtual void Destroy() = 0;
 };

@@ -23,11 +23,14 @@ public:
   {
   }
 
+  using QuickStartHandler = std::function<void(const QuickStartChoice&)>;
+
   // Where the quick-start page's choice goes: the editor's handler.
-  void SetQuickStartHandler(IShellDialogs::QuickStartClosed handler) { quickStartClosed_ = std::move(handler); }
+  void SetQuickStartHandler(QuickStartHandler handler) { quickStartClosed_ = std::move(handler); }
 
   void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place) override;
   void CloseQuickStart() override { dialogs_.CloseQuickStart(); }
+  void CentreQuickStart(const DialogRect& place) override { dialogs_.CentreQuickStart(place); }
   void ShowAboutDialog(ui::HWND owner) override { dialogs_.RunAbout(owner); }
   void ShowPreview(ui::HWND owner, const std::wstring& title, const std::wstring& playerPath,
                    const std::wstring& previewXmlPath) override;
@@ -38,7 +41,7 @@ private:
   IShellDialogs& dialogs_;
   WorkFolder workFolder_;
   AddRecent addRecent_;
-  IShellDialogs::QuickStartClosed quickStartClosed_;
+  QuickStartHandler quickStartClosed_;
 };
 
 }  // namespace shell_app

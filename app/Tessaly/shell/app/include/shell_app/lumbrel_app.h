@@ -37,6 +37,8 @@ public:
   // The string of the installation error.
   static constexpr unsigned kInstallationErrorString = 1018;
   static constexpr int kRequiredFlashVersion = 8;
+  // The editor window's result codes from here on say it could not start.
+  static constexpr int kEditorQuitCode = 100;
 
   // None is owned; all outlive the application.
   CLumbrelApp(IAppLoop& loop, IAutomationBus& bus, IRecentFileList& recentFiles, IShellDialogs& dialogs);
@@ -128,7 +130,8 @@ private:
 };
 
 // The program's course after the toolkit started: the start, the loop while it runs, and the
-// exit status (1 for a failed start, which never enters the loop).
+// exit status. A failed start never enters the loop and ends with 1, or with the editor
+// window's code when that window could not start.
 int RunApplication(CLumbrelApp& app, const CCommandLineInfo& commandLine, const std::function<void()>& runLoop);
 
 // Registration and unregistration, which run before the toolkit starts: the exit status, or

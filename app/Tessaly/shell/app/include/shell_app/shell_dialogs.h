@@ -31,6 +31,8 @@ public:
                               QuickStartClosed closed) = 0;
   // Closes the page without a report; nothing when none is open.
   virtual void CloseQuickStart() = 0;
+  // The open page to the top, centred over the editor's place; nothing when none is open.
+  virtual void CentreQuickStart(const DialogRect& place) = 0;
 };
 
 }  // namespace shell_app

@@ -59,6 +59,15 @@ void CWxShellDialogs::CloseQuickStart()
   quickStart_ = nullptr;
 }
 
+void CWxShellDialogs::CentreQuickStart(const DialogRect&)
+{
+  // The page is a child of the editor's window, so centring it in its parent follows the editor.
+  if (CQuickStartDlgView* view = quickStart_.get()) {
+    view->Raise();
+    view->CentreInParent();
+  }
+}
+
 void CWxShellDialogs::OnQuickStartDlgClosed()
 {
   CQuickStartDlgView* view = quickStart_.get();

@@ -35,6 +35,7 @@ public:
   void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place,
                       QuickStartClosed closed) override;
   void CloseQuickStart() override;
+  void CentreQuickStart(const DialogRect& place) override;
 
 private:
   void OnQuickStartDlgClosed() override;
