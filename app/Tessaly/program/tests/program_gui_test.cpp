@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -24,11 +25,52 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::ScratchFolder;
 
+void WriteFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
 const fs::path kProgram = fs::path(TESSALY_STAGE_FOLDER) / "tessaly";
 
-// Starts the staged program with a scratch user hive and data folders, and the machine hive
-// it finds from its own place.
-pid_t StartProgram(const ScratchFolder& home, const std::vector<std::string>& arguments, int errorFd = -1)
+// An installation below the prefix made of the staged one: the program itself linked hard
+// (it finds its hive from the path it runs as), every other item by a symbolic link, the
+// movies that other parts of the build do not stage yet (the preview player and the dialog
+// shell) stood in for, and its own hive written by the registration step.
+fs::path MakeInstallation(const fs::path& prefix)
+{
+  const fs::path stage(TESSALY_STAGE_FOLDER);
+  const fs::path folder = prefix / "lib" / "tessaly";
+  fs::create_directories(folder / "movies");
+  for (const auto& item : fs::directory_iterator(stage)) {
+    const std::string name = item.path().filename().string();
+    if (name == "tessaly" || name == "tessaly-register") {
+      std::error_code error;
+      fs::create_hard_link(item.path(), folder / name, error);
+      if (error) fs::copy_file(item.path(), folder / name);
+    } else if (name == "registration.list") {
+      fs::copy_file(item.path(), folder / name);
+    } else if (name != "movies") {
+      fs::create_symlink(item.path(), folder / name);
+    }
+  }
+  for (const auto& movie : fs::directory_iterator(stage / "movies"))
+    fs::create_symlink(movie.path(), folder / "movies" / movie.path().filename());
+  if (!fs::exists(folder / "movies" / "quizplayer_preview.swf"))
+    WriteFile(folder / "movies" / "quizplayer_preview.swf", "FWS");
+  if (!fs::exists(folder / "movies" / "DialogShell")) {
+    fs::create_directories(folder / "movies" / "DialogShell");
+    WriteFile(folder / "movies" / "DialogShell" / "DialogShell.html", "<!DOCTYPE html><title>shell</title>");
+  }
+  const fs::path hive = prefix / "etc" / "tessaly" / "registry.db";
+  const int registered = testsupport::RunProgram({"/usr/bin/env", "TESSALY_MACHINE_HIVE=" + hive.string(),
+                                                  "TESSALY_USER_HIVE=" + (prefix / "user.db").string(),
+                                                  "ASAN_OPTIONS=detect_leaks=0", (folder / "tessaly-register").string(),
+                                                  folder.string()});
+  EXPECT_EQ(registered, 0);
+  return folder / "tessaly";
+}
+
+// Starts a program with a scratch user hive and data folders, and the machine hive it finds
+// from its own place.
+pid_t StartProgram(const ScratchFolder& home, const std::vector<std::string>& arguments, int errorFd = -1,
+                   const fs::path& program = kProgram)
 {
   const pid_t child = fork();
   if (child == 0) {
@@ -39,11 +81,12 @@ pid_t StartProgram(const ScratchFolder& home, const std::vector<std::string>& ar
     unsetenv("TESSALY_MACHINE_HIVE");
     // The web view's own leaks and casts are not the program's to report.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("UBSAN_OPTIONS", "suppressions=" MOVIEHOST_UBSAN_SUPPRESSIONS, 1);
     if (errorFd >= 0) dup2(errorFd, 2);
-    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(kProgram.c_str(), argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   return child;
@@ -66,9 +109,12 @@ bool WindowShown(const std::string& title)
 TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
 {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+  const ScratchFolder prefix;
+  const fs::path program = MakeInstallation(prefix.path());
+  const fs::path hive = prefix.path() / "etc" / "tessaly" / "registry.db";
+  const std::string hiveBefore = ScratchFolder::read(hive);
   const ScratchFolder home;
-  const std::string hiveBefore = ScratchFolder::read(TESSALY_STAGE_HIVE);
-  const pid_t child = StartProgram(home, {});
+  const pid_t child = StartProgram(home, {}, -1, program);
 
   bool shown = false;
   const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -79,12 +125,16 @@ TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
     if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the program ended with " << status;
   }
   EXPECT_TRUE(shown) << "no window \"Free Examora\" within 30 s";
+  // It stays up while the editor movie and its start page load.
+  std::this_thread::sleep_for(8s);
+  int running = 0;
+  EXPECT_EQ(waitpid(child, &running, WNOHANG), 0) << "the program ended with " << running;
 
   kill(child, SIGTERM);
   int status = 0;
   waitpid(child, &status, 0);
-  // The program read the installation's hive and wrote nothing to it.
-  EXPECT_EQ(ScratchFolder::read(TESSALY_STAGE_HIVE), hiveBefore);
+  // The program read its installation's hive and wrote nothing to it.
+  EXPECT_EQ(ScratchFolder::read(hive), hiveBefore);
 }
 
 TEST(TessalyProgram, RegistrationNeedsTheBusAndShowsNoWindow)
