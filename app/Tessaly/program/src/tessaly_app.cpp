@@ -21,6 +21,7 @@ bool CTessalyApp::OnInit()
   const std::filesystem::path installFolder = publish::GetPathSettingsInstance().GetInstallationFolder();
   recentFiles_ = std::make_unique<shell_app::CWxRecentFileList>(shell_app::GetPreferencesKey());
   dialogs_ = std::make_unique<shell_app::CWxShellDialogs>(installFolder);
+  dialogs_->SetSettingsSource([this] { return app_ ? app_->GetSettings() : nullptr; });
   app_ = std::make_unique<shell_app::CLumbrelAppFree>(loop_, bus_, *recentFiles_, *dialogs_, [this, installFolder] {
     return MakeMainFrame(*app_, *dialogs_, installFolder);
   });
@@ -29,10 +30,7 @@ bool CTessalyApp::OnInit()
 
 int CTessalyApp::OnRun()
 {
-  return shell_app::RunApplication(*app_, commandLine_, [this] {
-    dialogs_->SetSettings(app_->GetSettings());
-    wxApp::OnRun();
-  });
+  return shell_app::RunApplication(*app_, commandLine_, [this] { wxApp::OnRun(); });
 }
 
 int CTessalyApp::OnExit()

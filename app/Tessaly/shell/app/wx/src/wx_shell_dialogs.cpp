@@ -46,7 +46,7 @@ void CWxShellDialogs::ShowQuickStart(ui::HWND owner, const std::vector<std::wstr
   if (parent == nullptr) return;
   quickStartKeys_ = textKeys;
   quickStartClosed_ = std::move(closed);
-  auto controller = std::make_shared<CQuickStartDlgController>(settings_, installFolder_);
+  auto controller = std::make_shared<CQuickStartDlgController>(settings_ ? settings_() : nullptr, installFolder_);
   IQuickStartDlgListener* listener = this;
   auto dialog = std::make_unique<CQuickStartDlg>(controller, &quickStartKeys_, listener, &translator_);
   // The page centres itself in its parent once it knows its size.

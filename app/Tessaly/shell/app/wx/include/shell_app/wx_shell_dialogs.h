@@ -3,6 +3,7 @@
 // run modally, the quick-start page as a child of the window the editor names.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <wx/weakref.h>
@@ -24,8 +25,9 @@ public:
   explicit CWxShellDialogs(std::filesystem::path installFolder);
   ~CWxShellDialogs();
 
-  // The settings the quick-start page reads; set once the application made them.
-  void SetSettings(publish::ISettingsStandalone* settings) { settings_ = settings; }
+  // The settings the quick-start page reads, asked for when a page opens: the application
+  // makes them only in its interactive start.
+  void SetSettingsSource(std::function<publish::ISettingsStandalone*()> source) { settings_ = std::move(source); }
 
   int RunPreview(ui::HWND owner, const std::wstring& moviePath, const std::wstring& previewDataPath,
                  const std::wstring& title, const std::wstring& workFolder) override;
@@ -42,7 +44,7 @@ private:
 
   std::filesystem::path installFolder_;
   pyxtal_commons::CTranslator translator_;
-  publish::ISettingsStandalone* settings_ = nullptr;
+  std::function<publish::ISettingsStandalone*()> settings_;
   // The page's text keys, which the page reads while it is open.
   std::vector<std::wstring> quickStartKeys_;
   QuickStartClosed quickStartClosed_;
