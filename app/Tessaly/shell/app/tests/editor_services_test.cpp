@@ -63,9 +63,9 @@ TEST(EditorServices, TheQuickStartChoiceReachesTheEditorsHandler)
   EXPECT_FALSE(heard[0].import);
 }
 
-class QuickStart : public shell_app_test::AppFixture {};
+class AppQuickStart : public shell_app_test::AppFixture {};
 
-TEST_F(QuickStart, ThePagesChoiceGoesToTheFramesEditor)
+TEST_F(AppQuickStart, ThePagesChoiceGoesToTheFramesEditor)
 {
   StartInteractively();
   App().GetEditorServices().ShowQuickStart(nullptr, {L"A"}, DialogRect{1, 2, 3, 4});
