@@ -253,7 +253,7 @@ bool CEditQuizWnd::WriteQuestionScreenshot(const std::wstring& text)
   const std::wstring name = fields[0] + L".png";
   const int width = kmtutils::ToInt(fields[1]);
   const int height = kmtutils::ToInt(fields[2]);
-  const std::wstring target = AssetPath(name);
+  const std::wstring target = fields[0].empty() ? std::wstring() : AssetPath(name);
   if (target.empty() || width < 1 || height < 1 || width > kMaxScreenshotSide || height > kMaxScreenshotSide)
     return false;
   const std::string packed = kmtutils::Base64Decode(kmtutils::WStringToAnsi(fields[3]));

@@ -50,6 +50,8 @@ protected:
     return image::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   }
 
+  ui::CFakeFileDialogs dialogs_;
+  ui::CScopedInstall<ui::IFileDialogs> installDialogs_{dialogs_};
   libequation::FakeEquationServer server_;
   libequation::CScopedBackendFactory backend_{
       [this] { return std::make_unique<libequation::CFakeEquationBackend>(server_); }};
@@ -60,6 +62,7 @@ TEST_F(EquationTest, ADrawnEquationIsOfferedAsTheChosenFileAndStoredUnderTheMovi
   auto window = Acting();
   const fs::path work = Work(*window);
   NewEquation();
+  EXPECT_TRUE(dialogs_.FileRequests().empty()) << "no file dialog for an equation";
   EXPECT_TRUE(server_.shown);
   EXPECT_FALSE(view_.enabled) << "the editor waits for the equation";
   server_.text = L"x+1";

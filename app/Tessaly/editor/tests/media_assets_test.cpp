@@ -445,7 +445,6 @@ TEST_F(MediaTest, TheScreenshotBecomesThePreviewPicture)
 
 TEST_F(MediaTest, BadScreenshotsWriteNothingAndTheSaveStillGoesOn)
 {
-  const std::string packed = kmtutils::Base64EncodeA(Packed(kArgb));
   const struct {
     const char* name;
     std::wstring text;
@@ -459,6 +458,7 @@ TEST_F(MediaTest, BadScreenshotsWriteNothingAndTheSaveStillGoesOn)
       {"not base64", L"bad;3;2;***"},
       {"not zlib", L"bad;3;2;" + kmtutils::Utf8ToWString(kmtutils::Base64EncodeA(kArgb))},
       {"a name with a folder", ScreenshotText("../bad", 3, 2, kArgb)},
+      {"no name", ScreenshotText("", 3, 2, kArgb)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -474,6 +474,7 @@ TEST_F(MediaTest, BadScreenshotsWriteNothingAndTheSaveStillGoesOn)
     view_.movie->Request(Request(L"OnQuestionScreenshotReady", {CFlashArgument(c.text)}));
     EXPECT_FALSE(fs::exists(work / "bad.png"));
     EXPECT_FALSE(fs::exists(work.parent_path() / "bad.png"));
+    EXPECT_FALSE(fs::exists(work / ".png"));
     EXPECT_FALSE(window->IsWaitingForScreenshot());
     Run();
     EXPECT_NE(std::find(window->fired.begin(), window->fired.end(), kTimerRunSaveQuiz), window->fired.end());
