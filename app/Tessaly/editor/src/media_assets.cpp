@@ -234,9 +234,15 @@ void CEditQuizWnd::OnGetInvalidAssets(const CExternalInterfaceCall& call)
   for (std::size_t i = 0; i < assets.GetCount(); ++i) {
     const auto* asset = dynamic_cast<const libflashplayer::IObjectType*>(assets.GetAt(i).get());
     if (!asset || asset->GetCount() < 2) continue;
-    // The members in sorted key order: the id, then the path.
-    const std::wstring id = asset->Get(asset->GetAt(0))->ToString();
-    const std::wstring path = kmtutils::MakeAbsolutePath(asset->Get(asset->GetAt(1))->ToString(), base);
+    // The members in sorted key order: the id, then the path. A member that is no text or
+    // number leaves that element out rather than the whole answer.
+    std::wstring id, path;
+    try {
+      id = asset->Get(asset->GetAt(0))->ToString();
+      path = kmtutils::MakeAbsolutePath(asset->Get(asset->GetAt(1))->ToString(), base);
+    } catch (const std::exception&) {
+      continue;
+    }
     if (!kmtutils::IsPathInside(path, base) || !Exists(path))
       missing.Add(boost::make_shared<libflashplayer::CStringType>(id));
   }

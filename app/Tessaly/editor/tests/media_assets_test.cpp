@@ -387,6 +387,10 @@ TEST_F(MediaTest, GetInvalidAssetsNamesTheIdsWhoseFilesAreGone)
       {"outside the work folder", {Asset(L"a3", L"../x")}, {L"a3"}},
       {"a folder exists", {Asset(L"a4", L"folder")}, {}},
       {"absolute path", {Asset(L"a5", (work / "here.png").wstring())}, {}},
+      {"a member that is no text is left out",
+       {L"<object><property id=\"id\"><string>a6</string></property><property id=\"path\"><array></array></property></object>",
+        Asset(L"a7", L"gone.png")},
+       {L"a7"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
