@@ -84,6 +84,7 @@ CExternalInterfaceCall Call(const wchar_t* name)
 CEditQuizWnd::CEditQuizWnd(IEditorDialog* editorDialog, publish::ISettingsStandalone* settings)
     : settings_(settings), editorDialog_(editorDialog)
 {
+  MakeEquationEditor();
 }
 
 CEditQuizWnd::~CEditQuizWnd()
@@ -462,6 +463,13 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"BrowseFile", &CEditQuizWnd::OnBrowseFile},
       {L"CopyVideoToTempFolder", &CEditQuizWnd::OnCopyVideo},
       {L"OnEditEquation", &CEditQuizWnd::OnEditEquation},
+      {L"CopySoundToTempFolder", &CEditQuizWnd::OnCopySound},
+      {L"CopyImageToTempFolder", &CEditQuizWnd::OnCopyImage},
+      {L"CopyFlashToTempFolder", &CEditQuizWnd::OnCopyFlash},
+      {L"CopyAssetToTempFolder", &CEditQuizWnd::OnCopyAsset},
+      {L"RemoveResource", &CEditQuizWnd::OnRemoveResource},
+      {L"GetInvalidAssets", &CEditQuizWnd::OnGetInvalidAssets},
+      {L"CopyEquationToTempFolder", &CEditQuizWnd::OnCopyEquation},
       {L"PreviewQuiz", &CEditQuizWnd::OnPreviewQuiz},
       {L"PreviewQuestion", &CEditQuizWnd::OnPreviewQuestion},
       {L"ShowQuizDemo", &CEditQuizWnd::OnShowQuizDemo},
@@ -500,11 +508,8 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
     std::vector<std::wstring> all;
     for (const CRequest& request : RequestTable())
       all.emplace_back(request.name);
-    // Requests whose handlers live with the quiz files, media and previews.
-    for (const wchar_t* name :
-         {L"CopySoundToTempFolder",
-          L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
-          L"GetInvalidAssets", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
+    // Requests whose handlers live with the previews.
+    for (const wchar_t* name : {L"OnGenerateGuidRequest"})
       all.emplace_back(name);
     return all;
   }();
