@@ -96,9 +96,7 @@ std::string Js(const std::string& text)
   return out + "\"";
 }
 
-// The editor window with the movie's requests noted. The window does not run its deferred
-// save, copy and paste yet: this window runs them as the window will (the save without its
-// screenshot step).
+// The editor window with the movie's requests noted and its finished saves recorded.
 class CEditorMovieWindow : public CEditQuizWndFree {
 public:
   using CEditQuizWndFree::CEditQuizWndFree;
@@ -110,49 +108,10 @@ public:
   {
     try {
       requests.push_back(libflashplayer::CFlashRequestParser::ParseRequest(request));
-      if (answerMedia)
-        AnswerMedia(*requests.back());
     } catch (...) {
       ADD_FAILURE() << "the page sent a request that does not read";
     }
     CEditQuizWndFree::OnFlashCall(request);
-  }
-
-  // The window does not answer the media requests yet: with this set, this window answers the
-  // copies into the work folder and the missing-file check as the window will.
-  bool answerMedia = false;
-
-  void AnswerMedia(const libflashplayer::CExternalInterfaceCall& call)
-  {
-    namespace fs = std::filesystem;
-    const std::wstring& name = call.GetFunctionName();
-    const fs::path work = fs::path(kmtutils::WStringToUtf8(GetWorkFolder()));
-    if (name.rfind(L"Copy", 0) == 0 && name != L"CopyAssetToTempFolder") {
-      std::error_code error;
-      const fs::path source = kmtutils::WStringToUtf8(call.GetArgument(0).ToString());
-      const bool copied = fs::is_regular_file(source, error) &&
-                          fs::copy_file(source, work / kmtutils::WStringToUtf8(call.GetArgument(1).ToString()),
-                                        fs::copy_options::overwrite_existing, error);
-      FileCopyComplete(copied);
-    } else if (name == L"CopyAssetToTempFolder") {
-      std::error_code error;
-      const fs::path from = work / kmtutils::WStringToUtf8(call.GetArgument(0).ToString());
-      if (fs::is_regular_file(from, error))
-        fs::copy_file(from, work / kmtutils::WStringToUtf8(call.GetArgument(1).ToString()),
-                      fs::copy_options::overwrite_existing, error);
-      GetPlayer()->SetReturnValue(L"<string></string>");
-    } else if (name == L"GetInvalidAssets") {
-      const auto& assets = dynamic_cast<const libflashplayer::IArrayType&>(call.GetArgument(0));
-      std::wstring answer = L"<array>";
-      std::size_t missing = 0;
-      for (std::size_t i = 0; i < assets.GetCount(); ++i) {
-        const auto& asset = dynamic_cast<const libflashplayer::IObjectType&>(*assets.GetAt(i));
-        if (!fs::exists(work / kmtutils::WStringToUtf8(asset.Get(L"src")->ToString())))
-          answer += L"<property id=\"" + std::to_wstring(missing++) + L"\"><string>" + asset.Get(L"id")->ToString() +
-                    L"</string></property>";
-      }
-      GetPlayer()->SetReturnValue(answer + L"</array>");
-    }
   }
 
   std::vector<std::wstring> Sent(const std::wstring& name) const
@@ -1172,7 +1131,6 @@ std::vector<std::string> Arguments(const CEditorMovieWindow& window, const std::
 
 TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
 {
-  window_->answerMedia = true;
   ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
   ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice"}));
   const std::string png = testsupport::MakePngPicture(40, 30, 7);
@@ -1188,10 +1146,10 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
 
   // The author chooses a picture: the window's browse answers with the file.
   EXPECT_EQ(row("image", ".media-name"), "none");
+  dialogs_.QueueFiles(std::vector<std::wstring>{picture.wstring()});
   choose("image");
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"BrowseFile").empty(); }, 5s));
   EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|image");
-  window_->FileSelected(picture.wstring());
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return row("image", ".media-name") == "res1.png"; }, 5s)) << row("image", ".media-name");
   EXPECT_EQ(Arguments(*window_, L"CopyImageToTempFolder"), std::vector<std::string>{picture.string() + "|res1.png"});
   EXPECT_EQ(testsupport::ScratchFolder::read(work / "res1.png"), png);
@@ -1215,12 +1173,13 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
 
   // A file of a kind the player does not show, and a file the window cannot take.
   const std::size_t copies = window_->Sent(L"CopyImageToTempFolder").size();
+  dialogs_.QueueFiles(std::vector<std::wstring>{(scratch_.path() / "pictures" / "river.bmp").wstring()});
   choose("image");
-  window_->FileSelected((scratch_.path() / "pictures" / "river.bmp").wstring());
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("return document.getElementById('status').textContent;") != ""; }, 5s));
   EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "Choose a file of one of these kinds: png, jpg, jpeg, gif.");
   EXPECT_EQ(window_->Sent(L"CopyImageToTempFolder").size(), copies);
+  dialogs_.QueueFiles(std::vector<std::wstring>{(scratch_.path() / "gone.mp3").wstring()});
   choose("sound");
-  window_->FileSelected((scratch_.path() / "gone.mp3").wstring());
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("return document.getElementById('status').textContent;") == "The file could not be used."; }, 5s));
   EXPECT_EQ(row("sound", ".media-name"), "none");
   EXPECT_EQ(Arguments(*window_, L"CopySoundToTempFolder"), std::vector<std::string>{(scratch_.path() / "gone.mp3").string() + "|res2.mp3"});
