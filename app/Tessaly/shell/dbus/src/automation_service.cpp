@@ -36,21 +36,26 @@ bool CAutomationService::Start(std::string& error)
 
 sdbus::IConnection::PollData CAutomationService::GetPollData() const { return connection_->getEventLoopPollData(); }
 
-void CAutomationService::Dispatch()
+bool CAutomationService::Dispatch()
 {
-  while (connection_->processPendingRequest()) {
+  try {
+    while (connection_->processPendingRequest()) {
+    }
+  } catch (const sdbus::Error&) {
+    return false;
   }
   server_->CollectRetired();
+  return true;
 }
 
 void RunPollLoop(CAutomationService& service, const bool& quit)
 {
-  service.Dispatch();
+  if (!service.Dispatch()) return;
   while (!quit) {
     const auto data = service.GetPollData();
     pollfd descriptor{data.fd, data.events, 0};
     if (::poll(&descriptor, 1, data.getPollTimeout()) < 0 && errno != EINTR) return;
-    service.Dispatch();
+    if (!service.Dispatch()) return;
   }
 }
 

@@ -25,8 +25,9 @@ public:
   bool Start(std::string& error);
 
   sdbus::IConnection::PollData GetPollData() const;
-  // Runs every message waiting on the connection, then frees retired objects.
-  void Dispatch();
+  // Runs every message waiting on the connection, then frees retired objects. False once
+  // the bus is gone: the server has no clients any more and its process ends.
+  bool Dispatch();
 
   CBusServer& Server() { return *server_; }
 
@@ -35,7 +36,8 @@ private:
   std::unique_ptr<CBusServer> server_;
 };
 
-// Dispatches with poll(2) until quit turns true (checked after each dispatch).
+// Dispatches with poll(2) until quit turns true (checked after each dispatch) or the bus
+// goes away.
 void RunPollLoop(CAutomationService& service, const bool& quit);
 
 }  // namespace automation_dbus

@@ -1,0 +1,243 @@
+// A server process that the private bus starts for its first client, as the user's session
+// bus starts the program: it serves every client from one process, generates through the
+// staged installation (the engine server, the media conversion server, the default skin)
+// for the tessaly-automation client, and ends when its last object and lock are gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <automation_dbus/proxy.h>
+#include <automation_dbus/service_file.h>
+#include <kmtutils/reg_key.h>
+#include <kmtutils/swf_content.h>
+#include <publish/settings_keys.h>
+#include <testsupport/quiz_archive_builder.h>
+#include <testsupport/scratch_folder.h>
+#include <testsupport/scratch_hives.h>
+
+#include "private_bus.h"
+
+namespace {
+
+namespace bus = com::torvane::Tessaly6;
+namespace fs = std::filesystem;
+using namespace automation_dbus;
+using automation_dbus_test::RunToEnd;
+
+class NoCoreSignals : public bus::ICore_proxy {
+protected:
+  using bus::ICore_proxy::ICore_proxy;
+  void onOnFlashGenerationStart(const sdbus::ObjectPath&) override {}
+  void onOnFlashGenerationFinish(const sdbus::ObjectPath&) override {}
+  void onOnFlashGenerationProgress(const sdbus::ObjectPath&, const int32_t&) override {}
+  void onOnConvertQuizVideoProgress(const int32_t&) override {}
+  void onOnConvertQuizVideoStart() override {}
+  void onOnConvertQuizVideoEnd() override {}
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class StartedServer : public ::testing::Test {
+protected:
+  // The bus starts the server with the staged installation's machine hive (a copy), a
+  // scratch user hive and data home, and the test fonts.
+  void StartBus(const fs::path& machineHive)
+  {
+    bus_.emplace(scratch_.path() / "bus", automation_dbus_test::EnvironmentChanges{
+                                              {"TESSALY_MACHINE_HIVE", machineHive.string()},
+                                              {"TESSALY_USER_HIVE", (scratch_.path() / "user.db").string()},
+                                              {"XDG_DATA_HOME", (scratch_.path() / "data").string()},
+                                              {"FONTCONFIG_FILE", TESSALY_TEST_FONTS_CONF},
+                                              {"DISPLAY", std::nullopt},
+                                          });
+    std::ofstream(bus_->ServiceFolder() / "com.torvane.Tessaly6.service") << ServiceFileText(TEST_SERVER_PROGRAM);
+  }
+
+  void StartBusOverTheStage()
+  {
+    const fs::path hive = scratch_.path() / "machine.db";
+    fs::copy_file(STAGE_HIVE, hive);
+    StartBus(hive);
+  }
+
+  std::unique_ptr<sdbus::IConnection> Connect() const
+  {
+    auto connection = sdbus::createSessionBusConnectionWithAddress(bus_->Address());
+    connection->setMethodCallTimeout(UINT64_MAX);
+    return connection;
+  }
+
+  // The process that owns the service name now; 0 when none does.
+  pid_t ServerProcess(sdbus::IConnection& connection) const
+  {
+    auto daemon = sdbus::createProxy(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+    try {
+      uint32_t pid = 0;
+      daemon->callMethod("GetConnectionUnixProcessID")
+          .onInterface("org.freedesktop.DBus")
+          .withArguments(std::string(kServiceName))
+          .storeResultsTo(pid);
+      return static_cast<pid_t>(pid);
+    } catch (const sdbus::Error&) {
+      return 0;
+    }
+  }
+
+  // Whether the process ends within five seconds.
+  static bool EndsSoon(pid_t pid)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (automation_dbus_test::ProcessRuns(pid)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
+  automation_dbus_test::ProgramResult Client(const std::vector<std::string>& args) const
+  {
+    std::vector<std::string> argv{AUTOMATION_CLIENT_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunToEnd(argv, {{"DBUS_SESSION_BUS_ADDRESS", bus_->Address()}});
+  }
+
+  testsupport::ScratchFolder scratch_;
+  std::optional<automation_dbus_test::CPrivateBus> bus_;
+};
+
+TEST_F(StartedServer, OneProcessServesEveryClient)
+{
+  StartBusOverTheStage();
+  auto first = Connect();
+  CProxy<bus::Server_proxy> root(*first, kRootPath);
+  EXPECT_EQ(ServerProcess(*first), 0);
+  const std::string core = root.CreateCore();
+  const pid_t pid = ServerProcess(*first);
+  ASSERT_GT(pid, 0);
+
+  auto second = Connect();
+  CProxy<bus::Server_proxy> otherRoot(*second, kRootPath);
+  const std::string settings = otherRoot.CreateAs3GenerationSettings();
+  EXPECT_EQ(ServerProcess(*second), pid);
+  CProxy<bus::IAs3GenerationSettings_proxy> settingsProxy(*second, settings);
+  EXPECT_EQ(settingsProxy.GetHeight(), 540u);
+  // The first client's objects are not the second's to release.
+  try {
+    otherRoot.Release(core);
+    ADD_FAILURE() << "released another client's object";
+  } catch (const sdbus::Error& error) {
+    EXPECT_EQ(error.getName(), kErrorNoSuchObject);
+  }
+}
+
+TEST_F(StartedServer, AnInstallationWithoutSkinsCannotMakeACore)
+{
+  // A machine hive whose installation folder has no "skins".
+  const fs::path install = scratch_.path() / "install";
+  fs::create_directories(install);
+  const testsupport::ScratchHives hives;
+  {
+    kmtutils::reg_key key;
+    ASSERT_EQ(key.Create(kmtutils::HKEY_LOCAL_MACHINE, publish::GetAppRegistryKey(), kmtutils::KEY_ALL_ACCESS), 0);
+    ASSERT_TRUE(key.SetStringValue(install.wstring(), L"Installation Folder"));
+  }
+  const fs::path hive = hives.machine_hive();
+  StartBus(hive);
+  auto connection = Connect();
+  CProxy<bus::Server_proxy> root(*connection, kRootPath);
+  try {
+    root.CreateCore();
+    ADD_FAILURE() << "a Core without skins";
+  } catch (const sdbus::Error& error) {
+    EXPECT_EQ(error.getName(), kErrorFail);
+  }
+}
+
+TEST_F(StartedServer, GenerationsSignalBeforeTheirReply)
+{
+  StartBusOverTheStage();
+  const auto archive = testsupport::BuildAllKindsQuizArchive(scratch_.path());
+  const fs::path out = scratch_.path() / "out" / "resources.swf";
+  fs::create_directories(out.parent_path());
+
+  const auto as2 = Client({"generate-as2", archive.file.string(), out.string()});
+  ASSERT_EQ(as2.exitCode, 0) << as2.out << as2.err;
+  const kmtutils::swf_content movie(out.wstring());
+  EXPECT_TRUE(movie.IsValid());
+  // What the client printed, in the order the messages came: Start first, the clips'
+  // conversion, Finish, and only then the reply.
+  const auto lines = Lines(as2.out);
+  ASSERT_GE(lines.size(), 5u) << as2.out;
+  EXPECT_EQ(lines.front(), "OnFlashGenerationStart");
+  EXPECT_EQ(lines[lines.size() - 2], "OnFlashGenerationFinish");
+  EXPECT_EQ(lines.back(), "Wrote " + out.string());
+  const auto start = std::find(lines.begin(), lines.end(), "OnConvertQuizVideoStart");
+  const auto end = std::find(lines.begin(), lines.end(), "OnConvertQuizVideoEnd");
+  EXPECT_LT(start, end);
+  EXPECT_LT(end, lines.end() - 2);
+
+  // No AS3 compiler here: the start and no finish, and the error the client saw.
+  const fs::path as3Out = scratch_.path() / "out" / "quiz.swf";
+  const auto as3 = Client({"generate-as3", archive.file.string(), as3Out.string(), "--width", "800"});
+  EXPECT_EQ(as3.exitCode, 1);
+  const auto as3Lines = Lines(as3.out);
+  ASSERT_FALSE(as3Lines.empty());
+  EXPECT_EQ(as3Lines.front(), "OnFlashGenerationStart");
+  EXPECT_EQ(std::count(as3Lines.begin(), as3Lines.end(), "OnFlashGenerationFinish"), 0);
+  EXPECT_EQ(as3.err.rfind("com.torvane.Tessaly6.Error.Fail", 0), 0u) << as3.err;
+  EXPECT_FALSE(fs::exists(as3Out));
+}
+
+TEST_F(StartedServer, EndsWhenItsLastClientLetsGo)
+{
+  StartBusOverTheStage();
+  // After the last Release.
+  {
+    auto connection = Connect();
+    CProxy<bus::Server_proxy> root(*connection, kRootPath);
+    const std::string core = root.CreateCore();
+    const pid_t pid = ServerProcess(*connection);
+    ASSERT_GT(pid, 0);
+    root.Release(core);
+    EXPECT_TRUE(EndsSoon(pid));
+  }
+  // After its client died holding objects.
+  {
+    pid_t pid = 0;
+    {
+      auto connection = Connect();
+      CProxy<bus::Server_proxy> root(*connection, kRootPath);
+      CProxy<NoCoreSignals> core(*connection, root.CreateCore());
+      core.GetCurrentQuiz();
+      pid = ServerProcess(*connection);
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(EndsSoon(pid));
+  }
+  // A server lock keeps it: the same process serves after the Release, until the unlock.
+  {
+    auto connection = Connect();
+    CProxy<bus::Server_proxy> root(*connection, kRootPath);
+    root.LockServer(true);
+    const pid_t pid = ServerProcess(*connection);
+    root.Release(root.CreateCore());
+    root.Release(root.CreateAs3GenerationSettings());
+    EXPECT_EQ(ServerProcess(*connection), pid);
+    EXPECT_TRUE(automation_dbus_test::ProcessRuns(pid));
+    root.LockServer(false);
+    EXPECT_TRUE(EndsSoon(pid));
+  }
+}
+
+}  // namespace
