@@ -17,6 +17,7 @@
 
 #include "automation_fixture.h"
 #include "private_bus.h"
+#include "quiet_core_proxy.h"
 
 namespace {
 
@@ -28,19 +29,9 @@ using namespace automation_dbus;
 template <typename Interface>
 using Proxy = CProxy<Interface>;
 
-class IgnoredCoreSignals : public bus::ICore_proxy {
-protected:
-  using bus::ICore_proxy::ICore_proxy;
-  void onOnFlashGenerationStart(const sdbus::ObjectPath&) override {}
-  void onOnFlashGenerationFinish(const sdbus::ObjectPath&) override {}
-  void onOnFlashGenerationProgress(const sdbus::ObjectPath&, const int32_t&) override {}
-  void onOnConvertQuizVideoProgress(const int32_t&) override {}
-  void onOnConvertQuizVideoStart() override {}
-  void onOnConvertQuizVideoEnd() override {}
-};
 
 using RootProxy = Proxy<bus::Server_proxy>;
-using CoreProxy = Proxy<IgnoredCoreSignals>;
+using CoreProxy = automation_dbus_test::QuietCoreProxy;
 using QuizProxy = Proxy<bus::IQuiz_proxy>;
 using SkinsProxy = Proxy<bus::ISkins_proxy>;
 using SkinProxy = Proxy<bus::ISkin_proxy>;

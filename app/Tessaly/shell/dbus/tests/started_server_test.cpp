@@ -21,6 +21,7 @@
 #include <testsupport/scratch_hives.h>
 
 #include "private_bus.h"
+#include "quiet_core_proxy.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ namespace fs = std::filesystem;
 using namespace automation_dbus;
 using automation_dbus_test::RunToEnd;
 
-class NoCoreSignals : public bus::ICore_proxy {
-protected:
-  using bus::ICore_proxy::ICore_proxy;
-  void onOnFlashGenerationStart(const sdbus::ObjectPath&) override {}
-  void onOnFlashGenerationFinish(const sdbus::ObjectPath&) override {}
-  void onOnFlashGenerationProgress(const sdbus::ObjectPath&, const int32_t&) override {}
-  void onOnConvertQuizVideoProgress(const int32_t&) override {}
-  void onOnConvertQuizVideoStart() override {}
-  void onOnConvertQuizVideoEnd() override {}
-};
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -218,7 +209,7 @@ TEST_F(StartedServer, EndsWhenItsLastClientLetsGo)
     {
       auto connection = Connect();
       CProxy<bus::Server_proxy> root(*connection, kRootPath);
-      CProxy<NoCoreSignals> core(*connection, root.CreateCore());
+      automation_dbus_test::QuietCoreProxy core(*connection, root.CreateCore());
       core.GetCurrentQuiz();
       pid = ServerProcess(*connection);
     }
