@@ -3,7 +3,6 @@
 // caller's user, and what a client's references and locks do to the objects.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +15,7 @@
 #include <automation_dbus/proxy.h>
 
 #include "automation_fixture.h"
-#include "private_bus.h"
+#include "in_process_server.h"
 #include "quiet_core_proxy.h"
 
 namespace {
@@ -52,45 +51,10 @@ std::string ErrorOf(const std::function<void()>& call)
 
 class BusServer : public automation_test::ScratchInstallation {
 protected:
-  BusServer()
-  {
-    SetUpInstallation();
-    bus_.emplace(busFolder_.path());
-    connection_ = sdbus::createSessionBusConnectionWithAddress(bus_->Address());
-    server_ = std::make_unique<CBusServer>(*connection_);
-    EXPECT_TRUE(server_->RequestName());
-  }
+  BusServer() { SetUpInstallation(); }
 
-  ~BusServer() override
-  {
-    server_.reset();
-    connection_.reset();
-  }
-
-  std::unique_ptr<sdbus::IConnection> Connect() const
-  {
-    auto connection = sdbus::createSessionBusConnectionWithAddress(bus_->Address());
-    connection->setMethodCallTimeout(UINT64_MAX);
-    return connection;
-  }
-
-  // Serves the bus on this thread, the server's, until the condition holds; false when it
-  // does not within a generous bound.
-  bool ServeUntil(const std::function<bool()>& done)
-  {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      while (connection_->processPendingRequest()) {
-      }
-      server_->CollectRetired();
-      if (done()) break;
-      const auto data = connection_->getEventLoopPollData();
-      pollfd descriptor{data.fd, data.events, 0};
-      ::poll(&descriptor, 1, 50);
-    }
-    return true;
-  }
+  std::unique_ptr<sdbus::IConnection> Connect() const { return bus_->Connect(); }
+  bool ServeUntil(const std::function<bool()>& done) { return bus_->ServeUntil(done); }
 
   // Runs a client on a thread of its own while this thread serves.
   template <typename Client>
@@ -102,9 +66,8 @@ protected:
   }
 
   testsupport::ScratchFolder busFolder_;
-  std::optional<automation_dbus_test::CPrivateBus> bus_;
-  std::unique_ptr<sdbus::IConnection> connection_;
-  std::unique_ptr<CBusServer> server_;
+  std::optional<automation_dbus_test::CInProcessServer> bus_{std::in_place, busFolder_.path()};
+  CBusServer* server_ = &bus_->Server();
 };
 
 TEST(BusErrors, EveryStatusHasItsErrorName)
