@@ -190,6 +190,37 @@ TEST_F(StartedServer, GenerationsSignalBeforeTheirReply)
   EXPECT_FALSE(fs::exists(as3Out));
 }
 
+TEST_F(StartedServer, TheClientListsSkinsAndRetitlesAQuiz)
+{
+  StartBusOverTheStage();
+  // One line a skin: identifier, name and factory, as the staged skins' descriptors say.
+  const auto skins = Client({"skins"});
+  ASSERT_EQ(skins.exitCode, 0) << skins.err;
+  const auto skinLines = Lines(skins.out);
+  ASSERT_FALSE(skinLines.empty());
+  for (const auto& line : skinLines) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+
+  const auto archive = testsupport::BuildAllKindsQuizArchive(scratch_.path());
+  const fs::path copy = scratch_.path() / "retitled.quiz";
+  const auto retitled = Client({"open", archive.file.string(), "--title", "Week 3 check", "--save", copy.string()});
+  ASSERT_EQ(retitled.exitCode, 0) << retitled.err;
+  EXPECT_NE(retitled.out.find("Title: Week 3 check\n"), std::string::npos) << retitled.out;
+  EXPECT_NE(retitled.out.find("Saved " + copy.string() + "\n"), std::string::npos) << retitled.out;
+
+  // The copy opens as a quiz of its own; the original keeps its title.
+  const auto reopened = Client({"open", copy.string()});
+  EXPECT_EQ(reopened.exitCode, 0) << reopened.err;
+  EXPECT_EQ(Lines(reopened.out).at(0), "Path: " + copy.string());
+  const auto original = Client({"open", archive.file.string()});
+  EXPECT_NE(Lines(original.out).at(1), "Title: Week 3 check");
+  // The all-kinds quiz holds kinds this edition's editor does not make.
+  EXPECT_EQ(Lines(original.out).at(3), "All questions editable: no");
+
+  const auto missing = Client({"open", (scratch_.path() / "missing.quiz").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err.rfind("com.torvane.Tessaly6.Error.Fail", 0), 0u) << missing.err;
+}
+
 TEST_F(StartedServer, EndsWhenItsLastClientLetsGo)
 {
   StartBusOverTheStage();
