@@ -198,10 +198,17 @@ int Edit(const std::vector<std::string>& args)
   if (args.size() != 1) throw UsageError{"edit takes one quiz"};
   Session session;
   DialogProxy dialog(session.Connection(), session.CreateEditorDialog());
+  // A server that ends (or crashes) with the window open would leave us waiting forever.
+  bool serverGone = false;
+  const sdbus::Slot watch = session.Connection().addMatch(
+      std::string("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
+          automation_dbus::kServiceName + "',arg2=''",
+      [&](sdbus::Message&) { serverGone = true; });
   dialog.SetFile(Absolute(args[0]));
   dialog.ShowDialog(0);
   std::cout << "The editor is open; waiting for it to close." << std::endl;
-  WaitUntil(session.Connection(), [&] { return dialog.closed.has_value(); });
+  WaitUntil(session.Connection(), [&] { return dialog.closed.has_value() || serverGone; });
+  if (!dialog.closed) throw sdbus::Error("org.freedesktop.DBus.Error.NoReply", "the program ended before the editor closed");
   std::cout << "OnCloseDialog " << *dialog.closed << '\n';
   return *dialog.closed;
 }

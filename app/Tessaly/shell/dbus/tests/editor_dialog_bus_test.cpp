@@ -77,6 +77,20 @@ TEST_F(EditorDialogOverTheBus, EditWaitsForTheWindowAndExitsWithItsResult)
   EXPECT_TRUE(ServeUntil([&] { return server_->ExportedPaths().empty(); }));
 }
 
+TEST_F(EditorDialogOverTheBus, EditEndsWhenTheProgramEndsFirst)
+{
+  auto client = std::async(std::launch::async, [&] {
+    return automation_dbus_test::RunToEnd({AUTOMATION_CLIENT_PROGRAM, "edit", "/tmp/quiz.quiz"},
+                                          {{"DBUS_SESSION_BUS_ADDRESS", bus_.Address()}});
+  });
+  ASSERT_TRUE(ServeUntil([&] { return application_.shown != nullptr; }));
+  application_.shown.reset();
+  bus_.Stop();
+  const auto result = client.get();
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "org.freedesktop.DBus.Error.NoReply: the program ended before the editor closed\n");
+}
+
 TEST_F(EditorDialogOverTheBus, AFailedStartIsTheClientsError)
 {
   automation::SetEditorApplication(nullptr);

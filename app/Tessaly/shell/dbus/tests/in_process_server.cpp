@@ -14,7 +14,9 @@ CInProcessServer::CInProcessServer(const std::filesystem::path& folder)
   if (!server_->RequestName()) throw std::runtime_error("the test server did not get its name");
 }
 
-CInProcessServer::~CInProcessServer()
+CInProcessServer::~CInProcessServer() { Stop(); }
+
+void CInProcessServer::Stop()
 {
   server_.reset();
   connection_.reset();

@@ -22,6 +22,8 @@ public:
   automation_dbus::CBusServer& Server() { return *server_; }
   // A client's connection, without a call timeout.
   std::unique_ptr<sdbus::IConnection> Connect() const;
+  // Ends the server and its connection, as a server process that ends.
+  void Stop();
   // Serves the bus until the condition holds; false when it does not within a generous bound.
   bool ServeUntil(const std::function<bool()>& done);
 
