@@ -5,14 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include <automation_dbus/proxy.h>
-#include <automation_dbus/service_file.h>
 #include <kmtutils/reg_key.h>
 #include <kmtutils/swf_content.h>
 #include <publish/settings_keys.h>
@@ -21,6 +16,7 @@
 #include <testsupport/scratch_hives.h>
 
 #include "private_bus.h"
+#include "started_server.h"
 #include "quiet_core_proxy.h"
 
 namespace {
@@ -30,81 +26,12 @@ namespace fs = std::filesystem;
 using namespace automation_dbus;
 using automation_dbus_test::RunToEnd;
 
+using automation_dbus_test::Lines;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class StartedServer : public ::testing::Test {
+class StartedServer : public automation_dbus_test::CStartedServerTest {
 protected:
-  // The bus starts the server with the staged installation's machine hive (a copy), a
-  // scratch user hive and data home, and the test fonts.
-  void StartBus(const fs::path& machineHive)
-  {
-    bus_.emplace(scratch_.path() / "bus", automation_dbus_test::EnvironmentChanges{
-                                              {"TESSALY_MACHINE_HIVE", machineHive.string()},
-                                              {"TESSALY_USER_HIVE", (scratch_.path() / "user.db").string()},
-                                              {"XDG_DATA_HOME", (scratch_.path() / "data").string()},
-                                              {"FONTCONFIG_FILE", TESSALY_TEST_FONTS_CONF},
-                                              {"DISPLAY", std::nullopt},
-                                          });
-    std::ofstream(bus_->ServiceFolder() / "com.torvane.Tessaly6.service") << ServiceFileText(TEST_SERVER_PROGRAM);
-  }
-
-  void StartBusOverTheStage()
-  {
-    const fs::path hive = scratch_.path() / "machine.db";
-    fs::copy_file(STAGE_HIVE, hive);
-    StartBus(hive);
-  }
-
-  std::unique_ptr<sdbus::IConnection> Connect() const
-  {
-    auto connection = sdbus::createSessionBusConnectionWithAddress(bus_->Address());
-    connection->setMethodCallTimeout(UINT64_MAX);
-    return connection;
-  }
-
-  // The process that owns the service name now; 0 when none does.
-  pid_t ServerProcess(sdbus::IConnection& connection) const
-  {
-    auto daemon = sdbus::createProxy(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-    try {
-      uint32_t pid = 0;
-      daemon->callMethod("GetConnectionUnixProcessID")
-          .onInterface("org.freedesktop.DBus")
-          .withArguments(std::string(kServiceName))
-          .storeResultsTo(pid);
-      return static_cast<pid_t>(pid);
-    } catch (const sdbus::Error&) {
-      return 0;
-    }
-  }
-
-  // Whether the process ends within five seconds.
-  static bool EndsSoon(pid_t pid)
-  {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (automation_dbus_test::ProcessRuns(pid)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-  }
-
-  automation_dbus_test::ProgramResult Client(const std::vector<std::string>& args) const
-  {
-    std::vector<std::string> argv{AUTOMATION_CLIENT_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunToEnd(argv, {{"DBUS_SESSION_BUS_ADDRESS", bus_->Address()}});
-  }
-
-  testsupport::ScratchFolder scratch_;
-  std::optional<automation_dbus_test::CPrivateBus> bus_;
+  void StartBusOverTheStage() { CStartedServerTest::StartBusOverTheStage(TEST_SERVER_PROGRAM); }
+  void StartBus(const fs::path& machineHive) { CStartedServerTest::StartBus(machineHive, TEST_SERVER_PROGRAM); }
 };
 
 TEST_F(StartedServer, OneProcessServesEveryClient)
