@@ -378,6 +378,24 @@ TEST(Text, ToUnicodeEscapesWritesUtf16Units)
   EXPECT_EQ(ToUnicodeEscapes(std::wstring(L"\0a", 2)), L"00000061");
 }
 
+TEST(Text, FromUnicodeEscapesReadsWhatToUnicodeEscapesWrote)
+{
+  for (const std::wstring& text : {std::wstring(L"C:\\a"), std::wstring(L""), std::wstring(L"\u00E9 \U0001F600 \u4E2D"),
+                                   std::wstring(L"\0a", 2)}) {
+    std::wstring back = L"unchanged";
+    ASSERT_TRUE(FromUnicodeEscapes(ToUnicodeEscapes(text), back));
+    EXPECT_EQ(back, text);
+  }
+  std::wstring text;
+  ASSERT_TRUE(FromUnicodeEscapes(L"0043003a005C0061", text));
+  EXPECT_EQ(text, L"C:\\a");
+  for (const wchar_t* bad : {L"004", L"00G1", L"0041 ", L"-041", L"\uFF10041"}) {
+    text = L"kept";
+    EXPECT_FALSE(FromUnicodeEscapes(bad, text)) << bad;
+    EXPECT_EQ(text, L"kept");
+  }
+}
+
 TEST(Text, ColorToHtmlWritesRedGreenBlue)
 {
   EXPECT_EQ(ColorToHtml(16744448), L"#0080ff");

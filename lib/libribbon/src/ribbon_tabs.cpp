@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "libribbon/control_impl.h"
+
 namespace libribbon {
 
 namespace {
@@ -53,6 +55,14 @@ bool CRibbonTabPanel::AddElement(CRibbonBaseElement* element)
     return false;
   m_elements.emplace_back(element);
   Bar().InsertElement(m_panel, static_cast<int>(m_elements.size()) - 1, *element);
+  // A button put back on a panel shows what it held before it was taken off: its images and
+  // whether a click on it runs its command or only opens its menu.
+  if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(element)) {
+    if (button->GetImage(false) != nullptr || button->GetImage(true) != nullptr)
+      ShowElementImages(Bar(), *button);
+    if (!button->IsDefaultCommand())
+      Bar().SetElementDefaultCommand(*button, false);
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include <image/codecs.h>
 #include <kmtutils/file_data.h>
@@ -69,6 +70,28 @@ TEST(RibbonWrappers, ANewButtonIsCaptionedByItsIdAndOnlyLaterCaptionsRelayout)
   button->SetText(L"Paste all");
   EXPECT_EQ(f.backend.LayoutPasses(), passes + 1);
   EXPECT_EQ(button->GetText(), L"Paste all");
+}
+
+TEST(RibbonWrappers, AButtonPutBackOnItsPanelShowsItsImagesAndMenuOnlyClick)
+{
+  WrapperFixture f;
+  IRibbonButton* menu = f.Controls().AddButton(L"menuBtnId");
+  CRibbonBitmap large;
+  large.pixels = image::Bitmap(32, 32);
+  large.pixels.SetPixel(3, 3, 0xFF2080C0);
+  ASSERT_TRUE(menu->SetImage(large, true));
+  menu->SetDefaultCommand(false);
+  menu->AddSubButton(L"itemBtnId", L"Item", -1);
+  const auto shown = [&] {
+    const auto& element = f.Shown(0);
+    return std::make_tuple(element.largeImage.width, element.largeImage.rgba, element.defaultCommand,
+                           element.subItems.size());
+  };
+  const auto before = shown();
+  ASSERT_EQ(std::get<0>(before), 32);
+  ASSERT_TRUE(menu->DetachFromPanel(f.panel));
+  ASSERT_TRUE(menu->AttachToPanel(f.panel));
+  EXPECT_EQ(shown(), before);
 }
 
 TEST(RibbonWrappers, ACaptionChangeInTheStatusBarLaysOutTheStatusBar)

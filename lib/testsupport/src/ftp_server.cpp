@@ -21,9 +21,9 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 logging.basicConfig(level=logging.CRITICAL)
-user, password, home, pem = sys.argv[1:5]
+user, password, home, pem, writable = sys.argv[1:6]
 authorizer = DummyAuthorizer()
-authorizer.add_user(user, password, home, perm='elr')
+authorizer.add_user(user, password, home, perm='elradfmw' if writable == '1' else 'elr')
 
 def report(*words):
     print(*words, flush=True)
@@ -56,12 +56,13 @@ server.serve_forever(handle_exit=True)
 }  // namespace
 
 FtpServer::FtpServer(const std::string& user, const std::string& password, const std::filesystem::path& home,
-                     std::optional<ServerIdentity> tls)
+                     std::optional<ServerIdentity> tls, bool writable)
 {
   const std::string pem = tls ? TestCertificates::Get().server_pem_file(*tls).string() : std::string();
   int pipe_fds[2] = {-1, -1};
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-  std::vector<std::string> args = {"/usr/bin/python3", "-c", kServerScript, user, password, home.string(), pem};
+  std::vector<std::string> args = {"/usr/bin/python3", "-c", kServerScript, user, password, home.string(), pem,
+                                   writable ? "1" : "0"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

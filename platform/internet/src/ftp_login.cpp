@@ -7,9 +7,7 @@
 #include "session_options.h"
 
 namespace internet {
-namespace {
 
-// A host name as a user types it; anything that would change the URL around it is refused.
 bool IsPlainHost(const std::string& host)
 {
   if (host.empty()) return false;
@@ -26,14 +24,10 @@ bool IsPlainHost(const std::string& host)
   return true;
 }
 
-// FTP commands end at a line break: a user name or password holding one would send a command
-// of its own.
 bool IsOneLine(const std::string& text)
 {
   return text.find_first_of("\r\n") == std::string::npos && text.find('\0') == std::string::npos;
 }
-
-}  // namespace
 
 CFtpLogin::CFtpLogin(std::shared_ptr<CSession> session) : session_(std::move(session))
 {

@@ -15,4 +15,10 @@ void ApplyProxy(void* easy, const CSessionSettings& settings, std::string& stora
 // which must live as long as the handle), and TLS for FTP as the session asks.
 void ApplyTls(void* easy, const CSessionSettings& settings, std::string& ca_file);
 
+// A host name as a user types it; anything that would change the URL around it is refused.
+bool IsPlainHost(const std::string& host);
+// FTP commands end at a line break: a user name or password holding one would send a command
+// of its own.
+bool IsOneLine(const std::string& text);
+
 }  // namespace internet

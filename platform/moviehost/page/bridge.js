@@ -131,7 +131,26 @@
     resolve(value);
   }
 
+  // The address of a file below a folder the host granted (the host lists them in
+  // window.moviehostGrants before the page runs), or null for any other path.
+  function fileUrl(path) {
+    const grants = Array.isArray(window.moviehostGrants) ? window.moviehostGrants : [];
+    const text = String(path);
+    let best = null;
+    for (const grant of grants) {
+      if (!Array.isArray(grant) || grant.length !== 2) continue;
+      const folder = String(grant[0]);
+      const prefix = folder.endsWith("/") ? folder : folder + "/";
+      if (text.startsWith(prefix) && (!best || prefix.length > best.prefix.length)) best = { prefix, url: String(grant[1]) };
+    }
+    if (!best) return null;
+    const segments = text.slice(best.prefix.length).split("/");
+    if (segments.some((s) => s === "" || s === "." || s === "..")) return null;
+    return best.url + segments.map(encodeURIComponent).join("/");
+  }
+
   window.bridge = Object.freeze({
+    fileUrl,
     addCallback(name, fn) { callbacks.set(String(name), fn); },
     call,
     invoke,

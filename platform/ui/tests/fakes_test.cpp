@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ui/beep.h"
+#include "ui/clipboard_watch.h"
 #include "ui/colour_dialog.h"
 #include "ui/fake_clipboard.h"
 #include "ui/fake_file_dialogs.h"
@@ -81,6 +82,29 @@ TEST(FakeClipboard, FormatsByNameOpenExclusivelyAndOfferTextAsAnsiToo)
   clipboard.FailNextOpens(1);
   EXPECT_FALSE(clipboard.Open(nullptr));
   EXPECT_TRUE(clipboard.Open(nullptr));
+}
+
+TEST(ClipboardWatch, EveryWatcherHearsEachChangeOnceAndAnEndedWatchHearsNothing)
+{
+  ui::CFakeClipboardWatch watch;
+  std::vector<std::string> heard;
+  const ui::ClipboardWatchId first = watch.Watch([&] { heard.push_back("first"); });
+  ui::ClipboardWatchId second = 0;
+  // The second ends its own watch on the first change it hears.
+  second = watch.Watch([&] {
+    heard.push_back("second");
+    watch.Unwatch(second);
+  });
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, second);
+  watch.Change();
+  watch.Change();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "first"}));
+  watch.Unwatch(first);
+  watch.Unwatch(first);
+  watch.Change();
+  EXPECT_EQ(heard.size(), 3u);
+  EXPECT_EQ(watch.Watches(), 0u);
 }
 
 TEST(FakeFileDialogs, RecordRequestsAndCancelOnceAnswersRunOut)

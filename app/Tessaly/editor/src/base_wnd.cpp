@@ -83,6 +83,12 @@ void CBaseWnd::KillTimer(unsigned id)
   timers_.erase(it);
 }
 
+void CBaseWnd::KillAllTimers()
+{
+  while (!timers_.empty())
+    KillTimer(timers_.begin()->first);
+}
+
 void CBaseWnd::Fire(unsigned id, unsigned generation)
 {
   const auto it = timers_.find(id);

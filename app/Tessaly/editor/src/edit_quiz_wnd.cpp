@@ -84,10 +84,12 @@ CExternalInterfaceCall Call(const wchar_t* name)
 CEditQuizWnd::CEditQuizWnd(IEditorDialog* editorDialog, publish::ISettingsStandalone* settings)
     : settings_(settings), editorDialog_(editorDialog)
 {
+  MakeEquationEditor();
 }
 
 CEditQuizWnd::~CEditQuizWnd()
 {
+  StopClipboardWatch();
   // The dialog manager's timers and player go before the window's own.
   dialogManager_.ReleasePlayer();
 }
@@ -154,6 +156,8 @@ bool CEditQuizWnd::CreateFlashControl()
     player_ = std::make_shared<CFlashPlayer>(control);
     AttachPlayerListener();
     view_->SetMovieRequests(GetRequestNames());
+    // The movie reads the quiz of the work folder itself ("LoadQuiz").
+    view_->GrantMovieFolder(workFolder_);
     player_->LoadMovie(moviePath_, 0);
   } catch (const std::exception&) {
     ReleasePlayer();
@@ -265,7 +269,12 @@ void CEditQuizWnd::KillRequestedTimers()
 
 void CEditQuizWnd::Destroy()
 {
+  StopClipboardWatch();
   KillRequestedTimers();
+  // Nothing waiting may reach the frame, which is going.
+  KillAllTimers();
+  toolbar_ = nullptr;
+  dialogManager_.SetToolbarListener(nullptr);
   dialogManager_.ReleasePlayer();
   ReleasePlayer();
   view_ = nullptr;
@@ -448,12 +457,19 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"SaveQuizAs", &CEditQuizWnd::OnSaveQuizAs},
       {L"Export", &CEditQuizWnd::OnExport},
       {L"SaveAndClose", &CEditQuizWnd::OnSaveAndClose},
-      {L"OpenQuiz", &CEditQuizWnd::OnOpenQuiz},
+      {L"OpenQuiz", &CEditQuizWnd::OnOpenQuizRequest},
       {L"OnImportQuiz", &CEditQuizWnd::OnImportQuiz},
       {L"PublishQuiz", &CEditQuizWnd::OnPublishQuiz},
       {L"BrowseFile", &CEditQuizWnd::OnBrowseFile},
       {L"CopyVideoToTempFolder", &CEditQuizWnd::OnCopyVideo},
       {L"OnEditEquation", &CEditQuizWnd::OnEditEquation},
+      {L"CopySoundToTempFolder", &CEditQuizWnd::OnCopySound},
+      {L"CopyImageToTempFolder", &CEditQuizWnd::OnCopyImage},
+      {L"CopyFlashToTempFolder", &CEditQuizWnd::OnCopyFlash},
+      {L"CopyAssetToTempFolder", &CEditQuizWnd::OnCopyAsset},
+      {L"RemoveResource", &CEditQuizWnd::OnRemoveResource},
+      {L"GetInvalidAssets", &CEditQuizWnd::OnGetInvalidAssets},
+      {L"CopyEquationToTempFolder", &CEditQuizWnd::OnCopyEquation},
       {L"PreviewQuiz", &CEditQuizWnd::OnPreviewQuiz},
       {L"PreviewQuestion", &CEditQuizWnd::OnPreviewQuestion},
       {L"ShowQuizDemo", &CEditQuizWnd::OnShowQuizDemo},
@@ -481,6 +497,7 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"SendCopyHotkey", &CEditQuizWnd::OnCopyHotkey},
       {L"SendCutHotkey", &CEditQuizWnd::OnCutHotkey},
       {L"SendPasteHotkey", &CEditQuizWnd::OnPasteHotkey},
+      {L"OnQuestionScreenshotReady", &CEditQuizWnd::OnQuestionScreenshotReady},
   };
   return table;
 }
@@ -491,11 +508,8 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
     std::vector<std::wstring> all;
     for (const CRequest& request : RequestTable())
       all.emplace_back(request.name);
-    // Requests whose handlers live with the quiz files, media and previews.
-    for (const wchar_t* name :
-         {L"CopySoundToTempFolder",
-          L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
-          L"GetInvalidAssets", L"OnQuestionScreenshotReady", L"CopyEquationToTempFolder", L"OnGenerateGuidRequest"})
+    // Requests whose handlers live with the previews.
+    for (const wchar_t* name : {L"OnGenerateGuidRequest"})
       all.emplace_back(name);
     return all;
   }();
@@ -635,7 +649,7 @@ void CEditQuizWnd::OnShowInvalidQuestions(const CExternalInterfaceCall& call)
 
 void CEditQuizWnd::OnHelp(const CExternalInterfaceCall&)
 {
-  OpenProductWebPage(kHelpPage, GetOwnerWindow());
+  OpenWebPage(kHelpPage);
 }
 
 void CEditQuizWnd::KeepButtonState(bool CEditorRequestData::*state, const CExternalInterfaceCall& call, unsigned timer)
@@ -938,11 +952,6 @@ void CEditQuizWnd::HideCurrentMenu()
   Send(L"HideCurrentMenu");
 }
 
-void CEditQuizWnd::RequestClose()
-{
-  SetTimer(kTimerClose, 0);
-}
-
 void CEditQuizWnd::AddNewQuestion(const std::wstring& command)
 {
   CExternalInterfaceCall call(L"AddNewQuestion");
@@ -969,11 +978,6 @@ void CEditQuizWnd::CallSaveQuiz()
 void CEditQuizWnd::CallSaveQuizAs()
 {
   Send(L"CallSaveQuizAs");
-}
-
-void CEditQuizWnd::CallSaveAndCloseQuiz()
-{
-  Send(L"CallSaveAndCloseQuiz");
 }
 
 void CEditQuizWnd::CallExport()
@@ -1024,6 +1028,8 @@ void CEditQuizWnd::ChangeFeedbackAndBranchingType(const std::wstring& feedback, 
   Send(call);
 }
 
+// The ribbon's buttons go to the movie, which knows whether a text field or the slides have
+// the focus; a text field answers with its hotkey request. No key is synthesised.
 void CEditQuizWnd::CallCut()
 {
   Send(L"CallCut");

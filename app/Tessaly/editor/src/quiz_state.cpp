@@ -66,7 +66,8 @@ void CEditQuizWnd::SetCurrentQuizPath(const std::wstring& path, bool readOnly)
 void CEditQuizWnd::CreateNewQuiz(bool graded)
 {
   ResetQuizState();
-  if (services_) services_->CloseQuickStart();
+  if (quickStartOpen_ && services_) services_->CloseQuickStart();
+  quickStartOpen_ = false;
   PrepareReportTemplate();
   SetQuizType(graded ? L"graded" : L"survey");
   if (toolbar_) {

@@ -1,206 +1,10 @@
-#include "editor/edit_quiz_wnd.h"
-#include "editor/fake_editor_services.h"
+#include "editor_window_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <kmtutils/encoding.h>
-#include <kmtutils/error.h>
-#include <kmtutils/file_lock.h>
-#include <kmtutils/archive.h>
-#include <kmtutils/reg_key.h>
-#include <libLumbrel/core.h>
-#include <libLumbrel/quiz_archive.h>
-#include <publish/settings_keys.h>
-#include <libi18n/global_translator.h>
-#include <libi18n/message_translator.h>
-#include <libflashplayer/flash_function.h>
-#include <libflashplayer/flash_xml.h>
-#include <libflashplayer/scripted_movie.h>
-#include <mainframe/toolbar_event_listener.h>
-#include <publish/path_settings.h>
-#include <publish/settings_standalone.h>
-#include <testsupport/environment_guard.h>
-#include <testsupport/quiz_archive_builder.h>
-#include <testsupport/scratch_folder.h>
-#include <ui/fake_file_dialogs.h>
-#include <ui/fake_message_box.h>
-#include <ui/fake_timers.h>
-#include <ui/opener.h>
-#include "fake_dialog_platform.h"
-#include "fake_path_settings.h"
-
 namespace {
 
-namespace fs = std::filesystem;
-using libflashplayer::CExternalInterfaceCall;
-using libflashplayer::CFlashArgument;
-using libflashplayer::CFlashPlayer;
-using libflashplayer::CFlashType;
-using libflashplayer::CScriptedMovie;
-using std::chrono::milliseconds;
-using Step = CScriptedMovie::EStep;
-
-// A SWF header of the stage rectangle (twips) and one End tag.
-std::string Swf(std::int32_t xMax, std::int32_t yMax)
-{
-  const int bits = 16;
-  std::vector<bool> rect;
-  for (int i = 4; i >= 0; --i)
-    rect.push_back((bits >> i) & 1);
-  for (std::int32_t value : {0, xMax, 0, yMax})
-    for (int i = bits - 1; i >= 0; --i)
-      rect.push_back((value >> i) & 1);
-  std::string body;
-  for (std::size_t i = 0; i < rect.size(); i += 8) {
-    unsigned char byte = 0;
-    for (std::size_t j = 0; j < 8; ++j)
-      byte = static_cast<unsigned char>(byte << 1 | (i + j < rect.size() && rect[i + j]));
-    body += static_cast<char>(byte);
-  }
-  body += std::string("\x00\x18\x01\x00\x00\x00", 6);
-  const std::uint32_t length = static_cast<std::uint32_t>(8 + body.size());
-  std::string header = "FWS\x0a";
-  for (int i = 0; i < 4; ++i)
-    header += static_cast<char>(length >> (8 * i));
-  return header + body;
-}
-
-CFlashType Text(const std::wstring& text)
-{
-  return CFlashType(CFlashArgument(text).ToFlashType());
-}
-
-CFlashType Number(double value)
-{
-  CFlashArgument argument;
-  argument.type = CFlashArgument::kDouble;
-  argument.doubleValue = value;
-  return CFlashType(argument.ToFlashType());
-}
-
-class FakeView : public IEditQuizWndView {
-public:
-  ui::HWND GetHandle() const override { return reinterpret_cast<ui::HWND>(0x68); }
-  libflashplayer::IFlashControlSite* GetControlSite() override { return hasSite ? movie.get() : nullptr; }
-  void SetMovieRequests(const std::vector<std::wstring>& names) override { requests = names; }
-  void SetText(const std::wstring& text) override { this->text = text; }
-  void EnableMovieWindow(bool enable) override { enabled = enable; }
-  void FocusMovie() override {}
-  void SetMinimumSize(int width, int height) override { minimum = {width, height}; }
-  DialogRect GetScreenRect() const override { return {}; }
-
-  std::shared_ptr<CScriptedMovie> movie = CScriptedMovie::Create();
-  bool hasSite = true;
-  std::vector<std::wstring> requests;
-  std::wstring text;
-  bool enabled = true;
-  std::pair<int, int> minimum{-1, -1};
-};
-
-// Records the timers that fire and whether a movie call was in progress then.
-template <class Base>
-class Recording : public Base {
-public:
-  using Base::Base;
-  std::vector<unsigned> fired;
-  bool firedInsideCall = false;
-  std::function<void(unsigned)> action;
-
-protected:
-  void OnTimer(unsigned id) override
-  {
-    fired.push_back(id);
-    firedInsideCall = firedInsideCall || CFlashPlayer::GetMovieCallDepth() != 0;
-    if (action)
-      action(id);
-  }
-};
-using TestWindow = Recording<CEditQuizWnd>;
-using TestWindowFree = Recording<CEditQuizWndFree>;
-
-class EditorWindowTest : public testing::Test {
-protected:
-  EditorWindowTest()
-  {
-    paths_.installation = scratch_.wpath() + L"/install";
-    paths_.temp = scratch_.wpath() + L"/temp/";
-    fs::create_directories(scratch_.path() / "temp");
-    fs::permissions(scratch_.path() / "temp", fs::perms::owner_all, fs::perm_options::replace);
-  }
-
-  fs::path Installed() const { return scratch_.path() / "install" / "movies"; }
-  fs::path DataFolder() const { return scratch_.path() / "data" / "Torvane" / "Free Examora"; }
-
-  void InstallMovies(const std::string& editorMovie = Swf(11000, 8000))
-  {
-    scratch_.write("install/movies/Lumbrel.swf", editorMovie);
-    scratch_.write("install/movies/quizplayer_preview.swf", Swf(2000, 2000));
-    scratch_.write("install/movies/DialogShell/DialogShell.html", "<html></html>");
-    scratch_.write("install/movies/DialogShell/shell.js", "//");
-  }
-
-  template <class Window = TestWindow>
-  std::unique_ptr<Window> Make()
-  {
-    auto window = std::make_unique<Window>(nullptr, &settings_);
-    window->SetEditWndInfo(&info_);
-    window->SetToolbarEventListener(&toolbar_);
-    return window;
-  }
-
-  // A window made over a good installation.
-  std::unique_ptr<TestWindow> Started()
-  {
-    InstallMovies();
-    auto window = Make();
-    EXPECT_TRUE(window->Create(&view_));
-    return window;
-  }
-
-  std::vector<fs::path> TempFolders() const
-  {
-    std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(scratch_.path() / "temp"))
-      out.push_back(entry.path());
-    return out;
-  }
-
-  std::vector<std::wstring> CallNames() const
-  {
-    std::vector<std::wstring> out;
-    for (const auto& record : view_.movie->Record().calls)
-      out.push_back(record.call ? record.call->GetFunctionName() : L"?");
-    return out;
-  }
-
-  const CExternalInterfaceCall& LastCall() const { return *view_.movie->Record().calls.back().call; }
-
-  testsupport::ScratchFolder scratch_;
-  std::string dataHome_ = (scratch_.path() / "data").string();
-  testsupport::EnvironmentGuard xdg_{"XDG_DATA_HOME", dataHome_.c_str()};
-  editor_test::CFakePathSettings paths_;
-  publish::CScopedPathSettings scopedPaths_{paths_};
-  publish::CSettingsStandalone settings_;
-  ui::CFakeTimers timers_;
-  ui::CScopedInstall<ui::ITimers> installTimers_{timers_};
-  ui::CFakeMessageBox boxes_;
-  ui::CScopedMessageBox installBoxes_{boxes_};
-  mainframe::CFakeToolbarEventListener toolbar_;
-  CEditWndInfo info_;
-  FakeView view_;
-};
+using namespace editor_test;
 
 // ---- the record ----
 
@@ -422,6 +226,8 @@ TEST_F(EditorWindowTest, AGoodStartFillsAPrivateTemporaryFolderAndLoadsTheEditor
   EXPECT_EQ(view_.movie->Record().movie, made[0].wstring() + L"/Lumbrel.swf");
   EXPECT_EQ(view_.movie->Record().menu, std::optional<bool>(false));
   EXPECT_EQ(view_.requests, CEditQuizWnd::GetRequestNames());
+  // The work folder is readable by the movie from its load on, and nothing else is.
+  EXPECT_EQ(view_.granted, (std::vector<std::pair<std::wstring, std::wstring>>{{window->GetWorkFolder(), L""}}));
   EXPECT_EQ(window->GetMinimumSize(), std::make_pair(550, 400));
   EXPECT_EQ(view_.minimum, std::make_pair(550, 400));
 
@@ -495,32 +301,6 @@ TEST(QuickStartTexts, BaseHasSeventeenKeysTheEditionThirteenAndTwoOfItsOwn)
 }
 
 // ---- the movie's requests ----
-
-CExternalInterfaceCall Request(const wchar_t* name, std::initializer_list<CFlashArgument> arguments = {})
-{
-  CExternalInterfaceCall call(name);
-  for (const CFlashArgument& argument : arguments)
-    call.AddArgument(argument.ToFlashType());
-  return call;
-}
-
-CFlashArgument S(const wchar_t* text)
-{
-  return CFlashArgument(std::wstring(text));
-}
-
-CFlashArgument B(bool value)
-{
-  return CFlashArgument(value);
-}
-
-CFlashArgument I(std::int32_t value)
-{
-  CFlashArgument argument;
-  argument.type = CFlashArgument::kInteger;
-  argument.integerValue = value;
-  return argument;
-}
 
 struct DeferredCase {
   const char* test;
@@ -790,7 +570,6 @@ TEST_F(EditorWindowTest, ArgumentsReachTheMovieWithTheirTypes)
        {L"string", L"string"}, {L"f", L"b"}},
       {[](CEditQuizWnd& w) { w.AddNewQuestion(L"addYesNo"); }, L"AddNewQuestion", {L"string"}, {L"addYesNo"}},
       {[](CEditQuizWnd& w) { w.CallNewQuiz(L"survey"); }, L"CallNewQuiz", {}, {}},
-      {[](CEditQuizWnd& w) { w.CallSaveAndCloseQuiz(); }, L"CallSaveAndCloseQuiz", {}, {}},
       {[](CEditQuizWnd& w) { w.FileSelectCanceled(); }, L"FileSelectCanceled", {}, {}},
   };
   view_.movie->Answer(L"GetQuizSettingsForExport", Text(L"<s/>"));
@@ -959,7 +738,6 @@ TEST_F(EditorWindowTest, FrameRequestsAndEscapeAreDeferredToTheirTimers)
     unsigned timer;
   };
   for (const Case& c : {Case{[](CEditQuizWnd& w) { w.OnEscapeKey(); }, 32012},
-                        Case{[](CEditQuizWnd& w) { w.RequestClose(); }, 32012},
                         Case{[](CEditQuizWnd& w) { w.ShowAboutDialog(); }, 32028},
                         Case{[](CEditQuizWnd& w) { w.OnUpdate(); }, 32029}}) {
     window->fired.clear();
@@ -1018,33 +796,6 @@ TEST_F(EditorWindowTest, HelpOpensTheHelpPageOverTheWindowAndHotkeysEditTheFocus
 
 // ---- the quiz state and the titles ----
 
-class QuizStateTest : public EditorWindowTest {
-protected:
-  QuizStateTest() { libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_TEST_DATA L"/messages.xml")); }
-  ~QuizStateTest() override { libi18n::SetGlobalTranslator(nullptr); }
-
-  std::unique_ptr<TestWindow> Ready()
-  {
-    auto window = Started();
-    window->SetEditorServices(&services_);
-    toolbar_.Clear();
-    return window;
-  }
-
-  // The string arguments of the movie's calls of that name, in order.
-  std::vector<std::wstring> Sent(const wchar_t* name) const
-  {
-    std::vector<std::wstring> out;
-    for (const auto& record : view_.movie->Record().calls)
-      if (record.call && record.call->GetFunctionName() == name && record.call->GetArgumentCount() > 0)
-        out.push_back(record.call->GetArgument(0).ToString());
-    return out;
-  }
-
-  std::string configHome_ = (scratch_.path() / "config").string();
-  testsupport::EnvironmentGuard config_{"XDG_CONFIG_HOME", configHome_.c_str()};
-  CFakeEditorServices services_;
-};
 
 TEST_F(QuizStateTest, NewQuizzesCountTheirTitlesAndTakeTheRequestedType)
 {
@@ -1124,34 +875,6 @@ TEST_F(QuizStateTest, ClosingTheQuizEmptiesTheWorkFolderAndDisablesTheRibbon)
 
 // ---- opening a quiz file ----
 
-class OpenQuizTest : public QuizStateTest {
-protected:
-  std::unique_ptr<TestWindow> ReadyWithCore()
-  {
-    auto window = Ready();
-    window->SetCore(&core_);
-    return window;
-  }
-
-  fs::path Work(const TestWindow& window) const { return fs::path(kmtutils::WStringToUtf8(window.GetWorkFolder())); }
-
-  // What a second editor gets on the file now.
-  static kmtutils::CFileLock::Access SecondEditor(const fs::path& file)
-  {
-    kmtutils::CFileLock other;
-    return other.Lock(file.wstring());
-  }
-
-  std::size_t TemporaryCopies(const TestWindow& window) const
-  {
-    std::size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(kmtutils::WStringToUtf8(window.GetTempFolder()))))
-      if (entry.path().filename().string().rfind("tvx", 0) == 0) ++count;
-    return count;
-  }
-
-  libLumbrel::CCore core_;
-};
 
 TEST_F(OpenQuizTest, AllKindsQuizOpensLockedWithItsMediaInTheWorkFolder)
 {
@@ -1240,58 +963,201 @@ TEST_F(OpenQuizTest, ACorruptFileLeavesThePreviousQuizWithItsMediaAndLock)
   EXPECT_EQ(core_.GetCurrentQuiz().GetPreviewSrc(), kmtutils::Utf8ToWString(quiz.previewSource));
 }
 
-// ---- saving ----
+// ---- importing ----
 
-class SaveQuizTest : public OpenQuizTest {
+class ImportQuizTest : public OpenQuizTest {
 protected:
-  // A window with the all-kinds quiz open and a movie that validates and hands out its XML.
-  std::unique_ptr<TestWindow> Opened()
+  // A window with a new quiz and a movie whose quiz is of that type.
+  std::unique_ptr<TestWindow> WithNewQuiz(const wchar_t* movieQuizType)
   {
-    fs::create_directories(scratch_.path() / "quizzes");
-    quiz_ = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
     auto window = ReadyWithCore();
-    EXPECT_TRUE(window->OpenQuizByPath(quiz_.file.wstring()));
-    AnswerSaves();
+    window->CreateNewQuiz(true);
+    view_.movie->Answer(L"GetQuizType", Text(movieQuizType));
+    view_.movie->Answer(L"GetChangeQuizTypeMessage", Text(L"Make it a graded quiz?"));
+    boxes_.Clear();
     return window;
   }
 
-  void AnswerSaves()
+  fs::path ImportFolder(const TestWindow& window) const
   {
-    view_.movie->Answer(L"ValidateQuiz", Number(1));
-    view_.movie->Answer(L"GetQuizXml", Text(L"<quiz><title>Saved</title></quiz>"));
-    view_.movie->Answer(L"GetQuizTitle", Text(L"Fractions: part 1"));
+    return fs::path(kmtutils::WStringToUtf8(window.GetImportFolder()));
   }
 
-  void SetMakeBackups(registry_store::DWORD value)
+  std::vector<std::string> WorkFiles(const TestWindow& window) const
   {
-    kmtutils::reg_key key;
-    ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, publish::GetAppRegistryKey() + L"\\Preferences\\Settings",
-                         kmtutils::KEY_READ | kmtutils::KEY_WRITE),
-              0);
-    ASSERT_TRUE(key.SetDwordValue(value, L"makeBackups"));
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(Work(window)))
+      if (entry.is_regular_file()) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
-  std::vector<std::string> QuizFolder() const
+  std::vector<std::pair<std::wstring, std::wstring>> Reloads() const
   {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch_.path() / "quizzes"))
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    for (const auto& record : view_.movie->Record().calls)
+      if (record.call && record.call->GetFunctionName() == L"ReloadImportedQuiz")
+        out.emplace_back(record.call->GetArgument(0).ToString(), record.call->GetArgument(1).ToString());
+    return out;
   }
 
-  // The quiz.xml member of a saved quiz file.
-  static std::string SavedQuizXml(const fs::path& file)
+  static std::wstring SlideList(std::size_t count)
   {
-    std::string xml;
-    EXPECT_TRUE(kmtutils::ReadFileFromZip(file.wstring(), L"quiz.xml", xml)) << file;
-    return xml;
+    std::wstring out;
+    for (std::size_t i = 0; i < count; ++i) out += (i ? L"," : L"") + std::to_wstring(i);
+    return out;
   }
 
-  testsupport::AllKindsQuizArchive quiz_;
   ui::CFakeFileDialogs dialogs_;
   ui::CScopedInstall<ui::IFileDialogs> installDialogs_{dialogs_};
 };
+
+TEST_F(ImportQuizTest, GradedSlidesIntoASurveyAskAndNoSendsNothingAndLeavesNoFolder)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = WithNewQuiz(L"survey");
+  const std::wstring title = view_.text;
+  const std::size_t calls = view_.movie->Record().calls.size();
+  boxes_.QueueAnswer(win32::IDNO);
+
+  EXPECT_FALSE(window->ImportQuizFile(quiz.file.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Make it a graded quiz?");
+  EXPECT_EQ(boxes_.Calls()[0].caption, L"Achtung");
+  EXPECT_EQ(boxes_.Calls()[0].type, win32::MB_YESNO | win32::MB_ICONQUESTION);
+  const auto names = CallNames();
+  for (std::size_t i = calls; i < names.size(); ++i)
+    EXPECT_TRUE(names[i] == L"GetQuizType" || names[i] == L"GetChangeQuizTypeMessage") << kmtutils::WStringToUtf8(names[i]);
+  EXPECT_FALSE(fs::exists(ImportFolder(*window)));
+  EXPECT_EQ(TemporaryCopies(*window), 0u);
+  EXPECT_FALSE(window->IsQuizSaved());
+  EXPECT_TRUE(window->GetCurrentQuizPath().empty());
+  EXPECT_EQ(view_.text, title);
+  EXPECT_EQ(SecondEditor(quiz.file), kmtutils::CFileLock::Access::ReadWrite) << "the imported file is let go";
+}
+
+TEST_F(ImportQuizTest, YesMakesTheQuizGradedAndHandsTheMovieEverySlideWithItsMedia)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = WithNewQuiz(L"survey");
+  boxes_.QueueAnswer(win32::IDYES);
+  const std::size_t typesBefore = Sent(L"SetQuizType").size();
+  const auto filesBefore = WorkFiles(*window);
+
+  ASSERT_TRUE(window->ImportQuizFile(quiz.file.wstring()));
+  EXPECT_EQ(Sent(L"SetQuizType").size(), typesBefore + 1);
+  EXPECT_EQ(Sent(L"SetQuizType").back(), L"graded");
+  EXPECT_EQ(window->GetRequestedQuizType(), L"graded");
+  EXPECT_EQ(toolbar_.Calls().back(), L"SetQuizType(1)");
+  const auto names = CallNames();
+  const auto open = std::find(names.begin(), names.end(), L"CallOpenSelectedQuiz");
+  const auto reload = std::find(names.begin(), names.end(), L"ReloadImportedQuiz");
+  ASSERT_NE(reload, names.end());
+  EXPECT_LT(open, reload) << "the movie opens its selection before it gets the slides";
+
+  const std::string xml = testsupport::AllKindsQuizXml();
+  ASSERT_EQ(Reloads().size(), 1u);
+  EXPECT_EQ(Reloads()[0].first, kmtutils::Utf8ToWString(xml));
+  EXPECT_EQ(Reloads()[0].second, SlideList(testsupport::QuizSlideElements(xml).size()));
+
+  // Every picture, sound, clip, equation and movie of the slides, and nothing of the file else.
+  std::vector<std::string> expected = quiz.assetSources;
+  expected.insert(expected.end(), filesBefore.begin(), filesBefore.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(WorkFiles(*window), expected);
+  EXPECT_FALSE(fs::exists(ImportFolder(*window)));
+  EXPECT_EQ(TemporaryCopies(*window), 0u);
+  // The quiz stays the new one, now changed.
+  EXPECT_TRUE(window->GetCurrentQuizPath().empty());
+  EXPECT_FALSE(window->IsQuizSaved());
+  EXPECT_TRUE(window->IsQuizOpen());
+  EXPECT_EQ(boxes_.Calls().size(), 1u);
+}
+
+TEST_F(ImportQuizTest, AGradedQuizTakesSlidesWithoutAskingAndPassesOverBadMedia)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  // The same quiz with one picture left out of the file and another named outside it.
+  std::string xml = testsupport::AllKindsQuizXml();
+  const std::string missing = quiz.assetSources.at(0);
+  const std::string escaping = quiz.assetSources.at(1);
+  const auto at = xml.find("src=\"" + escaping + "\"");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, escaping.size() + 6, "src=\"../" + escaping + "\"");
+  std::vector<testsupport::QuizArchiveMember> members{{"quiz.xml", xml}};
+  for (const auto& source : quiz.assetSources) {
+    if (source == missing || source == escaping) continue;
+    std::string bytes;
+    ASSERT_TRUE(kmtutils::ReadFileFromZip(quiz.file.wstring(), kmtutils::Utf8ToWString(source), bytes));
+    members.push_back({source, bytes});
+  }
+  const fs::path file = scratch_.path() / "quizzes" / "partial.quiz";
+  testsupport::WriteQuizArchive(file, members);
+
+  auto window = WithNewQuiz(L"graded");
+  const std::size_t typesBefore = Sent(L"SetQuizType").size();
+  const auto filesBefore = WorkFiles(*window);
+  ASSERT_TRUE(window->ImportQuizFile(file.wstring()));
+  EXPECT_TRUE(boxes_.Calls().empty());
+  EXPECT_EQ(Sent(L"SetQuizType").size(), typesBefore) << "a graded quiz takes graded slides as it is";
+  ASSERT_EQ(Reloads().size(), 1u);
+  EXPECT_EQ(Reloads()[0].first, kmtutils::Utf8ToWString(xml));
+
+  std::vector<std::string> expected = filesBefore;
+  for (const auto& source : quiz.assetSources)
+    if (source != missing && source != escaping) expected.push_back(source);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(WorkFiles(*window), expected);
+}
+
+TEST_F(ImportQuizTest, AFileThatIsNoQuizIsReportedAndChangesNothing)
+{
+  const auto corrupt = scratch_.write("quizzes/corrupt.quiz", "PK\x03\x04 not really an archive");
+  auto window = WithNewQuiz(L"graded");
+  const std::size_t calls = view_.movie->Record().calls.size();
+
+  EXPECT_FALSE(window->ImportQuizFile(corrupt.wstring()));
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Quiz unlesbar");
+  EXPECT_EQ(view_.movie->Record().calls.size(), calls);
+  EXPECT_FALSE(fs::exists(ImportFolder(*window)));
+  EXPECT_EQ(TemporaryCopies(*window), 0u);
+  // A missing file is no import and no message.
+  EXPECT_FALSE(window->ImportQuizFile((scratch_.path() / "missing.quiz").wstring()));
+  EXPECT_EQ(boxes_.Calls().size(), 1u);
+}
+
+TEST_F(ImportQuizTest, TheImportDialogOpensAQuizArchiveAndACancelImportsNothing)
+{
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = WithNewQuiz(L"graded");
+  dialogs_.QueueFiles(std::nullopt);
+  dialogs_.QueueFiles(std::vector<std::wstring>{quiz.file.wstring()});
+
+  window->runActions = true;
+  window->OnImportQuiz();
+  EXPECT_TRUE(Reloads().empty());
+  // The movie window is back half a second after the dialog.
+  EXPECT_FALSE(view_.enabled);
+  timers_.Advance(std::chrono::milliseconds(500));
+  EXPECT_TRUE(view_.enabled);
+  window->OnImportQuiz();
+  timers_.Advance(std::chrono::milliseconds(500));
+  EXPECT_EQ(Reloads().size(), 1u);
+  ASSERT_EQ(dialogs_.FileRequests().size(), 2u);
+  const auto& request = dialogs_.FileRequests()[1];
+  EXPECT_TRUE(request.open);
+  EXPECT_EQ(request.title, L"Fragen importieren");
+  EXPECT_TRUE(request.initial_path.empty());
+  EXPECT_TRUE(view_.enabled);
+}
+
+// ---- saving ----
+
 
 TEST_F(SaveQuizTest, BackupsAreMadeOnceAfterAnOpenAndOnlyWhenAsked)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <win32/constants.h>
@@ -64,6 +65,9 @@ std::wstring RemoveXmlForbiddenChars(const std::wstring& text);
 
 // Each UTF-16 code unit as four upper-case hexadecimal digits ("AB" gives "00410042").
 std::wstring ToUnicodeEscapes(const std::wstring& text);
+// The text back from those digits (either case). False, and the text untouched, when the
+// length is no multiple of four or a character is no hexadecimal digit.
+bool FromUnicodeEscapes(std::wstring_view digits, std::wstring& text);
 
 // "#rrggbb" of a COLORREF (0x00BBGGRR); the top byte is ignored.
 std::wstring ColorToHtml(win32::COLORREF color);

@@ -62,16 +62,24 @@ std::string OpenerProgram()
 
 }  // namespace
 
-bool ShellOpen(const std::wstring& target, const void* /*owner*/)
+bool StartDetachedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& workingFolder, bool searchPath)
 {
-  if (!IsOpenable(target)) return false;
-  std::string program = OpenerProgram();
-  std::string argument = EncodeUtf8(target);
-  std::vector<char*> argv{program.data(), argument.data(), nullptr};
+  std::vector<std::string> args{program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // The opener may stay until the program it starts ends, so it is reaped in the background
-  // rather than waited for, as the shell returns at once too.
+  const int spawned = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                                 : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  // The program may stay until what it starts ends, so it is reaped in the background rather
+  // than waited for, as the shell returns at once too.
   const auto reap = [pid] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -80,11 +88,17 @@ bool ShellOpen(const std::wstring& target, const void* /*owner*/)
   try {
     std::thread(reap).detach();
   } catch (const std::system_error&) {
-    // No thread to spare: wait here instead, so the opener neither becomes a zombie nor
-    // turns a started opener into an exception.
+    // No thread to spare: wait here instead, so the program neither becomes a zombie nor
+    // turns a started program into an exception.
     reap();
   }
   return true;
+}
+
+bool ShellOpen(const std::wstring& target, const void* /*owner*/)
+{
+  if (!IsOpenable(target)) return false;
+  return StartDetachedProgram(OpenerProgram(), {EncodeUtf8(target)}, {}, true);
 }
 
 }  // namespace kmtutils

@@ -412,6 +412,32 @@ std::wstring ToUnicodeEscapes(const std::wstring& text)
   return result;
 }
 
+bool FromUnicodeEscapes(std::wstring_view digits, std::wstring& text)
+{
+  if (digits.size() % 4 != 0) return false;
+  std::u16string units;
+  units.reserve(digits.size() / 4);
+  for (std::size_t at = 0; at < digits.size(); at += 4) {
+    unsigned unit = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+      const wchar_t c = digits[i];
+      unsigned value = 0;
+      if (c >= L'0' && c <= L'9')
+        value = static_cast<unsigned>(c - L'0');
+      else if (c >= L'A' && c <= L'F')
+        value = static_cast<unsigned>(c - L'A' + 10);
+      else if (c >= L'a' && c <= L'f')
+        value = static_cast<unsigned>(c - L'a' + 10);
+      else
+        return false;
+      unit = unit << 4 | value;
+    }
+    units += static_cast<char16_t>(unit);
+  }
+  text = FromUtf16(units);
+  return true;
+}
+
 std::wstring ColorToHtml(win32::COLORREF color)
 {
   std::wstring result = L"#";

@@ -13,6 +13,7 @@
 #include <ui/wx_window.h>
 
 #include "guarded.h"
+#include "libribbon/control_impl.h"
 #include "libribbon/value_elements.h"
 #include "libribbon/wx/wx_application_menu.h"
 #include "libribbon/wx/wx_color_palette.h"
@@ -199,6 +200,13 @@ const CWxRibbonBackend::Shown* CWxRibbonBackend::FindShown(const CRibbonBaseElem
   return const_cast<CWxRibbonBackend*>(this)->FindIf([&element](const Shown& shown) { return shown.element == &element; });
 }
 
+const RibbonMenuEntry* CWxRibbonBackend::FindMenuEntry(int commandId) const
+{
+  const auto it = std::find_if(m_applicationMenu.begin(), m_applicationMenu.end(),
+                               [commandId](const RibbonMenuEntry& entry) { return entry.commandId == commandId; });
+  return commandId != 0 && it != m_applicationMenu.end() ? &*it : nullptr;
+}
+
 const CWxRibbonBackend::Shown* CWxRibbonBackend::FindSource(int commandId) const
 {
   return const_cast<CWxRibbonBackend*>(this)->FindIf(
@@ -258,6 +266,7 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   panel.window->SetSizer(sizer);
   wxRibbonButtonBar* bar = nullptr;
+  bool mediumOnlyOnBar = false;
   for (Shown& shown : panel.elements) {
     shown.buttonBar = nullptr;
     shown.buttonId = 0;
@@ -301,9 +310,17 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
       const std::wstring text = shown.text.empty() && url.empty() ? L" " : shown.text;
       shown.control = new wxHyperlinkCtrl(panel.window, wxID_ANY, ui::ToWx(text), ui::ToWx(url.empty() ? L" " : url));
     } else if (dynamic_cast<const CRibbonButtonElement*>(&element) != nullptr) {
-      if (bar == nullptr)
+      if (bar == nullptr) {
         bar = NewButtonBar(panel, *sizer);
+        mediumOnlyOnBar = false;
+      }
       AddButton(*bar, shown);
+      // The toolkit's bar cannot collapse a large button that follows medium-only ones (it
+      // fails its check "Layout collapse resulted in increased size"): such a button stays
+      // medium too.
+      if (mediumOnlyOnBar)
+        bar->SetButtonMaxSizeClass(shown.buttonId, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+      mediumOnlyOnBar = mediumOnlyOnBar || !shown.largeAllowed;
       continue;
     } else {
       m_notSupported.push_back(L"element " + std::to_wstring(shown.commandId) + L" \"" + shown.text + L"\" of kind " +
@@ -544,8 +561,18 @@ void CWxRibbonBackend::ShowPage(RibbonPageHandle handle, bool show)
   if (index < 0)
     return;
   m_pages[index].visible = show;
-  if (m_bar != nullptr)
-    m_bar->ShowPage(static_cast<size_t>(index), show);
+  if (m_bar == nullptr)
+    return;
+  m_bar->ShowPage(static_cast<size_t>(index), show);
+  // The toolkit's bar goes on showing its active page when every tab is hidden: a bar without
+  // a visible page shows nothing at all.
+  const bool anyVisible =
+      std::any_of(m_pages.begin(), m_pages.end(), [](const Page& page) { return page.visible; });
+  if (m_bar->IsShown() != anyVisible) {
+    m_bar->Show(anyVisible);
+    if (wxWindow* frame = m_bar->GetParent())
+      frame->Layout();
+  }
 }
 
 bool CWxRibbonBackend::IsPageVisible(RibbonPageHandle handle) const
@@ -704,11 +731,12 @@ void CWxRibbonBackend::SetElementDefaultCommand(const CRibbonBaseElement& elemen
 
 void CWxRibbonBackend::SetElementLargeAllowed(const CRibbonBaseElement& element, bool allowed)
 {
-  if (Shown* shown = FindElement(element)) {
+  Panel* panel = nullptr;
+  if (Shown* shown = FindElement(element, &panel); shown != nullptr && shown->largeAllowed != allowed) {
     shown->largeAllowed = allowed;
-    if (shown->buttonBar != nullptr)
-      shown->buttonBar->SetButtonMaxSizeClass(
-          shown->buttonId, allowed ? wxRIBBON_BUTTONBAR_BUTTON_LARGE : wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+    // The later buttons of its bar may have to follow it (see BuildPanel).
+    if (shown->buttonBar != nullptr && panel != nullptr)
+      BuildPanel(*panel);
   }
 }
 
@@ -771,6 +799,12 @@ void CWxRibbonBackend::ShowQuickAccess()
       copy.text = source->text;
       copy.image = source->small;
       copy.disabledImage = DisabledOf(source->smallDisabled, source->small);
+    } else if (const RibbonMenuEntry* entry = FindMenuEntry(commandId)) {
+      // A command of the application menu only (New, Open): the entry's text and small image.
+      copy.text = entry->element != nullptr ? entry->element->GetText() : entry->text;
+      if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(entry->element))
+        copy.image = ToRibbonImage(button->GetImage(false));
+      copy.disabledImage = DisabledOf({}, copy.image);
     }
     if (const auto element = m_quickAccessElements.find(commandId); element != m_quickAccessElements.end()) {
       copy.undo = dynamic_cast<CMFCRibbonUndoButtonEx*>(element->second);
@@ -818,6 +852,7 @@ void CWxRibbonBackend::SetApplicationMenu(const std::vector<RibbonMenuEntry>& en
   // The view copies what it shows; the elements stay the model's.
   if (m_menu != nullptr)
     m_menu->SetEntries(entries);
+  ShowQuickAccess();
 }
 
 void CWxRibbonBackend::AddStatusElement(const CRibbonBaseElement& element, const std::wstring&, bool)

@@ -157,6 +157,32 @@ TEST_F(WxRibbonBackend, ADisabledButtonIsDisabledOnTheStripToo)
   EXPECT_NE(small.rgba, ToRibbonImage(element->GetImage(false)).rgba);
 }
 
+TEST_F(WxRibbonBackend, ALargeButtonAfterMediumOnlyOnesOnItsBarStaysMedium)
+{
+  // Buttons made one by one, each large until told otherwise, as a frame builds a panel of
+  // small question buttons: the toolkit's bar fails its collapse check once a large button
+  // follows four medium-only ones, so the fixture's check catches it.
+  WxRibbonFixture f;
+  IRibbonPanelControls* controls = f.NewPanel(L"Tab", L"Panel");
+  IRibbonButton* first = nullptr;
+  for (int i = 0; i < 6; ++i) {
+    IRibbonButton* button = controls->AddButton(L"kind" + std::to_wstring(i));
+    first = first != nullptr ? first : button;
+    button->SetText(L"Question kind " + std::to_wstring(i));
+    button->SetImage(Picture(16), false);
+    f.bar.SetElementLargeAllowed(*ElementOf(button), false);
+  }
+  IRibbonButton* large = controls->AddButton(L"menu");
+  large->SetText(L"Menu");
+  large->SetImage(Picture(32), true);
+  f.Settle();
+  const CWxRibbonBackend::Shown* shown = f.backend.FindShown(*ElementOf(large));
+  ASSERT_NE(shown, nullptr);
+  // Still large-allowed in the model; only the toolkit's bar holds it to medium.
+  EXPECT_TRUE(shown->largeAllowed);
+  EXPECT_EQ(shown->buttonBar, f.backend.FindShown(*ElementOf(first))->buttonBar);
+}
+
 TEST_F(WxRibbonBackend, HidingTheActivePageActivatesTheFirstVisibleOne)
 {
   WxRibbonFixture f;

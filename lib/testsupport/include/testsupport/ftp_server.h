@@ -18,11 +18,12 @@ namespace testsupport {
 
 class FtpServer {
 public:
-  // Starts the server with one user whose home is `home` (read-only access); with `tls` it
-  // offers "AUTH TLS" with that identity (plain logins stay allowed). Throws
-  // std::runtime_error when it does not come up.
+  // Starts the server with one user whose home is `home` (read-only access, or full access
+  // with `writable`: storing files and making folders); with `tls` it offers "AUTH TLS" with
+  // that identity (plain logins stay allowed). Throws std::runtime_error when it does not
+  // come up.
   FtpServer(const std::string& user, const std::string& password, const std::filesystem::path& home,
-            std::optional<ServerIdentity> tls = std::nullopt);
+            std::optional<ServerIdentity> tls = std::nullopt, bool writable = false);
   // Stops the server process and waits for it.
   ~FtpServer();
   FtpServer(const FtpServer&) = delete;

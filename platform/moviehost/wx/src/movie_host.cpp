@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kMessageHandler = "moviehost";
+// How long a call waits for the page being loaded (microseconds).
+constexpr gint64 kPageLoadWait = 10 * G_USEC_PER_SEC;
 
 // Runs before every page: WebKitGTK 2.50 stops the whole program on an assertion when a page
 // asks for a new window, so no page gets to ask (window.open gives null, links that target
@@ -106,17 +109,56 @@ public:
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
     webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
-    WebKitUserScript* guard = webkit_user_script_new(kNoNewWindows, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, guard);
-    webkit_user_script_unref(guard);
+    InstallUserScripts();
     g_signal_connect(content, "script-message-received::moviehost", G_CALLBACK(&CImpl::OnScriptMessage), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&CImpl::OnDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&CImpl::OnCreateWindow), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&CImpl::OnButtonPress), this);
     g_signal_connect(view_, "key-press-event", G_CALLBACK(&CImpl::OnKey), this);
     g_signal_connect(view_, "key-release-event", G_CALLBACK(&CImpl::OnKey), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&CImpl::OnLoadChanged), this);
     return S_OK;
+  }
+
+  // The scripts that run before every page: the window guard and the granted folders, which
+  // bridge.fileUrl turns file paths into addresses with.
+  void InstallUserScripts()
+  {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    webkit_user_content_manager_remove_all_scripts(content);
+    for (const std::string& source : {std::string(kNoNewWindows), GrantsScript()}) {
+      WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+  }
+
+  std::string GrantsScript() const
+  {
+    std::string list;
+    for (const auto& [folder, url] : grants_)
+      list += (list.empty() ? "[" : ",[") + ScriptString(folder) + "," + ScriptString(url) + "]";
+    return "window.moviehostGrants = Object.freeze([" + list + "]);";
+  }
+
+  std::string Grant(const fs::path& folder)
+  {
+    const std::string url = files_.GrantFolder(folder);
+    // The folder both as the hosting window names it and as it really is.
+    std::error_code error;
+    for (fs::path name : {fs::absolute(folder, error).lexically_normal(), fs::canonical(folder, error)}) {
+      std::string text = name.string();
+      while (text.size() > 1 && text.back() == '/') text.pop_back();
+      if (text.empty()) continue;
+      const std::pair<std::string, std::string> entry{text, url};
+      if (std::find(grants_.begin(), grants_.end(), entry) == grants_.end()) grants_.push_back(entry);
+    }
+    if (view_) {
+      InstallUserScripts();
+      if (!page_.empty()) Evaluate(GrantsScript(), false);
+    }
+    return url;
   }
 
   // IFlashControl
@@ -131,6 +173,7 @@ public:
     } catch (const std::exception&) {
       return E_INVALIDARG;
     }
+    loading_ = true;
     webkit_web_view_load_uri(view_, page_.c_str());
     return S_OK;
   }
@@ -147,6 +190,16 @@ public:
   HRESULT CallFunction(const std::wstring& request, std::optional<std::wstring>& response) override
   {
     response.reset();
+    if (!view_) return E_FAIL;
+    // A call right after the load (the application's first calls) waits for the page's scripts,
+    // which register the movie's callbacks; a page that never finishes gets the call anyway.
+    const gint64 until = g_get_monotonic_time() + kPageLoadWait;
+    const auto alive = std::weak_ptr<CImpl>(shared_from_this());
+    while (loading_ && g_get_monotonic_time() < until) {
+      g_main_context_iteration(nullptr, FALSE);
+      if (alive.expired() || !view_) return E_FAIL;
+      g_usleep(1000);
+    }
     if (!view_) return E_FAIL;
     const auto script = "bridge.invoke(" + ScriptString(ToUtf8(request)) + ")";
     const auto result = Evaluate(script, true);
@@ -260,6 +313,16 @@ public:
     return TRUE;
   }
 
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+  {
+    // The blank page the view starts with may end after the movie's load was asked for.
+    auto* self = static_cast<CImpl*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || !self->view_) return;
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    std::string page = uri ? uri : "";
+    if (page.substr(0, page.find('#')) == self->page_) self->loading_ = false;
+  }
+
   static GtkWidget* OnCreateWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
@@ -329,12 +392,16 @@ public:
   WebKitWebView* view_ = nullptr;
   std::string page_;
   std::vector<std::string> requests_;
+  // Granted folders by path, with their addresses.
+  std::vector<std::pair<std::string, std::string>> grants_;
   std::map<std::uint32_t, std::shared_ptr<IShockwaveFlashEvents>> sinks_;
   std::uint32_t lastCookie_ = 0;
   // One answer slot per request being handled, innermost last.
   std::vector<std::optional<std::wstring>> answers_;
   IMovieInputListener* input_ = nullptr;
   bool escape_ = false;
+  // From LoadMovie until the page has finished loading.
+  bool loading_ = false;
 };
 
 CMovieHost::CMovieHost(wxWindow* parent, fs::path hostFolder)
@@ -354,7 +421,7 @@ HRESULT CMovieHost::QueryControl(std::shared_ptr<libflashplayer::IFlashControl>&
 }
 
 void CMovieHost::SetMovieRequests(std::vector<std::string> names) { impl_->requests_ = std::move(names); }
-std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->files_.GrantFolder(folder); }
+std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->Grant(folder); }
 void CMovieHost::SetInputListener(IMovieInputListener* listener) { impl_->input_ = listener; }
 void CMovieHost::SetEscapeReported(bool reported) { impl_->escape_ = reported; }
 

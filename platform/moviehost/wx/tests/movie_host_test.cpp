@@ -196,5 +196,52 @@ TEST_F(MovieHostTest, RefusesRemoteLoadsNavigationAndFilesOutsideItsRoots)
   EXPECT_FALSE(plain.WasContacted());
 }
 
+TEST_F(MovieHostTest, ACallRightAfterTheLoadWaitsForThePagesCallbacks)
+{
+  player_->LoadMovie(EchoMovie().wstring(), 0);
+  EXPECT_EQ(Call(CFlashFunction(L"echo").BuildRequest(Text(L"first"))), L"<string>first</string>");
+  // Once loaded, an unknown name still answers at once with the empty response.
+  EXPECT_EQ(Call(CFlashFunction(L"noSuchCallback").BuildRequest()), L"");
+}
+
+TEST_F(MovieHostTest, FileUrlGivesAddressesOnlyBelowGrantedFolders)
+{
+  testsupport::ScratchFolder scratch;
+  scratch.write("work/quiz.xml", "<quiz/>");
+  scratch.write("work/sub dir/a b.txt", "spaced");
+  scratch.write("later/late.txt", "late");
+  scratch.write("work2/x.txt", "sibling");
+  const std::string work = (scratch.path() / "work").string();
+  ASSERT_EQ(host_->GrantFolder(scratch.path() / "work"), "tessaly-movie://local/grant1/");
+  ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));
+  // A grant made while the page runs reaches it too.
+  ASSERT_EQ(host_->GrantFolder(scratch.path() / "later" / ""), "tessaly-movie://local/grant2/");
+  ui::testing::PumpUntil([] { return false; }, 200ms);
+
+  struct Case {
+    std::string path;
+    std::wstring answer;
+  };
+  const Case cases[] = {
+      {work + "/quiz.xml", L"<string>tessaly-movie://local/grant1/quiz.xml</string>"},
+      {work + "/sub dir/a b.txt", L"<string>tessaly-movie://local/grant1/sub%20dir/a%20b.txt</string>"},
+      {(scratch.path() / "later/late.txt").string(), L"<string>tessaly-movie://local/grant2/late.txt</string>"},
+      {work + "2/x.txt", L"<null/>"},
+      {work + "/../work2/x.txt", L"<null/>"},
+      {work + "/", L"<null/>"},
+      {work, L"<null/>"},
+      {"quiz.xml", L"<null/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Call(CFlashFunction(L"fileUrl").BuildRequest(Text(wxString::FromUTF8(c.path).ToStdWstring()))), c.answer);
+  }
+
+  // The address reads the file.
+  Call(CFlashFunction(L"read").BuildRequest(Text(wxString::FromUTF8(work + "/sub dir/a b.txt").ToStdWstring())));
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(L"read") > 0; }, 20s));
+  EXPECT_EQ(window_.calls.back()->GetStringArgument(1), L"spaced");
+}
+
 }  // namespace
 }  // namespace moviehost::testing

@@ -1,3 +1,4 @@
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -6,10 +7,25 @@
 
 namespace ui {
 
-CWxTimers::CWxTimers() { Bind(wxEVT_TIMER, &CWxTimers::OnTimer, this); }
+namespace {
+
+// Inside a yield of long work (CWxEventPump) timers and posted tasks wait for the loop.
+bool Yielding()
+{
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  return loop != nullptr && loop->IsYielding();
+}
+
+// The flush timer's id; the timers handed out start at 1.
+constexpr int kFlushTimer = 0;
+
+}  // namespace
+
+CWxTimers::CWxTimers() : flush_(this, kFlushTimer) { Bind(wxEVT_TIMER, &CWxTimers::OnTimer, this); }
 
 CWxTimers::~CWxTimers()
 {
+  flush_.Stop();
   for (auto& [id, entry] : timers_)
     entry.timer->Stop();
 }
@@ -43,11 +59,22 @@ void CWxTimers::Retire(std::map<TimerId, Entry>::iterator entry)
 
 void CWxTimers::OnTimer(wxTimerEvent& event)
 {
+  if (event.GetId() == kFlushTimer) {
+    RunDeferred();
+    return;
+  }
   // No notification of a retired timer is running any more.
   retired_.clear();
   const auto it = timers_.find(static_cast<TimerId>(event.GetId()));
   if (it == timers_.end())
     return;
+  // The toolkit runs its timers inside a yield too; work that pumps its window's events
+  // (CWxEventPump) must not be re-entered by a timer's work, which waits for the loop.
+  if (Yielding()) {
+    if (!it->second.repeat)
+      it->second.timer->StartOnce(1);
+    return;
+  }
   // Copied first: the callback may stop its own timer.
   std::function<void()> callback = it->second.callback;
   if (!it->second.repeat)
@@ -55,7 +82,38 @@ void CWxTimers::OnTimer(wxTimerEvent& event)
   callback();
 }
 
-void CWxTimers::PostToUiThread(std::function<void()> task) { CallAfter(std::move(task)); }
+void CWxTimers::PostToUiThread(std::function<void()> task)
+{
+  CallAfter([this, task = std::move(task)]() mutable {
+    // Behind the tasks already held back, so that they keep their posting order.
+    if (Yielding() || !deferred_.empty()) {
+      deferred_.push_back(std::move(task));
+      if (!flush_.IsRunning()) flush_.StartOnce(1);
+      return;
+    }
+    task();
+  });
+}
+
+void CWxTimers::RunDeferred()
+{
+  if (Yielding()) {
+    flush_.StartOnce(1);
+    return;
+  }
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(deferred_);
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    // A task that yields holds the rest back again, in order.
+    if (Yielding()) {
+      deferred_.insert(deferred_.begin(), std::make_move_iterator(tasks.begin() + static_cast<long>(i)),
+                       std::make_move_iterator(tasks.end()));
+      flush_.StartOnce(1);
+      return;
+    }
+    tasks[i]();
+  }
+}
 
 CWxUiLayer::CWxUiLayer() = default;
 CWxUiLayer::~CWxUiLayer() = default;

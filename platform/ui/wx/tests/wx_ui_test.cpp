@@ -54,6 +54,27 @@ TEST_F(WxUiTest, ClipboardRoundTripsTextAndAPrivateFormatThroughTheDesktop)
   EXPECT_EQ(readPrivate, L"only");
 }
 
+TEST_F(WxUiTest, ClipboardWatchHearsEveryNewContentUntilItsWatchEnds)
+{
+  ui::CWxClipboardWatch watch;
+  int heard = 0;
+  const ui::ClipboardWatchId id = watch.Watch([&] { ++heard; });
+  ui::CWxClipboard desktop;
+  ui::CScopedInstall<ui::IClipboard> install(desktop);
+  kmtutils::CClipboard clipboard;
+  ASSERT_TRUE(clipboard.SetText(ui::CF_UNICODETEXT, L"first", true));
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return heard >= 1; }, 5s));
+  const int afterFirst = heard;
+  ASSERT_TRUE(clipboard.SetText(ui::CF_UNICODETEXT, L"second", true));
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return heard > afterFirst; }, 5s));
+
+  watch.Unwatch(id);
+  const int atEnd = heard;
+  ASSERT_TRUE(clipboard.SetText(ui::CF_UNICODETEXT, L"third", true));
+  ui::testing::PumpUntil([] { return false; }, 300ms);
+  EXPECT_EQ(heard, atEnd);
+}
+
 TEST_F(WxUiTest, TextMeasurementUsesTheWindowsFixedFont)
 {
   ui::CWxTextMetrics metrics;
@@ -101,6 +122,7 @@ TEST_F(WxUiTest, TheLayerInstallsEverySeamForItsLifetime)
   {
     ui::CWxUiLayer layer;
     EXPECT_NE(ui::GetClipboard(), nullptr);
+    EXPECT_NE(ui::GetClipboardWatch(), nullptr);
     EXPECT_NE(ui::GetFileDialogs(), nullptr);
     EXPECT_NE(ui::GetTextMetrics(), nullptr);
     EXPECT_NE(ui::GetTimers(), nullptr);
@@ -110,6 +132,7 @@ TEST_F(WxUiTest, TheLayerInstallsEverySeamForItsLifetime)
     EXPECT_NE(ui::Install(static_cast<ui::IMessageBox*>(nullptr)), nullptr);
   }
   EXPECT_EQ(ui::GetClipboard(), nullptr);
+  EXPECT_EQ(ui::GetClipboardWatch(), nullptr);
   EXPECT_EQ(ui::GetFileDialogs(), nullptr);
   EXPECT_EQ(ui::GetCheckBoxMessageBox(), nullptr);
   EXPECT_EQ(ui::GetColourDialog(), nullptr);

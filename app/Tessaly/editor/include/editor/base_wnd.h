@@ -28,6 +28,8 @@ public:
   // nothing when none is installed.
   void SetTimer(unsigned id, unsigned elapseMs);
   void KillTimer(unsigned id);
+  // Every armed timer of the window; none of their actions runs any more.
+  void KillAllTimers();
   bool IsTimerArmed(unsigned id) const { return timers_.count(id) != 0; }
 
   const std::shared_ptr<libflashplayer::IFlashPlayer>& GetPlayer() const { return player_; }

@@ -13,6 +13,7 @@
 
 #include <kmtutils/file_lock.h>
 #include <kmtutils/temporary_folder.h>
+#include <libequation/equation_editor.h>
 #include <libflashplayer/flash_call.h>
 #include <mainframe/editor_window.h>
 #include <mainframe/quiz_clipboard.h>
@@ -42,6 +43,8 @@ enum EEditorTimer : unsigned {
   kTimerSaveQuizAs = 32006,
   kTimerExport = 32007,
   kTimerSaveQuiz = 32008,
+  kTimerRunSaveQuizAs = 32009,
+  kTimerRunSaveQuiz = 32010,
   kTimerSaveAndClose = 32011,
   kTimerClose = 32012,
   kTimerVideoPreview = 32013,
@@ -64,7 +67,12 @@ enum EEditorTimer : unsigned {
   kTimerQuestionsPaste = 32033,
   kTimerClipboardState = 32034,
   kTimerInvalidQuestions = 32035,
+  // The movie never answered the screenshot request: the waiting action goes on without it.
+  kTimerScreenshotWait = 32036,
 };
+
+// How long a save or close waits for the movie's question screenshot.
+constexpr unsigned kScreenshotWaitMs = 5000;
 
 // The start's result codes.
 enum EEditorStartResult : int {
@@ -136,6 +144,11 @@ public:
   void Destroy();
   // Escape in the window itself: the close with the save prompt.
   void OnEscapeKey();
+  // The window is shown: the recent-file list, the question clipboard and the clipboard's
+  // change notification.
+  void OnShowWindow();
+  // The desktop clipboard changed: the movie hears of the new content while a quiz is open.
+  void OnClipboardChanged();
 
   bool SetResultCode(int code) override;
 
@@ -210,6 +223,38 @@ public:
   void ProcessRightMouseClick();
   void CallSetStandaloneMode(bool standalone);
 
+  // ---- deferred actions ----
+  // The action waiting for a question screenshot: 32006 (save as or export), 32008 (save),
+  // 32011 (save and close), 32012 (close with the prompt), 0 for none. The next request
+  // replaces it.
+  unsigned GetPendingAction() const { return pendingAction_; }
+  bool IsExportPending() const { return exportPending_; }
+  bool IsWaitingForScreenshot() const { return waitingForScreenshot_; }
+  // Asks the movie for its question screenshot; without a skin module the pending action
+  // goes on at once, and a movie that never answers lets it go on after kScreenshotWaitMs.
+  void RequestQuestionScreenshot();
+  // Arms the timer of the pending action.
+  void RunPendingAction();
+  // The close with the save prompt: Yes saves (a failed save keeps the editor open), Cancel
+  // keeps everything, No drops the changes. Then the settings are kept, the quiz lets go
+  // and the frame closes with 1 (the quiz is its file's content) or 2.
+  void PromptSaveChangesAndClose();
+  // The start file or a chosen recent file, else the open dialog.
+  void OnOpenQuiz();
+  // The author's choice on the quick-start page (the page is still there during the call).
+  void OnQuickStartClosed(const QuickStartChoice& choice);
+  // Adds the slides of another quiz file to the movie's quiz, with their media; the current
+  // quiz's file, lock and state stay. A survey taking graded questions asks first. False when
+  // nothing was added.
+  virtual bool ImportQuizFile(const std::wstring& path);
+  bool IsQuickStartOpen() const { return quickStartOpen_; }
+  // The open quick-start page to the top, centred over the editor again.
+  void CentreQuickStart();
+  // The movie window enabled (and focused) or disabled.
+  void EnableMovieWindow(bool enable);
+  // A page of the product's web presence by its string number, over the window.
+  void OpenWebPage(unsigned stringId);
+
   // mainframe::IEditQuizWnd
   bool IsQuizOpen() const override { return quizOpen_; }
   void SetToolbarEventListener(mainframe::IToolbarEventListener* listener) override;
@@ -252,7 +297,34 @@ public:
   // and loaded into the movie. Everything is made ready beside the current quiz first, so a
   // file that cannot be opened leaves the quiz, its work folder and its lock as they were.
   bool OpenQuizByPath(const std::wstring& path);
+  // The import's file dialog, then the import of the chosen file.
+  void OnImportQuiz();
+  // Copies the listed slides' media from the import folder into the work folder; sources that
+  // are missing or not plain file names are passed over.
+  bool CopyImportedSlideMedia(libLumbrel::ICore& importCore, const std::vector<int>& slideIndices);
+  // Where an imported quiz is extracted while it is imported.
+  std::wstring GetImportFolder() const;
   const std::wstring& GetScreenshotName() const { return screenshotName_; }
+
+  // Media. The file dialog of a media kind over the window; the movie window is disabled
+  // while it is open and enabled again half a second after. Empty when cancelled.
+  std::wstring BrowseForFile(bool open, const std::wstring& kind, const std::wstring& title,
+                             const std::wstring& initialName);
+  // The translated filter of a media kind ("Description|*.ext|..."); empty for no filter.
+  static std::wstring BuildFileFilter(const std::wstring& kind);
+  // An ID3v2 tag or an MPEG layer III frame header within the first 2000 bytes.
+  static bool IsMp3File(const std::wstring& path);
+  // The size a picture takes on a slide: within 1640 x 1024, proportions kept.
+  static std::pair<int, int> FitImageSize(int width, int height);
+  // The movie's screenshot text ("name;width;height;data") as the quiz's preview picture.
+  // False when nothing was written.
+  bool WriteQuestionScreenshot(const std::wstring& text);
+  // Equations: a new one (edit false) or the stored one of that name, in the equation editor.
+  void EditEquation(bool edit, const std::wstring& token, const std::wstring& name);
+  // The author closed the equation editor: the picture is made and the movie told.
+  void OnEquationEdited();
+  void DeleteEquationTempFiles();
+  bool HasEquationEditor() const { return equationEditor_ != nullptr; }
   // Saving. A quiz without a file or opened read-only goes to Save As; the first save after
   // an open makes a backup copy when the author asked for them.
   bool SaveCurrentQuiz();
@@ -298,6 +370,7 @@ public:
   static std::wstring GetInstalledMoviesFolder(const std::wstring& installationFolder);
 
 protected:
+  void OnTimer(unsigned id) override;
   ui::HWND GetOwnerWindow() const override;
   // Copies the installed movie or page set of that name; false when neither is installed.
   bool CopyInstalledMovie(const std::wstring& name, const std::wstring& targetFolder);
@@ -321,6 +394,45 @@ private:
   static const std::vector<CRequest>& RequestTable();
 
   bool CreateFlashControl();
+  // Deferred actions.
+  struct CTimerAction {
+    unsigned id;
+    void (CEditQuizWnd::*action)();
+    bool refresh;
+  };
+  static const std::vector<CTimerAction>& TimerActions();
+  void SaveAsAction() { StartPendingAction(kTimerSaveQuizAs, false); }
+  void ExportAction() { StartPendingAction(kTimerSaveQuizAs, true); }
+  void SaveAction() { StartPendingAction(kTimerSaveQuiz, false); }
+  void StartPendingAction(unsigned pending, bool isExport);
+  void RunSaveQuizAsAction() { SaveQuizAs(exportPending_); }
+  void RunSaveQuizAction() { SaveCurrentQuiz(); }
+  void SaveAndCloseAction();
+  void ScreenshotWaitAction();
+  void EnableMovieAction() { EnableMovieWindow(true); }
+  void BrowseFileAction();
+  void CopyVideoAction();
+  void EditEquationAction();
+  void MakeEquationEditor();
+  // Work folder + name, or empty when the name is not one plain file name.
+  std::wstring AssetPath(const std::wstring& name) const;
+  void SetReturnValue(const libflashplayer::IFlashType& value);
+  void QuickStartAction();
+  void PublishButtonAction();
+  void SaveButtonAction();
+  void SaveAsPreviewButtonAction();
+  void SaveAndCloseButtonAction();
+  void FeedbackAndBranchingAction();
+  void DuplicateButtonAction();
+  void QuizTypeAction();
+  void QuestionsCopyAction();
+  void QuestionsPasteAction() { clipboard_.PasteQuestions(); }
+  void ClipboardStateAction();
+  void StopClipboardWatch();
+  // Sends the request that makes the movie send its screenshot, or goes on without one.
+  void AskForScreenshot(const wchar_t* request);
+  // The screenshot came (or will never come): the pending action goes on once.
+  void ContinueAfterScreenshot();
   void LoadQuizIntoMovie();
   void PrepareReportTemplate() { PrepareReportTemplate(workFolder_); }
   void PrepareReportTemplate(const std::wstring& folder);
@@ -346,13 +458,21 @@ private:
                        unsigned timer);
   void OnSaveQuizAs(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerSaveQuizAs); }
   void OnExport(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerExport); }
-  void OnSaveAndClose(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerSaveAndClose); }
-  void OnOpenQuiz(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerOpenQuiz); }
+  void OnSaveAndClose(const libflashplayer::CExternalInterfaceCall& call);
+  void OnQuestionScreenshotReady(const libflashplayer::CExternalInterfaceCall& call);
+  void OnOpenQuizRequest(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerOpenQuiz); }
   void OnImportQuiz(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerImportQuiz); }
   void OnPublishQuiz(const libflashplayer::CExternalInterfaceCall&) { Defer(kTimerPublishQuiz); }
   void OnBrowseFile(const libflashplayer::CExternalInterfaceCall& call);
   void OnCopyVideo(const libflashplayer::CExternalInterfaceCall& call);
   void OnEditEquation(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopySound(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyImage(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyFlash(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyAsset(const libflashplayer::CExternalInterfaceCall& call);
+  void OnRemoveResource(const libflashplayer::CExternalInterfaceCall& call);
+  void OnGetInvalidAssets(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyEquation(const libflashplayer::CExternalInterfaceCall& call);
   void OnPreviewQuiz(const libflashplayer::CExternalInterfaceCall& call);
   void OnPreviewQuestion(const libflashplayer::CExternalInterfaceCall& call);
   void OnShowQuizDemo(const libflashplayer::CExternalInterfaceCall& call);
@@ -427,8 +547,22 @@ private:
   bool quizSaved_ = false;
   bool backupPending_ = false;
   int newQuizCounter_ = 0;
+  // The deferred actions.
+  unsigned pendingAction_ = 0;
+  bool exportPending_ = false;
+  bool waitingForScreenshot_ = false;
+  bool quickStartOpen_ = false;
+  bool shown_ = false;
+  unsigned clipboardWatch_ = 0;
   mainframe::CQuizClipboard clipboard_;
   CDialogManager dialogManager_;
+  // The equation being edited: its file, whether it is a stored one, and the movie's token
+  // and name for the answer.
+  std::unique_ptr<libequation::CEquationEditor> equationEditor_;
+  std::wstring equationFile_;
+  std::wstring equationToken_;
+  std::wstring equationName_;
+  bool equationEditing_ = false;
 };
 
 // The edition: its quick-start page and the preview skin's core movie.
@@ -438,6 +572,8 @@ public:
 
   const QuickStartTexts& GetQuickStartTexts() override;
   bool ExtractMovieFiles(const std::wstring& folder) override;
+  // The maker's community forum.
+  void OpenForumPage() override;
   // The edition publishes to SCORM 1.2 only: its LMS record says so in every settings file.
   void SaveSettingsXml() override;
   void LoadSettingsXml() override;

@@ -19,6 +19,8 @@ public:
   virtual libflashplayer::IFlashControlSite* GetControlSite() = 0;
   // The names a SWF movie calls the host by, declared before its load.
   virtual void SetMovieRequests(const std::vector<std::wstring>& names) = 0;
+  // Lets the movie read the files below the folder (the work folder), declared before its load.
+  virtual void GrantMovieFolder(const std::wstring& folder) = 0;
   virtual void SetText(const std::wstring& text) = 0;
   virtual void EnableMovieWindow(bool enable) = 0;
   virtual void FocusMovie() = 0;

@@ -10,12 +10,23 @@
 
 #include "editor/edit_quiz_wnd_view.h"
 
+// What the author chose on the quick-start page.
+struct QuickStartChoice {
+  std::wstring fileName;
+  bool newQuiz = false;
+  bool graded = true;
+  bool import = false;
+};
+
 class IEditorServices {
 public:
   virtual ~IEditorServices() = default;
   // The modeless quick-start page with its text keys, placed over the editor.
   virtual void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place) = 0;
   virtual void CloseQuickStart() = 0;
+  // Brings the open page to the top and centres it over the editor's new place; nothing
+  // when no page is open.
+  virtual void CentreQuickStart(const DialogRect& place) = 0;
   virtual void ShowAboutDialog(ui::HWND owner) = 0;
   // The preview player's movie with the preview file of the work folder.
   virtual void ShowPreview(ui::HWND owner, const std::wstring& title, const std::wstring& playerPath,

@@ -14,6 +14,11 @@ public:
     calls_.push_back(L"ShowQuickStart(" + std::to_wstring(textKeys.size()) + L")");
   }
   void CloseQuickStart() override { calls_.push_back(L"CloseQuickStart()"); }
+  void CentreQuickStart(const DialogRect& place) override
+  {
+    calls_.push_back(L"CentreQuickStart(" + std::to_wstring(place.left) + L"," + std::to_wstring(place.top) + L"," +
+                     std::to_wstring(place.width) + L"," + std::to_wstring(place.height) + L")");
+  }
   void ShowAboutDialog(ui::HWND) override { calls_.push_back(L"ShowAboutDialog()"); }
   void ShowPreview(ui::HWND, const std::wstring& title, const std::wstring& playerPath,
                    const std::wstring& previewXmlPath) override

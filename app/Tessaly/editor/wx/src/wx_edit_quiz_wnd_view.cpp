@@ -1,5 +1,7 @@
 #include "editor/wx_edit_quiz_wnd_view.h"
 
+#include "editor/wx_flash_dialog_view.h"
+
 #include <wx/sizer.h>
 
 #include <kmtutils/encoding.h>
@@ -53,6 +55,17 @@ void CWxEditQuizWndView::SetMovieRequests(const std::vector<std::wstring>& names
   host_->SetMovieRequests(std::move(requests));
 }
 
+void CWxEditQuizWndView::GrantMovieFolder(const std::wstring& folder)
+{
+  if (!host_)
+    return;
+  try {
+    host_->GrantFolder(std::filesystem::path(kmtutils::WStringToUtf8(folder)));
+  } catch (const std::exception&) {
+    // A folder that is gone leaves the movie without its files; the start goes on.
+  }
+}
+
 void CWxEditQuizWndView::SetText(const std::wstring& text)
 {
   panel_->SetLabel(ui::ToWx(text));
@@ -87,4 +100,17 @@ void CWxEditQuizWndView::OnMovieEscape()
 {
   if (escape_)
     escape_();
+}
+
+void CWxEditQuizWndView::OnMovieMouseDown(int button, bool doubleClick)
+{
+  if (button == 3 && input_)
+    input_(doubleClick ? EDialogInput::kRightButtonDoubleClick : EDialogInput::kRightButtonDown);
+}
+
+void CWxEditQuizWndView::OnMovieContextMenuKey()
+{
+  // The host swallowed the press and reports the release.
+  if (input_)
+    input_(EDialogInput::kContextMenuKeyUp);
 }

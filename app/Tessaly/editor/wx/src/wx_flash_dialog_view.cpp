@@ -267,13 +267,18 @@ void CWxFlashDialogPlatform::EditCommandInFocus(wchar_t letter)
 {
   for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
     if (auto* host = dynamic_cast<moviehost::CMovieHost*>(window)) {
-      if (letter == L'X')
-        host->Cut();
-      else if (letter == L'C')
-        host->Copy();
-      else if (letter == L'V')
-        host->Paste();
+      RunMovieEditCommand(*host, letter);
       return;
     }
   }
+}
+
+void RunMovieEditCommand(moviehost::CMovieHost& host, wchar_t letter)
+{
+  if (letter == L'X')
+    host.Cut();
+  else if (letter == L'C')
+    host.Copy();
+  else if (letter == L'V')
+    host.Paste();
 }

@@ -14,6 +14,9 @@ namespace publish {
 class CFtpSettingsDialog;
 class CFtpAccountDlg;
 class CSavePresetDlg;
+class IPublishController;
+class CProgressDlg;
+class CWarningIncorrectQuestionsDialog;
 
 class IPublishDialogViews {
 public:
@@ -27,6 +30,19 @@ public:
   virtual int RunTVOLoginDlg(ui::HWND /*parent*/, libtvonline::IOnlineLoginDlgController& /*controller*/) { return 2; }
   // The preset name dialog; views without it end it as cancelled.
   virtual int RunSavePresetDlg(ui::HWND /*parent*/, CSavePresetDlg& /*dialog*/) { return 2; }
+  // The publish dialog over the controller, this edition's when freeEdition is set: 1 after
+  // Publish, 2 after Cancel. Views without it end it as cancelled.
+  virtual int RunPublishDlg(ui::HWND /*parent*/, IPublishController& /*controller*/, bool /*freeEdition*/) { return 2; }
+  // The dialog after an online upload: IDOK to open the quiz's page, 8 to close, IDCANCEL.
+  // remember: the box's state when it opens, and when it ended. Views without it cancel.
+  virtual int RunTorvaneOnlineManageDlg(ui::HWND /*parent*/, bool& /*remember*/) { return 2; }
+  // The progress dialog runs until its manager closes it (IDOK). Views without it run nothing.
+  virtual int RunProgressDlg(ui::HWND /*parent*/, CProgressDlg& /*dialog*/) { return 2; }
+  // The list of questions that are not ready; the result is not used.
+  virtual int RunWarningIncorrectQuestionsDialog(ui::HWND /*parent*/, CWarningIncorrectQuestionsDialog& /*dialog*/)
+  {
+    return 0;
+  }
 };
 
 // Installs the views (not owned; null removes them) and returns the ones replaced.

@@ -6,7 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <boost/shared_ptr.hpp>
+
+#include "libtvonline/http_service.h"
 #include "publish/swf_generator.h"
 #include "ui/owner_window.h"
 
@@ -29,18 +33,46 @@ using SwfGeneratorFactory = std::function<std::unique_ptr<ISwfGenerator>(
 std::unique_ptr<ISwfGenerator> CreateSwfGenerator(int flashVersion, ISettingsStandalone* settings,
                                                   libLumbrel::ICore* core, const std::wstring& workFolder);
 
-class CPublisher {
+// The steps of an online publish.
+enum OnlineStep : int {
+  kOnlineStarted = 0,
+  kOnlinePublishMovie = 4,
+  kOnlineBuildPackage = 5,
+  kOnlineRegisterQuiz = 7,
+  kOnlineUpload = 8,
+  kOnlineFinish = 9,
+};
+
+// The uploader's modes: its first argument.
+constexpr int kUploaderFtp = 0;
+constexpr int kUploaderEmail = 1;
+// The uploader program in the installation folder, and the files it reads in the FTP folder.
+inline constexpr wchar_t kUploaderProgram[] = L"torvaneuploader";
+inline constexpr wchar_t kFtpUploaderConfig[] = L"ftpUploaderConfig.cfg";
+inline constexpr wchar_t kFtpUploaderPassword[] = L"ftpUploaderPassword";
+
+// The uploader's arguments after its program path: the mode, then each text as the
+// hexadecimal digits of its UTF-16 units (an empty text stays an empty argument).
+std::vector<std::string> MakeUploaderArguments(int mode, const std::vector<std::wstring>& texts);
+
+class CPublisher : public libtvonline::IHttpServiceProgress {
 public:
   CPublisher(ISettingsStandalone* settings, libLumbrel::ICore* core, ::IProgressManager* progress,
              SwfGeneratorFactory factory = CreateSwfGenerator);
+  ~CPublisher() override;
+  CPublisher(const CPublisher&) = delete;
+  CPublisher& operator=(const CPublisher&) = delete;
 
   // Runs the whole publish; always true (failures are shown to the user).
   bool Publish(ui::HWND owner, libLumbrel::IQuizResourceConversionListener* conversionListener,
                const libLumbrel::ICustomBuildStepListeners* listeners);
   // Inside a step the cancel unwinds it (CInterruptedException); otherwise the run ends now.
   void Cancel();
-  // Deletes the work folder (kept with DebugMode) and closes the progress dialog.
+  // Deletes the work folder (kept with DebugMode) and closes the progress dialog; once.
   void EndRun();
+  bool HasEnded() const { return ended_; }
+  // A step runs whose code a cancel unwinds.
+  bool IsInStep() const { return inStep_; }
   void ShowError(const std::wstring& text);
 
   // The output goes into `folder`, which must be missing, empty or an earlier output. False
@@ -51,6 +83,34 @@ public:
   std::wstring WriteHtmlPage(const std::wstring& movieFileName, const std::wstring& folder, const std::wstring& title);
   void BuildLmsPackage(const std::wstring& folder, const std::wstring& mainFile);
   std::wstring GetOutputFileName(const std::wstring& fileName, const std::wstring& folder) const;
+
+  // The online destination, run step by step from the progress dialog's step timer.
+  bool StartOnlinePublishing();
+  void ContinueOnlinePublishing();
+  void PublishToOnlineService();
+  bool BuildOnlinePackage();
+  void RegisterQuiz();
+  int GetOnlineStep() const { return step_; }
+  const std::wstring& GetPackagePath() const { return packagePath_; }
+
+  // FTP and e-mail publish into a folder of their own and hand it to the uploader.
+  bool PublishToEmail();
+  bool PublishToFtp();
+  // Starts the uploader without waiting for it; false after an error (shown).
+  bool StartUploader(int mode, const std::vector<std::wstring>& texts);
+
+  // The service's answers arrive on its worker thread; each is copied and acted on on the UI
+  // thread, unless the run has ended by then.
+  void OnLoginSuccessful(const std::wstring& loginKey) override;
+  void OnStorage(libtvonline::ResourceListPtr resources) override;
+  void OnPresentationRegistered(const std::wstring& location, std::uint32_t presentationId,
+                                const std::wstring& url) override;
+  void OnQuizRegistered(const std::wstring& location, std::uint32_t resourceId, const std::wstring& url) override;
+  void OnUploadComplete() override;
+  void OnUpdateAccountSubscription(const std::wstring& url) override;
+  void OnServiceError(std::uint32_t code, const std::wstring& message) override;
+  void OnRequestFailed(int stage, const std::wstring& text) override;
+  void OnUploadProgress(float fraction) override;
 
   const std::wstring& GetWorkFolder() const { return workFolder_; }
   // Where the last folder publish went, and its SWF or EXE file.
@@ -64,6 +124,11 @@ private:
   void AddDataFiles(const std::wstring& folder);
   void Assemble(const std::wstring& staging, const std::wstring& fileName, bool lms, bool zip);
   void RebaseUploadList(const std::wstring& from, const std::wstring& to);
+  void CreateHttpService();
+  void RunFinalAction();
+  bool MayOpenQuizAddress() const;
+  void PostToUi(std::function<void()> action);
+  std::wstring NewRunFolder(const wchar_t* prefix);
 
   ISettingsStandalone* settings_;
   libLumbrel::ICore* core_;
@@ -78,6 +143,18 @@ private:
   std::wstring outputFolder_;
   std::wstring outputFilePath_;
   bool inStep_ = false;
+  bool ended_ = false;
+
+  // The online run.
+  std::wstring loginKey_;
+  int step_ = kOnlineStarted;
+  std::wstring uploadLocation_;
+  std::wstring quizAddress_;
+  std::wstring packagePath_;
+  std::wstring packageFolder_;
+  boost::shared_ptr<libtvonline::IHttpService> service_;
+  // Shared with the tasks posted to the UI thread: false once this publisher is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace publish

@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 
 constexpr int kLmsBlackboard = 3;
 constexpr int kWebTypeFolder = 0;
+constexpr int kWebTypeFtp = 1;
 constexpr int kWebTypeEmail = 2;
 constexpr int kBlackboardSchemaId = 20046;
 
@@ -89,12 +90,22 @@ CPublisher::CPublisher(ISettingsStandalone* settings, libLumbrel::ICore* core, I
 {
 }
 
+CPublisher::~CPublisher()
+{
+  // Tasks still queued for the UI thread find this publisher gone; the client goes first so
+  // that no answer arrives while the rest is taken down.
+  *alive_ = false;
+  service_.reset();
+}
+
 bool CPublisher::Publish(ui::HWND owner, libLumbrel::IQuizResourceConversionListener* conversionListener,
                          const libLumbrel::ICustomBuildStepListeners* listeners)
 {
   owner_ = owner;
   conversionListener_ = conversionListener;
   listeners_ = listeners;
+  // One run per publisher: one that has ended does not start again.
+  if (ended_) return true;
   PrepareSettings();
   if (!CreateTempFolder()) {
     ShowError(Translate(L"IDS_QUIZ_ERROR_CREATING_TEMP_FOLDER"));
@@ -107,7 +118,23 @@ bool CPublisher::Publish(ui::HWND owner, libLumbrel::IQuizResourceConversionList
     if (type == kDestinationWeb || type == kDestinationLms) {
       inStep_ = true;
       // FTP, e-mail and the online service are destinations of their own, not run here.
-      if (destination.GetWebType() == kWebTypeFolder) PublishToLocalFolder();
+      switch (destination.GetWebType()) {
+      case kWebTypeFolder:
+        PublishToLocalFolder();
+        break;
+      case kWebTypeFtp:
+        PublishToFtp();
+        break;
+      case kWebTypeEmail:
+        PublishToEmail();
+        break;
+      default:
+        break;
+      }
+    } else if (type == kDestinationOnline) {
+      inStep_ = false;
+      // The run goes on from the dialog's step timer and ends there.
+      return StartOnlinePublishing();
     }
   } catch (const CInterruptedException&) {
   }
@@ -124,7 +151,13 @@ void CPublisher::Cancel()
 
 void CPublisher::EndRun()
 {
-  if (!settings_->IsDebugMode() && !workFolder_.empty()) kmtutils::DeleteFolder(workFolder_, true);
+  if (ended_) return;
+  ended_ = true;
+  inStep_ = false;
+  if (!settings_->IsDebugMode()) {
+    if (!workFolder_.empty()) kmtutils::DeleteFolder(workFolder_, true);
+    if (!packageFolder_.empty()) kmtutils::DeleteFolder(packageFolder_, true);
+  }
   if (progress_ != nullptr) progress_->Finish();
 }
 

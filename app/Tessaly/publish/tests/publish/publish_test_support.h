@@ -14,6 +14,9 @@
 #include <libi18n/message_translator.h>
 #include <testsupport/scratch_folder.h>
 
+#include "publish/path_settings.h"
+#include "publish/settings_standalone.h"
+
 namespace publish_tests {
 
 // Installs a translator of the given <message> elements for its lifetime.
@@ -73,5 +76,31 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Settings whose DebugMode a test sets.
+class CDebugSettings : public publish::CSettingsStandalone {
+public:
+  bool IsDebugMode() const override { return debug; }
+  bool debug = false;
+};
+
+// An installation and a temporary folder below a scratch root.
+class CFakePaths : public publish::IPathSettings {
+public:
+  explicit CFakePaths(std::filesystem::path root) : root_(std::move(root))
+  {
+    std::filesystem::create_directories(root_ / "temp");
+  }
+  std::wstring GetInstallationFolder() const override { return root_.wstring() + L"/"; }
+  std::wstring GetSkinsFolder() const override { return (root_ / "skins").wstring(); }
+  std::wstring GetTempFolder() const override { return (root_ / "temp").wstring() + L"/"; }
+  std::wstring GetPreloaderSwfPath() const override { return {}; }
+  std::wstring GetPreloaderSwcPath() const override { return {}; }
+  std::wstring GetHtmlConnectorSwfPath() const override { return {}; }
+  std::wstring GetHtmlConnectorSwcPath() const override { return {}; }
+
+private:
+  std::filesystem::path root_;
+};
 
 }  // namespace publish_tests

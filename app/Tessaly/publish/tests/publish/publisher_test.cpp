@@ -46,20 +46,7 @@ std::vector<std::string> Tree(const fs::path& folder)
   return files;
 }
 
-class CFakePaths : public publish::IPathSettings {
-public:
-  explicit CFakePaths(fs::path root) : root_(std::move(root)) { fs::create_directories(root_ / "temp"); }
-  std::wstring GetInstallationFolder() const override { return root_.wstring() + L"/"; }
-  std::wstring GetSkinsFolder() const override { return (root_ / "skins").wstring(); }
-  std::wstring GetTempFolder() const override { return (root_ / "temp").wstring() + L"/"; }
-  std::wstring GetPreloaderSwfPath() const override { return {}; }
-  std::wstring GetPreloaderSwcPath() const override { return {}; }
-  std::wstring GetHtmlConnectorSwfPath() const override { return {}; }
-  std::wstring GetHtmlConnectorSwcPath() const override { return {}; }
-
-private:
-  fs::path root_;
-};
+using publish_tests::CFakePaths;
 
 class CFakeProgress : public IProgressManager {
 public:
@@ -104,11 +91,7 @@ private:
   std::vector<std::wstring>& calls_;
 };
 
-class CDebugSettings : public publish::CSettingsStandalone {
-public:
-  bool IsDebugMode() const override { return debug; }
-  bool debug = false;
-};
+using publish_tests::CDebugSettings;
 
 const char kMessages[] =
     "<message id=\"IDS_QUIZ_ERROR_PUBLISHING\">Publishing error</message>"

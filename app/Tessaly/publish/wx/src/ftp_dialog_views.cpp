@@ -1,4 +1,5 @@
 #include "publish/ftp_dialog_views.h"
+#include "publish/progress_dialog_views.h"
 
 #include "publish/publish_compression_view.h"
 
@@ -370,6 +371,21 @@ int CWxPublishDialogViews::RunTVOLoginDlg(ui::HWND parent, libtvonline::IOnlineL
 int CWxPublishDialogViews::RunSavePresetDlg(ui::HWND parent, CSavePresetDlg& dialog)
 {
   return RunSavePresetDlgView(parent, dialog);
+}
+
+int CWxPublishDialogViews::RunTorvaneOnlineManageDlg(ui::HWND parent, bool& remember)
+{
+  return libtvonline::RunTorvaneOnlineManageDlg(parent, remember);
+}
+
+int CWxPublishDialogViews::RunProgressDlg(ui::HWND parent, CProgressDlg& dialog)
+{
+  return RunProgressDlgView(parent, dialog);
+}
+
+int CWxPublishDialogViews::RunWarningIncorrectQuestionsDialog(ui::HWND parent, CWarningIncorrectQuestionsDialog& dialog)
+{
+  return RunWarningIncorrectQuestionsDlgView(parent, dialog);
 }
 
 }  // namespace publish

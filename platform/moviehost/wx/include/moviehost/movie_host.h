@@ -41,7 +41,8 @@ public:
   // The names of the requests a SWF movie makes (its ExternalInterface.call names); set before
   // LoadMovie. An HTML movie calls bridge.call with any name.
   void SetMovieRequests(std::vector<std::string> names);
-  // Lets the page read below the folder (read-only); returns the folder's URL for the page.
+  // Lets the page read below the folder (read-only); returns the folder's URL for the page,
+  // where bridge.fileUrl(path) also turns a path below the folder into its address.
   std::string GrantFolder(const std::filesystem::path& folder);
   void SetInputListener(IMovieInputListener* listener);
   void SetEscapeReported(bool reported);

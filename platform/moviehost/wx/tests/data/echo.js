@@ -12,6 +12,13 @@ bridge.addCallback("send", (name, ...args) => {
 });
 bridge.addCallback("answers", () => answers);
 bridge.addCallback("where", () => location.href);
+bridge.addCallback("fileUrl", (path) => bridge.fileUrl(path));
+// Reads a file by its path through the granted folders; tells the host its text.
+bridge.addCallback("read", (path) => {
+  const url = bridge.fileUrl(path);
+  if (url === null) return;
+  fetch(url).then((r) => (r.ok ? r.text() : "failed"), () => "failed").then((text) => bridge.call("read", path, text));
+});
 // The text field: its text set, focused and selected; and read back.
 bridge.addCallback("edit", (text) => {
   const field = document.getElementById("field");

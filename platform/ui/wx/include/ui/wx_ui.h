@@ -12,7 +12,9 @@
 #include "ui/beep.h"
 #include "ui/check_box_message_box.h"
 #include "ui/clipboard.h"
+#include "ui/clipboard_watch.h"
 #include "ui/colour_dialog.h"
+#include "ui/event_pump.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
 #include "ui/text_metrics.h"
@@ -65,6 +67,24 @@ private:
   bool open_ = false;
 };
 
+// The desktop clipboard's "owner-change" notice (GTK): any program's new content, ours too.
+class CWxClipboardWatch : public IClipboardWatch {
+public:
+  CWxClipboardWatch() = default;
+  ~CWxClipboardWatch() override;
+  CWxClipboardWatch(const CWxClipboardWatch&) = delete;
+  CWxClipboardWatch& operator=(const CWxClipboardWatch&) = delete;
+  ClipboardWatchId Watch(std::function<void()> onChange) override;
+  void Unwatch(ClipboardWatchId id) override;
+
+private:
+  void Disconnect();
+  static void OnOwnerChange(void* clipboard, void* event, void* self);
+  CClipboardWatchers watchers_;
+  void* clipboard_ = nullptr;
+  unsigned long handler_ = 0;
+};
+
 class CWxTextMetrics : public ITextMetrics {
 public:
   TextExtent MeasureText(HWND window, const std::wstring& text) override;
@@ -84,6 +104,8 @@ public:
 
 private:
   void OnTimer(wxTimerEvent& event);
+  // Posted tasks that arrived while the toolkit yielded inside long work, in posting order.
+  void RunDeferred();
   struct Entry {
     std::unique_ptr<wxTimer> timer;
     bool repeat;
@@ -92,6 +114,8 @@ private:
   void Retire(std::map<TimerId, Entry>::iterator entry);
   std::map<TimerId, Entry> timers_;
   std::vector<std::unique_ptr<wxTimer>> retired_;
+  std::vector<std::function<void()>> deferred_;
+  wxTimer flush_;
   TimerId next_ = 1;
 };
 
@@ -107,6 +131,17 @@ public:
   std::optional<std::uint32_t> ChooseColour(HWND owner, std::uint32_t initial, CustomColours& custom) override;
 };
 
+// Yields to the toolkit for its user-interface and input events only (paint, clicks, keys):
+// timers and posted tasks wait, so no other work re-enters the running one. A pump inside a
+// pump, or one while the toolkit yields elsewhere, does nothing.
+class CWxEventPump : public IEventPump {
+public:
+  void PumpPending(HWND window) override;
+
+private:
+  bool pumping_ = false;
+};
+
 // Installs the toolkit's seams for its lifetime (create it once wxApp runs, on the UI thread).
 class CWxUiLayer {
 public:
@@ -120,18 +155,22 @@ private:
   CWxCheckBoxMessageBox checkBoxBox_;
   CWxFileDialogs fileDialogs_;
   CWxClipboard clipboard_;
+  CWxClipboardWatch clipboardWatch_;
   CWxTextMetrics textMetrics_;
   CWxTimers timers_;
   CWxBeep beep_;
   CWxColourDialog colourDialog_;
+  CWxEventPump eventPump_;
   CScopedInstall<IMessageBox> installBox_{messageBox_};
   CScopedInstall<ICheckBoxMessageBox> installCheckBoxBox_{checkBoxBox_};
   CScopedInstall<IFileDialogs> installDialogs_{fileDialogs_};
   CScopedInstall<IClipboard> installClipboard_{clipboard_};
+  CScopedInstall<IClipboardWatch> installClipboardWatch_{clipboardWatch_};
   CScopedInstall<ITextMetrics> installMetrics_{textMetrics_};
   CScopedInstall<ITimers> installTimers_{timers_};
   CScopedInstall<IBeep> installBeep_{beep_};
   CScopedInstall<IColourDialog> installColourDialog_{colourDialog_};
+  CScopedInstall<IEventPump> installEventPump_{eventPump_};
 };
 
 }  // namespace ui

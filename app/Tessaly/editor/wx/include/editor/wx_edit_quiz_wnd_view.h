@@ -20,10 +20,13 @@ public:
   CWxEditQuizWndView& operator=(const CWxEditQuizWndView&) = delete;
 
   void SetEscapeHandler(std::function<void()> handler) { escape_ = std::move(handler); }
+  // Right clicks and the context-menu key inside the movie.
+  void SetInputHandler(std::function<bool(EDialogInput)> handler) { input_ = std::move(handler); }
 
   ui::HWND GetHandle() const override;
   libflashplayer::IFlashControlSite* GetControlSite() override;
   void SetMovieRequests(const std::vector<std::wstring>& names) override;
+  void GrantMovieFolder(const std::wstring& folder) override;
   void SetText(const std::wstring& text) override;
   void EnableMovieWindow(bool enable) override;
   void FocusMovie() override;
@@ -33,12 +36,13 @@ public:
   wxPanel* GetPanel() const { return panel_; }
 
 private:
-  void OnMovieMouseDown(int, bool) override {}
-  void OnMovieContextMenuKey() override {}
+  void OnMovieMouseDown(int button, bool doubleClick) override;
+  void OnMovieContextMenuKey() override;
   void OnMovieEscape() override;
 
   std::filesystem::path hostFolder_;
   wxPanel* panel_ = nullptr;
   moviehost::CMovieHost* host_ = nullptr;
   std::function<void()> escape_;
+  std::function<bool(EDialogInput)> input_;
 };

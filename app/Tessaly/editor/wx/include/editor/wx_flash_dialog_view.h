@@ -77,3 +77,6 @@ public:
 private:
   std::filesystem::path hostFolder_;
 };
+
+// The movie's cut ('X'), copy ('C') or paste ('V'); other letters do nothing.
+void RunMovieEditCommand(moviehost::CMovieHost& host, wchar_t letter);

@@ -9,11 +9,14 @@
 
 #include <ui/owner_window.h>
 
-class ISettings;
 class IEditorDialog;
 class IEditWndInfo;
+class IEditorServices;
 namespace libLumbrel {
 class CCore;
+}
+namespace publish {
+class ISettingsStandalone;
 }
 
 namespace mainframe {
@@ -70,11 +73,13 @@ public:
 
 // What the application hands the child view to make the editor window.
 struct EditorStartContext {
-  ISettings* settings = nullptr;
+  publish::ISettingsStandalone* settings = nullptr;
   IEditorDialog* editorDialog = nullptr;
   IEditWndInfo* info = nullptr;
   libLumbrel::CCore* core = nullptr;
   std::wstring startFile;
+  // The application's dialogs above the editor (quick start, previews, About, recent files).
+  IEditorServices* services = nullptr;
 };
 
 class IChildView {

@@ -159,6 +159,8 @@ class CWxRibbonBackend : public IRibbonBackend {
   // A group's members follow its element's buttons; true when they changed.
   bool ReadGroupAgain(Shown& group);
   const Shown* FindSource(int commandId) const;
+  // The application-menu entry that sends the command; null for none.
+  const RibbonMenuEntry* FindMenuEntry(int commandId) const;
   void BuildAllPages(RibbonPageHandle active);
   void BuildPage(Page& page);
   void BuildPanel(Panel& panel);

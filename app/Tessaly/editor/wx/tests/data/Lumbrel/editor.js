@@ -2,7 +2,7 @@
 // reads back with "recorded".
 "use strict";
 const seen = [];
-for (const name of ["InitSettings", "LoadQuiz", "ChangeWorkDirectory"]) {
+for (const name of ["InitSettings", "LoadQuiz", "ChangeWorkDirectory", "ClipboardContentTypeChanged"]) {
   bridge.addCallback(name, (first) => {
     seen.push(name + " " + first);
   });

@@ -1,0 +1,276 @@
+#include "mainframe/wx/main_frame_wnd.h"
+
+#include <exception>
+
+#include <wx/eventfilter.h>
+#include <wx/sizer.h>
+
+#include <libribbon/control_impl.h>
+#include <libribbon/ribbon_quick_access.h>
+#include <libribbon/wx/wx_application_menu.h>
+#include <libribbon/wx/wx_quick_access_strip.h>
+#include <libribbon/wx/wx_ribbon_backend.h>
+#include <libribbon/wx/wx_ribbon_tooltip.h>
+#include <mainframe/product_name.h>
+#include <pyxtal_commons/program_artwork.h>
+#include <ui/wx_window.h>
+
+namespace mainframe {
+namespace {
+
+// No exception leaves a toolkit handler: the frame's rules run inside this.
+template <class Body>
+void Guarded(Body&& body) noexcept
+{
+  try {
+    body();
+  } catch (const std::exception&) {
+  } catch (...) {
+  }
+}
+
+// The child-view slot gives its only child window its whole area.
+class ChildViewSlot : public wxPanel {
+public:
+  explicit ChildViewSlot(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+  {
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      FillWithChild();
+      event.Skip();
+    });
+  }
+  void FillWithChild()
+  {
+    const wxWindowList& children = GetChildren();
+    if (!children.empty())
+      children.front()->SetSize(GetClientSize());
+  }
+};
+
+}  // namespace
+
+// Mouse-downs anywhere in the frame's windows, as the frame's parent notification: the toolkit
+// hands a window's clicks to that window alone.
+class CMainFrameWnd::MouseDownFilter : public wxEventFilter {
+public:
+  explicit MouseDownFilter(CMainFrameWnd& frame) : frame_(frame) { wxEvtHandler::AddFilter(this); }
+  ~MouseDownFilter() override { wxEvtHandler::RemoveFilter(this); }
+
+  int FilterEvent(wxEvent& event) override
+  {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN)
+      return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    // Only the frame's own windows: a pop-up (the application menu, a drop-down) is a window
+    // of its own, and a press on it must reach it.
+    if (window == nullptr || window == &frame_ || wxGetTopLevelParent(window) != &frame_)
+      return Event_Skip;
+    Guarded([&] {
+      const auto& mouse = static_cast<wxMouseEvent&>(event);
+      const wxPoint screen = window->ClientToScreen(mouse.GetPosition());
+      frame_.OnChildMouseDown(screen);
+    });
+    return Event_Skip;
+  }
+
+private:
+  CMainFrameWnd& frame_;
+};
+
+CMainFrameWnd::CMainFrameWnd(MainFrameSetup setup, wxWindow* parent)
+    : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1024, 720)),
+      setup_(std::move(setup)),
+      backend_(setup_.makeRibbonBackend ? setup_.makeRibbonBackend()
+                                        : std::make_unique<libribbon::CWxRibbonBackend>()),
+      frame_(std::make_unique<CMainFrameFree>())
+{
+  if (setup_.ribbonStateKey.empty())
+    setup_.ribbonStateKey = GetRibbonStateKey();
+  if (!backend_)
+    backend_ = std::make_unique<libribbon::CWxRibbonBackend>();
+
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  menu_ = new libribbon::CWxApplicationMenu(this);
+  strip_ = new libribbon::CWxQuickAccessStrip(this);
+  top->Add(menu_, 0, wxALL, 2);
+  top->Add(strip_, 1, wxALIGN_CENTER_VERTICAL);
+  column->Add(top, 0, wxEXPAND);
+  SetSizer(column);
+  slot_ = new ChildViewSlot(this);
+
+  frame_->SetStandaloneMode(setup_.standalone);
+  frame_->SetEditorDialogContext(setup_.editorContext);
+  frame_->SetChildViewFactory(setup_.makeChildView);
+  frame_->SetOptionsDialog(setup_.optionsDialog);
+  backend_->SetCommandNamer([this](int commandId) -> std::wstring {
+    libribbon::IControlsIdentifierManager* manager = frame_->GetIdentifierManager();
+    return manager != nullptr ? manager->GetControlName(commandId) : std::wstring();
+  });
+
+  Guarded([&] { created_ = frame_->OnCreate(*this, *backend_); });
+  if (wxRibbonBar* bar = backend_->GetBar())
+    column->Add(bar, 0, wxEXPAND);
+  column->Add(slot_, 1, wxEXPAND);
+  if (!created_)
+    return;
+
+  backend_->SetQuickAccessStrip(strip_);
+  backend_->SetApplicationMenuView(menu_);
+  if (libribbon::IRibbonApplicationButtonEx* button = frame_->GetRibbon()->GetApplicationButtonEx())
+    if (const auto* element = button->GetApplicationButton())
+      if (!element->GetButtonImage().empty())
+        menu_->SetButtonImage(libribbon::ToRibbonImage(&element->GetButtonImage()));
+  SetRecentFiles(setup_.recentFiles);
+  Guarded([&] { frame_->LoadRibbonState(setup_.ribbonStateKey); });
+  pyxtal_commons::SetProgramIcon(this);
+
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrameWnd::OnCloseWindow, this);
+  Bind(wxEVT_ACTIVATE, &CMainFrameWnd::OnActivateWindow, this);
+  Bind(wxEVT_SET_FOCUS, &CMainFrameWnd::OnFocusWindow, this);
+  mouseDowns_ = std::make_unique<MouseDownFilter>(*this);
+  Layout();
+  static_cast<ChildViewSlot*>(slot_)->FillWithChild();
+}
+
+CMainFrameWnd::~CMainFrameWnd()
+{
+  mouseDowns_.reset();
+  // The ribbon's controls go while the bar that shows them is still there; the child windows
+  // go before the backend that fills them.
+  frame_.reset();
+  DestroyChildren();
+  backend_.reset();
+}
+
+bool CMainFrameWnd::Show(bool show)
+{
+  if (show)
+    heldHidden_ = false;
+  return wxFrame::Show(show);
+}
+
+void CMainFrameWnd::SetMinimumSize(const EditorSize& size)
+{
+  Guarded([&] {
+    frame_->SetMinimumSize(size);
+    const EditorSize track = frame_->GetMinTrackSize();
+    SetMinSize(track.cx > 0 ? wxSize(track.cx, track.cy) : wxDefaultSize);
+  });
+}
+
+void CMainFrameWnd::CloseFrame(int result)
+{
+  Guarded([&] { frame_->CloseFrame(result); });
+}
+
+void CMainFrameWnd::RequestClose()
+{
+  Guarded([&] { frame_->OnClose(); });
+}
+
+void CMainFrameWnd::SetRecentFiles(const std::vector<std::wstring>& paths)
+{
+  setup_.recentFiles = paths;
+  libribbon::IRibbonEx* ribbon = frame_->GetRibbon();
+  if (ribbon == nullptr)
+    return;
+  const libribbon::CRibbonMainPanel* panel = ribbon->GetApplicationMenuEx()->GetMainPanel();
+  if (panel == nullptr)
+    return;
+  const auto& list = panel->GetRecentFiles();
+  menu_->SetRecentFiles(list.label, list.width, paths, [this](const std::wstring& path) {
+    Guarded([&] {
+      if (setup_.openRecentFile)
+        setup_.openRecentFile(path);
+    });
+  });
+}
+
+ui::HWND CMainFrameWnd::GetHandle() { return ui::ToHwnd(this); }
+
+ui::HWND CMainFrameWnd::GetChildViewParent() { return ui::ToHwnd(slot_); }
+
+void CMainFrameWnd::SetCaption(const std::wstring& text) { SetTitle(text); }
+
+FrameRect CMainFrameWnd::GetWindowRect()
+{
+  const wxRect rect = GetRect();
+  return FrameRect{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+}
+
+void CMainFrameWnd::MoveWindow(const FrameRect& rect)
+{
+  SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+  Refresh();
+}
+
+bool CMainFrameWnd::RunFrameworkClose()
+{
+  frame_->SaveRibbonState(setup_.ribbonStateKey);
+  if (setup_.closingHook && setup_.closingHook()) {
+    // Automation objects still hold the editor: the frame stays, hidden, for them.
+    wxFrame::Show(false);
+    heldHidden_ = true;
+    return true;
+  }
+  closing_ = true;
+  Destroy();
+  return false;
+}
+
+void CMainFrameWnd::CloseRibbonPopups()
+{
+  if (wxPopupTransientWindow* popup = menu_->GetPopup())
+    if (popup->IsShown())
+      popup->Dismiss();
+  if (libribbon::CWxRibbonTooltip* tip = backend_->GetTooltip())
+    tip->Hide();
+}
+
+void CMainFrameWnd::RefreshRibbonBar()
+{
+  if (wxRibbonBar* bar = backend_->GetBar()) {
+    // The bar's hover highlight goes with a pointer that left it.
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(bar);
+    bar->ProcessWindowEvent(leave);
+    bar->Refresh();
+    bar->Update();
+  }
+}
+
+void CMainFrameWnd::OnCloseWindow(wxCloseEvent& event)
+{
+  if (closing_ || !event.CanVeto()) {
+    event.Skip();
+    return;
+  }
+  // Only the editor decides; it calls CloseFrame when it agrees.
+  event.Veto();
+  RequestClose();
+}
+
+void CMainFrameWnd::OnActivateWindow(wxActivateEvent& event)
+{
+  Guarded([&] { frame_->OnActivate(event.GetActive()); });
+  event.Skip();
+}
+
+void CMainFrameWnd::OnFocusWindow(wxFocusEvent& event)
+{
+  Guarded([&] { frame_->OnSetFocus(); });
+  event.Skip();
+}
+
+void CMainFrameWnd::OnChildMouseDown(const wxPoint& screen)
+{
+  const wxRect frameRect = GetScreenRect();
+  const wxRect viewRect = slot_->GetScreenRect();
+  const FrameRect child{viewRect.x - frameRect.x, viewRect.y - frameRect.y, viewRect.GetRight() - frameRect.x,
+                        viewRect.GetBottom() - frameRect.y};
+  frame_->OnParentNotify(true, screen.x - frameRect.x, screen.y - frameRect.y, child);
+}
+
+}  // namespace mainframe
