@@ -1,5 +1,5 @@
 #pragma once
-// A test client's Core interface that lets the Core's signals pass unheard.
+// A test client's Core and EditorDialog interfaces that let their signals pass unheard.
 
 #include <automation_dbus/proxy.h>
 
@@ -17,5 +17,13 @@ protected:
 };
 
 using QuietCoreProxy = automation_dbus::CProxy<CQuietCoreSignals>;
+
+class CQuietDialogSignals : public com::torvane::Tessaly6::IEditorDialog_proxy {
+protected:
+  using IEditorDialog_proxy::IEditorDialog_proxy;
+  void onOnCloseDialog(const int32_t&) override {}
+};
+
+using QuietDialogProxy = automation_dbus::CProxy<CQuietDialogSignals>;
 
 }  // namespace automation_dbus_test

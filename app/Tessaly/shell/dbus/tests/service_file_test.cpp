@@ -51,11 +51,12 @@ TEST(ServiceFile, ExecNamesTheProgramWithAutomation)
   }
 }
 
-class RegistrationModes : public ::testing::Test {
+// The test's server process and the staged program run the same modes.
+class RegistrationModes : public ::testing::TestWithParam<std::string> {
 protected:
   automation_dbus_test::ProgramResult Run(const std::string& mode, const fs::path& dataHome)
   {
-    return RunToEnd({TEST_SERVER_PROGRAM, mode},
+    return RunToEnd({GetParam(), mode},
                     {{"XDG_DATA_HOME", dataHome.string()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
                      {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
   }
@@ -64,12 +65,12 @@ protected:
   fs::path service_ = scratch_.path() / "data" / "dbus-1" / "services" / "com.torvane.Tessaly6.service";
 };
 
-TEST_F(RegistrationModes, RegserverWritesTheFileAndUnregserverRemovesIt)
+TEST_P(RegistrationModes, RegserverWritesTheFileAndUnregserverRemovesIt)
 {
   const auto registered = Run("--regserver", scratch_.path() / "data");
   EXPECT_EQ(registered.exitCode, 0) << registered.err;
   ASSERT_TRUE(fs::exists(service_));
-  const std::string program = fs::canonical(TEST_SERVER_PROGRAM).string();
+  const std::string program = fs::canonical(GetParam()).string();
   ASSERT_EQ(program.front(), '/');
   EXPECT_EQ(testsupport::ScratchFolder::read(service_),
             "[D-BUS Service]\nName=com.torvane.Tessaly6\nExec=" + program + " --automation\n");
@@ -87,7 +88,7 @@ TEST_F(RegistrationModes, RegserverWritesTheFileAndUnregserverRemovesIt)
   EXPECT_EQ(Run("--unregserver", scratch_.path() / "data").exitCode, 0);
 }
 
-TEST_F(RegistrationModes, AFolderThatCannotBeMadeFailsWithAMessage)
+TEST_P(RegistrationModes, AFolderThatCannotBeMadeFailsWithAMessage)
 {
   // The data home names a file, so no folder can be made below it.
   const fs::path file = scratch_.write("data-is-a-file", "not a folder");
@@ -97,5 +98,11 @@ TEST_F(RegistrationModes, AFolderThatCannotBeMadeFailsWithAMessage)
       << result.err;
   EXPECT_EQ(testsupport::ScratchFolder::read(file), "not a folder");
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, RegistrationModes,
+                         ::testing::Values(std::string(TEST_SERVER_PROGRAM), std::string(STAGE_FOLDER "/tessaly")),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.index == 0 ? std::string("TestServer") : std::string("Tessaly");
+                         });
 
 }  // namespace

@@ -8,12 +8,9 @@
 #include <filesystem>
 
 #include <automation_dbus/proxy.h>
-#include <kmtutils/reg_key.h>
 #include <kmtutils/swf_content.h>
-#include <publish/settings_keys.h>
 #include <testsupport/quiz_archive_builder.h>
 #include <testsupport/scratch_folder.h>
-#include <testsupport/scratch_hives.h>
 
 #include "private_bus.h"
 #include "started_server.h"
@@ -31,7 +28,6 @@ using automation_dbus_test::Lines;
 class StartedServer : public automation_dbus_test::CStartedServerTest {
 protected:
   void StartBusOverTheStage() { CStartedServerTest::StartBusOverTheStage(TEST_SERVER_PROGRAM); }
-  void StartBus(const fs::path& machineHive) { CStartedServerTest::StartBus(machineHive, TEST_SERVER_PROGRAM); }
 };
 
 TEST_F(StartedServer, OneProcessServesEveryClient)
@@ -62,24 +58,8 @@ TEST_F(StartedServer, OneProcessServesEveryClient)
 TEST_F(StartedServer, AnInstallationWithoutSkinsCannotMakeACore)
 {
   // A machine hive whose installation folder has no "skins".
-  const fs::path install = scratch_.path() / "install";
-  fs::create_directories(install);
-  const testsupport::ScratchHives hives;
-  {
-    kmtutils::reg_key key;
-    ASSERT_EQ(key.Create(kmtutils::HKEY_LOCAL_MACHINE, publish::GetAppRegistryKey(), kmtutils::KEY_ALL_ACCESS), 0);
-    ASSERT_TRUE(key.SetStringValue(install.wstring(), L"Installation Folder"));
-  }
-  const fs::path hive = hives.machine_hive();
-  StartBus(hive);
-  auto connection = Connect();
-  CProxy<bus::Server_proxy> root(*connection, kRootPath);
-  try {
-    root.CreateCore();
-    ADD_FAILURE() << "a Core without skins";
-  } catch (const sdbus::Error& error) {
-    EXPECT_EQ(error.getName(), kErrorFail);
-  }
+  StartBusWithoutSkins(TEST_SERVER_PROGRAM);
+  EXPECT_EQ(CreateCoreError(), kErrorFail);
 }
 
 TEST_F(StartedServer, GenerationsSignalBeforeTheirReply)

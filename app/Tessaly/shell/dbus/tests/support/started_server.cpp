@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <automation_dbus/names.h>
+#include <automation_dbus/proxy.h>
 #include <automation_dbus/service_file.h>
+#include <kmtutils/reg_key.h>
+#include <publish/settings_keys.h>
 
 namespace automation_dbus_test {
 
@@ -22,6 +26,8 @@ void CStartedServerTest::StartBus(const fs::path& machineHive, const std::string
       {"FONTCONFIG_FILE", TESSALY_TEST_FONTS_CONF},
   };
   if (!display) changes["DISPLAY"] = std::nullopt;
+  // The web view's own leaks are not the program's to report.
+  if (display) changes["ASAN_OPTIONS"] = "detect_leaks=0";
   bus_.emplace(scratch_.path() / "bus", changes);
   std::ofstream(bus_->ServiceFolder() / "com.torvane.Tessaly6.service") << automation_dbus::ServiceFileText(program);
 }
@@ -31,6 +37,19 @@ void CStartedServerTest::StartBusOverTheStage(const std::string& program, bool d
   const fs::path hive = scratch_.path() / "machine.db";
   fs::copy_file(STAGE_HIVE, hive);
   StartBus(hive, program, display);
+}
+
+void CStartedServerTest::StartBusWithoutSkins(const std::string& program, bool display)
+{
+  const fs::path install = scratch_.path() / "install";
+  fs::create_directories(install);
+  hives_.emplace();
+  kmtutils::reg_key key;
+  if (key.Create(kmtutils::HKEY_LOCAL_MACHINE, publish::GetAppRegistryKey(), kmtutils::KEY_ALL_ACCESS) != 0 ||
+      !key.SetStringValue(install.wstring(), L"Installation Folder"))
+    throw std::runtime_error("cannot write the scratch machine hive");
+  key.Close();
+  StartBus(hives_->machine_hive(), program, display);
 }
 
 std::unique_ptr<sdbus::IConnection> CStartedServerTest::Connect() const
@@ -63,6 +82,18 @@ bool CStartedServerTest::EndsSoon(pid_t pid)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+std::string CStartedServerTest::CreateCoreError() const
+{
+  auto connection = Connect();
+  automation_dbus::CProxy<com::torvane::Tessaly6::Server_proxy> root(*connection, automation_dbus::kRootPath);
+  try {
+    root.CreateCore();
+  } catch (const sdbus::Error& error) {
+    return error.getName();
+  }
+  return {};
 }
 
 ProgramResult CStartedServerTest::Client(const std::vector<std::string>& args) const

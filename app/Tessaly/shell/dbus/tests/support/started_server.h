@@ -14,6 +14,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 #include <testsupport/scratch_folder.h>
+#include <testsupport/scratch_hives.h>
 
 #include "private_bus.h"
 
@@ -26,16 +27,21 @@ protected:
   void StartBus(const std::filesystem::path& machineHive, const std::string& program, bool display = false);
   // The same over a copy of the staged installation's machine hive.
   void StartBusOverTheStage(const std::string& program, bool display = false);
+  // The same over a machine hive of the test's whose installation folder has no skins.
+  void StartBusWithoutSkins(const std::string& program, bool display = false);
 
   std::unique_ptr<sdbus::IConnection> Connect() const;
   // The process that owns the service name now; 0 when none does.
   static pid_t ServerProcess(sdbus::IConnection& connection);
   // Whether the process ends within five seconds.
   static bool EndsSoon(pid_t pid);
+  // The error a new client's CreateCore answers with; empty when a Core was made.
+  std::string CreateCoreError() const;
   // Runs tessaly-automation with these arguments on the private bus.
   ProgramResult Client(const std::vector<std::string>& args) const;
 
   testsupport::ScratchFolder scratch_;
+  std::optional<testsupport::ScratchHives> hives_;
   std::optional<CPrivateBus> bus_;
 };
 
