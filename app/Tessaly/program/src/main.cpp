@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/init.h>
 
 #include <registry_store/store.h>
-#include <shell_app/automation_bus.h>
 #include <shell_app/command_line.h>
 #include <shell_app/lumbrel_app.h>
 #include <xerces_platform/initializer.h>
 
+#include "automation_bus_dbus.h"
 #include "tessaly_app.h"
 
 int main(int argc, char** argv)
@@ -22,7 +23,10 @@ int main(int argc, char** argv)
 
   const shell_app::CCommandLineInfo commandLine =
       shell_app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  shell_app::CNoAutomationBus bus;
+  // The bus ends the automation server's loop when it goes away: its clients are gone too.
+  CDbusAutomationBus bus([] {
+    if (wxTheApp != nullptr) wxTheApp->ExitMainLoop();
+  });
   if (const auto status = shell_app::RunRegistration(commandLine, bus)) return *status;
 
   wxApp::SetInstance(new CTessalyApp(commandLine, bus));

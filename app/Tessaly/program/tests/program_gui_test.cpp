@@ -1,5 +1,5 @@
 // The staged program as a newcomer starts it: a window "Free Examora" on the display, the
-// installation's hive left as it was; and registration, which needs no display.
+// installation's hive left as it was; and registration of the bus service, which needs no display.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,53 +19,16 @@
 #include <testsupport/run_program.h>
 #include <testsupport/scratch_folder.h>
 
+#include "staged_installation.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::ScratchFolder;
 
-void WriteFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
 const fs::path kProgram = fs::path(TESSALY_STAGE_FOLDER) / "tessaly";
-
-// An installation below the prefix made of the staged one: the program itself linked hard
-// (it finds its hive from the path it runs as), every other item by a symbolic link, the
-// movies that other parts of the build do not stage yet (the preview player and the dialog
-// shell) stood in for, and its own hive written by the registration step.
-fs::path MakeInstallation(const fs::path& prefix)
-{
-  const fs::path stage(TESSALY_STAGE_FOLDER);
-  const fs::path folder = prefix / "lib" / "tessaly";
-  fs::create_directories(folder / "movies");
-  for (const auto& item : fs::directory_iterator(stage)) {
-    const std::string name = item.path().filename().string();
-    if (name == "tessaly" || name == "tessaly-register") {
-      std::error_code error;
-      fs::create_hard_link(item.path(), folder / name, error);
-      if (error) fs::copy_file(item.path(), folder / name);
-    } else if (name == "registration.list") {
-      fs::copy_file(item.path(), folder / name);
-    } else if (name != "movies") {
-      fs::create_symlink(item.path(), folder / name);
-    }
-  }
-  for (const auto& movie : fs::directory_iterator(stage / "movies"))
-    fs::create_symlink(movie.path(), folder / "movies" / movie.path().filename());
-  if (!fs::exists(folder / "movies" / "quizplayer_preview.swf"))
-    WriteFile(folder / "movies" / "quizplayer_preview.swf", "FWS");
-  if (!fs::exists(folder / "movies" / "DialogShell")) {
-    fs::create_directories(folder / "movies" / "DialogShell");
-    WriteFile(folder / "movies" / "DialogShell" / "DialogShell.html", "<!DOCTYPE html><title>shell</title>");
-  }
-  const fs::path hive = prefix / "etc" / "tessaly" / "registry.db";
-  const int registered = testsupport::RunProgram({"/usr/bin/env", "TESSALY_MACHINE_HIVE=" + hive.string(),
-                                                  "TESSALY_USER_HIVE=" + (prefix / "user.db").string(),
-                                                  "ASAN_OPTIONS=detect_leaks=0", (folder / "tessaly-register").string(),
-                                                  folder.string()});
-  EXPECT_EQ(registered, 0);
-  return folder / "tessaly";
-}
+using program_test::MakeInstallation;
 
 // Starts a program with a scratch user hive and data folders, and the machine hive it finds
 // from its own place.
@@ -137,10 +100,13 @@ TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
   EXPECT_EQ(ScratchFolder::read(hive), hiveBefore);
 }
 
-TEST(TessalyProgram, RegistrationNeedsTheBusAndShowsNoWindow)
+TEST(TessalyProgram, RegistrationWritesTheBusServiceFileAndShowsNoWindow)
 {
   const ScratchFolder home;
-  for (const std::string argument : {"/RegServer", "-unregserver", "--RegserverPerUser"}) {
+  const fs::path service = home.path() / "data" / "dbus-1" / "services" / "com.torvane.Tessaly6.service";
+  // Each switch in turn, in the forms the command line takes; the file is the user's either way.
+  const std::pair<std::string, bool> steps[] = {{"/RegServer", true}, {"-unregserver", false}, {"--RegserverPerUser", true}};
+  for (const auto& [argument, written] : steps) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = StartProgram(home, {argument}, pipeFds[1]);
@@ -152,10 +118,14 @@ TEST(TessalyProgram, RegistrationNeedsTheBusAndShowsNoWindow)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << argument;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << argument;
-    EXPECT_NE(error.find("tessaly: "), std::string::npos) << argument;
-    EXPECT_NE(error.find("automation bus"), std::string::npos) << argument;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << argument << ": " << error;
+    EXPECT_EQ(fs::exists(service), written) << argument;
+    if (written) {
+      EXPECT_EQ(ScratchFolder::read(service), "[D-BUS Service]\nName=com.torvane.Tessaly6\nExec=" +
+                                                  fs::canonical(kProgram).string() + " --automation\n");
+    }
   }
+  EXPECT_FALSE(WindowShown("Free Examora"));
 }
 
 TEST(TessalyProgram, TheRegistrationStepWritesTheHiveOfItsInstallation)
