@@ -42,6 +42,7 @@ function(tessaly_shipping_projector_target)
       INSTALL_COMMAND ""
       STEP_TARGETS build)
   else()
-    add_custom_target(tessaly_shipping_projector DEPENDS tessaly-projector)
+    add_custom_target(tessaly_shipping_projector)
+    add_dependencies(tessaly_shipping_projector tessaly-projector)
   endif()
 endfunction()
