@@ -149,4 +149,12 @@ TEST(TessalyProgram, TheRegistrationStepWritesTheHiveOfItsInstallation)
   EXPECT_EQ(key.GetStringValue(L"Installation Folder", L""), fs::canonical(folder).wstring());
 }
 
+// An EXE publish copies the projector that the program carries; it is the shipping build, whole.
+TEST(TessalyProgram, CarriesTheShippingProjectorForExePublishing)
+{
+  const std::string image = ScratchFolder::read(TESSALY_SHIPPING_PROJECTOR);
+  ASSERT_GT(image.size(), 10000u);
+  EXPECT_NE(ScratchFolder::read(kProgram).find(image), std::string::npos);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -96,65 +97,11 @@ bool HoldsQuizId(const std::string& tags)
   return false;
 }
 
-class AllKindsPublish : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_LANGUAGE_FILE));
-    publish_e2e::InstallForPublishing(scratch.path(), publish_e2e::kAllKindsSkinModule);
-    libLumbrel::TempBaseFolder() = (scratch.path() / "temp").wstring();
-
-    archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
-    core.OpenQuiz(archive.file.wstring());
-    settings.GetDestinationSettings().SetOutputFolder((scratch.path() / "Out").wstring());
-    settings.GetQuizSpecificSettings().SetFileName(L"unit3");
-    settings.GetQuizSpecificSettings().SetQuizTitle(L"Unit 3 & more");
-    settings.GetOutputSettings().SetFlashVersion(8);
-  }
-  void TearDown() override
-  {
-    libLumbrel::TempBaseFolder() = savedTemp;
-    libi18n::SetGlobalTranslator({});
-  }
-
-  fs::path Output() const { return scratch.path() / "Out" / "unit3"; }
-
-  testsupport::EnvironmentGuard serverLeaks{"LSAN_OPTIONS",
-                                             "suppressions=" TESSALY_TEST_DATA "/../e2e/server-leaks.supp:print_suppressions=0"};
-  ScratchFolder scratch;
-  testsupport::ScratchHives hives;
-  CInstallPaths paths{scratch.path()};
-  publish::CScopedPathSettings scopedPaths{paths};
-  publish::CSettingsStandalone settings;
-  libLumbrel::CCore core;
-  CNoProgress progress;
-  ui::CFakeMessageBox box;
-  ui::CScopedMessageBox scopedBox{box};
-  ui::CFakeOpener opener;
-  ui::IOpener* previousOpener = ui::Install(&opener);
-  std::wstring savedTemp = libLumbrel::TempBaseFolder();
-  testsupport::AllKindsQuizArchive archive;
-
-public:
-  ~AllKindsPublish() override { ui::Install(previousOpener); }
-};
-
-TEST_F(AllKindsPublish, As2HtmlFolderPlaysInEveryReader)
+// What a learner's player reads of a published movie: the header (signature, version 8 and a
+// declared length that is the inflated length), every tag, the preloader placed first and the
+// quiz id in the start-up code.
+void ExpectPlayableQuizMovie(const fs::path& swf)
 {
-  settings.GetOutputSettings().SetGenerateHtmlFile(true);
-  publish::CPublisher publisher(&settings, &core, &progress);
-  publisher.Publish(nullptr, nullptr, nullptr);
-  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
-
-  const fs::path swf = Output() / "unit3.swf";
-  ASSERT_TRUE(fs::is_regular_file(swf));
-  // The AS2 resource movie embeds its assets; a data folder, when the core leaves one, is
-  // published whole (the ZIP test checks its place in the archive).
-  EXPECT_TRUE(fs::is_regular_file(Output() / "index.html"));
-  EXPECT_TRUE(fs::is_regular_file(Output() / "index_fixprompt.js"));
-  EXPECT_EQ(opener.Opened(), (std::vector<std::wstring>{Output().wstring(), (Output() / "index.html").wstring()}));
-
-  // Header: signature, version 8 and a declared length that is the inflated length.
   const SwfReport report = CheckSwf(swf);
   ASSERT_EQ(report.exitCode, 0) << report.json;
   EXPECT_NE(report.json.find("\"version\": 8"), std::string::npos);
@@ -179,23 +126,110 @@ TEST_F(AllKindsPublish, As2HtmlFolderPlaysInEveryReader)
   ASSERT_TRUE(movie.IsValid());
   const std::string tags(reinterpret_cast<const char*>(movie.GetTagData()), movie.GetTagDataSize());
   EXPECT_TRUE(HoldsQuizId(tags));
+}
 
-  // Every file the page names is there.
-  const std::string page = ScratchFolder::read(Output() / "index.html");
+// Every movie and script the page names lies beside it, as the browser looks for them.
+void ExpectPageNamesFilesThatExist(const fs::path& pageFile)
+{
+  const std::string page = ScratchFolder::read(pageFile);
   const std::regex named("(?:src|data|value)=\"([^\"]+\\.(?:swf|js))\"");
   int count = 0;
   for (auto it = std::sregex_iterator(page.begin(), page.end(), named); it != std::sregex_iterator(); ++it, ++count)
-    EXPECT_TRUE(fs::is_regular_file(Output() / (*it)[1].str())) << (*it)[1].str();
+    EXPECT_TRUE(fs::is_regular_file(pageFile.parent_path() / (*it)[1].str())) << (*it)[1].str();
   EXPECT_GE(count, 3);
+}
+
+// Every file under a folder, with "/"-relative names, but for the marker that makes the output
+// folder ours.
+std::vector<std::string> Tree(const fs::path& root)
+{
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.path().filename() != ".tessaly-output")
+      files.push_back(entry.path().lexically_relative(root).generic_string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The publisher's own page comes with its script; an LMS package's launch page is the package's.
+bool IsPublishedPage(const std::string& file)
+{
+  return file == "index.xhtml" || file == "index_fixprompt.js";
+}
+
+class AllKindsPublish : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_LANGUAGE_FILE));
+    publish_e2e::InstallForPublishing(scratch.path(), publish_e2e::kAllKindsSkinModule);
+    libLumbrel::TempBaseFolder() = (scratch.path() / "temp").wstring();
+
+    archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
+    core.OpenQuiz(archive.file.wstring());
+    settings.GetDestinationSettings().SetOutputFolder((scratch.path() / "Out").wstring());
+    settings.GetQuizSpecificSettings().SetFileName(L"unit3");
+    settings.GetQuizSpecificSettings().SetQuizTitle(L"Unit 3 & more");
+    settings.GetOutputSettings().SetFlashVersion(8);
+  }
+  void TearDown() override
+  {
+    libLumbrel::TempBaseFolder() = savedTemp;
+    libi18n::SetGlobalTranslator({});
+  }
+
+  fs::path Output() const { return scratch.path() / "Out" / "unit3"; }
+
+  // One real run; a box would be the user's only word of a failure.
+  void PublishWithoutAnyBox()
+  {
+    publish::CPublisher publisher(&settings, &core, &progress);
+    publisher.Publish(nullptr, nullptr, nullptr);
+    for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  }
+
+  testsupport::EnvironmentGuard serverLeaks{"LSAN_OPTIONS",
+                                             "suppressions=" TESSALY_TEST_DATA "/../e2e/server-leaks.supp:print_suppressions=0"};
+  ScratchFolder scratch;
+  testsupport::ScratchHives hives;
+  CInstallPaths paths{scratch.path()};
+  publish::CScopedPathSettings scopedPaths{paths};
+  publish::CSettingsStandalone settings;
+  libLumbrel::CCore core;
+  CNoProgress progress;
+  ui::CFakeMessageBox box;
+  ui::CScopedMessageBox scopedBox{box};
+  ui::CFakeOpener opener;
+  ui::IOpener* previousOpener = ui::Install(&opener);
+  std::wstring savedTemp = libLumbrel::TempBaseFolder();
+  testsupport::AllKindsQuizArchive archive;
+
+public:
+  ~AllKindsPublish() override { ui::Install(previousOpener); }
+};
+
+TEST_F(AllKindsPublish, As2HtmlFolderPlaysInEveryReader)
+{
+  settings.GetOutputSettings().SetGenerateHtmlFile(true);
+  PublishWithoutAnyBox();
+
+  const fs::path swf = Output() / "unit3.swf";
+  ASSERT_TRUE(fs::is_regular_file(swf));
+  // The AS2 resource movie embeds its assets; a data folder, when the core leaves one, is
+  // published whole (the ZIP test checks its place in the archive).
+  EXPECT_TRUE(fs::is_regular_file(Output() / "index.html"));
+  EXPECT_TRUE(fs::is_regular_file(Output() / "index_fixprompt.js"));
+  EXPECT_EQ(opener.Opened(), (std::vector<std::wstring>{Output().wstring(), (Output() / "index.html").wstring()}));
+
+  ExpectPlayableQuizMovie(swf);
+  ExpectPageNamesFilesThatExist(Output() / "index.html");
 }
 
 TEST_F(AllKindsPublish, ZipHoldsTheWholeOutput)
 {
   settings.GetOutputSettings().SetGenerateHtmlFile(true);
   settings.GetOutputSettings().SetZipFiles(true);
-  publish::CPublisher publisher(&settings, &core, &progress);
-  publisher.Publish(nullptr, nullptr, nullptr);
-  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  PublishWithoutAnyBox();
   const fs::path zip = Output() / "unit3.zip";
   EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", zip.string()}), 0);
   std::string listing;
@@ -203,6 +237,88 @@ TEST_F(AllKindsPublish, ZipHoldsTheWholeOutput)
   // Data files (when there are any) first, then the movie, the script and the page.
   EXPECT_TRUE(std::regex_match(listing, std::regex("(data/[^\n]+\n)*unit3\\.swf\nindex_fixprompt\\.js\nindex\\.html\n")))
       << listing;
+}
+
+TEST_F(AllKindsPublish, XhtmlAutoSizePageIsValidAndFillsTheWindow)
+{
+  settings.GetOutputSettings().SetGenerateXHtmlFile(true);
+  settings.GetOutputSettings().SetAutoSize(true);
+  PublishWithoutAnyBox();
+
+  const fs::path page = Output() / "index.xhtml";
+  ASSERT_TRUE(fs::is_regular_file(page));
+  EXPECT_FALSE(fs::exists(Output() / "index.html"));
+  const std::string text = ScratchFolder::read(page);
+  EXPECT_NE(text.find("width=\"100%\" height=\"100%\""), std::string::npos) << text;
+  EXPECT_NE(text.find("<title>Unit 3 &amp; more</title>"), std::string::npos) << text;
+  std::string errors;
+  EXPECT_EQ(testsupport::RunProgram({"/usr/bin/xmllint", "--nonet", "--valid", "--noout", page.string()}, &errors), 0)
+      << errors;
+  EXPECT_EQ(opener.Opened(), (std::vector<std::wstring>{Output().wstring(), page.wstring()}));
+  ExpectPlayableQuizMovie(Output() / "unit3.swf");
+  ExpectPageNamesFilesThatExist(page);
+}
+
+// The EXE is the program's own projector image, the shipping build, followed by the movie and
+// its trailer; run as on a learner's machine, it hands the movie back whole.
+TEST_F(AllKindsPublish, ExeWithoutPageIsTheShippingProjectorCarryingTheMovie)
+{
+  settings.GetOutputSettings().SetGenerateExeFile(true);
+  settings.GetOutputSettings().SetGenerateHtmlFile(false);
+  PublishWithoutAnyBox();
+
+  const fs::path exe = Output() / "unit3.exe";
+  ASSERT_TRUE(fs::is_regular_file(exe));
+  for (const std::string& file : Tree(Output()))
+    EXPECT_TRUE(file == "unit3.exe" || file.rfind("data/", 0) == 0) << file;
+  EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
+  EXPECT_EQ(opener.Opened(), std::vector<std::wstring>{Output().wstring()});
+
+  const std::string image = ScratchFolder::read(TESSALY_SHIPPING_PROJECTOR);
+  ASSERT_GT(image.size(), 10000u);
+  EXPECT_EQ(image.find("libasan"), std::string::npos) << "the shipped projector carries the sanitizers";
+  const std::string bytes = ScratchFolder::read(exe);
+  ASSERT_GT(bytes.size(), image.size() + 8);
+  EXPECT_EQ(bytes.compare(0, image.size(), image), 0);
+  const std::size_t movieLength = bytes.size() - image.size() - 8;
+  const std::string trailer = bytes.substr(bytes.size() - 8);
+  std::string expected = "\x56\x34\x12\xFA";
+  for (int shift = 0; shift < 32; shift += 8) expected += static_cast<char>((movieLength >> shift) & 0xFF);
+  EXPECT_EQ(trailer, expected);
+
+  const fs::path movie = scratch.path() / "extracted.swf";
+  std::string said;
+  ASSERT_EQ(testsupport::RunProgram({exe.string(), "--extract", movie.string()}, &said), 0) << said;
+  EXPECT_EQ(ScratchFolder::read(movie), bytes.substr(image.size(), movieLength));
+  ExpectPlayableQuizMovie(movie);
+}
+
+// A Blackboard package is one archive; an LMS reads the movie out of it. Neither the page of
+// a folder publish nor an EXE is made, though both are asked for.
+TEST_F(AllKindsPublish, BlackboardPackageIsOneArchiveWithoutPageOrExe)
+{
+  settings.GetDestinationSettings().SetDestinationType(2);
+  settings.GetOutputSettings().SetGenerateHtmlFile(true);
+  settings.GetOutputSettings().SetGenerateExeFile(true);
+  const auto lms = settings.GetQuizSpecificSettings().GetLmsSettings();
+  lms->SetLmsVersion(libscorm::kLmsBlackboard);
+  lms->SetCourseTitle(L"Biology");
+  PublishWithoutAnyBox();
+
+  EXPECT_EQ(Tree(Output()), std::vector<std::string>{"unit3.zip"});
+  const fs::path zip = Output() / "unit3.zip";
+  EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", zip.string()}), 0);
+  const fs::path unpacked = scratch.path() / "unpacked";
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-q", zip.string(), "-d", unpacked.string()}), 0);
+  const std::vector<std::string> entries = Tree(unpacked);
+  for (const std::string& file : entries) {
+    EXPECT_EQ(file.find(".exe"), std::string::npos) << file;
+    EXPECT_FALSE(IsPublishedPage(file)) << file;
+  }
+  ASSERT_NE(std::find(entries.begin(), entries.end(), "data/movie.swf"), entries.end())
+      << ::testing::PrintToString(entries);
+  ExpectPlayableQuizMovie(unpacked / "data/movie.swf");
+  EXPECT_EQ(opener.Opened(), std::vector<std::wstring>{Output().wstring()});
 }
 
 // Flash 10 needs the AS3 compiler, which this platform lacks: the publish ends in the error
@@ -285,13 +401,13 @@ TEST_P(AllKindsScormPackage, NamesOnlySchemasAtItsRootAndValidatesAgainstThem)
 {
   const ScormPackageCase& c = GetParam();
   settings.GetDestinationSettings().SetDestinationType(2);
+  settings.GetOutputSettings().SetGenerateHtmlFile(true);
+  settings.GetOutputSettings().SetGenerateExeFile(true);
   const auto lms = settings.GetQuizSpecificSettings().GetLmsSettings();
   lms->SetLmsVersion(c.edition < 0 ? libscorm::kLmsScorm12 : libscorm::kLmsScorm2004);
   if (c.edition >= 0) lms->SetScormEdition(c.edition);
   lms->SetCourseTitle(L"Biology");
-  publish::CPublisher publisher(&settings, &core, &progress);
-  publisher.Publish(nullptr, nullptr, nullptr);
-  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  PublishWithoutAnyBox();
 
   const fs::path manifestFile = Output() / "imsmanifest.xml";
   ASSERT_TRUE(fs::is_regular_file(manifestFile));
@@ -326,6 +442,13 @@ TEST_P(AllKindsScormPackage, NamesOnlySchemasAtItsRootAndValidatesAgainstThem)
   for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), href);
        it != std::sregex_iterator(); ++it)
     EXPECT_TRUE(fs::is_regular_file(Output() / (*it)[1].str())) << (*it)[1].str();
+  // Neither the page nor the EXE asked for is made; the movie is one a player reads.
+  for (const std::string& file : Tree(Output())) {
+    EXPECT_EQ(file.find(".exe"), std::string::npos) << file;
+    EXPECT_FALSE(IsPublishedPage(file)) << file;
+  }
+  ExpectPlayableQuizMovie(Output() / "data/movie.swf");
+  EXPECT_EQ(opener.Opened(), std::vector<std::wstring>{Output().wstring()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, AllKindsScormPackage,
@@ -382,9 +505,7 @@ TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
   if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
   InstallDefaultSkin(scratch.path(), archive.file);
   core.OpenQuiz(archive.file.wstring());
-  publish::CPublisher publisher(&settings, &core, &progress);
-  publisher.Publish(nullptr, nullptr, nullptr);
-  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  PublishWithoutAnyBox();
   const fs::path swf = Output() / "unit3.swf";
   ASSERT_TRUE(fs::is_regular_file(swf));
 
