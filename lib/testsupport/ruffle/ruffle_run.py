@@ -5,7 +5,7 @@ points given, and the dark pixels in the boxes given.
 
     ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
                   [--size W,H] [--screenshot FILE.png] [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...]
-                  [--until PREFIX]
+                  [--until PREFIX] [--mask X,Y,W,H ...]
 
 A learner can be played too: the --press steps are done in their order. --press NAME waits
 for a trace line "at NAME X Y" traced since the previous step (the test build of a movie
@@ -16,7 +16,8 @@ trace line starting with PREFIX once every step is done. The output then holds "
 number of steps done, "warnings": the page's warnings and errors (the player's own
 log lines of those levels among them), "timings": the seconds from the page's start to the load and from
 each click to the next "at" line, and "firstTrace": the seconds from the page's start to the
-movie's first trace line.
+movie's first trace line. --mask gives "masks": for each box its rows, "#" for a dark pixel
+and "." for any other, so a test can tell one drawing from another.
 
 The movie is served from a loopback HTTP server with a page that loads the player; Chromium
 runs with a DevTools port, and the page's console is read over the DevTools protocol (a
@@ -186,7 +187,7 @@ def main():
     args = sys.argv[1:]
     ruffle, movie = args[0], args[1]
     lines, seconds, points, inks, width, height = None, 3.0, [], [], 550, 400
-    steps, until, shot = [], None, None
+    steps, until, shot, masks = [], None, None, []
     i = 2
     while i < len(args):
         if args[i] == "--lines":
@@ -197,6 +198,8 @@ def main():
             points.append([int(v) for v in args[i + 1].split(",")])
         elif args[i] == "--ink":
             inks.append([int(v) for v in args[i + 1].split(",")])
+        elif args[i] == "--mask":
+            masks.append([int(v) for v in args[i + 1].split(",")])
         elif args[i] == "--size":
             width, height = [int(v) for v in args[i + 1].split(",")]
         elif args[i] == "--press":
@@ -353,7 +356,7 @@ def main():
                 break
         result = {"traces": traces, "loaded": loaded is not None, "failure": failure, "steps": done, "timings": timings,
                   "warnings": warnings, "firstTrace": first_trace}
-        if points or inks or shot:
+        if points or inks or shot or masks:
             time.sleep(0.5)
             wanted = call("Page.captureScreenshot", {"format": "png"})
             ws.sock.settimeout(30)
@@ -371,9 +374,13 @@ def main():
                 row = rows[y]
                 colours.append(list(row[x * channels:x * channels + 3]))
             result["colours"] = colours
+            def dark(x, y):
+                return min(rows[y][x * channels:x * channels + 3]) < 160
             # Dark pixels in each box: how much ink the text in it puts on the stage.
-            result["ink"] = [sum(1 for y in range(by, by + bh) for x in range(bx, bx + bw)
-                                 if min(rows[y][x * channels:x * channels + 3]) < 160) for bx, by, bw, bh in inks]
+            result["ink"] = [sum(1 for y in range(by, by + bh) for x in range(bx, bx + bw) if dark(x, y))
+                             for bx, by, bw, bh in inks]
+            result["masks"] = [["".join("#" if dark(x, y) else "." for x in range(bx, bx + bw)) for y in range(by, by + bh)]
+                               for bx, by, bw, bh in masks]
         json.dump(result, sys.stdout)
         server.shutdown()
     finally:

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -533,6 +535,123 @@ TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
     if (line != "slide start Every slide") shown.push_back(line.substr(0, line.find(' ', 6)));
   EXPECT_EQ(shown, expected) << walk["traces"].dump();
   EXPECT_EQ(TracesStartingWith(walk, "result text Score: ").size(), 1u) << walk["traces"].dump();
+}
+
+
+// The quiz's title and the font it is drawn in, set in the quiz file; two more DejaVu faces are
+// added so that each style of the family can be asked for.
+void SetQuizTitle(const fs::path& quizFile, const std::string& title, const std::string& fontId)
+{
+  const std::string rewrite =
+      "import sys, zipfile\n"
+      "from xml.sax.saxutils import escape\n"
+      "src = zipfile.ZipFile(sys.argv[1]); items = [(i, src.read(i)) for i in src.infolist()]; src.close()\n"
+      "faces = ('<font id=\"font4\" name=\"DejaVu Sans Oblique\" bold=\"false\" italic=\"true\" family=\"DejaVu Sans\"/>'\n"
+      "         '<font id=\"font5\" name=\"DejaVu Sans Bold\" bold=\"true\" italic=\"false\" family=\"DejaVu Sans\"/>')\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+      "    for info, data in items:\n"
+      "        if info.filename == 'quiz.xml':\n"
+      "            text = data.decode('utf-8')\n"
+      "            for old, new in (('title=\"Every slide\"', 'title=\"%s\"' % escape(sys.argv[2], {'\"': '&quot;'})),\n"
+      "                             ('<quizText fontId=\"font3\" type=\"quizTitle\"/>',\n"
+      "                              '<quizText fontId=\"%s\" type=\"quizTitle\"/>' % sys.argv[3])):\n"
+      "                if text.count(old) != 1: sys.exit('no single ' + old)\n"
+      "                text = text.replace(old, new)\n"
+      "            at = text.index('<font id=\"font3\"')\n"
+      "            at = text.index('/>', at) + 2\n"
+      "            data = (text[:at] + faces + text[at:]).encode('utf-8')\n"
+      "        out.writestr(info, data)\n";
+  if (testsupport::RunProgram({"/usr/bin/python3", "-c", rewrite, quizFile.string(), title, fontId}) != 0)
+    throw std::runtime_error("cannot set the quiz's title in the quiz file");
+}
+
+using Mask = std::vector<std::string>;
+
+long InkOf(const Mask& mask)
+{
+  long ink = 0;
+  for (const std::string& row : mask) ink += std::count(row.begin(), row.end(), '#');
+  return ink;
+}
+
+// How far right the top third of the ink lies of its bottom third, in pixels: about nothing for
+// upright strokes, a few pixels for slanted ones.
+double SlantOf(const Mask& mask)
+{
+  std::vector<std::size_t> inked;
+  for (std::size_t y = 0; y < mask.size(); ++y)
+    if (mask[y].find('#') != std::string::npos) inked.push_back(y);
+  if (inked.size() < 6) return 0;
+  const auto meanX = [&mask](auto first, auto last) {
+    double sum = 0, count = 0;
+    for (auto y = first; y != last; ++y)
+      for (std::size_t x = 0; x < mask[*y].size(); ++x)
+        if (mask[*y][x] == '#') sum += static_cast<double>(x), ++count;
+    return count > 0 ? sum / count : 0.0;
+  };
+  const std::size_t third = inked.size() / 3;
+  return meanX(inked.begin(), inked.begin() + static_cast<long>(third)) - meanX(inked.end() - static_cast<long>(third), inked.end());
+}
+
+struct TitleCase {
+  const char* name;
+  std::string title;
+  const char* fontId;
+};
+
+// The published quiz in the web player with the default skin: the start slide's title comes
+// through exactly and is drawn in the face its style names, and a character one fallback
+// family lacks is drawn from the other rather than as the missing-glyph box, which a character
+// no installed font has shows for comparison.
+TEST_F(AllKindsPublish, As2TitleIsDrawnInTheFaceOfItsStyleWithFallbackGlyphs)
+{
+  if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
+  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
+  InstallDefaultSkin(scratch.path(), archive.file);
+  const fs::path pristine = scratch.path() / "pristine.quiz";
+  fs::copy_file(archive.file, pristine);
+
+  const std::string strokes = "IIII IIII IIII";
+  const std::string smile = "\xE2\x98\xBA\xE2\x98\xBA\xE2\x98\xBA";          // ☺☺☺
+  const std::string cjk = "\xE9\x97\xAE\xE9\xA2\x98\xE6\xB1\x89";            // 问题汉
+  const std::string nowhere = "\xE0\xBC\x80\xE0\xBC\x80\xE0\xBC\x80";  // U+0F00, in no installed font
+  const std::vector<TitleCase> cases{
+      {"regular", strokes, "font1"},        {"bold", strokes, "font5"},
+      {"italic", strokes, "font4"},         {"boldItalic", strokes, "font3"},
+      {"smileInCjkFamily", smile, "font2"}, {"missingInCjkFamily", nowhere, "font2"},
+      {"cjkInLatinFamily", cjk, "font1"},   {"missingInLatinFamily", nowhere, "font1"},
+  };
+  std::map<std::string, Mask> drawn;
+  for (const TitleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::copy_file(pristine, archive.file, fs::copy_options::overwrite_existing);
+    SetQuizTitle(archive.file, c.title, c.fontId);
+    core.OpenQuiz(archive.file.wstring());
+    settings.GetQuizSpecificSettings().SetFileName(kmtutils::DecodeUtf8(c.name));
+    publish::CPublisher publisher(&settings, &core, &progress);
+    publisher.Publish(nullptr, nullptr, nullptr);
+    for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+    const fs::path swf = scratch.path() / "Out" / c.name / (std::string(c.name) + ".swf");
+    ASSERT_TRUE(fs::is_regular_file(swf));
+    const Json played = PlayInRuffle(swf, {"--until", "slide start", "--mask", "20,92,680,60"});
+    ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+    EXPECT_EQ(TracesStartingWith(played, "slide start "), std::vector<std::string>{"slide start " + c.title});
+    EXPECT_FALSE(TracesStartingWith(played, "font quizTitle ").empty()) << played["traces"].dump();
+    drawn[c.name] = played["masks"][0].get<Mask>();
+    EXPECT_GT(InkOf(drawn[c.name]), 50) << "the title draws nothing";
+  }
+
+  // Bold faces put more ink on the stage; oblique ones lean right, upright ones do not.
+  const long regular = InkOf(drawn["regular"]);
+  EXPECT_GT(InkOf(drawn["bold"]), regular * 6 / 5);
+  EXPECT_GT(InkOf(drawn["boldItalic"]), regular * 6 / 5);
+  EXPECT_LT(InkOf(drawn["italic"]), InkOf(drawn["bold"]));
+  for (const char* upright : {"regular", "bold"}) EXPECT_LT(std::abs(SlantOf(drawn[upright])), 1.0) << upright;
+  for (const char* oblique : {"italic", "boldItalic"}) EXPECT_GT(SlantOf(drawn[oblique]), 1.5) << oblique;
+
+  // The fallback glyphs are not the box a character no font has is drawn as.
+  EXPECT_NE(drawn["smileInCjkFamily"], drawn["missingInCjkFamily"]);
+  EXPECT_NE(drawn["cjkInLatinFamily"], drawn["missingInLatinFamily"]);
 }
 
 }  // namespace
