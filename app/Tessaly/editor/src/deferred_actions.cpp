@@ -36,7 +36,7 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
   // A null action is one whose work lives with the media, preview and publishing handling,
   // which fills it in; the ribbon is refreshed after it all the same.
   static const std::vector<CTimerAction> table = {
-      {kTimerPreview, nullptr, true},
+      {kTimerPreview, &CEditQuizWnd::ShowQuizPreview, true},
       {kTimerBrowseFile, nullptr, true},
       {kTimerCopyVideo, nullptr, false},
       {kTimerOpenQuiz, &CEditQuizWnd::OnOpenQuiz, true},
@@ -48,9 +48,9 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
       {kTimerRunSaveQuiz, &CEditQuizWnd::RunSaveQuizAction, false},
       {kTimerSaveAndClose, &CEditQuizWnd::SaveAndCloseAction, false},
       {kTimerClose, &CEditQuizWnd::PromptSaveChangesAndClose, false},
-      {kTimerVideoPreview, nullptr, false},
-      {kTimerSaveLabels, nullptr, false},
-      {kTimerLoadLabels, nullptr, false},
+      {kTimerVideoPreview, &CEditQuizWnd::VideoPreviewAction, false},
+      {kTimerSaveLabels, &CEditQuizWnd::SaveLabelsAction, false},
+      {kTimerLoadLabels, &CEditQuizWnd::LoadLabelsAction, false},
       {kTimerEditEquation, nullptr, false},
       {kTimerPublishButton, &CEditQuizWnd::PublishButtonAction, false},
       {kTimerSaveButton, &CEditQuizWnd::SaveButtonAction, false},
@@ -60,14 +60,14 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
       {kTimerDuplicateButton, &CEditQuizWnd::DuplicateButtonAction, false},
       {kTimerQuizType, &CEditQuizWnd::QuizTypeAction, false},
       {kTimerEnableMovie, &CEditQuizWnd::EnableMovieAction, false},
-      {kTimerPublishQuiz, nullptr, true},
-      {kTimerAbout, nullptr, true},
-      {kTimerUpdate, nullptr, true},
+      {kTimerPublishQuiz, &CEditQuizWnd::OnPublishQuiz, true},
+      {kTimerAbout, &CEditQuizWnd::AboutAction, true},
+      {kTimerUpdate, &CEditQuizWnd::UpdateDialogAction, true},
       {kTimerQuickStart, &CEditQuizWnd::QuickStartAction, false},
       {kTimerQuestionsCopy, &CEditQuizWnd::QuestionsCopyAction, false},
       {kTimerQuestionsPaste, &CEditQuizWnd::QuestionsPasteAction, false},
       {kTimerClipboardState, &CEditQuizWnd::ClipboardStateAction, false},
-      {kTimerInvalidQuestions, nullptr, false},
+      {kTimerInvalidQuestions, &CEditQuizWnd::InvalidQuestionsAction, false},
       {kTimerScreenshotWait, &CEditQuizWnd::ScreenshotWaitAction, false},
   };
   return table;
@@ -241,7 +241,8 @@ void CEditQuizWnd::PromptSaveChangesAndClose()
 
 // ---- opening and the quick start ----
 
-std::wstring CEditQuizWnd::ChooseQuizFile(bool open, const std::wstring& title, const std::wstring& initialName)
+std::wstring CEditQuizWnd::ChooseQuizFile(bool open, const std::wstring& title, const std::wstring& initialName,
+                                          const std::vector<ui::FileFilter>& filters)
 {
   ui::IFileDialogs* dialogs = ui::GetFileDialogs();
   if (!dialogs)
@@ -251,6 +252,7 @@ std::wstring CEditQuizWnd::ChooseQuizFile(bool open, const std::wstring& title, 
   request.open = open;
   request.title = title;
   request.initial_path = initialName;
+  request.filters = filters;
   request.flags = open ? ui::OFN_FILEMUSTEXIST | ui::OFN_HIDEREADONLY | ui::OFN_EXPLORER
                        : ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY | ui::OFN_EXPLORER;
   const auto chosen = dialogs->ShowFileDialog(request);
@@ -320,6 +322,7 @@ void CEditQuizWnd::OnShowWindow()
   shown_ = true;
   LoadRecentQuizzes();
   clipboard_.Initialize(GetOwnerWindow(), player_);
+  StartUpdateChecker();
   if (ui::IClipboardWatch* watch = ui::GetClipboardWatch())
     clipboardWatch_ = watch->Watch([this] { SetTimer(kTimerClipboardChanged, 0); });
 }
