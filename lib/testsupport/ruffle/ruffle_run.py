@@ -4,15 +4,19 @@ prints what the tests check as JSON: the movie's trace lines, the colour of the 
 points given, and the dark pixels in the boxes given.
 
     ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
-                  [--size W,H] [--screenshot FILE.png] [--press NAME ...] [--until PREFIX]
+                  [--size W,H] [--screenshot FILE.png] [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...]
+                  [--until PREFIX]
 
 A learner can be played too: the --press steps are done in their order. --press NAME waits
 for a trace line "at NAME X Y" traced since the previous step (the test build of a movie
-reports where its controls lie that way) and clicks the stage there. --until PREFIX ends the run at the first
+reports where its controls lie that way) and clicks the stage there, DX and DY pixels off when
+given. --type NAME=TEXT waits the same way, clicks the field NAME, then types TEXT key by key;
+the controls reported before stay valid for the next step. --until PREFIX ends the run at the first
 trace line starting with PREFIX once every step is done. The output then holds "steps", the
 number of steps done, "warnings": the page's warnings and errors (the player's own
-among them), and "timings": the seconds from the page's start to the load and from
-each click to the next "at" line.
+log lines of those levels among them), "timings": the seconds from the page's start to the load and from
+each click to the next "at" line, and "firstTrace": the seconds from the page's start to the
+movie's first trace line.
 
 The movie is served from a loopback HTTP server with a page that loads the player; Chromium
 runs with a DevTools port, and the page's console is read over the DevTools protocol (a
@@ -196,7 +200,12 @@ def main():
         elif args[i] == "--size":
             width, height = [int(v) for v in args[i + 1].split(",")]
         elif args[i] == "--press":
-            steps.append(("press", args[i + 1]))
+            name, _, offset = args[i + 1].partition("+")
+            dx, dy = [int(v) for v in offset.split(",")] if offset else (0, 0)
+            steps.append(("press", name, (dx, dy)))
+        elif args[i] == "--type":
+            name, _, text = args[i + 1].partition("=")
+            steps.append(("type", name, text))
         elif args[i] == "--until":
             until = args[i + 1]
         elif args[i] == "--screenshot":
@@ -248,8 +257,11 @@ def main():
         traces, loaded, failure = [], None, None
         start = time.time()
         last = start
-        done, fresh, clicked, timings, finished, warnings = 0, {}, None, [], False, []
-        target, retries = None, 0
+        # Positions count once the drawing that reports them is over: at the next line that is
+        # not a position, or after a second of quiet. Clicking on the first of them would act
+        # on the rest of a layout that is about to change.
+        done, fresh, pending, clicked, timings, finished, warnings = 0, {}, {}, None, [], False, []
+        target, retries, first_trace = None, 0, None
 
         def click(x, y):
             # The player finds what lies under the pointer on its next frame: move first, then
@@ -260,30 +272,45 @@ def main():
             time.sleep(0.05)
             call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
 
+        def type_text(text):
+            for ch in text:
+                call("Input.dispatchKeyEvent", {"type": "keyDown", "key": ch, "text": ch, "unmodifiedText": ch})
+                time.sleep(0.03)
+                call("Input.dispatchKeyEvent", {"type": "keyUp", "key": ch})
+                time.sleep(0.03)
+
         while time.time() - start < 60 and not finished:
             if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:
                 break
             if lines is None and until is None and loaded is not None and time.time() - max(loaded, last) > seconds:
                 break
             while loaded is not None and done < len(steps):
-                kind, value = steps[done]
-                if value in fresh:
-                    time.sleep(0.05)
-                    target = fresh[value]
+                kind, value, extra = steps[done]
+                if value not in fresh:
+                    break
+                time.sleep(0.05)
+                if kind == "press":
+                    target = (fresh[value][0] + extra[0], fresh[value][1] + extra[1])
                     click(*target)
                     clicked, retries = time.time(), 0
-                    fresh = {}
+                    fresh, pending = {}, {}
                 else:
-                    break
+                    # A click gives the field the focus; the keys then go to it, nothing is drawn again.
+                    click(*fresh[value])
+                    time.sleep(0.2)
+                    type_text(extra)
+                    time.sleep(0.1)
                 done += 1
             # A click the player never saw (it answers every click with fresh positions) is
             # made again, at most twice.
-            if clicked is not None and not fresh and time.time() - clicked > 3 and retries < 2:
+            if clicked is not None and not fresh and not pending and time.time() - clicked > 3 and retries < 2:
                 click(*target)
                 clicked, retries = time.time(), retries + 1
             try:
                 message = json.loads(ws.receive())
             except socket.timeout:
+                fresh.update(pending)
+                pending = {}
                 continue
             if os.environ.get("VELLOC_RUFFLE_DEBUG"):
                 print(json.dumps(message)[:400], file=sys.stderr)
@@ -296,18 +323,26 @@ def main():
             text = values[0].get("value") if values else None
             if message["params"].get("type") in ("warning", "error"):
                 warnings.append(" ".join(str(v.get("value", v.get("description", ""))) for v in values)[:400])
+            elif isinstance(text, str) and (text.startswith("%cWARN%c") or text.startswith("%cERROR%c")):
+                # The player's own log writes its warnings and errors as styled log lines.
+                warnings.append(text.replace("%c", "")[:400])
             if not isinstance(text, str):
                 continue
             if text.startswith("velloc-trace:"):
                 line = text[len("velloc-trace:"):]
                 traces.append(line)
                 last = time.time()
+                if first_trace is None:
+                    first_trace = last - start
                 words = line.split(" ")
                 if len(words) == 4 and words[0] == "at":
-                    fresh[words[1]] = (int(words[2]), int(words[3]))
+                    pending[words[1]] = (int(words[2]), int(words[3]))
                     if clicked is not None:
                         timings.append(last - clicked)
                         clicked = None
+                else:
+                    fresh.update(pending)
+                    pending = {}
                 if until is not None and done == len(steps) and line.startswith(until):
                     finished = True
             elif text == "velloc-loaded":
@@ -317,7 +352,7 @@ def main():
                 failure = text[len("velloc-failed:"):]
                 break
         result = {"traces": traces, "loaded": loaded is not None, "failure": failure, "steps": done, "timings": timings,
-                  "warnings": warnings}
+                  "warnings": warnings, "firstTrace": first_trace}
         if points or inks or shot:
             time.sleep(0.5)
             wanted = call("Page.captureScreenshot", {"format": "png"})

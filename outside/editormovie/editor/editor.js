@@ -4,19 +4,26 @@
 
 // English texts until the host's language file arrives ("LoadI18n").
 const FALLBACK_TEXTS = {
+  QUIZ_EDITOR_ABOUT: "About",
   QUIZ_EDITOR_ADD: "Add",
+  QUIZ_EDITOR_ADD_PART: "Add {NAME}",
   QUIZ_EDITOR_ANSWER: "Answer {N}",
   QUIZ_EDITOR_ANSWER_FALSE: "False",
   QUIZ_EDITOR_ANSWER_NO: "No",
   QUIZ_EDITOR_ANSWER_TRUE: "True",
   QUIZ_EDITOR_ANSWER_YES: "Yes",
   QUIZ_EDITOR_BLANK_TEXT: "Complete the sentence:",
+  QUIZ_EDITOR_COLOR: "Colour…",
   QUIZ_EDITOR_CHANGE_QUIZ_TYPE: "The quiz you import holds graded questions. Make this survey a graded quiz to import them?",
   QUIZ_EDITOR_COPY: "Copy",
   QUIZ_EDITOR_COPY_FAILED: "The slides could not be copied.",
+  QUIZ_EDITOR_CORRECT: "Correct",
   QUIZ_EDITOR_DELETE: "Delete",
+  QUIZ_EDITOR_DEMO: "Demo of the kinds",
   QUIZ_EDITOR_DIRECTION: "Question",
   QUIZ_EDITOR_DUPLICATE: "Duplicate",
+  QUIZ_EDITOR_EDIT_FEEDBACK: "…",
+  QUIZ_EDITOR_EDIT_LABELS: "Labels…",
   QUIZ_EDITOR_EXPORT_NONE: "None",
   QUIZ_EDITOR_EXPORT_PASSING_SCORE: "Passing score",
   QUIZ_EDITOR_EXPORT_QUESTIONS: "Slides",
@@ -24,9 +31,28 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_EXPORT_TIME_LIMIT: "Time limit",
   QUIZ_EDITOR_EXPORT_TITLE: "Title",
   QUIZ_EDITOR_EXPORT_TYPE: "Type",
+  QUIZ_EDITOR_FAULT_BROKEN_MATCH: "a match names a premise or a response the slide does not have.",
+  QUIZ_EDITOR_FAULT_NO_CONDITION: "no answer condition is given.",
+  QUIZ_EDITOR_FAULT_NO_CORRECT_ANSWER: "no answer is marked correct.",
+  QUIZ_EDITOR_FAULTS: "The quiz cannot be saved until these slides are mended:",
+  QUIZ_EDITOR_HELP: "Help",
   QUIZ_EDITOR_LABELS_LOAD: "Load labels…",
   QUIZ_EDITOR_LABELS_SAVE: "Save labels…",
   QUIZ_EDITOR_LABELS_UNREADABLE: "The label file could not be read.",
+  QUIZ_EDITOR_LINK: "Link…",
+  QUIZ_EDITOR_MEDIA_CHOOSE: "Choose…",
+  QUIZ_EDITOR_MEDIA_EDIT: "Edit…",
+  QUIZ_EDITOR_MEDIA_EQUATION: "Equation",
+  QUIZ_EDITOR_MEDIA_FLASH: "Flash movie",
+  QUIZ_EDITOR_MEDIA_IMAGE: "Picture",
+  QUIZ_EDITOR_MEDIA_MISSING: "file missing",
+  QUIZ_EDITOR_MEDIA_MISSING_LIST: "These files are missing from the quiz: {FILES}",
+  QUIZ_EDITOR_MEDIA_NONE: "none",
+  QUIZ_EDITOR_MEDIA_PLAY: "Play",
+  QUIZ_EDITOR_MEDIA_REFUSED: "The file could not be used.",
+  QUIZ_EDITOR_MEDIA_SOUND: "Sound",
+  QUIZ_EDITOR_MEDIA_UNSUPPORTED: "Choose a file of one of these kinds: {EXTENSIONS}.",
+  QUIZ_EDITOR_MEDIA_VIDEO: "Video",
   QUIZ_EDITOR_MOVE_DOWN: "Move down",
   QUIZ_EDITOR_MOVE_UP: "Move up",
   QUIZ_EDITOR_NEW_QUESTION: "Type your question here",
@@ -37,18 +63,23 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_NO_SLIDES: "The quiz has no slides yet: add one.",
   QUIZ_EDITOR_PASTE: "Paste",
   QUIZ_EDITOR_PREMISE: "Premise {N}",
+  QUIZ_EDITOR_REMOVE: "Remove",
+  QUIZ_EDITOR_REPORT: "Report template…",
   QUIZ_EDITOR_REPORT_BODY: "{USER} took the quiz {QUIZ_TITLE}: {RESULT}.",
   QUIZ_EDITOR_REPORT_SUBJECT: "Results of {QUIZ_TITLE}",
   QUIZ_EDITOR_RESPONSE: "Response {N}",
   QUIZ_EDITOR_SAVE: "Save",
   QUIZ_EDITOR_SAVE_AND_CLOSE: "Save and close",
   QUIZ_EDITOR_SCALE_AGREE: "Agree",
+  QUIZ_EDITOR_SETTINGS: "Settings…",
   QUIZ_EDITOR_SCALE_DISAGREE: "Disagree",
+  QUIZ_EDITOR_SCALE_LABEL: "Label {N}",
   QUIZ_EDITOR_SLIDE_NUMBER: "Slide {N}",
   QUIZ_EDITOR_STATEMENT: "Statement 1",
   QUIZ_EDITOR_TITLE: "Quiz title",
   QUIZ_EDITOR_TYPE_GRADED: "Graded quiz",
   QUIZ_EDITOR_TYPE_SURVEY: "Survey",
+  QUIZ_EDITOR_UPDATE: "Check for updates",
   QUIZ_EDITOR_YES: "Yes",
 };
 
@@ -90,6 +121,7 @@ const KIND_FALLBACKS = {
   addBlankSlide: "Blank Slide",
 };
 for (const [command, key] of Object.entries(KIND_TEXTS)) FALLBACK_TEXTS[key] = KIND_FALLBACKS[command];
+for (const [name, text] of Object.entries(FORM_FIELD_TEXTS)) FALLBACK_TEXTS[fieldKey(name)] = text;
 
 // The picture of a slide the host keeps beside a saved quiz.
 const SCREENSHOT_NAME = "screenshot";
@@ -112,6 +144,18 @@ const state = {
   lastSent: {},
   pointer: { x: 0, y: 0, overList: false },
   pendingFileUse: null,
+  // The slide the form shows, and whether it is to be drawn again.
+  formSlide: null,
+  formDirty: true,
+  // The slide and the feedback a feedback dialog edits, the slide a link or labels dialog edits.
+  dialogFor: null,
+  // The media copy the window is making, the assets it found missing, the equation being edited.
+  pendingCopy: null,
+  invalidAssets: new Set(),
+  equationToken: null,
+  pictureVersion: 0,
+  // What the status line keeps saying across redraws (the missing files), until the next check.
+  message: "",
 };
 
 function t(key) {
@@ -120,6 +164,11 @@ function t(key) {
 }
 
 const quiz = new QuizDocument(t);
+// A value edit leaves the form as it is (the author is typing in it); an added or removed part redraws it.
+const form = new SlideForm(quiz, t, (redraw) => {
+  if (redraw) state.formDirty = true;
+  markChanged();
+});
 const $ = (id) => document.getElementById(id);
 
 function send(name, ...args) {
@@ -144,7 +193,7 @@ function render() {
     kinds.value = state.settings[quiz.type];
     if (!kinds.value) kinds.value = wanted[0];
   }
-  $("status").textContent = state.quizOpen ? "" : t("QUIZ_EDITOR_NO_QUIZ");
+  $("status").textContent = state.quizOpen ? state.message : t("QUIZ_EDITOR_NO_QUIZ");
   if (document.activeElement !== $("title")) $("title").value = quiz.title;
 
   const slides = quiz.slides();
@@ -169,15 +218,26 @@ function render() {
 
   const slide = slides[state.current];
   $("slide").hidden = !slide;
+  if (!slide) {
+    state.formSlide = null;
+    $("media").replaceChildren();
+  }
   if (slide) {
     $("slide-kind").textContent = t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]);
-    if (document.activeElement !== $("direction")) $("direction").value = quiz.direction(slide);
+    if (state.formDirty || state.formSlide !== slide) {
+      form.show(slide, $("form"));
+      addDialogButtons(slide);
+      showMedia(slide);
+      state.formSlide = slide;
+      state.formDirty = false;
+    }
     const image = quiz.assetsOf([slide]);
     const picture = $("picture");
     const asset = slide.hasAttribute("imageId") ? image.get(slide.getAttribute("imageId")) : null;
     const url = asset && state.workFolder ? bridge.fileUrl(state.workFolder + asset.getAttribute("src")) : null;
     picture.hidden = !url;
-    if (url) picture.src = url;
+    // A new version of an edited equation or picture is read again, not taken from the cache.
+    if (url) picture.src = url + (state.pictureVersion ? "?v=" + state.pictureVersion : "");
     else picture.removeAttribute("src");
   }
   const none = state.selected.size === 0;
@@ -276,7 +336,11 @@ function duplicateSelected() {
   if (slides.length === 0) return;
   const at = Math.max(...state.selected) + 1;
   const taken = new Set();
-  slides.forEach((slide, i) => quiz.insertSlide(quiz.duplicate(slide, taken), at + i));
+  slides.forEach((slide, i) => {
+    const copy = quiz.duplicate(slide, taken);
+    copySlideAssets(copy);
+    quiz.insertSlide(copy, at + i);
+  });
   state.selected = new Set(slides.map((_, i) => at + i));
   state.current = at;
   markChanged();
@@ -315,6 +379,8 @@ function pasteSlides() {
 // The quiz of "LoadQuiz". It is open for editing once the window says so
 // ("CallOpenSelectedQuiz"); a quiz already open stays open with the new text.
 function openQuiz(text) {
+  state.message = "";
+  state.invalidAssets = new Set();
   if (text === null || !quiz.load(text)) {
     quiz.reset("graded");
     state.quizOpen = false;
@@ -471,6 +537,373 @@ function inTextField() {
   return !!el && (el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && el.type === "text"));
 }
 
+// Every fault of every slide: its index, the slide's kind and the fault, as the author reads them.
+function quizFaults() {
+  const faults = [];
+  quiz.slides().forEach((slide, index) => {
+    for (const fault of slideFaults(quiz, slide)) faults.push({ index, kind: t(KIND_TEXTS[kindOf(slide)]), fault: t(fault) });
+  });
+  return faults;
+}
+
+// A quiz of one new slide of every kind of the quiz's type, which the window plays.
+function demoQuizXml() {
+  const demo = new QuizDocument(t);
+  demo.reset(quiz.type);
+  demo.title = t("QUIZ_EDITOR_DEMO");
+  for (const [command, template] of Object.entries(SLIDE_TEMPLATES))
+    if (quiz.type === "graded" || !template.graded) demo.insertSlide(demo.makeSlide(command), demo.slides().length);
+  // The window writes this text as it is: real line feeds, no host escapes.
+  return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(demo.doc);
+}
+
+// ---- the dialogs the window's dialog manager opens ----
+
+function xmlText(name, attributes, text = null) {
+  const doc = document.implementation.createDocument(null, name, null);
+  for (const [k, v] of Object.entries(attributes)) doc.documentElement.setAttribute(k, v);
+  if (text !== null) doc.documentElement.textContent = text;
+  return new XMLSerializer().serializeToString(doc);
+}
+
+function readXml(text, name) {
+  const doc = new DOMParser().parseFromString(String(text ?? ""), "application/xml");
+  if (doc.getElementsByTagName("parsererror").length > 0 || doc.documentElement.localName !== name) return null;
+  return doc.documentElement;
+}
+
+function dialogButton(key, className, action) {
+  const b = document.createElement("button");
+  b.type = "button";
+  b.className = "dialog " + className;
+  b.textContent = t(key);
+  b.addEventListener("click", (event) => {
+    event.preventDefault();
+    action(b);
+  });
+  return b;
+}
+
+// The dialog buttons of the slide's form: each feedback, the question's link, Likert labels.
+function addDialogButtons(slide) {
+  for (const label of $("form").querySelectorAll("label.field.text")) {
+    const path = label.dataset.path.split("/");
+    if (path.length !== 2) continue;
+    if (/Feedback$/.test(path[1])) label.append(dialogButton("QUIZ_EDITOR_EDIT_FEEDBACK", "feedback-dialog", (b) => showFeedbackDialog(slide, path[1], b)));
+    if (path[1] === "direction") label.append(dialogButton("QUIZ_EDITOR_LINK", "link-dialog", () => showLinkDialog(slide)));
+  }
+  const scale = $("form").querySelector('fieldset[data-part="likertScaleQuestion/scaleLabels"]');
+  if (scale) scale.append(dialogButton("QUIZ_EDITOR_EDIT_LABELS", "labels-dialog", () => showLabelsDialog(slide)));
+}
+
+function showFeedbackDialog(slide, name, button) {
+  const el = quiz.child(slide, name);
+  const box = button.getBoundingClientRect();
+  state.dialogFor = { slide, name };
+  send("EditFeedbackDialog_Show", xmlText("feedback", { name }, el ? el.textContent : ""),
+    Math.max(0, Math.round(box.right)), Math.max(0, Math.round(box.bottom)));
+}
+
+function showLinkDialog(slide) {
+  const area = $("direction");
+  const selected = area ? area.value.substring(area.selectionStart, area.selectionEnd) : "";
+  state.dialogFor = { slide };
+  send("HyperlinkDialog_Show", xmlText("link", { url: "", text: selected }));
+}
+
+function showLabelsDialog(slide) {
+  const scale = quiz.child(slide, "scaleLabels");
+  state.dialogFor = { slide };
+  const doc = document.implementation.createDocument(null, "scaleLabels", null);
+  for (const label of scale ? Array.from(scale.children) : []) {
+    const el = doc.createElement("label");
+    el.textContent = label.textContent;
+    doc.documentElement.appendChild(el);
+  }
+  send("EditLikertScaleDialog_Show", new XMLSerializer().serializeToString(doc));
+}
+
+// The quiz's settings as the settings dialog shows them.
+function quizSettings() {
+  return quiz.child(quiz.ensure(quiz.root, "settings"), "quiz");
+}
+
+function showSettingsDialog() {
+  if (!state.quizOpen) return;
+  const settings = quizSettings();
+  const part = (name) => (settings ? quiz.child(settings, name) : null);
+  const passing = part("passingScore");
+  const limit = part("timeLimit");
+  const random = part("randomizeQuestions");
+  send("SettingsDialog_Show", xmlText("settings", {
+    title: quiz.title, type: quiz.type,
+    passingScore: passing && passing.getAttribute("unit") !== "point" ? passing.getAttribute("value") || "80" : "80",
+    timeLimit: limit && limit.getAttribute("enabled") === "true" ? limit.getAttribute("value") || "0" : "0",
+    randomOrder: random ? String(random.textContent.trim() === "true") : "false",
+  }));
+}
+
+function applySettings(xml) {
+  const el = readXml(xml, "settings");
+  if (!el) return;
+  const unsigned = (name) => { const v = el.getAttribute(name); return v !== null && /^(0|[1-9][0-9]{0,8})$/.test(v) ? v : null; };
+  setTitle(el.getAttribute("title") ?? quiz.title);
+  const settings = quiz.ensure(quiz.ensure(quiz.root, "settings"), "quiz");
+  const set = (name, attributes, text = null) => {
+    const old = quiz.child(settings, name);
+    const made = quiz.element(name, attributes, text ?? []);
+    if (old) old.replaceWith(made);
+    else settings.appendChild(made);
+  };
+  const score = unsigned("passingScore");
+  if (quiz.type === "graded" && score !== null && Number(score) <= 100) set("passingScore", { value: score, unit: "percent" });
+  const limit = unsigned("timeLimit");
+  if (limit !== null) set("timeLimit", { enabled: String(Number(limit) > 0), value: limit });
+  const random = el.getAttribute("randomOrder");
+  if (random === "true" || random === "false") set("randomizeQuestions", {}, random);
+}
+
+function showReportDialog() {
+  if (!state.quizOpen || !state.workFolder) return;
+  const path = state.workFolder + "report_template.xml";
+  const saved = readFile(path);
+  const current = saved !== null && readXml(saved, "reportTemplate") ? saved.replace(/^<\?xml[^>]*\?>\s*/, "") : reportTemplate().replace(/\\n/g, "\n");
+  send("EditQuizReportDialog_Show", xmlText("reportDialog", { path }).replace(/\/>$/, ">" + current + "</reportDialog>"));
+}
+
+// The quiz player's main colour, kept as a hue, saturation and lightness transform.
+function hexToHsl(hex) {
+  const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.substr(i, 2), 16) / 255);
+  const max = Math.max(r, g, b), min = Math.min(r, g, b);
+  const l = (max + min) / 2;
+  let h = 0, s = 0;
+  if (max !== min) {
+    const d = max - min;
+    s = l > 0.5 ? d / (2 - max - min) : d / (max + min);
+    h = max === r ? (g - b) / d + (g < b ? 6 : 0) : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+    h *= 60;
+  }
+  const round = (x) => String(Math.round(x * 1000) / 1000);
+  return { hue: round(h), saturation: round(s * 100), lightness: round(l * 100) };
+}
+
+function hslToHex(h, s, l) {
+  s /= 100; l /= 100;
+  const k = (n) => (n + h / 30) % 12;
+  const a = s * Math.min(l, 1 - l);
+  const f = (n) => l - a * Math.max(-1, Math.min(k(n) - 3, Math.min(9 - k(n), 1)));
+  return "#" + [f(0), f(8), f(4)].map((x) => Math.round(x * 255).toString(16).padStart(2, "0")).join("");
+}
+
+function primaryColor() {
+  const colors = quiz.child(quiz.skinSettings(), "colors");
+  const primary = colors && quiz.child(colors, "primaryColor");
+  return primary && quiz.child(primary, "hslTransform");
+}
+
+function showColorDialog() {
+  if (!state.quizOpen) return;
+  const hsl = primaryColor();
+  const value = hsl ? hslToHex(Number(hsl.getAttribute("hue")), Number(hsl.getAttribute("saturation")), Number(hsl.getAttribute("lightness"))) : "#2f5d8a";
+  send("ColorDialog_Show", /^#[0-9a-f]{6}$/.test(value) ? value : "#2f5d8a");
+}
+
+function applyColor(hex) {
+  if (!/^#[0-9a-fA-F]{6}$/.test(String(hex))) return false;
+  const skin = quiz.skinSettings();
+  const old = quiz.child(skin, "colors");
+  const colors = quiz.element("colors", {}, [["primaryColor", {}, [["hslTransform", hexToHsl(String(hex)), []]]]]);
+  if (old) old.replaceWith(colors);
+  else skin.insertBefore(colors, quiz.child(skin, "messages") || quiz.child(skin, "texts"));
+  return true;
+}
+
+function escapeHtml(text) {
+  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+}
+
+// A link joins the end of the question, which becomes HTML text when it was plain.
+function applyLink(slide, url, text) {
+  if (!/^(https?|mailto|ftp):\S+$/i.test(url)) return false;
+  const direction = quiz.ensureFirst(slide, "direction");
+  const html = direction.getAttribute("html") === "true" ? direction.textContent : escapeHtml(direction.textContent);
+  direction.setAttribute("html", "true");
+  direction.textContent = html + (html ? " " : "") + '<A HREF="' + escapeHtml(url) + '" TARGET="_blank">' + escapeHtml(text || url) + "</A>";
+  return true;
+}
+
+// The dialog's data reaches the slide it was opened for, if that is still in the quiz.
+function dialogSlide() {
+  const target = state.dialogFor;
+  return target && quiz.slides().includes(target.slide) ? target : null;
+}
+
+function dialogApplied() {
+  state.formDirty = true;
+  markChanged();
+}
+
+// ---- media: the window chooses and copies the files, the page names them ----
+
+// Each media kind of a slide: the slide's attribute, the window's copy request and the file
+// extensions the player plays. An asset's file is its id and extension in the work folder.
+const MEDIA = {
+  image: { attribute: "imageId", request: "CopyImageToTempFolder", extensions: ["png", "jpg", "jpeg", "gif"], text: "QUIZ_EDITOR_MEDIA_IMAGE" },
+  sound: { attribute: "soundId", request: "CopySoundToTempFolder", extensions: ["mp3"], text: "QUIZ_EDITOR_MEDIA_SOUND" },
+  video: { attribute: "videoId", request: "CopyVideoToTempFolder", extensions: ["flv", "mp4"], text: "QUIZ_EDITOR_MEDIA_VIDEO" },
+  flash: { attribute: "flashId", request: "CopyFlashToTempFolder", extensions: ["swf"], text: "QUIZ_EDITOR_MEDIA_FLASH" },
+  equation: { attribute: "equationId", request: "CopyEquationToTempFolder", extensions: ["png"], text: "QUIZ_EDITOR_MEDIA_EQUATION" },
+};
+
+function assetById(id) {
+  for (const a of quiz.assets.children) if (a.getAttribute("id") === id) return a;
+  return null;
+}
+
+function extensionOf(path) {
+  const match = /\.([A-Za-z0-9]+)$/.exec(String(path).split(/[\\/]/).pop());
+  return match ? match[1].toLowerCase() : "";
+}
+
+function showMedia(slide) {
+  const box = $("media");
+  box.replaceChildren();
+  if (!slide) return;
+  for (const [kind, media] of Object.entries(MEDIA)) {
+    const row = document.createElement("div");
+    row.className = "media-row";
+    row.dataset.media = kind;
+    const caption = document.createElement("span");
+    caption.textContent = t(media.text);
+    const name = document.createElement("span");
+    name.className = "media-name";
+    const id = slide.getAttribute(media.attribute);
+    const asset = id ? assetById(id) : null;
+    name.textContent = asset ? asset.getAttribute("src") || id : t("QUIZ_EDITOR_MEDIA_NONE");
+    if (id && state.invalidAssets.has(id)) {
+      row.classList.add("missing");
+      name.textContent += " — " + t("QUIZ_EDITOR_MEDIA_MISSING");
+    }
+    row.append(caption, name, dialogButton("QUIZ_EDITOR_MEDIA_CHOOSE", "media-choose", () => chooseMedia(slide, kind)));
+    if (id) {
+      if (kind === "equation" && asset) row.append(dialogButton("QUIZ_EDITOR_MEDIA_EDIT", "media-edit", () => editEquation(asset)));
+      if (kind === "video" && asset) row.append(dialogButton("QUIZ_EDITOR_MEDIA_PLAY", "media-play", () => send("ShowVideoPreview", 0, asset.getAttribute("src") || "")));
+      row.append(dialogButton("QUIZ_EDITOR_REMOVE", "media-remove", () => removeMedia(slide, kind)));
+    }
+    box.appendChild(row);
+  }
+}
+
+function chooseMedia(slide, kind) {
+  state.pendingFileUse = { kind, slide };
+  send("BrowseFile", 1, kind);
+}
+
+// The file the author chose: the window copies it under a new asset name, then says whether it took it.
+function mediaChosen(use, path) {
+  const media = MEDIA[use.kind];
+  const extension = extensionOf(path);
+  if (!media.extensions.includes(extension)) {
+    $("status").textContent = t("QUIZ_EDITOR_MEDIA_UNSUPPORTED").replace("{EXTENSIONS}", media.extensions.join(", "));
+    return;
+  }
+  const id = calls.GenerateResourceId();
+  state.pendingCopy = { ...use, id, name: id + "." + extension };
+  send(media.request, String(path), state.pendingCopy.name);
+}
+
+function mediaCopied(done) {
+  const copy = state.pendingCopy;
+  state.pendingCopy = null;
+  if (!copy) return;
+  if (!(done === true || Number(done) === 1)) {
+    $("status").textContent = t("QUIZ_EDITOR_MEDIA_REFUSED");
+    return;
+  }
+  // The slide went meanwhile: the copy is not wanted.
+  if (!quiz.slides().includes(copy.slide)) {
+    send("RemoveResource", copy.name);
+    return;
+  }
+  const attributes = { id: copy.id, src: copy.name };
+  if (copy.kind === "flash") Object.assign(attributes, { width: "0", height: "0" });
+  quiz.assets.appendChild(quiz.element(copy.kind, attributes, []));
+  const attribute = MEDIA[copy.kind].attribute;
+  const old = copy.slide.getAttribute(attribute);
+  copy.slide.setAttribute(attribute, copy.id);
+  if (old) dropAssetIfUnused(old);
+  dialogApplied();
+}
+
+function removeMedia(slide, kind) {
+  const attribute = MEDIA[kind].attribute;
+  const id = slide.getAttribute(attribute);
+  if (!id) return;
+  slide.removeAttribute(attribute);
+  dropAssetIfUnused(id);
+  dialogApplied();
+}
+
+// An asset no slide names any more leaves the quiz, and its file the work folder.
+function dropAssetIfUnused(id) {
+  const asset = assetById(id);
+  if (!asset || quiz.assetsOf(quiz.slides()).has(id)) return;
+  asset.remove();
+  state.invalidAssets.delete(id);
+  const src = asset.getAttribute("src");
+  if (isPlainFileName(src)) send("RemoveResource", src);
+}
+
+// A duplicated slide gets copies of its assets' files under new names.
+function copySlideAssets(slide) {
+  const renamed = new Map();
+  for (const el of [slide, ...slide.getElementsByTagName("*")]) {
+    for (const name of ASSET_REFERENCES) {
+      const id = el.getAttribute(name);
+      const asset = id ? assetById(id) : null;
+      if (!asset || !isPlainFileName(asset.getAttribute("src"))) continue;
+      if (!renamed.has(id)) {
+        const newId = calls.GenerateResourceId();
+        const src = asset.getAttribute("src");
+        const newSrc = newId + (extensionOf(src) ? "." + extensionOf(src) : "");
+        send("CopyAssetToTempFolder", src, newSrc);
+        const copy = asset.cloneNode(true);
+        copy.setAttribute("id", newId);
+        copy.setAttribute("src", newSrc);
+        quiz.assets.appendChild(copy);
+        renamed.set(id, newId);
+      }
+      el.setAttribute(name, renamed.get(id));
+    }
+  }
+}
+
+function editEquation(asset) {
+  const src = asset.getAttribute("src") || "";
+  state.equationToken = "eq" + Date.now();
+  send("OnEditEquation", state.equationToken, src.replace(/\.[^.]*$/, ""));
+}
+
+// Before the author's save the window names the assets whose files are gone; they are shown,
+// and the save goes on.
+async function checkAssetsThenSend(request) {
+  const list = Array.from(quiz.assets.children).filter((a) => a.hasAttribute("src"))
+    .map((a) => ({ id: a.getAttribute("id"), src: a.getAttribute("src") }));
+  let missing = [];
+  try {
+    const answer = await send("GetInvalidAssets", list);
+    if (Array.isArray(answer)) missing = answer.map(String);
+  } catch (e) {
+    missing = [];
+  }
+  state.invalidAssets = new Set(missing);
+  const names = missing.map((id) => { const a = assetById(id); return a ? a.getAttribute("src") : id; });
+  state.message = names.length > 0 ? t("QUIZ_EDITOR_MEDIA_MISSING_LIST").replace("{FILES}", names.join(", ")) : "";
+  state.formDirty = true;
+  render();
+  send(request);
+}
+
 // ---- the host's calls ----
 
 const calls = {
@@ -517,8 +950,16 @@ const calls = {
   QuizChanged() {
     return state.changed ? 1 : 0;
   },
+  // 0 blocks the save: no quiz, or slides the player could not play, which the author is told of.
   ValidateQuiz() {
-    return state.quizOpen ? 1 : 0;
+    if (!state.quizOpen) return 0;
+    const faults = quizFaults();
+    if (faults.length === 0) return 1;
+    select(faults[0].index);
+    render();
+    const lines = faults.map((f) => t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(f.index + 1)) + " (" + f.kind + "): " + f.fault);
+    send("ShowAlert", "1", t("QUIZ_EDITOR_FAULTS") + "\n" + lines.join("\n"));
+    return 0;
   },
   QuizSavingComplete() {
     state.changed = false;
@@ -568,10 +1009,15 @@ const calls = {
   GetSkinModuleId() {
     return quiz.skinSettings().getAttribute("skinModuleId") || "";
   },
-  // The label file the author chose after "LoadLabelsData".
+  // The label file the author chose after "LoadLabelsData", or a media file after "BrowseFile".
   FileSelected(path) {
-    if (state.pendingFileUse !== "labels") return;
+    const use = state.pendingFileUse;
     state.pendingFileUse = null;
+    if (use && typeof use === "object" && MEDIA[use.kind]) {
+      mediaChosen(use, path);
+      return;
+    }
+    if (use !== "labels") return;
     const text = readFile(String(path));
     const labels = text === null ? null : loadLabels(text);
     if (!labels) {
@@ -580,6 +1026,18 @@ const calls = {
     }
     setLabels(labels);
     markChanged();
+  },
+  FileCopyComplete(done) {
+    mediaCopied(done);
+  },
+  // The equation the window's editor changed: its picture is shown again.
+  EquationEdited(token, picture) {
+    if (String(token) !== state.equationToken) return;
+    state.equationToken = null;
+    if (picture) {
+      state.pictureVersion += 1;
+      dialogApplied();
+    }
   },
   FileSelectCanceled() {
     state.pendingFileUse = null;
@@ -592,6 +1050,8 @@ const calls = {
     addSlide(String(command));
   },
   CallNewQuiz() {
+    state.message = "";
+    state.invalidAssets = new Set();
     quiz.reset("graded");
     state.quizOpen = true;
     state.changed = false;
@@ -604,13 +1064,17 @@ const calls = {
   CallSaveQuiz() { send("SaveQuiz"); },
   CallSaveQuizAs() { send("SaveQuizAs"); },
   CallExport() { send("Export"); },
-  CallPublishQuiz() { send("PublishQuiz"); },
+  // Slides that are not ready are listed in the window's warning instead.
+  CallPublishQuiz() {
+    const faults = quizFaults();
+    if (faults.length > 0) send("ShowInvalidQuestionsDialog", faults.map((f) => ({ number: f.index + 1, text: f.kind + ": " + f.fault })));
+    else send("PublishQuiz");
+  },
   CallPreviewQuiz() { send("PreviewQuiz", calls.GetSkinId(), calls.GetSkinModuleId()); },
   CallPreviewQuestion() {
     if (state.current >= 0) send("PreviewQuestion", state.current, calls.GetSkinId(), calls.GetSkinModuleId());
   },
-  // The settings have no window of the host's; the request is the movie's own.
-  CallShowQuizSettings() { send("ShowQuizSettings"); },
+  CallShowQuizSettings() { showSettingsDialog(); },
   // The host's pending save and close waits for the picture only.
   CallSaveAndCloseQuiz() { sendScreenshot(); },
   CallSetStandaloneMode(flag) {
@@ -630,6 +1094,8 @@ const calls = {
   ImportQuiz() { send("OnImportQuiz"); },
   DuplicateQuestions() { duplicateSelected(); },
   CloseQuiz() {
+    state.message = "";
+    state.invalidAssets = new Set();
     quiz.reset("graded");
     state.quizOpen = false;
     state.changed = false;
@@ -650,6 +1116,42 @@ const calls = {
     if (inTextField()) send("SendPasteHotkey");
     else pasteSlides();
   },
+  // The dialog manager's answers.
+  EditFeedbackDialog_OnDialogData(name, text) {
+    const target = dialogSlide();
+    if (!target || target.name !== String(name) || !/Feedback$/.test(target.name)) return;
+    const el = quiz.child(target.slide, target.name) ||
+      form.insertChild(target.slide, target.slide.localName, target.name, [target.name, {}, ""]);
+    el.textContent = String(text ?? "");
+    dialogApplied();
+  },
+  EditFeedbackDialog_OnDialogClosed() { state.dialogFor = null; },
+  SettingsDialog_OnDialogData(kind, xml) {
+    if (String(kind) !== "settings" || !state.quizOpen) return;
+    applySettings(xml);
+    dialogApplied();
+  },
+  EditLikertScaleDialog_OnDialogData(kind, xml) {
+    const target = dialogSlide();
+    const el = readXml(xml, "scaleLabels");
+    const scale = target ? quiz.child(target.slide, "scaleLabels") : null;
+    if (String(kind) !== "scaleLabels" || !el || !scale) return;
+    const labels = Array.from(el.children).filter((c) => c.localName === "label").map((c) => c.textContent);
+    if (labels.length < 2) return;
+    for (const old of Array.from(scale.children)) old.remove();
+    for (const text of labels) scale.appendChild(quiz.element("label", {}, text));
+    dialogApplied();
+  },
+  EditLikertScaleDialog_OnDialogClosed() { state.dialogFor = null; },
+  HyperlinkDialog_OnDialogData(url, text) {
+    const target = dialogSlide();
+    if (target && applyLink(target.slide, String(url ?? ""), String(text ?? ""))) dialogApplied();
+  },
+  ColorDialog_OnDialogData(color) {
+    if (state.quizOpen && applyColor(color)) dialogApplied();
+  },
+  // The answer of the box that told the author what blocks a save: nothing more to do.
+  ShowAlertResult() {},
   // The question clipboard.
   QuestionsCopyComplete(success) {
     $("status").textContent = success === true ? "" : t("QUIZ_EDITOR_COPY_FAILED");
@@ -708,8 +1210,8 @@ $("up").addEventListener("click", () => moveSelected(-1));
 $("down").addEventListener("click", () => moveSelected(1));
 $("copy").addEventListener("click", copySelected);
 $("paste").addEventListener("click", pasteSlides);
-$("save").addEventListener("click", () => send("SaveQuiz"));
-$("save-close").addEventListener("click", () => send("SaveAndClose"));
+$("save").addEventListener("click", () => checkAssetsThenSend("SaveQuiz"));
+$("save-close").addEventListener("click", () => checkAssetsThenSend("SaveAndClose"));
 $("menu").addEventListener("click", (event) => {
   const item = event.target instanceof Element ? event.target.closest("[data-action]") : null;
   if (!item) return;
@@ -721,12 +1223,6 @@ $("title").addEventListener("input", () => {
   setTitle($("title").value);
   markChanged();
 });
-$("direction").addEventListener("input", () => {
-  const slide = quiz.slides()[state.current];
-  if (!slide) return;
-  quiz.setDirection(slide, $("direction").value);
-  markChanged();
-});
 
 // The label file comes back as "FileSelected".
 $("labels-load").addEventListener("click", () => {
@@ -734,6 +1230,13 @@ $("labels-load").addEventListener("click", () => {
   send("LoadLabelsData");
 });
 $("labels-save").addEventListener("click", () => send("SaveLabelsData"));
+$("settings").addEventListener("click", showSettingsDialog);
+$("report").addEventListener("click", showReportDialog);
+$("color").addEventListener("click", showColorDialog);
+$("demo").addEventListener("click", () => send("ShowQuizDemo", calls.GetSkinId(), calls.GetSkinModuleId(), demoQuizXml()));
+$("help").addEventListener("click", () => send("Help"));
+$("update").addEventListener("click", () => send("Update"));
+$("about").addEventListener("click", () => send("About"));
 
 render();
 send("OnApplicationLoaded");

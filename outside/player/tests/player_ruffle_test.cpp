@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include <xerces_platform/initializer.h>
 
 #include "movie_compiler.h"
+#include "quiz_movie.h"
+#include "testsupport/quiz_archive_builder.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_folder.h"
 
@@ -67,47 +70,23 @@ std::string QuizXml(bool branching, bool typeIn = true)
          "</questions></quiz>";
 }
 
-velloc::Bytes Compile(const ScratchFolder& folder, const std::string& name, const std::string& description)
+// The quiz movie with the test build of the core, which reports its slides and controls.
+fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml, const std::string& objects = "")
 {
-  const fs::path path = folder.write(name, description);
-  const xerces_platform::CInitializer xerces;
-  return velloc::CompileDescriptionFile(path.string(), folder.path().string(), velloc::ReadOptions{});
+  return player_test::BuildQuizMovie(folder, quizXml, PLAYER_TEST_CORE, fs::path(PLAYER_MODULES) / "skin.swf", objects);
 }
 
-std::string Text(const velloc::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using player_test::Compile;
+using player_test::kMovie;
+using player_test::Text;
 
-const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=\"540\" compressed=\"1\" saveObjectsFirst=\"0\" "
-                           "bgColor=\"#ffffff\" useNetwork=\"0\" SWFVersion=\"8\">";
-
-// The quiz's resource movie (its code from the program's generator) inside the wrapper a
-// publish builds: the core and resource movies shown, the skin module exported, and the
-// start code calling the quiz code with the core.
-fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml)
+// Start, then each step: "name" clicks a control, "name+dx,dy" a point that far into it,
+// "name=text" clicks a field and types the text into it.
+std::vector<std::string> Steps(const std::vector<std::string>& names)
 {
-  libLumbrel::CQuizResourceSourceCodeGenerator generator;
-  const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
-  folder.write("reportTemplate1.as", kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(L"")));
-  folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
-  folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
-                                        std::string(kMovie) + "<layers><layer><frame index=\"0\"><actions>"
-                                        "<actionScript id=\"report\" src=\"reportTemplate1.as\"/>"
-                                        "<actionScript id=\"code\" src=\"quizcode.as\"/></actions></frame></layer></layers></movie>")));
-  fs::copy_file(PLAYER_TEST_CORE, folder.path() / "core.swf");
-  fs::copy_file(fs::path(PLAYER_MODULES) / "skin.swf", folder.path() / "skin.swf");
-  folder.write("init.as",
-               "if (g_initialization == undefined) g_initialization = true;\n"
-               "if (g_initialization == true)\n{\n\tg_initialization = false;\n"
-               "\tg_quizAPI = res1.initQuiz(core1, this, 720, 540, \"5E0C1A2B-0000-4000-8000-000000000001\", true, true, 24, true);\n"
-               "\tif (username != undefined) g_quizAPI.setUserName(username);\n"
-               "\tg_quizAPI.startQuiz();\n\tg_preloaderMovie.stopPreloader();\n"
-               "\tthis.getQuizAPI = function () { return g_quizAPI; };\n}\n");
-  const velloc::Bytes wrapper = Compile(
-      folder, "wrapper.xml",
-      std::string(kMovie) + "<objects><sprite id=\"core\" src=\"core.swf\"/><sprite id=\"res\" src=\"quiz.swf\"/>"
-      "<sprite id=\"skin\" src=\"skin.swf\"/></objects><layers><layer><frame index=\"0\"><export objectId=\"skin\"/>"
-      "<show id=\"core1\" objectId=\"core\"/><show id=\"res1\" objectId=\"res\"/><actions>"
-      "<actionScript id=\"init\" src=\"init.as\"/><actionStop/></actions></frame></layer></layers></movie>");
-  return folder.write("published.swf", Text(wrapper));
+  std::vector<std::string> steps{"--press", "start"};
+  for (const std::string& name : names) steps.insert(steps.end(), {name.find('=') != std::string::npos ? "--type" : "--press", name});
+  return steps;
 }
 
 Json Play(const fs::path& movie, const std::vector<std::string>& steps, const std::string& until)
@@ -170,23 +149,29 @@ struct LearnerCase {
   const char* text;                // the result slide's text
 };
 
+// The learner's steps played to the result slide: every step done, no script error, and the
+// traced score and the result slide's text as expected.
+void ExpectLearnerResult(const fs::path& movie, const LearnerCase& learner)
+{
+  const std::vector<std::string> steps = Steps(learner.steps);
+  const Json played = Play(movie, steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played.dump();
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{learner.score, std::string("result text ") + learner.text}))
+      << played["traces"].dump();
+}
+
+void PrintTo(const LearnerCase& c, std::ostream* os) { *os << c.name; }
+
 class PlayerLearner : public testing::TestWithParam<LearnerCase> {};
 
 TEST_P(PlayerLearner, ScoresTheAnswersAsTheQuizSettingsSay)
 {
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
   ScratchFolder folder;
-  // Keys sent through the browser do not reach the web player's text fields, so the learner
-  // runs leave the type-in slide out.
-  const fs::path movie = BuildQuizMovie(folder, QuizXml(false, false));
-  std::vector<std::string> steps{"--press", "start"};
-  for (const std::string& s : GetParam().steps) steps.insert(steps.end(), {"--press", s});
-  const Json played = Play(movie, steps, "result text");
-  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
-  ExpectNoScriptErrors(played);
-  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played.dump();
-  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{GetParam().score, std::string("result text ") + GetParam().text}))
-      << played["traces"].dump();
+  // The type-in slide has learner runs of its own with the other typed kinds.
+  ExpectLearnerResult(BuildQuizMovie(folder, QuizXml(false, false)), GetParam());
 }
 
 // Steps are the names of the controls clicked in turn.
@@ -241,6 +226,447 @@ TEST(PlayerInRuffle, ACorrectAnswerBranchesToTheSlideItNames)
     ASSERT_GE(slides.size(), 3u) << played["traces"].dump();
     EXPECT_EQ(slides.back(), c.after);
   }
+}
+
+// The kinds answered by typing, placing and pointing: 80 points, 50 percent to pass.
+const char* const kTypedQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Typed &amp; placed\" type=\"graded\">"
+    "<settings><quiz><passingScore value=\"50\" unit=\"percent\"/></quiz></settings>"
+    "<assets><image id=\"img1\" src=\"image_1\" width=\"400\" height=\"200\"/></assets><questions>"
+    "<fillInTheBlankQuestion id=\"typein\" points=\"10\"><direction>Type the capital of Italy.</direction>"
+    "<answers><answer>Rome</answer><answer>Roma</answer></answers></fillInTheBlankQuestion>"
+    "<numericQuestion id=\"num\" points=\"10\"><direction>A number from 10 to 15, or 20.</direction><answers>"
+    "<between leftHandOperand=\"10\" rightHandOperand=\"15\"/><equal value=\"20\"/></answers></numericQuestion>"
+    "<fillInTheBlankQuestionEx id=\"blanks\" points=\"20\"><direction>Complete the sentence.</direction><details>"
+    "<text value=\"The\"/><blank><answer>Danube</answer></blank><text value=\"flows through\"/>"
+    "<blank><answer>Vienna</answer><answer>Wien</answer></blank><text value=\".\"/></details></fillInTheBlankQuestionEx>"
+    "<wordBankQuestion id=\"bank\" points=\"20\"><direction>Put the words in place.</direction><details>"
+    "<wbStaticText value=\"Water boils at\"/><wbWord value=\"100\"/><wbStaticText value=\"degrees and freezes at\"/>"
+    "<wbWord value=\"0\"/><wbStaticText value=\".\"/></details><extraWords><word>50</word></extraWords></wordBankQuestion>"
+    "<hotspotQuestion id=\"hot\" points=\"20\"><direction>Mark the two lakes.</direction>"
+    "<hotAreas imageId=\"img1\" imageWidth=\"200\"><rectangle x=\"10\" y=\"10\" width=\"60\" height=\"40\"/>"
+    "<oval x=\"100\" y=\"20\" width=\"80\" height=\"60\"/></hotAreas></hotspotQuestion>"
+    "</questions></quiz>";
+
+// The picture the hot areas lie on: 400 by 200, shown 200 wide.
+const char* const kPicture =
+    "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/></styles><objects>"
+    "<rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"400\" height=\"200\"/>"
+    "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+    "</frame></layer></layers></sprite></objects>";
+
+class TypedLearner : public testing::TestWithParam<LearnerCase> {};
+
+TEST_P(TypedLearner, ScoresTypedPlacedAndPointedAnswers)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  ExpectLearnerResult(BuildQuizMovie(folder, kTypedQuiz, kPicture), GetParam());
+}
+
+// The bank holds "100", "0" (the places' words) and "50", reported as word1 to word3 wherever
+// they are shown. The hot areas: a rectangle at 10,10 60 by 40 and an oval at 100,20 80 by 60.
+const LearnerCase kTypedLearners[] = {
+    {"AllCorrect",
+     {"answer= rome ", "submit", "next", "answer=12,5", "submit", "next", "blank1=danube", "blank2=Wien", "submit", "next",
+      "word1", "slot1", "word2", "slot2", "submit", "next", "picture+30,30", "picture+140,50", "submit", "next"},
+     "result 80 80 100 passed",
+     "Score: 80 of 80 points | Percentage: 100% | Passing score: 50% | You passed."},
+    // The oval's box but not the oval: a corner.
+    {"AllWrong",
+     {"answer=Milan", "submit", "next", "answer=16", "submit", "next", "blank1=Rhine", "blank2=Paris", "submit", "next",
+      "word2", "slot1", "word1", "slot2", "submit", "next", "picture+103,23", "submit", "next"},
+     "result 0 80 0 failed",
+     "Score: 0 of 80 points | Percentage: 0% | Passing score: 50% | You did not pass."},
+    // The numeric answer meets its second condition; one blank, one word and one lake of two
+    // right: 10 + 10 + 10 + 10 + 10 of 80, the percentage rounded down.
+    {"PartialCredit",
+     {"answer=Roma", "submit", "next", "answer=20", "submit", "next", "blank1=Danube", "blank2=Budapest", "submit", "next",
+      "word1", "slot1", "word3", "slot2", "submit", "next", "picture+40,20", "submit", "next"},
+     "result 50 80 62 passed",
+     "Score: 50 of 80 points | Percentage: 62% | Passing score: 50% | You passed."},
+    // A word picked and put back, a mark taken away again before the right ones.
+    {"ChangedMinds",
+     {"next", "next", "next", "word3", "slot1", "slot1", "word1", "slot1", "word2", "slot2", "submit", "next",
+      "picture+190,95", "picture+190,95", "picture+30,30", "picture+140,50", "submit", "next"},
+     "result 40 80 50 passed",
+     "Score: 40 of 80 points | Percentage: 50% | Passing score: 50% | You passed."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Typed, TypedLearner, testing::ValuesIn(kTypedLearners),
+                         [](const testing::TestParamInfo<LearnerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The player's grading of one question and response, played in the web player: the question
+// read by the player's own quiz reader, the response as the slide's inputs hold it.
+struct GradingCase {
+  const char* name;
+  std::string question;  // XML, attributes in single quotes
+  const char* response;  // an ActionScript value
+  const char* grade;     // result and points
+};
+
+std::string Numeric(const std::string& conditions)
+{
+  return "<numericQuestion points='10'><direction>A number</direction><answers>" + conditions + "</answers></numericQuestion>";
+}
+
+std::string Blanks(const std::string& attributes = "")
+{
+  return "<fillInTheBlankQuestionEx points='20'" + attributes + "><direction>Fill in</direction><details><text value='The'/>"
+         "<blank><answer>Danube</answer></blank><text value='flows through'/><blank><answer>Vienna</answer>"
+         "<answer>Wien</answer></blank></details></fillInTheBlankQuestionEx>";
+}
+
+const std::string kWordBank = "<wordBankQuestion points='20'><direction>Place</direction><details>"
+                              "<wbStaticText value='Water boils at'/><wbWord value='100'/><wbStaticText value='and freezes at'/>"
+                              "<wbWord value='0'/></details><extraWords><word>50</word></extraWords></wordBankQuestion>";
+
+// A rectangle, an oval and a triangle drawn free-form.
+const std::string kHotspot = "<hotspotQuestion points='30'><direction>Mark</direction><hotAreas imageId='img' imageWidth='300'>"
+                             "<rectangle x='10' y='10' width='60' height='40'/><oval x='100' y='20' width='80' height='60'/>"
+                             "<freeform x='200' y='0' width='60' height='60' points='200,0 260,0 230,60'/></hotAreas>"
+                             "</hotspotQuestion>";
+
+const std::string kTypeIn = "<fillInTheBlankQuestion points='10'><direction>Capital of Italy</direction><answers>"
+                            "<answer>Rome</answer><answer>Roma</answer></answers></fillInTheBlankQuestion>";
+
+const GradingCase kGradingCases[] = {
+    {"betweenComma", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'12,5'", "correct 10"},
+    {"betweenEdge", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'15'", "correct 10"},
+    {"betweenBlanksAround", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "' 11 '", "correct 10"},
+    {"betweenBelow", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'9.99'", "incorrect 0"},
+    {"betweenReversed", Numeric("<between leftHandOperand='15' rightHandOperand='10'/>"), "'12'", "correct 10"},
+    {"notANumber", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'twelve'", "incorrect 0"},
+    {"nothingTyped", Numeric("<between leftHandOperand='0' rightHandOperand='15'/>"), "''", "incorrect 0"},
+    {"hexadecimal", Numeric("<between leftHandOperand='10' rightHandOperand='15'/>"), "'0x0C'", "incorrect 0"},
+    {"greaterThanEqual", Numeric("<greaterThan value='3'/>"), "'3'", "incorrect 0"},
+    {"greaterThanAbove", Numeric("<greaterThan value='3'/>"), "'3.5'", "correct 10"},
+    {"greaterThanOrEqualEqual", Numeric("<greaterThanOrEqual value='3'/>"), "'3'", "correct 10"},
+    {"lessThanEqual", Numeric("<lessThan value='-2'/>"), "'-2'", "incorrect 0"},
+    {"lessThanBelow", Numeric("<lessThan value='-2'/>"), "'-2.5'", "correct 10"},
+    {"lessThanOrEqualEqual", Numeric("<lessThanOrEqual value='0'/>"), "'0'", "correct 10"},
+    {"lessThanOrEqualAbove", Numeric("<lessThanOrEqual value='0'/>"), "'0.001'", "incorrect 0"},
+    {"notEqualSame", Numeric("<notEqual value='7'/>"), "'7'", "incorrect 0"},
+    {"notEqualOther", Numeric("<notEqual value='7'/>"), "'8'", "correct 10"},
+    {"equalExponent", Numeric("<equal value='1000'/>"), "'1e3'", "correct 10"},
+    {"equalWithSpace", Numeric("<equal value='1000'/>"), "'1 000'", "incorrect 0"},
+    {"secondCondition", Numeric("<lessThan value='0'/><equal value='20'/>"), "'20'", "correct 10"},
+    {"blanksBoth", Blanks(), "['danube', ' WIEN ']", "correct 20"},
+    {"blanksOne", Blanks(), "['danube', '']", "partial 10"},
+    {"blanksNone", Blanks(), "[]", "incorrect 0"},
+    {"blanksOneCorrectOnly", Blanks(" acceptCorrectAnswersOnly='true'"), "['danube', '']", "incorrect 0"},
+    {"wordsInPlace", kWordBank, "[0, 1]", "correct 20"},
+    {"wordsSwapped", kWordBank, "[1, 0]", "incorrect 0"},
+    {"wordsExtraOne", kWordBank, "[0, 2]", "partial 10"},
+    {"wordsOnePlaced", kWordBank, "[undefined, 1]", "partial 10"},
+    {"hotAll", kHotspot, "[{x: 30, y: 30}, {x: 140, y: 50}, {x: 230, y: 20}]", "correct 30"},
+    {"hotRectangle", kHotspot, "[{x: 30, y: 30}]", "partial 10"},
+    {"hotTwo", kHotspot, "[{x: 30, y: 30}, {x: 140, y: 50}]", "partial 20"},
+    {"hotOvalCornerIsStray", kHotspot, "[{x: 30, y: 30}, {x: 102, y: 22}]", "incorrect 0"},
+    {"hotInsideTriangle", kHotspot, "[{x: 230, y: 10}]", "partial 10"},
+    {"hotBesideTriangle", kHotspot, "[{x: 205, y: 55}]", "incorrect 0"},
+    {"hotNoMark", kHotspot, "[]", "incorrect 0"},
+    {"typeInCase", kTypeIn, "' rOME '", "correct 10"},
+    {"typeInShort", kTypeIn, "'Rom'", "incorrect 0"},
+};
+
+TEST(PlayerGrading, GradesEachKindAsTheQuestionSays)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  fs::copy(PLAYER_CLASSES, folder.path() / "classes", fs::copy_options::recursive);
+  std::string script = "import tessaly.player.QuizData;\nimport tessaly.player.Grading;\n"
+                       "function probe(name, question, response) {\n"
+                       "\tvar xml = new XML();\n\txml.ignoreWhite = true;\n"
+                       "\txml.parseXML(\"<quiz><questions>\" + question + \"</questions></quiz>\");\n"
+                       "\tvar g = Grading.grade(new QuizData(xml).slides[0], response);\n"
+                       "\ttrace(\"case \" + name + \" \" + g.result + \" \" + g.points);\n}\n";
+  std::vector<std::string> expected;
+  for (const GradingCase& c : kGradingCases) {
+    script += std::string("probe(\"") + c.name + "\", \"" + c.question + "\", " + c.response + ");\n";
+    expected.push_back(std::string("case ") + c.name + " " + c.grade);
+  }
+  script += "trace(\"cases done\");\n";
+  folder.write("probe.as", script);
+  const velloc::Bytes movie = Compile(folder, "probe.xml",
+                                      std::string(kMovie).replace(std::string(kMovie).find('>'), 1, " classPath=\"classes\">") +
+                                          "<layers><layer><frame index=\"0\"><actions><actionScript id=\"probe\" src=\"probe.as\"/>"
+                                          "<actionStop/></actions></frame></layer></layers></movie>");
+  const Json played = Play(folder.write("probe.swf", Text(movie)), {}, "cases done");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(Lines(played, "case "), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// True/false slides of 10 points each, true being right, under the quiz settings given.
+std::string SettingsQuiz(const std::string& settings, int slides)
+{
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                    "title=\"Settings\" type=\"graded\"><settings><quiz><passingScore value=\"60\" unit=\"percent\"/>" +
+                    settings + "</quiz></settings><questions>";
+  for (int i = 1; i <= slides; ++i)
+    xml += "<trueFalseQuestion id=\"t" + std::to_string(i) + "\" points=\"10\"><direction>Statement " + std::to_string(i) +
+           "</direction><answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers>"
+           "</trueFalseQuestion>";
+  return xml + "</questions></quiz>";
+}
+
+struct NavigationCase {
+  const char* name;
+  std::string settings;
+  int slides;
+  std::vector<std::string> steps;      // after Start
+  std::vector<std::string> expected;   // progress, refusal, time and result lines, repeats left out
+  const char* neverTraced;             // what the settings leave out: "at submit " (the control), "clock " or ""
+};
+
+// The learner's view of a run: what the learner is told, each line once in a row.
+std::vector<std::string> Told(const Json& played)
+{
+  std::vector<std::string> told;
+  for (const Json& line : played["traces"]) {
+    const std::string text = line.get<std::string>();
+    for (const char* prefix : {"progress ", "blank ", "time up", "result"})
+      if (text.rfind(prefix, 0) == 0 && (told.empty() || told.back() != text)) told.push_back(text);
+  }
+  return told;
+}
+
+void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerNavigation : public testing::TestWithParam<NavigationCase> {};
+
+TEST_P(PlayerNavigation, FollowsTheQuizSettings)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const NavigationCase& c = GetParam();
+  const std::vector<std::string> steps = Steps(c.steps);
+  const Json played = Play(BuildQuizMovie(folder, SettingsQuiz(c.settings, c.slides)), steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played.dump();
+  EXPECT_EQ(Told(played), c.expected) << played["traces"].dump();
+  if (*c.neverTraced) {
+    EXPECT_TRUE(Lines(played, c.neverTraced).empty()) << played["traces"].dump();
+  }
+}
+
+const NavigationCase kNavigation[] = {
+    // No Submit: the answers are graded when the quiz ends.
+    {"SubmitAllAtOnce", "<submitType>allAtOnce</submitType>", 2, {"choice1", "next", "choice2", "next"},
+     {"progress Question 1 of 2", "progress Question 2 of 2", "result 10 20 50 failed",
+      "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     "at submit "},
+    // Neither Next nor Submit goes on without an answer.
+    {"BlankAnswersRefused", "<allowBlankAnswers>false</allowBlankAnswers>", 2,
+     {"next", "submit", "choice1", "submit", "next", "choice1", "submit", "next"},
+     {"progress Question 1 of 2", "blank 1 Please answer the question.", "progress Question 1 of 2",
+      "blank 1 Please answer the question.", "progress Question 1 of 2", "progress Question 2 of 2", "result 20 20 100 passed",
+      "result text Score: 20 of 20 points | Percentage: 100% | Passing score: 60% | You passed."},
+     ""},
+    // Blank answers allowed all at once: what is left blank earns nothing.
+    {"BlankAnswersAllAtOnce", "<submitType>allAtOnce</submitType><allowBlankAnswers>true</allowBlankAnswers>", 2,
+     {"next", "choice1", "next"},
+     {"progress Question 1 of 2", "progress Question 2 of 2", "result 10 20 50 failed",
+      "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     "at submit "},
+    // Two of the three slides, in random order.
+    {"SomeQuestionsAtRandom",
+     "<showAllQuestions>false</showAllQuestions><maxQuestionsCount>2</maxQuestionsCount><randomizeQuestions>true"
+     "</randomizeQuestions>",
+     3, {"choice1", "submit", "next", "next"},
+     {"progress Question 1 of 2", "progress Question 2 of 2", "result 10 20 50 failed",
+      "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     ""},
+    // Three seconds: one answer given, then the time runs out and the result says so.
+    {"TimeLimit", "<timeLimit enabled=\"true\" value=\"3\"/>", 2, {"choice1", "submit"},
+     {"progress Question 1 of 2", "time up", "result 10 20 50 failed",
+      "result text Time is up. | Score: 10 of 20 points | Percentage: 50% | Passing score: 60% | You did not pass."},
+     ""},
+    // A limit that is off is no limit.
+    {"TimeLimitOff", "<timeLimit enabled=\"false\" value=\"1\"/>", 1, {"choice1", "submit", "next"},
+     {"progress Question 1 of 1", "result 10 10 100 passed",
+      "result text Score: 10 of 10 points | Percentage: 100% | Passing score: 60% | You passed."},
+     "clock "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, PlayerNavigation, testing::ValuesIn(kNavigation),
+                         [](const testing::TestParamInfo<NavigationCase>& info) { return std::string(info.param.name); });
+
+TEST(PlayerInRuffle, TheClockShowsTheTimeLeft)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const Json played = Play(BuildQuizMovie(folder, SettingsQuiz("<timeLimit enabled=\"true\" value=\"125\"/>", 1)),
+                           {"--press", "start"}, "clock");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(Lines(played, "clock "), std::vector<std::string>{"clock Time left 2:05"});
+}
+
+}  // namespace
+
+namespace {
+
+// Slides of six answers each; the first three ask for them shuffled.
+std::string ShuffledQuiz()
+{
+  const int correct[] = {4, 0, 5, 1};
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                    "title=\"Shuffled\" type=\"graded\"><questions>";
+  for (int i = 0; i < 4; ++i) {
+    xml += "<multipleChoiceQuestion id=\"m" + std::to_string(i) + "\" points=\"10\"><direction>Pick " +
+           std::to_string(correct[i] + 1) + "</direction><answers correctAnswerIndex=\"" + std::to_string(correct[i]) + "\"" +
+           (i < 3 ? " shuffle=\"true\"" : "") + ">";
+    for (int a = 1; a <= 6; ++a) xml += "<answer>Answer " + std::to_string(a) + "</answer>";
+    xml += "</answers></multipleChoiceQuestion>";
+  }
+  return xml + "</questions></quiz>";
+}
+
+TEST(PlayerInRuffle, ShuffledAnswersAreShownInAnotherOrderAndGradedByContent)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  // Each answer is clicked where it is shown, found by its own number.
+  const std::vector<std::string> steps = Steps({"answer5", "submit", "next", "answer1", "submit", "next", "answer6", "submit",
+                                                "next", "answer2", "submit", "next"});
+  const Json played = Play(BuildQuizMovie(folder, ShuffledQuiz()), steps, "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{"result 40 40 100 passed",
+                                                               "result text Score: 40 of 40 points | Percentage: 100% | "
+                                                               "Passing score: 80% | You passed."}))
+      << played["traces"].dump();
+
+  // The orders as shown: each a permutation; the unshuffled slide keeps its own.
+  const std::vector<std::string> orders = Lines(played, "order ");
+  ASSERT_EQ(orders.size(), 4u) << played["traces"].dump();
+  int moved = 0;
+  for (std::size_t slide = 0; slide < orders.size(); ++slide) {
+    const std::string list = orders[slide].substr(orders[slide].rfind(' ') + 1);
+    std::vector<int> order;
+    for (std::size_t at = 0; at < list.size(); at = list.find(',', at) == std::string::npos ? list.size() : list.find(',', at) + 1)
+      order.push_back(std::stoi(list.substr(at)));
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5})) << orders[slide];
+    if (slide == 3) EXPECT_EQ(order, sorted) << orders[slide];
+    else if (order != sorted) ++moved;
+  }
+  // All three shuffles giving the order as written happens once in 720^3 runs.
+  EXPECT_GT(moved, 0) << played["traces"].dump();
+}
+
+}  // namespace
+
+namespace {
+
+// Slide 1: a picture (400 by 200, blue) and a sound; slide 2: a clip; slide 3: a clip and a
+// sound the quiz does not hold.
+const char* const kMediaQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Media\" type=\"graded\"><assets>"
+    "<image id=\"img1\" src=\"image_1\" width=\"400\" height=\"200\"/><sound id=\"snd1\" src=\"sound_1\"/>"
+    "<flash id=\"swf1\" src=\"clip_1\" width=\"100\" height=\"50\"/></assets><questions>"
+    "<trueFalseQuestion id=\"a\" imageId=\"img1\" soundId=\"snd1\"><direction>Is the lake blue?</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "<trueFalseQuestion id=\"b\" flashId=\"swf1\"><direction>Is the box red?</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "<trueFalseQuestion id=\"c\" videoId=\"vid9\" soundId=\"snd9\"><direction>What was said?</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "</questions></quiz>";
+
+std::string MediaObjects()
+{
+  return "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/><solidFillStyle id=\"boxFill\" color=\"#d02020\"/></styles>"
+         "<objects><rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"400\" height=\"200\"/>"
+         "<rectangle id=\"boxShape\" fillStyle=\"boxFill\" x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>"
+         "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+         "</frame></layer></layers></sprite>"
+         "<sprite id=\"clip_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"boxShow\" objectId=\"boxShape\"/>"
+         "</frame></layer></layers></sprite>"
+         "<sound id=\"sound_1\" src=\"tone.wav\" keepOriginalQuality=\"1\"/></objects>";
+}
+
+TEST(PlayerInRuffle, PicturesSoundsAndClipsComeFromTheQuizExports)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  folder.write("tone.wav", testsupport::MakeWavSound(0.5));
+  const fs::path movie = BuildQuizMovie(folder, kMediaQuiz, MediaObjects());
+
+  // The picture fits 160 pixels high below the question: 320 by 160 from 20,112.
+  const Json first = Play(movie, {"--press", "start", "--point", "180,190", "--point", "400,190"}, "slide 1");
+  ASSERT_TRUE(first.value("loaded", false)) << first.dump();
+  ExpectNoScriptErrors(first);
+  EXPECT_EQ(Lines(first, "media "), std::vector<std::string>{"media img1 320 160"}) << first["traces"].dump();
+  ASSERT_EQ(first["colours"].size(), 2u);
+  EXPECT_EQ(first["colours"][0], Json::array({0x3a, 0x7b, 0xd5})) << "the picture";
+  EXPECT_NE(first["colours"][1], Json::array({0x3a, 0x7b, 0xd5})) << "beside the picture";
+  const std::vector<std::string> sounds = Lines(first, "sound ");
+  ASSERT_EQ(sounds.size(), 1u) << first["traces"].dump();
+  EXPECT_EQ(sounds[0].rfind("sound snd1 ", 0), 0u);
+  EXPECT_NEAR(std::stod(sounds[0].substr(11)), 500, 20) << "milliseconds of the tone";
+
+  // Every slide reached; what the quiz does not hold is named on its slide.
+  const Json walk = Play(movie, {"--press", "start", "--press", "next", "--press", "next", "--press", "next"}, "result text");
+  ASSERT_TRUE(walk.value("loaded", false)) << walk.dump();
+  ExpectNoScriptErrors(walk);
+  EXPECT_EQ(Lines(walk, "media "), (std::vector<std::string>{"media img1 320 160", "media swf1 100 50"})) << walk["traces"].dump();
+  EXPECT_EQ(Lines(walk, "missing "), std::vector<std::string>{"missing The clip vid9, The sound snd9"}) << walk["traces"].dump();
+  EXPECT_EQ(Lines(walk, "slide ").size(), 4u) << walk["traces"].dump();
+}
+
+}  // namespace
+
+namespace {
+
+// The start slide's title "Capitals" in the quiz's own font, embedded with "Cp" only: those
+// letters are drawn, the rest has no glyph and stays blank. Without the font the player's
+// sans font draws the whole title.
+TEST(PlayerInRuffle, TheTitleIsDrawnInTheQuizFont)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string quiz = SettingsQuiz("", 1);
+  const std::string title = "title=\"Settings\"";
+  struct Case {
+    const char* name;
+    bool embedded;
+  };
+  Json ink[2];
+  for (const Case c : {Case{"device", false}, Case{"embedded", true}}) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::string xml = quiz;
+    xml.replace(xml.find(title), title.size(), "title=\"Capitals\"");
+    std::string objects;
+    if (c.embedded) {
+      xml.replace(xml.find("</quiz></settings>"), 18,
+                  "<texts><quizText fontId=\"f1\" type=\"quizTitle\"/></texts></quiz></settings><assets>"
+                  "<font id=\"f1\" name=\"fnt__1_0\" bold=\"false\" italic=\"false\" family=\"DejaVu Serif\"/></assets>");
+      objects = "<objects><font id=\"fnt__1_0\" src=\"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf\" chars=\"Cp\" "
+                "name=\"fnt__1_0\"/></objects>";
+    }
+    // The title's first letters, and the place of the rest.
+    const Json played = Play(BuildQuizMovie(folder, xml, objects), {"--ink", "20,96,45,40", "--ink", "75,96,120,40"},
+                             "slide start");
+    ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+    ExpectNoScriptErrors(played);
+    ink[c.embedded ? 1 : 0] = played["ink"];
+  }
+  EXPECT_GT(ink[0][0].get<int>(), 20) << ink[0];
+  EXPECT_GT(ink[0][1].get<int>(), 20) << ink[0];
+  EXPECT_GT(ink[1][0].get<int>(), 20) << ink[1];
+  EXPECT_EQ(ink[1][1].get<int>(), 0) << ink[1];
 }
 
 }  // namespace

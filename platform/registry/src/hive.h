@@ -51,6 +51,7 @@ public:
   CHive& operator=(const CHive&) = delete;
 
   const std::string& path() const { return path_; }
+  bool is_user_hive() const { return is_user_hive_; }
 
   // Runs `body` (returning a Win32 code, throwing SqlError) as one transaction: a write
   // takes the write lock up front, so it never has to upgrade a read and never deadlocks.

@@ -1,6 +1,8 @@
 #include "registry_store/store.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -31,6 +33,8 @@ namespace {
 
 constexpr std::int64_t kHiveRoot = 0;
 
+std::atomic<bool> g_machineReadOnly{false};
+
 std::string Environment(const char* name)
 {
   const char* value = std::getenv(name);
@@ -44,6 +48,12 @@ struct Target {
   std::vector<std::wstring> prefix;
   REGSAM access = 0;
 };
+
+// A write the process may not make: the machine hive while it is read-only.
+bool WriteRefused(const Target& target)
+{
+  return g_machineReadOnly.load() && target.hive && !target.hive->is_user_hive();
+}
 
 LONG Resolve(const HKEY& key, Target& target)
 {
@@ -122,6 +132,7 @@ LONG OnKey(const HKEY& key, REGSAM needed, bool write, const std::function<LONG(
   Target target;
   if (const LONG rc = Resolve(key, target); rc != win32::ERROR_SUCCESS) return rc;
   if (!(target.access & needed)) return win32::ERROR_ACCESS_DENIED;
+  if (write && WriteRefused(target)) return win32::ERROR_ACCESS_DENIED;
   return target.hive->Run(write, [&](sqlite3* db) {
     std::int64_t id = kHiveRoot;
     if (const LONG rc = Walk(db, target, {}, id); rc != win32::ERROR_SUCCESS) return rc;
@@ -147,11 +158,35 @@ std::string UserHivePath()
   return config.empty() ? std::string() : config + "/torvane/registry.db";
 }
 
+namespace {
+
+// <prefix>/etc/tessaly/registry.db when the running program lies in <prefix>/lib/tessaly/;
+// empty otherwise (a program of the build tree, a test).
+std::string InstalledHiveOfProgram()
+{
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const fs::path folder = program.parent_path();
+  if (folder.filename() != "tessaly" || folder.parent_path().filename() != "lib") return {};
+  return (folder.parent_path().parent_path() / "etc" / "tessaly" / "registry.db").string();
+}
+
+}  // namespace
+
 std::string MachineHivePath()
 {
   if (auto path = Environment("TESSALY_MACHINE_HIVE"); !path.empty()) return path;
+  // The program's file does not move while it runs.
+  static const std::string installed = InstalledHiveOfProgram();
+  if (!installed.empty()) return installed;
   return std::string(TESSALY_INSTALL_PREFIX) + "/etc/tessaly/registry.db";
 }
+
+void SetMachineHiveReadOnly(bool readOnly) { g_machineReadOnly.store(readOnly); }
+
+bool IsMachineHiveReadOnly() { return g_machineReadOnly.load(); }
 
 LONG OpenKey(const HKEY& parent, const std::wstring& path, REGSAM access, HKEY& result)
 {
@@ -173,6 +208,7 @@ LONG CreateKey(const HKEY& parent, const std::wstring& path, REGSAM access, HKEY
   for (const auto& segment : segments) {
     if (kmtutils::ToUtf16(segment).size() > kMaxKeyNameLength) return win32::ERROR_INVALID_PARAMETER;
   }
+  if (WriteRefused(target)) return win32::ERROR_ACCESS_DENIED;
   std::int64_t id = kHiveRoot;
   bool made = false;
   const LONG rc = target.hive->Run(true, [&](sqlite3* db) {
@@ -252,11 +288,15 @@ LONG DeleteValue(const HKEY& key, const wchar_t* name)
   });
 }
 
-LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name)
+namespace {
+
+// The name at `index` of the rows the query lists for the key, decoded and checked against the
+// caller's buffer.
+LONG EnumName(const HKEY& key, REGSAM needed, const char* sql, DWORD index, std::size_t capacity, std::wstring& name)
 {
   std::string found;
-  const LONG rc = OnKey(key, KEY_ENUMERATE_SUB_KEYS, false, [&](sqlite3* db, std::int64_t id) {
-    CStatement select(db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, name LIMIT 1 OFFSET ?2");
+  const LONG rc = OnKey(key, needed, false, [&](sqlite3* db, std::int64_t id) {
+    CStatement select(db, sql);
     if (!select.Bind(1, id).Bind(2, static_cast<std::int64_t>(index)).Step()) {
       return static_cast<LONG>(win32::ERROR_NO_MORE_ITEMS);
     }
@@ -271,12 +311,28 @@ LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& n
   return win32::ERROR_SUCCESS;
 }
 
+}  // namespace
+
+LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name)
+{
+  return EnumName(key, KEY_ENUMERATE_SUB_KEYS,
+                  "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, name LIMIT 1 OFFSET ?2", index, capacity,
+                  name);
+}
+
+LONG EnumValue(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name)
+{
+  return EnumName(key, KEY_QUERY_VALUE, "SELECT name FROM vals WHERE key = ?1 ORDER BY folded, name LIMIT 1 OFFSET ?2",
+                  index, capacity, name);
+}
+
 LONG DeleteTree(const HKEY& parent, const std::wstring& subkey)
 {
   const auto segments = SplitPath(subkey);
   if (segments.empty()) return win32::ERROR_INVALID_PARAMETER;
   Target target;
   if (const LONG rc = Resolve(parent, target); rc != win32::ERROR_SUCCESS) return rc;
+  if (WriteRefused(target)) return win32::ERROR_ACCESS_DENIED;
   return target.hive->Run(true, [&](sqlite3* db) {
     std::int64_t id = kHiveRoot;
     if (const LONG rc = Walk(db, target, segments, id); rc != win32::ERROR_SUCCESS) return rc;
@@ -353,6 +409,7 @@ CTransaction::CTransaction(const HKEY& key) : state_(std::make_unique<State>()),
 {
   Target target;
   status_ = Resolve(key, target);
+  if (status_ == win32::ERROR_SUCCESS && WriteRefused(target)) status_ = win32::ERROR_ACCESS_DENIED;
   if (status_ != win32::ERROR_SUCCESS) return;
   state_->hive = target.hive;
   state_->lock = target.hive->Lock();

@@ -170,6 +170,23 @@ TEST_F(StoreTest, SubKeysAreListedByNameWhateverTheirCase)
   EXPECT_EQ(name, L"image/png");
 }
 
+TEST_F(StoreTest, ValuesAreListedByNameWhateverTheirCase)
+{
+  const HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Values");
+  for (const wchar_t* name : {L"file2", L"File1", L"", L"Zeta"}) ASSERT_EQ(SetDword(key, name, 1), 0);
+  Create(key, L"sub");  // a sub-key is no value
+  std::vector<std::wstring> names;
+  std::wstring name;
+  for (DWORD index = 0; EnumValue(key, index, 256, name) == 0; ++index) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"", L"File1", L"file2", L"Zeta"}));
+  EXPECT_EQ(EnumValue(key, 4, 256, name), w::ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(EnumValue(key, 3, 4, name), w::ERROR_MORE_DATA);  // "Zeta" needs 5 units
+
+  HKEY listOnly;
+  ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, L"Software\\Values", KEY_ENUMERATE_SUB_KEYS, listOnly), 0);
+  EXPECT_EQ(EnumValue(listOnly, 0, 256, name), w::ERROR_ACCESS_DENIED);
+}
+
 TEST_F(StoreTest, DeleteTreeRemovesEverythingBelowAndNothingElse)
 {
   const HKEY app = Create(HKEY_CURRENT_USER, L"Software\\App");

@@ -37,8 +37,8 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
   // which fills it in; the ribbon is refreshed after it all the same.
   static const std::vector<CTimerAction> table = {
       {kTimerPreview, &CEditQuizWnd::ShowQuizPreview, true},
-      {kTimerBrowseFile, nullptr, true},
-      {kTimerCopyVideo, nullptr, false},
+      {kTimerBrowseFile, &CEditQuizWnd::BrowseFileAction, true},
+      {kTimerCopyVideo, &CEditQuizWnd::CopyVideoAction, false},
       {kTimerOpenQuiz, &CEditQuizWnd::OnOpenQuiz, true},
       {kTimerImportQuiz, &CEditQuizWnd::OnImportQuiz, false},
       {kTimerSaveQuizAs, &CEditQuizWnd::SaveAsAction, false},
@@ -51,7 +51,7 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
       {kTimerVideoPreview, &CEditQuizWnd::VideoPreviewAction, false},
       {kTimerSaveLabels, &CEditQuizWnd::SaveLabelsAction, false},
       {kTimerLoadLabels, &CEditQuizWnd::LoadLabelsAction, false},
-      {kTimerEditEquation, nullptr, false},
+      {kTimerEditEquation, &CEditQuizWnd::EditEquationAction, false},
       {kTimerPublishButton, &CEditQuizWnd::PublishButtonAction, false},
       {kTimerSaveButton, &CEditQuizWnd::SaveButtonAction, false},
       {kTimerSaveAsPreviewButton, &CEditQuizWnd::SaveAsPreviewButtonAction, false},
@@ -167,10 +167,13 @@ void CEditQuizWnd::ScreenshotWaitAction()
   ContinueAfterScreenshot();
 }
 
-void CEditQuizWnd::OnQuestionScreenshotReady(const CExternalInterfaceCall&)
+void CEditQuizWnd::OnQuestionScreenshotReady(const CExternalInterfaceCall& call)
 {
-  // The screenshot's file is written by the media handling; whatever happens there, the
-  // action that asked for it goes on.
+  // Whatever happens to the screenshot, the action that asked for it goes on.
+  try {
+    if (call.GetArgumentCount() > 0) WriteQuestionScreenshot(call.GetArgument(0).ToString());
+  } catch (const std::exception&) {
+  }
   ContinueAfterScreenshot();
 }
 
@@ -241,26 +244,6 @@ void CEditQuizWnd::PromptSaveChangesAndClose()
 
 // ---- opening and the quick start ----
 
-std::wstring CEditQuizWnd::ChooseQuizFile(bool open, const std::wstring& title, const std::wstring& initialName,
-                                          const std::vector<ui::FileFilter>& filters)
-{
-  ui::IFileDialogs* dialogs = ui::GetFileDialogs();
-  if (!dialogs)
-    return {};
-  ui::FileDialogRequest request;
-  request.owner = GetOwnerWindow();
-  request.open = open;
-  request.title = title;
-  request.initial_path = initialName;
-  request.filters = filters;
-  request.flags = open ? ui::OFN_FILEMUSTEXIST | ui::OFN_HIDEREADONLY | ui::OFN_EXPLORER
-                       : ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY | ui::OFN_EXPLORER;
-  const auto chosen = dialogs->ShowFileDialog(request);
-  if (!chosen || chosen->empty())
-    return {};
-  return chosen->front();
-}
-
 void CEditQuizWnd::OnOpenQuiz()
 {
   if (quickStartOpen_ && services_)
@@ -271,7 +254,7 @@ void CEditQuizWnd::OnOpenQuiz()
     path = fileToOpen_;
     fileToOpen_.clear();
   } else {
-    path = ChooseQuizFile(true, L"Open", L"");
+    path = BrowseForFile(true, L"quizArchive", L"Open", L"");
   }
   if (!path.empty())
     OpenQuizByPath(path);

@@ -1,5 +1,6 @@
 #include "editor/dialog_manager.h"
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -210,11 +211,22 @@ void CDialogManager::RunPendingRequest()
   }
 }
 
+// The shell is a SWF, or a page set whose page has the movie's name, as the editor movie.
+std::wstring CDialogManager::DialogShellMovie(const std::wstring& workFolder)
+{
+  const std::wstring swf = workFolder + L"DialogShell.swf";
+  const std::wstring page = workFolder + L"DialogShell/DialogShell.html";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(swf, error) && std::filesystem::is_regular_file(page, error))
+    return page;
+  return swf;
+}
+
 void CDialogManager::RunFlashDialog(int request)
 {
   IFlashDialogPlatform* platform = GetFlashDialogPlatform();
   const ui::HWND active = platform ? platform->GetActiveWindow() : nullptr;
-  const std::wstring movie = workFolder_ + L"DialogShell.swf";
+  const std::wstring movie = DialogShellMovie(workFolder_);
   if (request == kReportTemplate) {
     CEditReportTemplateDlg dialog(this, workFolder_, movie, localization_, data_);
     dialog.DoModal(active);

@@ -87,6 +87,7 @@ CEditQuizWnd::CEditQuizWnd(IEditorDialog* editorDialog, publish::ISettingsStanda
     : settings_(settings), editorDialog_(editorDialog),
       updateMessages_(mainframe::GetProductName(kmtutils::kEditionProductType))
 {
+  MakeEquationEditor();
 }
 
 CEditQuizWnd::~CEditQuizWnd()
@@ -465,6 +466,13 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"BrowseFile", &CEditQuizWnd::OnBrowseFile},
       {L"CopyVideoToTempFolder", &CEditQuizWnd::OnCopyVideo},
       {L"OnEditEquation", &CEditQuizWnd::OnEditEquation},
+      {L"CopySoundToTempFolder", &CEditQuizWnd::OnCopySound},
+      {L"CopyImageToTempFolder", &CEditQuizWnd::OnCopyImage},
+      {L"CopyFlashToTempFolder", &CEditQuizWnd::OnCopyFlash},
+      {L"CopyAssetToTempFolder", &CEditQuizWnd::OnCopyAsset},
+      {L"RemoveResource", &CEditQuizWnd::OnRemoveResource},
+      {L"GetInvalidAssets", &CEditQuizWnd::OnGetInvalidAssets},
+      {L"CopyEquationToTempFolder", &CEditQuizWnd::OnCopyEquation},
       {L"PreviewQuiz", &CEditQuizWnd::OnPreviewQuiz},
       {L"PreviewQuestion", &CEditQuizWnd::OnPreviewQuestion},
       {L"ShowQuizDemo", &CEditQuizWnd::OnShowQuizDemo},
@@ -504,12 +512,6 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
     std::vector<std::wstring> all;
     for (const CRequest& request : RequestTable())
       all.emplace_back(request.name);
-    // Requests whose handlers live with the quiz files, media and previews.
-    for (const wchar_t* name :
-         {L"CopySoundToTempFolder",
-          L"CopyImageToTempFolder", L"CopyFlashToTempFolder", L"CopyAssetToTempFolder", L"RemoveResource",
-          L"GetInvalidAssets", L"CopyEquationToTempFolder"})
-      all.emplace_back(name);
     return all;
   }();
   return names;

@@ -109,7 +109,7 @@ private:
 
 void CEditQuizWnd::OnImportQuiz()
 {
-  const std::wstring path = ChooseQuizFile(true, libi18n::TranslateString(L"IMPORT_FILE_DIALOG_TITLE"), L"");
+  const std::wstring path = BrowseForFile(true, L"quizArchive", libi18n::TranslateString(L"IMPORT_FILE_DIALOG_TITLE"), L"");
   if (!path.empty()) ImportQuizFile(path);
 }
 

@@ -19,7 +19,6 @@
 #include <mainframe/product_name.h>
 #include <publish/settings_keys.h>
 #include <publish/warning_incorrect_questions_dialog.h>
-#include <ui/file_dialogs.h>
 #include <ui/message_box.h>
 #include <ui/timers.h>
 #include <win32/constants.h>
@@ -110,15 +109,9 @@ void CEditQuizWnd::VideoPreviewAction()
 
 // ---- label files ----
 
-namespace {
-
-const std::vector<ui::FileFilter> kLabelFilters = {{L"Label files (*.xml)", L"*.xml"}, {L"All files (*.*)", L"*.*"}};
-
-}  // namespace
-
 void CEditQuizWnd::SaveLabelsAction()
 {
-  const std::wstring path = ChooseQuizFile(false, L"Save as", L"", kLabelFilters);
+  const std::wstring path = BrowseForFile(false, L"lang", L"Save as", L"");
   if (path.empty())
     return;
   SaveTextAsUtf8(path, GetLabelsXml(), GetOwnerWindow());
@@ -126,7 +119,7 @@ void CEditQuizWnd::SaveLabelsAction()
 
 void CEditQuizWnd::LoadLabelsAction()
 {
-  const std::wstring path = ChooseQuizFile(true, L"Open", L"", kLabelFilters);
+  const std::wstring path = BrowseForFile(true, L"lang", L"Open", L"");
   if (!path.empty())
     FileSelected(path);
 }

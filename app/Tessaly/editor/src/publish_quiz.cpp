@@ -16,6 +16,8 @@
 #include <libi18n/global_translator.h>
 #include <mainframe/product_name.h>
 #include <publish/progress_dialog.h>
+#include <publish/publish_controller.h>
+#include <publish/publish_dlg.h>
 #include <publish/publish_dialog_views.h>
 #include <publish/publish_progress_manager.h>
 #include <publish/settings_standalone.h>
@@ -60,8 +62,8 @@ struct CFinally {
 
 int CEditQuizWnd::ShowPublishDialog()
 {
-  // The publish dialog is the program's; without it there is nothing to confirm.
-  return win32::IDCANCEL;
+  publish::CPublishController controller(*settings_);
+  return publish::RunPublishDialog(GetOwnerWindow(), controller, false);
 }
 
 void CEditQuizWnd::OnPublishQuiz()
@@ -182,6 +184,12 @@ void CEditQuizWnd::ExportToWord()
 }
 
 // ---- the edition ----
+
+int CEditQuizWndFree::ShowPublishDialog()
+{
+  publish::CPublishControllerFree controller(*Settings());
+  return publish::RunPublishDialog(GetOwnerWindow(), controller, true);
+}
 
 void CEditQuizWndFree::BeforePublish()
 {

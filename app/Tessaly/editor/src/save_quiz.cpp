@@ -102,17 +102,11 @@ bool CEditQuizWnd::SaveQuizAs(bool isExport)
 {
   std::wstring name = currentQuizPath_;
   if (name.empty()) name = kmtutils::MakeValidFileName(GetQuizTitle());
-  ui::FileDialogRequest request;
-  request.owner = GetOwnerWindow();
-  request.open = false;
-  request.title = isExport ? L"Export" : L"Save as";
-  request.initial_path = isExport ? kmtutils::RemoveExtension(name) + L".zip" : name;
-  request.flags = ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY | ui::OFN_EXPLORER;
-  ui::IFileDialogs* dialogs = ui::GetFileDialogs();
-  if (!dialogs) return false;
-  const auto chosen = dialogs->ShowFileDialog(request);
-  if (!chosen || chosen->empty() || chosen->front().empty()) return false;
-  const bool saved = SaveQuizFile(chosen->front(), isExport);
+  const std::wstring chosen = BrowseForFile(false, isExport ? L"quizZip" : L"quizArchive",
+                                            isExport ? L"Export" : L"Save as",
+                                            isExport ? kmtutils::RemoveExtension(name) + L".zip" : name);
+  if (chosen.empty()) return false;
+  const bool saved = SaveQuizFile(chosen, isExport);
   if (saved) backupPending_ = false;
   return saved;
 }

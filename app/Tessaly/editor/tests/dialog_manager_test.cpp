@@ -352,6 +352,29 @@ TEST(DefaultExtension, FromTheFirstPattern)
     EXPECT_EQ(CDialogManager::DefaultExtensionOf(filter), extension) << std::string(filter.begin(), filter.end());
 }
 
+// The shell the dialogs play: the SWF when the work folder has it, else the page set's page.
+TEST(DialogShellMovie, TheSwfOrThePageOfThePageSet)
+{
+  struct Case {
+    std::vector<std::string> files;
+    std::wstring movie;
+  };
+  const Case cases[] = {
+      {{}, L"DialogShell.swf"},
+      {{"DialogShell.swf"}, L"DialogShell.swf"},
+      {{"DialogShell/DialogShell.html"}, L"DialogShell/DialogShell.html"},
+      {{"DialogShell.swf", "DialogShell/DialogShell.html"}, L"DialogShell.swf"},
+      {{"DialogShell/shell.js"}, L"DialogShell.swf"},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScratchFolder folder;
+    for (const std::string& file : c.files)
+      folder.write(file, "x");
+    const std::wstring work = folder.wpath() + L"/";
+    EXPECT_EQ(CDialogManager::DialogShellMovie(work), work + c.movie) << c.files.size();
+  }
+}
+
 TEST_F(DialogManagerTest, SaveFileDialogWritesUtf8ThenReportsThePath)
 {
   testsupport::ScratchFolder folder;

@@ -1140,10 +1140,15 @@ TEST_F(ImportQuizTest, TheImportDialogOpensAQuizArchiveAndACancelImportsNothing)
   dialogs_.QueueFiles(std::nullopt);
   dialogs_.QueueFiles(std::vector<std::wstring>{quiz.file.wstring()});
 
+  window->runActions = true;
   window->OnImportQuiz();
   EXPECT_TRUE(Reloads().empty());
+  // The movie window is back half a second after the dialog.
+  EXPECT_FALSE(view_.enabled);
+  timers_.Advance(std::chrono::milliseconds(500));
   EXPECT_TRUE(view_.enabled);
   window->OnImportQuiz();
+  timers_.Advance(std::chrono::milliseconds(500));
   EXPECT_EQ(Reloads().size(), 1u);
   ASSERT_EQ(dialogs_.FileRequests().size(), 2u);
   const auto& request = dialogs_.FileRequests()[1];

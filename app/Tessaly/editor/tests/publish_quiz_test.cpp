@@ -13,6 +13,7 @@
 #include <kmtutils/archive.h>
 #include <libLumbrel/quiz.h>
 #include <publish/progress_dialog.h>
+#include <publish/publish_controller.h>
 #include <publish/publish_dialog_views.h>
 #include <publish/publish_progress_manager.h>
 #include <win32/constants.h>
@@ -67,6 +68,11 @@ public:
   }
   int RunFtpSettingsDialog(ui::HWND, publish::CFtpSettingsDialog&) override { return 2; }
   int RunFtpAccountDlg(ui::HWND, publish::CFtpAccountDlg&) override { return 2; }
+  int RunPublishDlg(ui::HWND, publish::IPublishController& controller, bool freeEdition) override
+  {
+    publishDialogs.push_back({freeEdition, dynamic_cast<publish::CPublishControllerFree*>(&controller) != nullptr});
+    return publishAnswer;
+  }
   int RunProgressDlg(ui::HWND, publish::CProgressDlg& dialog) override
   {
     const auto& output = settings_.GetOutputSettings();
@@ -96,6 +102,9 @@ public:
   };
   std::vector<Run> runs;
   bool cancelFirst = false;
+  // Each publish dialog: the edition's flag, and whether its controller is the edition's.
+  std::vector<std::pair<bool, bool>> publishDialogs;
+  int publishAnswer = win32::IDCANCEL;
 
 private:
   ui::CFakeTimers& timers_;
@@ -323,6 +332,24 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingMovie,
                          testing::Values(FailingCall{"Title", L"GetQuizTitle", 0}, FailingCall{"Type", L"GetQuizType", 0},
                                          FailingCall{"Xml", L"GetQuizXml", 1}),
                          [](const testing::TestParamInfo<FailingCall>& info) { return std::string(info.param.name); });
+
+// ---- the publish dialog itself ----
+
+TEST_F(PublishQuizTest, EachWindowRunsItsEditionsPublishDialogAndItsAnswerCounts)
+{
+  {
+    auto window = OpenedUnit3<TestWindow>();
+    Publish();
+    EXPECT_TRUE(views_.runs.empty());
+  }
+  {
+    views_.publishAnswer = win32::IDOK;
+    auto window = OpenedUnit3<TestWindowFree>();
+    Publish();
+    EXPECT_EQ(views_.runs.size(), 1u);
+  }
+  EXPECT_EQ(views_.publishDialogs, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
+}
 
 // ---- the edition ----
 

@@ -1,7 +1,9 @@
 #include "shell/component_checks.h"
 
 #include <kmtutils/com.h>
-#include <kmtutils/flash.h>
+#include <kmtutils/product_registry.h>
+#include <kmtutils/reg_key.h>
+#include <moviehost/movie_stage.h>
 
 namespace {
 
@@ -17,6 +19,21 @@ constexpr ClassAndInterface kRequiredComponents[] = {
     {win32::MakeGuid("{1DD87E7A-CD77-430A-9C9A-53F751CC29D7}"), win32::MakeGuid("{1BD67DAE-EED0-4641-82A0-175AEC99D78A}")},
 };
 
+// The newest movie version the movie host's player serves.
+constexpr int kMovieHostFlashVersion = 10;
+
+// The movie host below the installation folder of the machine hive stands in for the control.
+bool IsMovieHostInstalled(int minimum)
+{
+  if (minimum > kMovieHostFlashVersion) return false;
+  kmtutils::reg_key machine;
+  if (machine.Open(kmtutils::HKEY_LOCAL_MACHINE, kmtutils::GetProductRegistryKey(kmtutils::kEditionProductType, L"6"),
+                   kmtutils::KEY_READ) != 0)
+    return false;
+  const std::wstring installation = machine.GetStringValue(L"Installation Folder", L"");
+  return !installation.empty() && moviehost::IsMovieHostAvailable(installation);
+}
+
 }  // namespace
 
 CFlashCheckCache::CFlashCheckCache(Check check) : check_(std::move(check)) {}
@@ -31,7 +48,7 @@ bool CFlashCheckCache::IsAvailable(int minimum)
 
 bool IsFlashPlayerAvailable(int minimum)
 {
-  static CFlashCheckCache cache(kmtutils::IsFlashPlayerInstalled);
+  static CFlashCheckCache cache(IsMovieHostInstalled);
   return cache.IsAvailable(minimum);
 }
 

@@ -6,7 +6,13 @@
 #include <kmtutils/flash.h>
 #include <localserver/activation.h>
 #include <registry_store/store.h>
+#include <kmtutils/reg_key.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "testsupport/scratch_folder.h"
 #include "testsupport/scratch_hives.h"
 
 namespace {
@@ -78,14 +84,47 @@ TEST_F(FlashCacheTest, ASuccessAnswersLowerOrEqualMinimumsWithoutCreatingTheCont
   }
 }
 
-TEST_F(FlashCacheTest, TheProcessWideCheckKeepsItsAnswer)
+TEST(FlashCheckTest, TheProcessWideCheckLooksForTheMovieHostOfTheInstallation)
 {
+  namespace fs = std::filesystem;
+  testsupport::ScratchHives hives;
+  testsupport::ScratchFolder scratch;
+  const fs::path installation = scratch.path() / "lib" / "tessaly";
+  const auto install = [&](const fs::path& file) {
+    fs::create_directories((installation / "moviehost" / file).parent_path());
+    std::ofstream(installation / "moviehost" / file) << "//";
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> arrange;
+    int minimum;
+    bool expected;
+  };
+  const Step steps[] = {
+      {"no installation folder", [] {}, 8, false},
+      {"no movie host",
+       [&] {
+         kmtutils::reg_key key;
+         ASSERT_EQ(key.Create(kmtutils::HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Free Examora 6", kmtutils::KEY_WRITE), 0);
+         ASSERT_TRUE(key.SetStringValue(installation.wstring(), L"Installation Folder"));
+       },
+       8, false},
+      {"the page without the SWF player",
+       [&] {
+         for (const char* file : {"bridge.js", "swf.html", "swf.js"}) install(file);
+       },
+       8, false},
+      {"the whole host", [&] { install("ruffle/ruffle.js"); }, 8, true},
+      {"a newer version than the host plays", [] {}, 11, false},
+      {"version 10", [] {}, 10, true},
+  };
+  for (const Step& step : steps) {
+    step.arrange();
+    EXPECT_EQ(IsFlashPlayerAvailable(step.minimum), step.expected) << step.name;
+  }
+  // A success is kept for the process.
+  fs::remove_all(installation);
   EXPECT_TRUE(IsFlashPlayerAvailable(8));
-  EXPECT_EQ(created_, 2);
-  EXPECT_TRUE(IsFlashPlayerAvailable(8));
-  EXPECT_EQ(created_, 2);
-  EXPECT_TRUE(IsFlashPlayerAvailable(9));
-  EXPECT_EQ(created_, 4);
 }
 
 class CComponent : public localserver::IObject {

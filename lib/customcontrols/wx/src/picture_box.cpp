@@ -36,6 +36,10 @@ void CPictureBox::OnSize(wxSizeEvent& event)
     const wxSize client = GetClientSize();
     wxBitmap resized(std::max(client.x, 1), std::max(client.y, 1), 24);
     wxMemoryDC target(resized);
+    // A new screen bitmap starts black; the part the old picture does not cover stays so
+    // until the owner draws it.
+    target.SetBackground(*wxBLACK_BRUSH);
+    target.Clear();
     target.DrawBitmap(canvas_, 0, 0);
     target.SelectObject(wxNullBitmap);
     canvas_ = resized;

@@ -168,20 +168,39 @@ TEST_F(ControlsGui, FilteredEditDropsForbiddenTypedCharactersAndFiltersARealPast
 
 TEST_F(ControlsGui, PictureBoxKeepsItsPictureInTheTopLeftWhenResized)
 {
-  auto* box = new CPictureBox(frame, wxID_ANY, wxPoint(0, 200), wxSize(10, 10));
-  {
-    wxMemoryDC dc(box->GetCanvas());
-    dc.SetBackground(wxBrush(kRed));
-    dc.Clear();
+  struct Case {
+    wxSize to;
+    wxSize canvas;
+    bool blackAt11;  // the grown part, outside the old 10 x 10 picture
+  };
+  const Case cases[] = {
+      {{30, 20}, {30, 20}, true},
+      {{0, 0}, {1, 1}, false},
+      {{5, 0}, {5, 1}, false},
+      {{10, 12}, {10, 12}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.to.x << "x" << c.to.y);
+    auto* box = new CPictureBox(frame, wxID_ANY, wxPoint(0, 200), wxSize(10, 10));
+    {
+      wxMemoryDC dc(box->GetCanvas());
+      dc.SetBackground(wxBrush(kRed));
+      dc.Clear();
+    }
+    box->SetSize(c.to);
+    wxSizeEvent size(c.to);
+    box->ProcessWindowEvent(size);
+    const wxImage canvas = box->GetCanvas().ConvertToImage();
+    EXPECT_EQ(canvas.GetWidth(), c.canvas.x);
+    EXPECT_EQ(canvas.GetHeight(), c.canvas.y);
+    EXPECT_EQ(PixelAt(canvas, 0, 0), kRed);
+    EXPECT_EQ(PixelAt(canvas, c.canvas.x - 1, c.canvas.y - 1) == kRed, c.canvas.x <= 10 && c.canvas.y <= 10);
+    if (c.blackAt11) {
+      EXPECT_EQ(PixelAt(canvas, 9, 9), kRed);
+      EXPECT_EQ(PixelAt(canvas, 20, 15), *wxBLACK);
+    }
+    box->Destroy();
   }
-  box->SetSize(30, 20);
-  wxSizeEvent size(wxSize(30, 20));
-  box->ProcessWindowEvent(size);
-  const wxImage canvas = box->GetCanvas().ConvertToImage();
-  EXPECT_EQ(canvas.GetWidth(), box->GetClientSize().x);
-  EXPECT_EQ(canvas.GetHeight(), box->GetClientSize().y);
-  EXPECT_EQ(PixelAt(canvas, 0, 0), kRed);
-  EXPECT_EQ(PixelAt(canvas, 9, 9), kRed);
 }
 
 TEST_F(ControlsGui, PageHostDrawsItsOnePixelFrameAroundTheHostedView)

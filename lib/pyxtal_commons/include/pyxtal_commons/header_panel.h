@@ -23,6 +23,11 @@ public:
 
   void SetTextColor(COLORREF color) { textColor_ = customcontrols::ToArgb(color); }
   ARGB GetTextColor() const { return textColor_; }
+  // The strip's vertical gradient under the background picture: the top colour is the
+  // dialog's, the bottom one the panel's own.
+  void SetFirstGradientColor(COLORREF first) { gradientFirst_ = customcontrols::ToArgb(first); }
+  ARGB GetFirstGradientColor() const { return gradientFirst_; }
+  ARGB GetSecondGradientColor() const { return gradientSecond_; }
   void SetText(const std::wstring& text) { text_ = text; }
   const std::wstring& GetText() const { return text_; }
   void SetLinkUrl(const std::wstring& url) { linkUrl_ = url; }
@@ -52,6 +57,8 @@ public:
 
 private:
   ARGB textColor_ = 0xFFFFFFFF;
+  ARGB gradientFirst_ = 0xFF6E7B8C;
+  ARGB gradientSecond_ = 0xFF3C4450;
   std::wstring text_;
   std::wstring linkUrl_;
 };

@@ -33,6 +33,8 @@ void CHeaderPanelView::Redraw()
   wxGCDC dc(memory);  // anti-aliased text
   const wxSize size = GetCanvas().GetSize();
   const Rect client{0, 0, size.x, size.y};
+  memory.GradientFillLinear(wxRect(0, 0, size.x, size.y), customcontrols::ColourOfArgb(panel_.GetFirstGradientColor()),
+                            customcontrols::ColourOfArgb(panel_.GetSecondGradientColor()), wxSOUTH);
   if (background_.IsOk() && background_.GetHeight() > 4) {
     const wxImage image = background_.ConvertToImage();
     for (const CHeaderPanel::Slice& slice :

@@ -70,6 +70,22 @@ TEST_F(PanelsGui, HeaderPaintsBackgroundLeftPictureAndRightAlignedTextIntoItsPic
   EXPECT_LT(rightmost, 300 - 20);
 }
 
+TEST_F(PanelsGui, HeaderGradientRunsFromTheDialogsColourDownToThePanelsOwn)
+{
+  auto* header = new CHeaderPanelView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 80));
+  header->Panel().SetFirstGradientColor(0x154092);  // RGB(146,64,21)
+  header->Redraw();
+  const wxImage picture = header->GetCanvas().ConvertToImage();
+  const ARGB second = header->Panel().GetSecondGradientColor();
+  const auto near = [](const wxColour& a, const wxColour& b) {
+    return std::abs(a.Red() - b.Red()) <= 4 && std::abs(a.Green() - b.Green()) <= 4 && std::abs(a.Blue() - b.Blue()) <= 4;
+  };
+  for (const int x : {0, 150, 299}) {
+    EXPECT_TRUE(near(PixelAt(picture, x, 0), wxColour(146, 64, 21))) << x;
+    EXPECT_TRUE(near(PixelAt(picture, x, 79), wxColour((second >> 16) & 0xFF, (second >> 8) & 0xFF, second & 0xFF))) << x;
+  }
+}
+
 TEST_F(PanelsGui, HeaderLinkButtonStandsWhereToldAndOpensTheLink)
 {
   ui::CFakeOpener opener;

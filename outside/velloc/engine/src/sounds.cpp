@@ -84,44 +84,6 @@ bool IsInfoFrame(const Bytes& d, std::size_t at, const Mp3Header& h)
   return tagAt(4 + side, "Xing") || tagAt(4 + side, "Info") || tagAt(36, "VBRI");
 }
 
-struct WavInfo {
-  int format = 0, channels = 0, rate = 0, bits = 0;
-  std::size_t dataBegin = 0, dataSize = 0;
-};
-
-std::optional<WavInfo> ReadWav(const Bytes& d)
-{
-  if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) return std::nullopt;
-  WavInfo wav;
-  bool haveFormat = false;
-  for (std::size_t at = 12; at + 8 <= d.size();) {
-    const std::uint32_t size = Le32(d, at + 4);
-    const std::size_t body = at + 8;
-    if (size > d.size() - body) {
-      // A data chunk that claims more than the file holds is cut to what is there.
-      if (std::memcmp(&d[at], "data", 4) != 0) throw CResourceError("a WAV chunk runs past the end of the file");
-    }
-    const std::size_t available = std::min<std::size_t>(size, d.size() - body);
-    if (std::memcmp(&d[at], "fmt ", 4) == 0) {
-      if (available < 16) throw CResourceError("the WAV format chunk is too short");
-      wav.format = Le16(d, body);
-      wav.channels = Le16(d, body + 2);
-      wav.rate = static_cast<int>(std::min<std::uint32_t>(Le32(d, body + 4), 1000000));
-      wav.bits = Le16(d, body + 14);
-      // WAVE_FORMAT_EXTENSIBLE names its sample format in the first two bytes of the GUID.
-      if (wav.format == 0xFFFE && available >= 26) wav.format = Le16(d, body + 24);
-      haveFormat = true;
-    } else if (std::memcmp(&d[at], "data", 4) == 0) {
-      if (!haveFormat) throw CResourceError("the WAV data comes before its format");
-      wav.dataBegin = body;
-      wav.dataSize = available;
-      return wav;
-    }
-    at = body + available + (available & 1);
-  }
-  throw CResourceError("the WAV file has no data");
-}
-
 class CTempFolder {
 public:
   CTempFolder() : path_(kmtutils::CreateUniqueFolder(L"", L"velloc-sound-", L""))
@@ -226,6 +188,39 @@ Mp3Frames ReadMp3Frames(const Bytes& d)
   frames.samples = static_cast<std::uint32_t>(samples);
   frames.end = at;
   return frames;
+}
+
+std::optional<WavInfo> ReadWav(const Bytes& d)
+{
+  if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) return std::nullopt;
+  WavInfo wav;
+  bool haveFormat = false;
+  for (std::size_t at = 12; at + 8 <= d.size();) {
+    const std::uint32_t size = Le32(d, at + 4);
+    const std::size_t body = at + 8;
+    if (size > d.size() - body) {
+      // A data chunk that claims more than the file holds is cut to what is there.
+      if (std::memcmp(&d[at], "data", 4) != 0) throw CResourceError("a WAV chunk runs past the end of the file");
+    }
+    const std::size_t available = std::min<std::size_t>(size, d.size() - body);
+    if (std::memcmp(&d[at], "fmt ", 4) == 0) {
+      if (available < 16) throw CResourceError("the WAV format chunk is too short");
+      wav.format = Le16(d, body);
+      wav.channels = Le16(d, body + 2);
+      wav.rate = static_cast<int>(std::min<std::uint32_t>(Le32(d, body + 4), 1000000));
+      wav.bits = Le16(d, body + 14);
+      // WAVE_FORMAT_EXTENSIBLE names its sample format in the first two bytes of the GUID.
+      if (wav.format == 0xFFFE && available >= 26) wav.format = Le16(d, body + 24);
+      haveFormat = true;
+    } else if (std::memcmp(&d[at], "data", 4) == 0) {
+      if (!haveFormat) throw CResourceError("the WAV data comes before its format");
+      wav.dataBegin = body;
+      wav.dataSize = available;
+      return wav;
+    }
+    at = body + available + (available & 1);
+  }
+  throw CResourceError("the WAV file has no data");
 }
 
 Bytes DefineSoundBody(std::uint16_t id, const SoundRequest& request)

@@ -4,6 +4,7 @@
 // sound with an MP3 bit rate asked for, is re-encoded through Debian's ffmpeg.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "bit_writer.h"
@@ -29,5 +30,14 @@ struct Mp3Frames {
   std::size_t begin = 0, end = 0;  // the frames' bytes
 };
 Mp3Frames ReadMp3Frames(const Bytes& data);
+
+// The format and sample bytes of a RIFF WAVE file; no value when `data` is no WAV file at all,
+// CResourceError when it is a broken one. A data chunk that claims more than the file holds is
+// cut to what is there.
+struct WavInfo {
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  std::size_t dataBegin = 0, dataSize = 0;
+};
+std::optional<WavInfo> ReadWav(const Bytes& data);
 
 }  // namespace velloc

@@ -58,9 +58,17 @@ inline const HKEY HKEY_CURRENT_USER = PredefinedKey(RootKey::CurrentUser);
 inline const HKEY HKEY_LOCAL_MACHINE = PredefinedKey(RootKey::LocalMachine);
 
 // Hive files: $TESSALY_USER_HIVE, else $XDG_CONFIG_HOME/torvane/registry.db (default
-// ~/.config); $TESSALY_MACHINE_HIVE, else <install prefix>/etc/tessaly/registry.db.
+// ~/.config); $TESSALY_MACHINE_HIVE, else <prefix>/etc/tessaly/registry.db of the
+// installation the running program lies in (<prefix>/lib/tessaly/), else of the prefix the
+// build was configured with.
 std::string UserHivePath();
 std::string MachineHivePath();
+
+// With true, every write under HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT answers
+// ERROR_ACCESS_DENIED for the rest of the process (or until false): the program reads the
+// installation's hive but only the registration step writes it.
+void SetMachineHiveReadOnly(bool readOnly);
+bool IsMachineHiveReadOnly();
 
 // Key paths are separated by "\" only: "/" is an ordinary character of a key name, as in
 // the Win32 registry. Empty segments are skipped; an empty path names the parent itself.
@@ -88,6 +96,10 @@ LONG DeleteValue(const HKEY& key, const wchar_t* name);
 // buffer in UTF-16 code units with its terminating zero: a longer name answers
 // ERROR_MORE_DATA. Past the last sub-key: ERROR_NO_MORE_ITEMS. Needs KEY_ENUMERATE_SUB_KEYS.
 LONG EnumKey(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name);
+
+// The value name at `index` in the order of the folded names, with the same buffer rule and
+// answers as EnumKey (the default value has the empty name). Needs KEY_QUERY_VALUE.
+LONG EnumValue(const HKEY& key, DWORD index, std::size_t capacity, std::wstring& name);
 
 // Deletes the sub-key with all its sub-keys and values in one transaction.
 // ERROR_FILE_NOT_FOUND when it is missing; an empty sub-key name is refused with

@@ -60,6 +60,9 @@ public:
   // The default extension a save dialog gets from a filter: the first pattern's text after
   // its first '.'; empty without a second field or a '.'.
   static std::wstring DefaultExtensionOf(const std::wstring& filter);
+  // The dialog-shell movie of the work folder: "DialogShell.swf", or the page
+  // "DialogShell/DialogShell.html" of a page set when only that is there.
+  static std::wstring DialogShellMovie(const std::wstring& workFolder);
 
 protected:
   // Test seam for codes the table does not know.

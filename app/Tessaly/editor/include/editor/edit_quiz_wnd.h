@@ -13,6 +13,7 @@
 
 #include <kmtutils/file_lock.h>
 #include <kmtutils/temporary_folder.h>
+#include <libequation/equation_editor.h>
 #include <libflashplayer/flash_call.h>
 #include <libupdate/translated_messages_update.h>
 #include <libupdate/update_listener.h>
@@ -20,7 +21,6 @@
 #include <libupdate/updater.h>
 #include <mainframe/editor_window.h>
 #include <mainframe/quiz_clipboard.h>
-#include <ui/file_dialogs.h>
 
 #include "editor/base_wnd.h"
 #include "editor/dialog_manager.h"
@@ -309,6 +309,26 @@ public:
   // Where an imported quiz is extracted while it is imported.
   std::wstring GetImportFolder() const;
   const std::wstring& GetScreenshotName() const { return screenshotName_; }
+
+  // Media. The file dialog of a media kind over the window; the movie window is disabled
+  // while it is open and enabled again half a second after. Empty when cancelled.
+  std::wstring BrowseForFile(bool open, const std::wstring& kind, const std::wstring& title,
+                             const std::wstring& initialName);
+  // The translated filter of a media kind ("Description|*.ext|..."); empty for no filter.
+  static std::wstring BuildFileFilter(const std::wstring& kind);
+  // An ID3v2 tag or an MPEG layer III frame header within the first 2000 bytes.
+  static bool IsMp3File(const std::wstring& path);
+  // The size a picture takes on a slide: within 1640 x 1024, proportions kept.
+  static std::pair<int, int> FitImageSize(int width, int height);
+  // The movie's screenshot text ("name;width;height;data") as the quiz's preview picture.
+  // False when nothing was written.
+  bool WriteQuestionScreenshot(const std::wstring& text);
+  // Equations: a new one (edit false) or the stored one of that name, in the equation editor.
+  void EditEquation(bool edit, const std::wstring& token, const std::wstring& name);
+  // The author closed the equation editor: the picture is made and the movie told.
+  void OnEquationEdited();
+  void DeleteEquationTempFiles();
+  bool HasEquationEditor() const { return equationEditor_ != nullptr; }
   // Saving. A quiz without a file or opened read-only goes to Save As; the first save after
   // an open makes a backup copy when the author asked for them.
   bool SaveCurrentQuiz();
@@ -428,6 +448,13 @@ private:
   void SaveAndCloseAction();
   void ScreenshotWaitAction();
   void EnableMovieAction() { EnableMovieWindow(true); }
+  void BrowseFileAction();
+  void CopyVideoAction();
+  void EditEquationAction();
+  void MakeEquationEditor();
+  // Work folder + name, or empty when the name is not one plain file name.
+  std::wstring AssetPath(const std::wstring& name) const;
+  void SetReturnValue(const libflashplayer::IFlashType& value);
   void QuickStartAction();
   void PublishButtonAction();
   void SaveButtonAction();
@@ -454,9 +481,6 @@ private:
   void AskForScreenshot(const wchar_t* request);
   // The screenshot came (or will never come): the pending action goes on once.
   void ContinueAfterScreenshot();
-  // The file dialog for a quiz file, or for the filters given; empty when cancelled.
-  std::wstring ChooseQuizFile(bool open, const std::wstring& title, const std::wstring& initialName,
-                              const std::vector<ui::FileFilter>& filters = {});
   void LoadQuizIntoMovie();
   void PrepareReportTemplate() { PrepareReportTemplate(workFolder_); }
   void PrepareReportTemplate(const std::wstring& folder);
@@ -490,6 +514,13 @@ private:
   void OnBrowseFile(const libflashplayer::CExternalInterfaceCall& call);
   void OnCopyVideo(const libflashplayer::CExternalInterfaceCall& call);
   void OnEditEquation(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopySound(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyImage(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyFlash(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyAsset(const libflashplayer::CExternalInterfaceCall& call);
+  void OnRemoveResource(const libflashplayer::CExternalInterfaceCall& call);
+  void OnGetInvalidAssets(const libflashplayer::CExternalInterfaceCall& call);
+  void OnCopyEquation(const libflashplayer::CExternalInterfaceCall& call);
   void OnPreviewQuiz(const libflashplayer::CExternalInterfaceCall& call);
   void OnPreviewQuestion(const libflashplayer::CExternalInterfaceCall& call);
   void OnShowQuizDemo(const libflashplayer::CExternalInterfaceCall& call);
@@ -573,6 +604,13 @@ private:
   unsigned clipboardWatch_ = 0;
   mainframe::CQuizClipboard clipboard_;
   CDialogManager dialogManager_;
+  // The equation being edited: its file, whether it is a stored one, and the movie's token
+  // and name for the answer.
+  std::unique_ptr<libequation::CEquationEditor> equationEditor_;
+  std::wstring equationFile_;
+  std::wstring equationToken_;
+  std::wstring equationName_;
+  bool equationEditing_ = false;
   std::wstring invalidQuestionsText_;
   libupdate::CUpdateTranslator updateTranslator_;
   libupdate::CMessagesUpdate updateMessages_;
@@ -595,6 +633,8 @@ public:
   void LoadSettingsXml() override;
   // The preview skin's core movie, whatever skin the movie names.
   std::wstring GetSkinPreviewPath() override;
+  // The edition's publish dialog over its controller.
+  int ShowPublishDialog() override;
   // Flash 8 always; an LMS package is zipped, and the author's ZIP choice comes back after.
   void BeforePublish() override;
   void AfterPublish() override;

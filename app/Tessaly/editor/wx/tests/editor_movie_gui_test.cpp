@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <kmtutils/archive.h>
 #include <kmtutils/base64.h>
@@ -33,8 +35,11 @@
 #include <ui/wx_ui.h>
 
 #include "editor/edit_quiz_wnd.h"
+#include "editor/flash_dialog.h"
+#include "editor/wx_flash_dialog_view.h"
 #include "editor/wx_edit_quiz_wnd_view.h"
 #include "fake_path_settings.h"
+#include "press_escape.h"
 #include "wx_test_app.h"
 
 namespace editor_movie_gui {
@@ -43,7 +48,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kData = fs::path(TESSALY_TEST_DATA);
 const fs::path kSource = fs::path(TESSALY_SOURCE_ROOT);
 
 // Every add command with the element the quiz loader reads for it.
@@ -106,10 +110,49 @@ public:
   {
     try {
       requests.push_back(libflashplayer::CFlashRequestParser::ParseRequest(request));
+      if (answerMedia)
+        AnswerMedia(*requests.back());
     } catch (...) {
       ADD_FAILURE() << "the page sent a request that does not read";
     }
     CEditQuizWndFree::OnFlashCall(request);
+  }
+
+  // The window does not answer the media requests yet: with this set, this window answers the
+  // copies into the work folder and the missing-file check as the window will.
+  bool answerMedia = false;
+
+  void AnswerMedia(const libflashplayer::CExternalInterfaceCall& call)
+  {
+    namespace fs = std::filesystem;
+    const std::wstring& name = call.GetFunctionName();
+    const fs::path work = fs::path(kmtutils::WStringToUtf8(GetWorkFolder()));
+    if (name.rfind(L"Copy", 0) == 0 && name != L"CopyAssetToTempFolder") {
+      std::error_code error;
+      const fs::path source = kmtutils::WStringToUtf8(call.GetArgument(0).ToString());
+      const bool copied = fs::is_regular_file(source, error) &&
+                          fs::copy_file(source, work / kmtutils::WStringToUtf8(call.GetArgument(1).ToString()),
+                                        fs::copy_options::overwrite_existing, error);
+      FileCopyComplete(copied);
+    } else if (name == L"CopyAssetToTempFolder") {
+      std::error_code error;
+      const fs::path from = work / kmtutils::WStringToUtf8(call.GetArgument(0).ToString());
+      if (fs::is_regular_file(from, error))
+        fs::copy_file(from, work / kmtutils::WStringToUtf8(call.GetArgument(1).ToString()),
+                      fs::copy_options::overwrite_existing, error);
+      GetPlayer()->SetReturnValue(L"<string></string>");
+    } else if (name == L"GetInvalidAssets") {
+      const auto& assets = dynamic_cast<const libflashplayer::IArrayType&>(call.GetArgument(0));
+      std::wstring answer = L"<array>";
+      std::size_t missing = 0;
+      for (std::size_t i = 0; i < assets.GetCount(); ++i) {
+        const auto& asset = dynamic_cast<const libflashplayer::IObjectType&>(*assets.GetAt(i));
+        if (!fs::exists(work / kmtutils::WStringToUtf8(asset.Get(L"src")->ToString())))
+          answer += L"<property id=\"" + std::to_wstring(missing++) + L"\"><string>" + asset.Get(L"id")->ToString() +
+                    L"</string></property>";
+      }
+      GetPlayer()->SetReturnValue(answer + L"</array>");
+    }
   }
 
   std::vector<std::wstring> Sent(const std::wstring& name) const
@@ -122,13 +165,14 @@ public:
   }
 
 protected:
-  // The window's own actions run; a finished save is recorded with whether the quiz is saved.
+  // The window's own actions run; a finished save is recorded as done when the quiz is its
+  // file's content now (a refused save leaves the movie's quiz changed).
   void OnTimer(unsigned id) override
   {
     fired.push_back(id);
     CEditQuizWndFree::OnTimer(id);
     if (id == kTimerRunSaveQuiz || id == kTimerRunSaveQuizAs)
-      saves.push_back(IsQuizSaved());
+      saves.push_back(IsQuizSaved() && !IsQuizModified());
   }
 };
 
@@ -138,11 +182,11 @@ protected:
 
   void SetUp() override
   {
-    // The installation: the staged editor page, a small dialog shell and a preview player.
+    // The installation: the staged editor page and dialog shell, and a preview player.
     const fs::path movies = scratch_.path() / "install" / "movies";
-    fs::create_directories(movies / "DialogShell");
-    fs::copy(fs::path(TESSALY_STAGE_MOVIES) / "Lumbrel", movies / "Lumbrel", fs::copy_options::recursive);
-    fs::copy_file(kData / "DialogShell.html", movies / "DialogShell" / "DialogShell.html");
+    fs::create_directories(movies);
+    for (const char* movie : {"Lumbrel", "DialogShell"})
+      fs::copy(fs::path(TESSALY_STAGE_MOVIES) / movie, movies / movie, fs::copy_options::recursive);
     scratch_.write("install/movies/quizplayer_preview.swf", "FWS");
     fs::create_directories(scratch_.path() / "temp");
     fs::create_directories(scratch_.path() / "quizzes");
@@ -198,7 +242,9 @@ protected:
   }
 
   // Runs the body of a function in the page, as the author's hand would act; its result as text.
-  std::string Page(const std::string& body)
+  std::string Page(const std::string& body) { return PageIn(web_, body); }
+
+  static std::string PageIn(WebKitWebView* web, const std::string& body)
   {
     const std::string script = "(function () {" + body + "})()";
     struct Slot {
@@ -206,7 +252,7 @@ protected:
       std::string text;
     } slot;
     webkit_web_view_evaluate_javascript(
-        web_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        web, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
           auto* slot = static_cast<Slot*>(data);
           GError* error = nullptr;
@@ -289,6 +335,15 @@ protected:
     return xml;
   }
 
+  // The quiz.xml text is one the quiz schema accepts.
+  void ExpectSchemaValid(const std::string& xml)
+  {
+    const fs::path file = scratch_.write("saved.xml", xml);
+    const std::string lint = "xmllint --noout --schema '" + (kSource / "lib/quizxml/schema/quiz.xsd").string() + "' '" +
+                             file.string() + "' 2>" + (scratch_.path() / "lint.txt").string();
+    EXPECT_EQ(std::system(lint.c_str()), 0) << testsupport::ScratchFolder::read(scratch_.path() / "lint.txt");
+  }
+
   testsupport::ScratchFolder scratch_;
   testsupport::EnvironmentGuard dataHome_{"XDG_DATA_HOME", (scratch_.path() / "data").c_str()};
   testsupport::EnvironmentGuard configHome_{"XDG_CONFIG_HOME", (scratch_.path() / "config").c_str()};
@@ -331,11 +386,7 @@ TEST_F(EditorMovieGui, EveryKindOfSlideSavesAQuizTheSchemaAndTheLoaderAccept)
     const fs::path file = scratch_.path() / "quizzes" / (Narrow(type) + ".quiz");
     ASSERT_NO_FATAL_FAILURE(Save(file));
     const std::string xml = SavedQuizXml(file);
-    const fs::path extracted = scratch_.path() / (Narrow(type) + ".xml");
-    scratch_.write(extracted.filename().string(), xml);
-    const std::string lint = "xmllint --noout --schema '" + (kSource / "lib/quizxml/schema/quiz.xsd").string() + "' '" +
-                             extracted.string() + "' 2>" + (scratch_.path() / "lint.txt").string();
-    EXPECT_EQ(std::system(lint.c_str()), 0) << testsupport::ScratchFolder::read(scratch_.path() / "lint.txt");
+    ExpectSchemaValid(xml);
     EXPECT_NE(xml.find("type=\"" + Narrow(type) + "\""), std::string::npos);
 
     // The slides stand in the order they were added, as the elements the loader reads.
@@ -586,7 +637,6 @@ TEST_F(EditorMovieGui, EveryCallOfTheRibbonAnswersWithItsRequest)
       {"CallPublishQuiz", [&] { window_->CallPublishQuiz(); }, L"PublishQuiz", ""},
       {"CallPreviewQuiz", [&] { window_->CallPreviewQuiz(); }, L"PreviewQuiz", skin + "|default"},
       {"CallPreviewQuestion", [&] { window_->CallPreviewQuestion(); }, L"PreviewQuestion", "0|" + skin + "|default"},
-      {"CallShowQuizSettings", [&] { window_->CallShowQuizSettings(); }, L"ShowQuizSettings", ""},
       {"ImportQuiz", [&] { window_->ImportQuiz(); }, L"OnImportQuiz", ""},
       {"CloseQuiz", [&] { window_->CloseQuiz(); }, L"OnCloseQuiz", ""},
   };
@@ -778,6 +828,777 @@ TEST_F(EditorMovieGui, AChosenLabelFileReplacesTheQuizsLabels)
   EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "The label file could not be read.");
 }
 
+// ---- the slide form ----
+
+// The slide elements of a quiz.xml in canonical form (xmllint --c14n), in order.
+std::vector<std::string> CanonicalSlides(const testsupport::ScratchFolder& scratch, const std::string& xml)
+{
+  const fs::path in = scratch.write("c14n-in.xml", xml);
+  const fs::path out = scratch.path() / "c14n-out.xml";
+  const std::string command = "xmllint --c14n '" + in.string() + "' > '" + out.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::vector<std::string> slides = testsupport::QuizSlideElements(testsupport::ScratchFolder::read(out));
+  for (std::string& slide : slides)
+    slide.erase(0, slide.find('<'));
+  return slides;
+}
+
+// The texts an author reads in a slide element: its text content (comments left out, CDATA
+// as it reads) and the values of its "value" attributes, entities read.
+std::vector<std::string> SlideTextsOf(std::string slide)
+{
+  slide = std::regex_replace(slide, std::regex("<!--[\\s\\S]*?-->"), "");
+  std::smatch cdata;
+  while (std::regex_search(slide, cdata, std::regex("<!\\[CDATA\\[([\\s\\S]*?)\\]\\]>"))) {
+    std::string text = cdata[1].str();
+    text = std::regex_replace(text, std::regex("&"), "&amp;");
+    text = std::regex_replace(text, std::regex("<"), "&lt;");
+    slide.replace(cdata.position(0), cdata.length(0), text);
+  }
+  const auto unescape = [](std::string s) {
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+      for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+  };
+  std::vector<std::string> texts;
+  const std::regex text(">([^<]*[^<\\s][^<]*)<");
+  for (auto it = std::sregex_iterator(slide.begin(), slide.end(), text); it != std::sregex_iterator(); ++it)
+    texts.push_back(unescape((*it)[1].str()));
+  const std::regex value(" value=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(slide.begin(), slide.end(), value); it != std::sregex_iterator(); ++it)
+    texts.push_back(unescape((*it)[1].str()));
+  return texts;
+}
+
+class EditorFormGui : public EditorMovieGui {
+protected:
+  // What the author's hand does in the form of the current slide: each step finds the nth field
+  // (or part) of a path of the slide's rule table.
+  enum class Act { Type, Toggle, Correct, Add, Remove };
+  struct Step {
+    Step(Act a, std::string p, int n = 0, std::string v = {}) : act(a), path(std::move(p)), nth(n), value(std::move(v)) {}
+    Act act;
+    std::string path;
+    int nth;
+    std::string value;
+  };
+
+  void Do(const Step& step)
+  {
+    const std::string nth = "[" + std::to_string(step.nth) + "]";
+    std::string script;
+    switch (step.act) {
+    case Act::Type:
+      script = "const f = document.querySelectorAll('#form label.field[data-path=\"" + step.path + "\"]')" + nth +
+               "; const i = f.querySelector('textarea, input, select'); i.focus(); i.value = " + Js(step.value) +
+               "; i.dispatchEvent(new Event('input', {bubbles: true})); i.dispatchEvent(new Event('change', {bubbles: true})); i.blur(); return 'ok';";
+      break;
+    case Act::Toggle:
+      script = "document.querySelectorAll('#form label.field[data-path=\"" + step.path + "\"] input')" + nth + ".click(); return 'ok';";
+      break;
+    case Act::Correct:
+      script = "document.querySelectorAll('#form fieldset[data-part=\"" + step.path + "\"] > .correct input')" + nth + ".click(); return 'ok';";
+      break;
+    case Act::Add:
+      script = "document.querySelector('#form button.add-part[data-path=\"" + step.path + "\"]').click(); return 'ok';";
+      break;
+    case Act::Remove:
+      script = "document.querySelectorAll('#form fieldset[data-part=\"" + step.path + "\"]')" + nth +
+               ".querySelector(':scope > button.remove').click(); return 'ok';";
+      break;
+    }
+    ASSERT_EQ(Page(script), "ok") << step.path << " " << step.nth;
+  }
+
+  // The values of every field of the current slide's form.
+  std::vector<std::string> FormValues()
+  {
+    const std::string joined = Page(
+        "return Array.from(document.querySelectorAll('#form textarea, #form input[type=text]'), (e) => e.value).join('\\u0001');");
+    std::vector<std::string> values;
+    std::size_t start = 0;
+    for (std::size_t at; (at = joined.find('\x01', start)) != std::string::npos; start = at + 1)
+      values.push_back(joined.substr(start, at - start));
+    values.push_back(joined.substr(start));
+    return values;
+  }
+
+  // The opened quiz saved where it was opened from.
+  void SaveInPlace()
+  {
+    const std::size_t before = window_->saves.size();
+    Click("save");
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > before; }, 20s)) << "no save came";
+    ASSERT_TRUE(window_->saves.back()) << "the save failed";
+  }
+};
+
+TEST_F(EditorFormGui, EveryKindsFormShowsItsTextsAndItsEditsSurviveSaveAndReopen)
+{
+  const testsupport::AllKindsQuizArchive archive = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  const std::string original = SavedQuizXml(archive.file);
+  ASSERT_NO_FATAL_FAILURE(Open(archive.file));
+  const std::vector<std::string> slides = testsupport::QuizSlideElements(original);
+  ASSERT_EQ(SlideCount(), slides.size());
+  ASSERT_EQ(slides.size(), 24u);
+
+  // Each slide's form shows every text the slide holds.
+  for (std::size_t i = 0; i < slides.size(); ++i) {
+    ClickSlide(static_cast<int>(i));
+    const std::vector<std::string> shown = FormValues();
+    for (const std::string& text : SlideTextsOf(slides[i].substr(slides[i].find('<'))))
+      EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << "slide " << i + 1 << " does not show \"" << text << "\"";
+  }
+
+  // One scripted edit per kind, in two rounds, so that each round leaves the other half untouched.
+  struct Edit {
+    int slide;
+    std::vector<Step> steps;
+    std::vector<std::string> found;   // in the saved slide
+    std::vector<std::string> gone;    // no longer in it
+  };
+  const Edit edits[] = {
+      {0, {{Act::Type, "multipleChoiceQuestion/answers/answer", 2, "Delta"}, {Act::Correct, "multipleChoiceQuestion/answers/answer", 2},
+           {Act::Type, "multipleChoiceQuestion@points", 0, "12"}},
+       {">Delta</answer>", "correctAnswerIndex=\"2\"", "points=\"12\"", "correct=\"false\" points=\"5\""}, {">Gamma<"}},
+      {1, {{Act::Correct, "trueFalseQuestion/answers/answer", 1}, {Act::Type, "trueFalseQuestion/incorrectAnswerFeedback", 0, "Not so"}},
+       {"correctAnswerIndex=\"1\"", "<incorrectAnswerFeedback>Not so</incorrectAnswerFeedback>"}, {}},
+      {2, {{Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}}, {"correct=\"true\">4</answer>"}, {}},
+      {3, {{Act::Type, "matchingQuestion/premises/item/text", 1, "Portugal"}}, {"<text>Portugal</text>"}, {"Spain"}},
+      {4, {{Act::Add, "sequenceQuestion/answers/answer"}, {Act::Type, "sequenceQuestion/answers/answer", 3, "huge"}},
+       {"<answer>large</answer><answer>huge</answer>"}, {}},
+      {5, {{Act::Type, "numericQuestion/answers/between@rightHandOperand", 0, "2.75"},
+           {Act::Type, "numericQuestion/answers/equal@value", 0, "abc"}},
+       {"rightHandOperand=\"2.75\"", "<equal value=\"3.14\"/>"}, {"abc"}},
+      {6, {{Act::Type, "fillInTheBlankQuestion/answers/answer", 1, "Scarlet"}}, {"<answer>Scarlet</answer>"}, {">Red<"}},
+      {7, {{Act::Type, "fillInTheBlankQuestionEx/details/text@value", 1, ", daisies are "}}, {"value=\", daisies are \""}, {"violets"}},
+      {8, {{Act::Correct, "multipleChoiceTextQuestion/details/blank2/answer", 0}}, {"<blank2 width=\"60\" correctAnswerIndex=\"0\">"}, {}},
+      {9, {{Act::Type, "wordBankQuestion/extraWords/word", 0, "quickly"}}, {"<word>quickly</word>"}, {">slow<"}},
+      {10, {{Act::Type, "hotspotQuestion/hotAreas/oval@width", 0, "3.5"}}, {"<oval x=\"1.25\" y=\"2.5\" width=\"3.5\""}, {}},
+      {11, {{Act::Type, "essayQuestion/answerFeedback", 0, "Thanks a lot"}}, {">Thanks a lot</answerFeedback>"}, {}},
+      {12, {{Act::Add, "likertScaleQuestion/statements/statement"}, {Act::Type, "likertScaleQuestion/statements/statement", 2, "The room was warm."}},
+       {"<statement>The pace was right.</statement><statement>The room was warm.</statement>"}, {}},
+      {13, {{Act::Toggle, "pickOneQuestion/answers/answer@typeIn", 1}}, {"typeIn=\"true\">Summer</answer>"}, {}},
+      {14, {{Act::Type, "yesNoQuestion/direction", 0, "Agreed?"}}, {"<direction>Agreed?</direction>"}, {"Do you agree?"}},
+      {15, {{Act::Type, "pickManyQuestion/answers@typeInAnswerLabel", 0, "Other fruit"}}, {"typeInAnswerLabel=\"Other fruit\""}, {}},
+      {16, {{Act::Toggle, "shortAnswerQuestion@skippable", 0}}, {"skippable=\"true\""}, {}},
+      {17, {{Act::Type, "numericSurveyQuestion/answerFeedback", 0, "Counted"}}, {"<answerFeedback>Counted</answerFeedback>"}, {}},
+      {18, {{Act::Type, "rankingQuestion/answers/answer", 0, "firstly"}}, {"<answer>firstly</answer>"}, {}},
+      {19, {{Act::Type, "matchingSurveyQuestion/responses/item/text", 1, "Night"}}, {"<text>Night</text>"}, {"Evening"}},
+      {20, {{Act::Type, "whichWordQuestion/words/word", 2, "fish"}}, {"<word>fish</word>"}, {"birds"}},
+      {21, {{Act::Type, "blankSlide/description", 0, "Read it all."}}, {"<description>Read it all.</description>"}, {"CDATA"}},
+      {22, {{Act::Type, "fillInTheBlankSurveyQuestion/details/fbsBlank@width", 1, "90"}}, {"<fbsBlank width=\"90\"/>"}, {}},
+      {23, {{Act::Remove, "multipleChoiceTextSurveyQuestion/details/mctsBlank/answer", 4}}, {">weekly</answer>"}, {">never<"}},
+  };
+  std::vector<std::string> before = CanonicalSlides(scratch_, original);
+  for (const int round : {0, 1}) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const Edit& edit : edits) {
+      if (edit.slide % 2 != round)
+        continue;
+      ClickSlide(edit.slide);
+      for (const Step& step : edit.steps)
+        ASSERT_NO_FATAL_FAILURE(Do(step)) << "slide " << edit.slide + 1;
+    }
+    EXPECT_TRUE(window_->QuizChanged());
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace());
+    const std::string saved = SavedQuizXml(archive.file);
+    ExpectSchemaValid(saved);
+    ASSERT_NO_FATAL_FAILURE(Open(archive.file));
+    EXPECT_EQ(SlideCount(), 24u);
+    const std::vector<std::string> savedSlides = testsupport::QuizSlideElements(saved);
+    const std::vector<std::string> after = CanonicalSlides(scratch_, saved);
+    ASSERT_EQ(after.size(), before.size());
+    for (const Edit& edit : edits) {
+      if (edit.slide % 2 != round) {
+        EXPECT_EQ(after[edit.slide], before[edit.slide]) << "slide " << edit.slide + 1 << " was not touched";
+        continue;
+      }
+      const std::string& slide = savedSlides[edit.slide];
+      for (const std::string& text : edit.found)
+        EXPECT_NE(slide.find(text), std::string::npos) << "slide " << edit.slide + 1 << " lacks " << text << "\n" << slide;
+      for (const std::string& text : edit.gone)
+        EXPECT_EQ(slide.find(text), std::string::npos) << "slide " << edit.slide + 1 << " still has " << text;
+    }
+    before = after;
+  }
+  // The reopened quiz shows an edit in its form.
+  ClickSlide(14);
+  EXPECT_EQ(Direction(), "Agreed?");
+}
+
+// A slide the player could not play blocks the save: the author is told which and why, and the
+// quiz file stays as it was.
+TEST_F(EditorFormGui, ASlideWithNoCorrectAnswerBlocksTheSaveAndTheAuthorIsToldWhy)
+{
+  struct Case {
+    const char* command;
+    std::vector<Step> breakIt;
+    Step mendIt;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"addMultipleChoice",
+       {{Act::Add, "multipleChoiceQuestion/answers/answer"}, {Act::Remove, "multipleChoiceQuestion/answers/answer", 0}},
+       {Act::Correct, "multipleChoiceQuestion/answers/answer", 1}, "Multiple Choice"},
+      {"addMultipleResponce", {{Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 0}},
+       {Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}, "Multiple Response"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+    ASSERT_NO_FATAL_FAILURE(AddSlides({"addEssay", c.command}));
+    const fs::path file = scratch_.path() / "quizzes" / (std::string(c.command) + ".quiz");
+    ASSERT_NO_FATAL_FAILURE(Save(file));
+    const std::string bytes = testsupport::ScratchFolder::read(file);
+
+    ClickSlide(0);
+    ClickSlide(1);
+    for (const Step& step : c.breakIt)
+      ASSERT_NO_FATAL_FAILURE(Do(step));
+    ClickSlide(0);
+    EXPECT_EQ(Page("return String(document.querySelectorAll('#form .correct input:checked').length);"), "0");
+    boxes_.Clear();
+    EXPECT_FALSE(window_->ValidateQuiz());
+    const std::size_t saves = window_->saves.size();
+    Click("save");
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > saves && boxes_.Calls().size() >= 2; }, 20s));
+    EXPECT_FALSE(window_->saves.back());
+    const std::wstring told = L"The quiz cannot be saved until these slides are mended:\nSlide 2 (" + Wide(c.kind) +
+                              L"): no answer is marked correct.";
+    EXPECT_EQ(boxes_.Calls().back().text, told);
+    EXPECT_EQ(testsupport::ScratchFolder::read(file), bytes) << "the quiz file is untouched";
+    EXPECT_EQ(Page("return document.querySelector('#slides li.current .number').textContent;"), "2")
+        << "the slide to mend is the one shown";
+
+    ASSERT_NO_FATAL_FAILURE(Do(c.mendIt));
+    EXPECT_TRUE(window_->ValidateQuiz());
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace());
+    ExpectSchemaValid(SavedQuizXml(file));
+  }
+}
+
+// Values are written only as their type reads; repeating parts keep within their bounds.
+TEST_F(EditorFormGui, TypedValuesAndBoundsOfRepeatingParts)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addTrueFalse", "addNumeric", "addRanking"}));
+  struct Typed {
+    int slide;
+    const char* path;
+    const char* value;
+    bool written;
+  };
+  const Typed typed[] = {
+      {0, "trueFalseQuestion@points", "7", true},       {0, "trueFalseQuestion@points", "-1", false},
+      {0, "trueFalseQuestion@points", "1.5", false},    {0, "trueFalseQuestion@attempts", "4294967296", false},
+      {0, "trueFalseQuestion@attempts", "", false},     {1, "numericQuestion/answers/equal@value", "-2.5e3", true},
+      {1, "numericQuestion/answers/equal@value", "2,5", false},
+  };
+  for (const Typed& c : typed) {
+    SCOPED_TRACE(std::string(c.path) + " = " + c.value);
+    ClickSlide(c.slide);
+    const std::string before = Narrow(window_->GetQuestionXml(c.slide));
+    ASSERT_NO_FATAL_FAILURE(Do({Act::Type, c.path, 0, c.value}));
+    const std::string after = Narrow(window_->GetQuestionXml(c.slide));
+    const std::string attribute = std::string(c.path).substr(std::string(c.path).find('@') + 1);
+    EXPECT_EQ(after.find(attribute + "=\"" + c.value + "\"") != std::string::npos, c.written) << after;
+    if (!c.written) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(Page("return document.querySelector('#form label.field[data-path=\"" + std::string(c.path) + "\"] input').classList.contains('invalid');"), "true");
+    }
+  }
+  // Two true/false answers exactly: none is added or removed.
+  ClickSlide(0);
+  EXPECT_EQ(Page("return document.querySelectorAll('#form button.add-part, #form button.remove').length;"), "0");
+  // A ranking keeps three answers at least.
+  ClickSlide(2);
+  const auto removes = [&] { return Page("return document.querySelectorAll('#form fieldset[data-part=\"rankingQuestion/answers/answer\"] > button.remove').length;"); };
+  EXPECT_EQ(removes(), "0");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Add, "rankingQuestion/answers/answer"}));
+  EXPECT_EQ(removes(), "4");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Remove, "rankingQuestion/answers/answer", 0}));
+  EXPECT_EQ(removes(), "0");
+  EXPECT_EQ(Narrow(window_->GetQuestionXml(2)).find("Answer 1"), std::string::npos) << "the first answer went";
+  // A numeric slide keeps one condition at least, whichever kinds it holds.
+  ClickSlide(1);
+  EXPECT_EQ(Page("return document.querySelectorAll('#form button.remove').length;"), "0");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Add, "numericQuestion/answers/between"}));
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Remove, "numericQuestion/answers/equal", 0}));
+  const std::string numeric = Narrow(window_->GetQuestionXml(1));
+  EXPECT_EQ(numeric.find("<equal"), std::string::npos);
+  EXPECT_NE(numeric.find("<between leftHandOperand=\"0\" rightHandOperand=\"1\"/>"), std::string::npos) << numeric;
+}
+
+// An element the form does not know stays as it was.
+TEST_F(EditorFormGui, AnElementTheFormDoesNotKnowStaysUntouched)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  const std::string quiz =
+      "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" type=\"graded\"><questions>"
+      "<essayQuestion id=\"q1\"><direction>one</direction><notes kept=\"yes\">author's own</notes></essayQuestion>"
+      "</questions></quiz>";
+  window_->ReloadImportedQuiz(Wide(quiz), L"");
+  ClickSlide(0);
+  EXPECT_EQ(Page("return document.getElementById('form').textContent.includes(\"author's own\");"), "false");
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Type, "essayQuestion/direction", 0, "two"}));
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Type, "essayQuestion/answerFeedback", 0, "thanks"}));
+  const std::string xml = Narrow(window_->GetQuestionXml(0));
+  EXPECT_NE(xml.find("<direction>two</direction><answerFeedback>thanks</answerFeedback><notes kept=\"yes\">author's own</notes>"),
+            std::string::npos) << xml;
+}
+
+// ---- media ----
+
+// The arguments of the window's requests of that name, each joined by "|".
+std::vector<std::string> Arguments(const CEditorMovieWindow& window, const std::wstring& name)
+{
+  std::vector<std::string> all;
+  for (const auto& call : window.requests) {
+    if (call->GetFunctionName() != name)
+      continue;
+    std::string text;
+    for (std::size_t a = 0; a < call->GetArgumentCount(); ++a) {
+      const auto& argument = call->GetArgument(a);
+      const bool list = argument.GetTypeName() == libflashplayer::kArrayTypeName;
+      text += (a ? "|" : "") + (list ? "(list)" : kmtutils::WStringToUtf8(argument.ToString()));
+    }
+    all.push_back(text);
+  }
+  return all;
+}
+
+TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
+{
+  window_->answerMedia = true;
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice"}));
+  const std::string png = testsupport::MakePngPicture(40, 30, 7);
+  const fs::path picture = scratch_.write("pictures/river.PNG", png);
+  const fs::path work = fs::path(Narrow(window_->GetWorkFolder()));
+  const auto row = [&](const char* kind, const char* part) {
+    return Page(std::string("const r = document.querySelector('#media .media-row[data-media=\"") + kind + "\"]'); return r ? r.querySelector('" +
+                part + "').textContent : 'no row';");
+  };
+  const auto choose = [&](const char* kind) {
+    Page(std::string("document.querySelector('#media .media-row[data-media=\"") + kind + "\"] button.media-choose').click();");
+  };
+
+  // The author chooses a picture: the window's browse answers with the file.
+  EXPECT_EQ(row("image", ".media-name"), "none");
+  choose("image");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"BrowseFile").empty(); }, 5s));
+  EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|image");
+  window_->FileSelected(picture.wstring());
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return row("image", ".media-name") == "res1.png"; }, 5s)) << row("image", ".media-name");
+  EXPECT_EQ(Arguments(*window_, L"CopyImageToTempFolder"), std::vector<std::string>{picture.string() + "|res1.png"});
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / "res1.png"), png);
+  std::string question = Narrow(window_->GetQuestionXml(0));
+  EXPECT_NE(question.find("imageId=\"res1\""), std::string::npos) << question;
+  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res1\" src=\"res1.png\"/>"), std::string::npos);
+  // The author sees it, read through the work folder's address.
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("const p = document.getElementById('picture'); return String(!p.hidden && p.complete && p.naturalWidth);") == "40"; }, 10s))
+      << Page("return document.getElementById('picture').src;");
+
+  // Saved: the check for missing files finds none, the archive holds the file.
+  const fs::path file = scratch_.path() / "quizzes" / "media.quiz";
+  ASSERT_NO_FATAL_FAILURE(Save(file));
+  EXPECT_EQ(Arguments(*window_, L"GetInvalidAssets"), std::vector<std::string>{"(list)"});
+  std::string member;
+  ASSERT_TRUE(kmtutils::ReadFileFromZip(file.wstring(), L"res1.png", member));
+  EXPECT_EQ(member, png);
+  const std::string saved = SavedQuizXml(file);
+  ExpectSchemaValid(saved);
+  EXPECT_NE(saved.find("<image id=\"res1\" src=\"res1.png\"/>"), std::string::npos);
+
+  // A file of a kind the player does not show, and a file the window cannot take.
+  const std::size_t copies = window_->Sent(L"CopyImageToTempFolder").size();
+  choose("image");
+  window_->FileSelected((scratch_.path() / "pictures" / "river.bmp").wstring());
+  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "Choose a file of one of these kinds: png, jpg, jpeg, gif.");
+  EXPECT_EQ(window_->Sent(L"CopyImageToTempFolder").size(), copies);
+  choose("sound");
+  window_->FileSelected((scratch_.path() / "gone.mp3").wstring());
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("return document.getElementById('status').textContent;") == "The file could not be used."; }, 5s));
+  EXPECT_EQ(row("sound", ".media-name"), "none");
+  EXPECT_EQ(Arguments(*window_, L"CopySoundToTempFolder"), std::vector<std::string>{(scratch_.path() / "gone.mp3").string() + "|res2.mp3"});
+
+  // A duplicated slide gets its own copy of the picture.
+  ClickSlide(0);
+  window_->DuplicateQuestions();
+  ASSERT_EQ(SlideCount(), 2u);
+  EXPECT_EQ(Arguments(*window_, L"CopyAssetToTempFolder"), std::vector<std::string>{"res1.png|res3.png"});
+  EXPECT_NE(Narrow(window_->GetQuestionXml(1)).find("imageId=\"res3\""), std::string::npos);
+
+  // A file gone from the work folder is named before the next save, shown, and the save goes on.
+  fs::remove(work / "res1.png");
+  ClickSlide(0);
+  const std::size_t saves = window_->saves.size();
+  Click("save");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > saves; }, 20s));
+  EXPECT_TRUE(window_->saves.back());
+  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "These files are missing from the quiz: res1.png");
+  EXPECT_EQ(row("image", ".media-name"), "res1.png — file missing");
+  EXPECT_EQ(SlideCount(), 2u);
+
+  // Removed: the slide names no picture, the asset leaves and the window is told to delete the file.
+  Page("document.querySelector('#media .media-row[data-media=\"image\"] button.media-remove').click();");
+  EXPECT_EQ(row("image", ".media-name"), "none");
+  EXPECT_EQ(Arguments(*window_, L"RemoveResource"), std::vector<std::string>{"res1.png"});
+  question = Narrow(window_->GetQuestionXml(0));
+  EXPECT_EQ(question.find("imageId"), std::string::npos) << question;
+  EXPECT_EQ(Narrow(window_->GetQuizXml()).find("id=\"res1\""), std::string::npos);
+  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res3\" src=\"res3.png\"/>"), std::string::npos) << "the copy's stays";
+
+  // An equation comes from the window's equation editor as a picture, and is edited by its name.
+  choose("equation");
+  EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|equation");
+  window_->FileSelected(picture.wstring());
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return row("equation", ".media-name") == "res4.png"; }, 5s));
+  EXPECT_EQ(Arguments(*window_, L"CopyEquationToTempFolder").back(), picture.string() + "|res4.png");
+  Page("document.querySelector('#media .media-row[data-media=\"equation\"] button.media-edit').click();");
+  const std::string edit = Arguments(*window_, L"OnEditEquation").back();
+  ASSERT_EQ(edit.substr(edit.find('|')), "|res4") << edit;
+  const std::wstring token = Wide(edit.substr(0, edit.find('|')));
+  window_->SetQuizChanged(false);
+  window_->EquationEdited(L"another", L"res4.png");
+  EXPECT_FALSE(window_->QuizChanged()) << "not the edit the page asked for";
+  window_->EquationEdited(token, L"res4.png");
+  EXPECT_TRUE(window_->QuizChanged());
+}
+
+TEST_F(EditorFormGui, TheBarsRequestsAndTheWarningAboutSlidesThatAreNotReady)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"survey"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addPickOne"}));
+  const std::pair<const char*, const wchar_t*> buttons[] = {
+      {"about", L"About"}, {"help", L"Help"}, {"update", L"Update"}, {"demo", L"ShowQuizDemo"}};
+  for (const auto& [button, request] : buttons) {
+    SCOPED_TRACE(button);
+    const std::size_t before = window_->Sent(request).size();
+    Click(button);
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(request).size() > before; }, 5s));
+  }
+  // The demo: one new slide of every survey kind, as a quiz the schema accepts.
+  const std::string demo = Arguments(*window_, L"ShowQuizDemo").back();
+  const std::string skin = "{4F2A7C3E-9B1D-4E58-A6C0-3D8E5F7B2A91}|default|";
+  ASSERT_EQ(demo.rfind(skin, 0), 0u) << demo.substr(0, 80);
+  const std::string xml = demo.substr(skin.size());
+  EXPECT_EQ(testsupport::QuizSlideElements(xml).size(), 13u) << "the survey kinds and the blank slide";
+  EXPECT_NE(xml.find("type=\"survey\""), std::string::npos);
+  ExpectSchemaValid(xml);
+
+  // A publish with a slide that is not ready lists it in the window's warning instead.
+  window_->SetQuizType(L"graded");
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleResponce"}));
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 0}));
+  const std::size_t publishes = window_->Sent(L"PublishQuiz").size();
+  window_->CallPublishQuiz();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !Arguments(*window_, L"ShowInvalidQuestionsDialog").empty(); }, 5s));
+  EXPECT_EQ(window_->Sent(L"PublishQuiz").size(), publishes);
+  const auto& call = *window_->requests.back();
+  ASSERT_EQ(call.GetFunctionName(), L"ShowInvalidQuestionsDialog");
+  const auto& list = dynamic_cast<const libflashplayer::IArrayType&>(call.GetArgument(0));
+  ASSERT_EQ(list.GetCount(), 1u);
+  const auto& entry = dynamic_cast<const libflashplayer::IObjectType&>(*list.GetAt(0));
+  EXPECT_EQ(entry.Get(L"number")->ToInt(), 2);
+  EXPECT_EQ(entry.Get(L"text")->ToString(), L"Multiple Response: no answer is marked correct.");
+  // Mended, the publish goes to the window.
+  ASSERT_NO_FATAL_FAILURE(Do({Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}));
+  window_->CallPublishQuiz();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"PublishQuiz").size() > publishes; }, 5s));
+}
+
+// ---- the dialogs of the dialog manager, through the installed dialog shell ----
+
+class EditorDialogsGui : public EditorFormGui {
+protected:
+  void SetUp() override
+  {
+    SetFlashDialogPlatform(&platform_);
+    EditorFormGui::SetUp();
+  }
+
+  void TearDown() override
+  {
+    EditorFormGui::TearDown();
+    SetFlashDialogPlatform(nullptr);
+  }
+
+  // The shown dialog's page, if a dialog is shown.
+  static WebKitWebView* DialogView()
+  {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown())
+        if (WebKitWebView* web = FindWebView(dialog->GetHandle()))
+          return web;
+    return nullptr;
+  }
+
+  enum class Close { Ok, Cancel, Escape };
+
+  // Opens a dialog by the author's action and, once the shell shows the named dialog, runs the
+  // script in it (the author's typing) and closes it. The script's result, or "" when the
+  // dialog never showed.
+  std::string InDialog(const std::string& name, const std::function<void()>& open, const std::string& script, Close close)
+  {
+    std::string result;
+    bool busy = false;
+    bool acted = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (busy || acted)
+        return;
+      busy = true;
+      WebKitWebView* dialog = DialogView();
+      if (dialog && PageIn(dialog, "return document.body.dataset.dialog || '';") == name) {
+        result = PageIn(dialog, script);
+        acted = true;
+        if (close == Close::Ok)
+          PageIn(dialog, "document.getElementById('ok').click();");
+        else if (close == Close::Cancel)
+          PageIn(dialog, "document.getElementById('cancel').click();");
+        else
+          editor_wx_test::PressEscape(GTK_WIDGET(dialog));
+      }
+      busy = false;
+    });
+    watch.Start(100);
+    open();
+    const bool closed = ui::testing::PumpUntil([&] { return acted && !DialogView(); }, 60s);
+    watch.Stop();
+    EXPECT_TRUE(acted) << name << " never showed";
+    EXPECT_TRUE(closed) << name << " stayed open";
+    return result;
+  }
+
+  std::string ReportTemplate()
+  {
+    const fs::path file = fs::path(Narrow(window_->GetWorkFolder())) / "report_template.xml";
+    return fs::exists(file) ? testsupport::ScratchFolder::read(file) : std::string("(none)");
+  }
+
+  CWxFlashDialogPlatform platform_{TESSALY_STAGE_HOST};
+};
+
+TEST_F(EditorDialogsGui, EachDialogsOkReachesTheQuizAndCancelOrEscapeChangeNothing)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice", "addLikertScale"}));
+  const auto clickInForm = [&](int slide, const std::string& selector) {
+    return [this, slide, selector] {
+      ClickSlide(slide);
+      Page("document.querySelector(" + Js(selector) + ").click();");
+    };
+  };
+  struct Case {
+    const char* dialog;
+    std::function<void()> open;
+    // Types the author's values; returns what the dialog showed first.
+    std::string script;
+    std::string shown;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"EditFeedbackDialog",
+       clickInForm(0, "#form label.field[data-path='multipleChoiceQuestion/incorrectAnswerFeedback'] button.feedback-dialog"),
+       "const f = document.getElementById('feedback'); const was = f.value; f.value = 'Look again & think'; return was;", "",
+       [&] {
+         EXPECT_NE(Narrow(window_->GetQuestionXml(0)).find("<incorrectAnswerFeedback>Look again &amp; think</incorrectAnswerFeedback>"),
+                   std::string::npos) << Narrow(window_->GetQuestionXml(0));
+         EXPECT_EQ(Page("return document.querySelector(\"#form label.field[data-path='multipleChoiceQuestion/incorrectAnswerFeedback'] textarea\").value;"),
+                   "Look again & think") << "the form shows it";
+       }},
+      {"SettingsDialog", [&] { window_->CallShowQuizSettings(); },
+       "const was = document.getElementById('passing-score').value; document.getElementById('title').value = 'Rivers';"
+       "document.getElementById('passing-score').value = '75'; document.getElementById('time-limit').value = '20';"
+       "document.getElementById('random-order').checked = true; return was;",
+       "80",
+       [&] {
+         EXPECT_EQ(window_->GetQuizSettingsForExport(true),
+                   L"Title####Rivers####Type####Graded quiz####Slides####2####Passing score####75%####Time limit####20####"
+                   L"Random order####Yes");
+         EXPECT_EQ(window_->Sent(L"OnUpdateAppTitle").back(), L"Rivers");
+       }},
+      {"EditQuizReportDialog", [&] { Click("report"); },
+       "const was = document.getElementById('subject').value; document.getElementById('subject').value = 'Scores of {QUIZ_TITLE}';"
+       "document.getElementById('body').value = 'Line one\\nline two'; return was;",
+       "Results of {QUIZ_TITLE}",
+       [&] {
+         const std::string saved = ReportTemplate();
+         EXPECT_NE(saved.find("<subject>Scores of {QUIZ_TITLE}</subject>"), std::string::npos) << saved;
+         EXPECT_NE(saved.find("<body>Line one\nline two</body>"), std::string::npos) << saved;
+       }},
+      {"LikertScaleDialog", clickInForm(1, "#form button.labels-dialog"),
+       "const was = document.getElementById('label-1').value; document.getElementById('add-label').click();"
+       "const l = document.getElementById('label-2'); l.value = 'Strongly agree'; l.dispatchEvent(new Event('input')); return was;",
+       "Agree",
+       [&] {
+         EXPECT_NE(Narrow(window_->GetQuestionXml(1)).find("<label>Disagree</label><label>Agree</label><label>Strongly agree</label></scaleLabels>"),
+                   std::string::npos) << Narrow(window_->GetQuestionXml(1));
+       }},
+      {"HyperlinkDialog", clickInForm(0, "#form button.link-dialog"),
+       "document.getElementById('url').value = 'https://example.org/a?b=1&c=2'; document.getElementById('text').value = 'Read <more>';"
+       "return document.getElementById('url').value;",
+       "https://example.org/a?b=1&c=2",
+       [&] {
+         EXPECT_EQ(Direction(), "Type your question here <A HREF=\"https://example.org/a?b=1&amp;c=2\" TARGET=\"_blank\">Read &lt;more&gt;</A>");
+         EXPECT_NE(Narrow(window_->GetQuestionXml(0)).find("<direction html=\"true\">"), std::string::npos);
+       }},
+      {"ColorDialog", [&] { Click("color"); },
+       "const was = document.getElementById('color').value; document.getElementById('color').value = '#336699'; return was;", "#2f5d8a",
+       [&] {
+         EXPECT_NE(Narrow(window_->GetQuizXml()).find("<colors><primaryColor><hslTransform hue=\"210\" saturation=\"50\" lightness=\"40\"/>"),
+                   std::string::npos) << Narrow(window_->GetQuizXml());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    for (const Close close : {Close::Cancel, Close::Escape}) {
+      window_->SetQuizChanged(false);
+      const std::wstring quiz = window_->GetQuizXml();
+      const std::string report = ReportTemplate();
+      EXPECT_EQ(InDialog(c.dialog, c.open, c.script, close), c.shown);
+      EXPECT_EQ(window_->GetQuizXml(), quiz) << (close == Close::Cancel ? "Cancel" : "Escape") << " changes nothing";
+      EXPECT_EQ(ReportTemplate(), report);
+      EXPECT_FALSE(window_->QuizChanged());
+    }
+    EXPECT_EQ(InDialog(c.dialog, c.open, c.script, Close::Ok), c.shown);
+    c.check();
+  }
+  // What the dialogs changed is saved as a quiz the schema accepts.
+  const fs::path file = scratch_.path() / "quizzes" / "dialogs.quiz";
+  ASSERT_NO_FATAL_FAILURE(Save(file));
+  ExpectSchemaValid(SavedQuizXml(file));
+}
+
+TEST_F(EditorDialogsGui, ValuesTheDialogsRefuseAndATemplateOutsideTheWorkFolder)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addEssay"}));
+  struct Case {
+    const char* dialog;
+    std::function<void()> open;
+    const char* script;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"HyperlinkDialog", [&] { ClickSlide(0); Page("document.querySelector('#form button.link-dialog').click();"); },
+       "document.getElementById('url').value = 'javascript:alert(1)';",
+       "Type an address that starts with http:, https:, mailto: or ftp:."},
+      {"ColorDialog", [&] { Click("color"); }, "document.getElementById('color').value = 'blue';",
+       "Type a colour as # and six hexadecimal digits."},
+      {"SettingsDialog", [&] { window_->CallShowQuizSettings(); }, "document.getElementById('passing-score').value = '120';",
+       "The passing score is a percentage from 0 to 100."},
+      {"SettingsDialog", [&] { window_->CallShowQuizSettings(); }, "document.getElementById('time-limit').value = 'ten';",
+       "Type a whole number for Time limit (minutes, 0 for none)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    window_->SetQuizChanged(false);
+    const std::wstring quiz = window_->GetQuizXml();
+    // OK with the bad value shows why and stays open; the author then cancels.
+    const std::string script = std::string(c.script) +
+                               "document.getElementById('ok').click(); return document.getElementById('problem').textContent;";
+    EXPECT_EQ(InDialog(c.dialog, c.open, script, Close::Cancel), c.problem);
+    EXPECT_EQ(window_->GetQuizXml(), quiz);
+    EXPECT_FALSE(window_->QuizChanged());
+  }
+
+  // A report dialog asked to write elsewhere: the host refuses and says so; nothing is written.
+  const fs::path outside = scratch_.path() / "elsewhere.xml";
+  const std::string ours = ReportTemplate();
+  boxes_.Clear();
+  InDialog("EditQuizReportDialog",
+           [&] {
+             Page("bridge.call('EditQuizReportDialog_Show', " +
+                  Js("<reportDialog path=\"" + outside.string() + "\"><reportTemplate><subject>x</subject><body/></reportTemplate></reportDialog>") +
+                  ");");
+           },
+           "return document.getElementById('subject').value;", Close::Ok);
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !boxes_.Calls().empty(); }, 10s)) << "the author hears of it";
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_EQ(ReportTemplate(), ours);
+}
+
+// ---- the pages load nothing remote ----
+
+// The XML namespaces the pages name, which are names and never loaded.
+const std::set<std::string> kNamespaces = {"http://www.torvane.com/lumbrel/quiz/1", "http://www.w3.org/2001/XMLSchema-instance",
+                                           "http://www.w3.org/2000/xmlns/"};
+
+// The addresses of a page source that would reach outside the installation: absolute http and
+// https addresses anywhere (comments included) other than a quoted namespace string, and
+// protocol-relative ones in a string, an attribute or a CSS url().
+std::vector<std::string> RemoteAddresses(std::string source)
+{
+  for (const std::string& ns : kNamespaces)
+    for (const char quote : {'"', '\''})
+      for (std::size_t at; (at = source.find(quote + ns + quote)) != std::string::npos;)
+        source.erase(at, ns.size() + 2);
+  std::vector<std::string> found;
+  const std::regex remote("(https?:)?//[^\\s\"'()<>]*", std::regex::icase);
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), remote); it != std::sregex_iterator(); ++it) {
+    const std::size_t at = static_cast<std::size_t>(it->position(0));
+    const bool absolute = (*it)[1].matched;
+    std::size_t before = at;
+    while (before > 0 && (source[before - 1] == ' ' || source[before - 1] == '\t'))
+      --before;
+    const char lead = before > 0 ? source[before - 1] : '\n';
+    if (absolute || lead == '"' || lead == '\'' || lead == '`' || lead == '(' || lead == '=')
+      found.push_back(it->str());
+  }
+  return found;
+}
+
+TEST(EditorMoviePages, TheCheckFindsRemoteAddressesAndLeavesNamespacesAndComments)
+{
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"fetch('https://cdn.example.org/lib.js');", 1},
+      {"<script src=\"//cdn.example.org/lib.js\"></script>", 1},
+      {"body { background: url(//example.org/a.png); }", 1},
+      {"// the comment of a script", 0},
+      {"/* see http://example.org */", 1},
+      {"const NS = \"http://www.w3.org/2000/xmlns/\";", 0},
+      {"const NS = \"http://www.w3.org/2000/xmlns/more\";", 1},
+      {"<a href=HTTP://example.org>", 1},
+      {"const path = folder + \"/a\" + '//';", 1},
+  };
+  for (const auto& [source, count] : cases)
+    EXPECT_EQ(RemoteAddresses(source).size(), count) << source;
+}
+
+TEST(EditorMoviePages, NoRemoteAddressNoPackageFileAndEveryPageCarriesThePolicy)
+{
+  const fs::path root = kSource / "outside" / "editormovie";
+  std::size_t pages = 0;
+  std::size_t sources = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path& file = entry.path();
+    EXPECT_NE(file.filename(), "package.json") << file;
+    EXPECT_NE(file.filename(), "node_modules") << file;
+    const std::string extension = file.extension().string();
+    if (extension != ".html" && extension != ".htm" && extension != ".css" && extension != ".js")
+      continue;
+    ++sources;
+    const std::string text = testsupport::ScratchFolder::read(file);
+    for (const std::string& address : RemoteAddresses(text))
+      ADD_FAILURE() << fs::relative(file, root) << " names " << address;
+    if (extension == ".html" || extension == ".htm") {
+      ++pages;
+      std::smatch policy;
+      ASSERT_TRUE(std::regex_search(text, policy, std::regex("<meta http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\">")))
+          << fs::relative(file, root) << " carries no content security policy";
+      EXPECT_EQ(policy[1].str().rfind("default-src 'self'", 0), 0u) << policy[1];
+      EXPECT_EQ(policy[1].str().find_first_of("*:"), std::string::npos) << "no other source: " << policy[1];
+    }
+  }
+  EXPECT_GE(pages, 3u) << "the editor page, the dialog shell and the quick start";
+  EXPECT_GE(sources, 9u);
+}
+
 // ---- the page's README against the protocol's names ----
 
 // The editor window's requests (movie to host) and calls (host to movie), and the question
@@ -806,10 +1627,21 @@ const std::set<std::string> kClipboardCalls = {"QuestionsCopyComplete", "PasteQu
                                                 "GenerateResourceId", "ClipboardContentTypeChanged"};
 // This platform's ribbon calls the page's cut, copy and paste itself.
 const std::set<std::string> kRibbonCalls = {"CallCut", "CallCopy", "CallPaste"};
-// The requests of this page the editor window leaves to the dialog manager.
-const std::set<std::string> kOwnRequests = {"ShowQuizSettings"};
-// The calls this page has no use for yet: media, equations and the windows they open.
-const std::set<std::string> kCallsLeft = {"FileCopyComplete", "EquationEdited"};
+// The requests of this page the editor window leaves to the dialog manager, and the manager's
+// calls back.
+const std::set<std::string> kOwnRequests = {"EditFeedbackDialog_Show", "SettingsDialog_Show", "EditQuizReportDialog_Show",
+                                            "EditLikertScaleDialog_Show", "HyperlinkDialog_Show", "ColorDialog_Show",
+                                            "ShowAlert", "FileDialog_ShowOpenDialog", "FileDialog_ShowSaveAsDialog"};
+const std::set<std::string> kDialogCalls = {
+    "EditFeedbackDialog_OnDialogData", "EditFeedbackDialog_OnDialogClosed", "SettingsDialog_OnDialogData",
+    "EditLikertScaleDialog_OnDialogData", "EditLikertScaleDialog_OnDialogClosed", "HyperlinkDialog_OnDialogData",
+    "ColorDialog_OnDialogData", "ShowAlertResult", "FileDialog_SelectComplete", "FileDialog_SelectCancelled",
+    "FileDialog_SaveComplete", "FileDialog_SaveCancelled"};
+// The calls this page has no use for: the file dialogs of the manager (label files go through
+// the window's own requests).
+const std::set<std::string> kCallsLeft = {"FileDialog_SelectComplete",
+                                          "FileDialog_SelectCancelled", "FileDialog_SaveComplete",
+                                          "FileDialog_SaveCancelled"};
 
 // The quoted names in the first cell of each table row of a README section.
 std::set<std::string> SectionNames(const std::string& readme, const std::string& heading)
@@ -846,7 +1678,8 @@ TEST(EditorMovieReadme, ListsTheProtocolsNamesAndThePageAnswersTheNamesItLists)
   const std::set<std::string> answers = SectionNames(readme, "Calls it answers");
   const std::set<std::string> left = SectionNames(readme, "Calls it leaves for later");
   const std::set<std::string> sends = SectionNames(readme, "Requests it sends");
-  EXPECT_EQ(Union(answers, left), Union(kHostCalls, kClipboardCalls, kRibbonCalls)) << "every call of the window and the clipboard";
+  EXPECT_EQ(Union(answers, left), Union(kHostCalls, kClipboardCalls, kRibbonCalls, kDialogCalls))
+      << "every call of the window, the clipboard and the dialog manager";
   EXPECT_EQ(left, kCallsLeft);
   const std::set<std::string> protocol = Union(kHostRequests, kOwnRequests);
   for (const std::string& name : sends)
@@ -866,7 +1699,7 @@ TEST(EditorMovieReadme, ListsTheProtocolsNamesAndThePageAnswersTheNamesItLists)
 
   // And the requests it sends are those the README lists.
   std::set<std::string> sent;
-  const std::regex request("send\\(\"([A-Za-z0-9_]+)\"");
+  const std::regex request("(?:send\\(|checkAssetsThenSend\\(|request: )\"([A-Za-z0-9_]+)\"");
   for (auto it = std::sregex_iterator(script.begin(), script.end(), request); it != std::sregex_iterator(); ++it)
     sent.insert((*it)[1].str());
   const std::string reported = "const next = {";

@@ -1,5 +1,4 @@
 // The Flash dialog over the movie host, playing a small shell page.
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
@@ -15,6 +14,7 @@
 #include "editor/flash_dialog.h"
 #include "editor/wx_flash_dialog_view.h"
 #include "ui/wx_window.h"
+#include "press_escape.h"
 #include "wx_test_app.h"
 
 // WebKit's JavaScript engine trips one dynamic type check in the standard library's code.
@@ -22,6 +22,7 @@ extern "C" const char* __ubsan_default_options() { return "suppressions=" MOVIEH
 
 namespace {
 
+using editor_wx_test::PressEscape;
 using namespace std::chrono_literals;
 using libflashplayer::CExternalInterfaceCall;
 using libflashplayer::CFlashArgument;
@@ -80,18 +81,6 @@ GtkWidget* WebViewIn(wxWindow* window)
     if (GtkWidget* widget = WebViewIn(child))
       return widget;
   return nullptr;
-}
-
-// Presses Escape in the page as the toolkit would deliver it.
-void PressEscape(GtkWidget* widget)
-{
-  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-  event->key.keyval = GDK_KEY_Escape;
-  event->key.send_event = TRUE;
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(widget, event);
-  gdk_event_free(event);
 }
 
 class FlashDialogGui : public testing::Test {

@@ -14,6 +14,7 @@ namespace publish {
 class CFtpSettingsDialog;
 class CFtpAccountDlg;
 class CSavePresetDlg;
+class IPublishController;
 class CProgressDlg;
 class CWarningIncorrectQuestionsDialog;
 
@@ -29,6 +30,9 @@ public:
   virtual int RunTVOLoginDlg(ui::HWND /*parent*/, libtvonline::IOnlineLoginDlgController& /*controller*/) { return 2; }
   // The preset name dialog; views without it end it as cancelled.
   virtual int RunSavePresetDlg(ui::HWND /*parent*/, CSavePresetDlg& /*dialog*/) { return 2; }
+  // The publish dialog over the controller, this edition's when freeEdition is set: 1 after
+  // Publish, 2 after Cancel. Views without it end it as cancelled.
+  virtual int RunPublishDlg(ui::HWND /*parent*/, IPublishController& /*controller*/, bool /*freeEdition*/) { return 2; }
   // The dialog after an online upload: IDOK to open the quiz's page, 8 to close, IDCANCEL.
   // remember: the box's state when it opens, and when it ended. Views without it cancel.
   virtual int RunTorvaneOnlineManageDlg(ui::HWND /*parent*/, bool& /*remember*/) { return 2; }

@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <kmtutils/swf_content.h>
 #include <kmtutils/unicode.h>
 #include <libLumbrel/core.h>
+#include <libscorm/lms_settings.h>
 #include <libi18n/global_translator.h>
 #include <libi18n/message_translator.h>
 #include <libLumbrel/schema_factories.h>
@@ -54,6 +58,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::ScratchFolder;
+using Json = nlohmann::json;
 
 using publish_e2e::CInstallPaths;
 using publish_e2e::CNoProgress;
@@ -264,6 +269,149 @@ TEST_F(AllKindsPublish, CancelInTheFirstPumpUnwindsTheRunWithoutAnyOutput)
   // The run's work folder is gone (the core keeps its open quiz there too).
   for (const auto& entry : fs::directory_iterator(scratch.path() / "temp"))
     EXPECT_NE(entry.path().filename().string().rfind("Convert", 0), 0u) << entry.path();
+}
+
+// The all-kinds quiz as an LMS package of each SCORM version and edition: every schema the
+// manifest names lies at the package root, and the manifest validates against those very files,
+// as a conformance checker reads the package, without the network.
+struct ScormPackageCase {
+  const char* name;
+  int edition;  // -1 for SCORM 1.2
+};
+
+class AllKindsScormPackage : public AllKindsPublish, public ::testing::WithParamInterface<ScormPackageCase> {};
+
+TEST_P(AllKindsScormPackage, NamesOnlySchemasAtItsRootAndValidatesAgainstThem)
+{
+  const ScormPackageCase& c = GetParam();
+  settings.GetDestinationSettings().SetDestinationType(2);
+  const auto lms = settings.GetQuizSpecificSettings().GetLmsSettings();
+  lms->SetLmsVersion(c.edition < 0 ? libscorm::kLmsScorm12 : libscorm::kLmsScorm2004);
+  if (c.edition >= 0) lms->SetScormEdition(c.edition);
+  lms->SetCourseTitle(L"Biology");
+  publish::CPublisher publisher(&settings, &core, &progress);
+  publisher.Publish(nullptr, nullptr, nullptr);
+  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+
+  const fs::path manifestFile = Output() / "imsmanifest.xml";
+  ASSERT_TRUE(fs::is_regular_file(manifestFile));
+  const std::string manifest = ScratchFolder::read(manifestFile);
+  const std::smatch location = [&] {
+    std::smatch m;
+    std::regex_search(manifest, m, std::regex("xsi:schemaLocation=\"([^\"]+)\""));
+    return m;
+  }();
+  ASSERT_FALSE(location.empty()) << "the manifest names its schemas";
+  std::istringstream pairs(location[1].str());
+  std::string driver = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n";
+  std::string uri, file;
+  int named = 0;
+  while (pairs >> uri >> file) {
+    EXPECT_EQ(file.find('/'), std::string::npos) << file << " is not at the root";
+    EXPECT_TRUE(fs::is_regular_file(Output() / file)) << file;
+    driver += "<xs:import namespace=\"" + uri + "\" schemaLocation=\"" + (Output() / file).string() + "\"/>\n";
+    ++named;
+  }
+  EXPECT_GE(named, 3);
+  driver += "</xs:schema>\n";
+  const fs::path schema = scratch.write("package-driver.xsd", driver);
+  std::string errors;
+  EXPECT_EQ(testsupport::RunProgram({"/usr/bin/xmllint", "--nonet", "--noout", "--schema", schema.string(),
+                                     manifestFile.string()},
+                                    &errors),
+            0)
+      << errors;
+  // Every file the manifest names is in the package.
+  const std::regex href("href=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), href);
+       it != std::sregex_iterator(); ++it)
+    EXPECT_TRUE(fs::is_regular_file(Output() / (*it)[1].str())) << (*it)[1].str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AllKindsScormPackage,
+                         ::testing::Values(ScormPackageCase{"Scorm12", -1}, ScormPackageCase{"Scorm2004Second", 0},
+                                           ScormPackageCase{"Scorm2004Third", 1}, ScormPackageCase{"Scorm2004Fourth", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The movie played in the web player (deps/ruffle) in Debian's headless Chromium, driven by
+// lib/testsupport/ruffle/ruffle_run.py with the arguments given.
+nlohmann::json PlayInRuffle(const fs::path& movie, const std::vector<std::string>& arguments)
+{
+  std::vector<std::string> argv{"/usr/bin/python3", TESSALY_RUFFLE_RUN, TESSALY_RUFFLE, movie.string(), "--size", "720,540"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::string output;
+  if (testsupport::RunProgram(argv, &output) != 0) return nlohmann::json{{"failure", output}};
+  return nlohmann::json::parse(output);
+}
+
+std::vector<std::string> TracesStartingWith(const nlohmann::json& played, const std::string& prefix)
+{
+  std::vector<std::string> found;
+  for (const auto& line : played["traces"])
+    if (line.get<std::string>().rfind(prefix, 0) == 0) found.push_back(line.get<std::string>());
+  return found;
+}
+
+// The default skin of the installation, with the test build of its core that reports its
+// slides and controls, in place of the test skin; the quiz file asks for its module.
+void InstallDefaultSkin(const fs::path& root, const fs::path& quizFile)
+{
+  fs::remove_all(root / "install/skins/Test");
+  const fs::path skin = root / "install/skins/default";
+  fs::create_directories(skin);
+  fs::copy_file(fs::path(TESSALY_DEFAULT_SKIN_SOURCE) / "skin.xml", skin / "skin.xml");
+  fs::copy_file(fs::path(TESSALY_DEFAULT_SKIN_SOURCE) / "preview.png", skin / "preview.png");
+  fs::copy_file(fs::path(TESSALY_DEFAULT_SKIN_MODULES) / "skin.swf", skin / "skin.swf");
+  fs::copy_file(TESSALY_PLAYER_TEST_CORE, skin / "core.swf");
+  const std::string rewrite =
+      "import sys, zipfile\n"
+      "src = zipfile.ZipFile(sys.argv[1]); items = [(i, src.read(i)) for i in src.infolist()]; src.close()\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+      "    for info, data in items:\n"
+      "        if info.filename == 'quiz.xml': data = data.replace(b'skinModuleId=\"green1\"', b'skinModuleId=\"default\"')\n"
+      "        out.writestr(info, data)\n";
+  if (testsupport::RunProgram({"/usr/bin/python3", "-c", rewrite, quizFile.string()}) != 0)
+    throw std::runtime_error("cannot name the default skin's module in the quiz file");
+}
+
+// The published movie played by a learner pressing Start and then Next on every slide; the
+// test build of the core reports what it draws and where its controls lie.
+TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
+{
+  if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
+  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
+  InstallDefaultSkin(scratch.path(), archive.file);
+  core.OpenQuiz(archive.file.wstring());
+  publish::CPublisher publisher(&settings, &core, &progress);
+  publisher.Publish(nullptr, nullptr, nullptr);
+  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  const fs::path swf = Output() / "unit3.swf";
+  ASSERT_TRUE(fs::is_regular_file(swf));
+
+  // The start slide's title in the quiz's title font: the font is set and its glyphs drawn
+  // (a field set to embedded fonts draws nothing from any other font).
+  const Json start = PlayInRuffle(swf, {"--until", "slide start", "--ink", "20,96,680,40"});
+  ASSERT_TRUE(start.value("loaded", false)) << start.dump();
+  EXPECT_EQ(TracesStartingWith(start, "slide start "), std::vector<std::string>{"slide start Every slide"});
+  for (const Json& warning : start["warnings"]) EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
+  EXPECT_FALSE(TracesStartingWith(start, "font quizTitle ").empty()) << start["traces"].dump();
+  EXPECT_GT(start["ink"][0].get<int>(), 50) << start.dump();
+
+  // Start, then Next on every slide up to the result, with no error of the script machine.
+  const int slides = static_cast<int>(testsupport::QuizSlideElements(testsupport::AllKindsQuizXml()).size());
+  std::vector<std::string> steps{"--until", "result text", "--press", "start"};
+  for (int i = 0; i < slides; ++i) steps.insert(steps.end(), {"--press", "next"});
+  const Json walk = PlayInRuffle(swf, steps);
+  ASSERT_TRUE(walk.value("loaded", false)) << walk.dump();
+  EXPECT_EQ(walk["steps"], slides + 1) << walk.dump();
+  for (const Json& warning : walk["warnings"]) EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
+  std::vector<std::string> expected;
+  for (int i = 1; i <= slides; ++i) expected.push_back("slide " + std::to_string(i));
+  std::vector<std::string> shown;
+  for (const std::string& line : TracesStartingWith(walk, "slide "))
+    if (line != "slide start Every slide") shown.push_back(line.substr(0, line.find(' ', 6)));
+  EXPECT_EQ(shown, expected) << walk["traces"].dump();
+  EXPECT_EQ(TracesStartingWith(walk, "result text Score: ").size(), 1u) << walk["traces"].dump();
 }
 
 }  // namespace

@@ -66,8 +66,11 @@ Status CEditorDialog::PutPreviewTitle(const std::wstring& title)
 
 Status CEditorDialog::ShowDialog(std::intptr_t /*parentWindow*/)
 {
-  // One window per object at a time, so that each closing raises OnCloseDialog once.
-  if (g_application == nullptr || dialogIsOpen_) return Status::Fail;
+  if (g_application == nullptr) return Status::Fail;
+  // The window is open already: the application brings it to the front. Each closing still
+  // raises OnCloseDialog once.
+  if (dialogIsOpen_)
+    return Guard([&] { return g_application->ShowEditorDialog(shared_from_this()) ? Status::Ok : Status::Fail; });
   return Guard([&] {
     g_application->SetEditorTitles(title_, previewTitle_);
     if (!g_application->ShowEditorDialog(shared_from_this())) return Status::Fail;

@@ -24,6 +24,11 @@ public:
   }
   bool ShowEditorDialog(const std::shared_ptr<CEditorDialog>& dialog) override
   {
+    // The program's rule: the open window's own object raises it, another is refused.
+    if (shown) {
+      ++raises;
+      return dialog == shown;
+    }
     ++starts;
     if (!startSucceeds) return false;
     shown = dialog;
@@ -43,6 +48,7 @@ public:
 
   std::vector<std::pair<std::wstring, std::wstring>> titles;
   int starts = 0;
+  int raises = 0;
   bool startSucceeds = true;
   std::shared_ptr<CEditorDialog> shown;
   std::wstring file;
@@ -142,9 +148,11 @@ TEST_F(AutomationEditorDialog, ShowingAndClosing)
   EXPECT_EQ(open, automation::kTrue);
   EXPECT_EQ(application_.shown, dialog);
   EXPECT_EQ(application_.titles.back(), std::make_pair(std::wstring(L"Client"), std::wstring(L"Client preview")));
-  // One window at a time.
-  EXPECT_EQ(dialog->ShowDialog(0), Status::Fail);
+  // Showing it again raises the open window, and makes no second one.
+  EXPECT_EQ(dialog->ShowDialog(0), Status::Ok);
   EXPECT_EQ(application_.starts, 2);
+  EXPECT_EQ(application_.raises, 1);
+  EXPECT_EQ(application_.titles.size(), 2u) << "the open window keeps its titles";
 
   application_.result = 100;
   application_.CloseMainFrame();

@@ -20,7 +20,8 @@ private:
   int checked_minimum_ = 0;
 };
 
-// The process's cached check over kmtutils::IsFlashPlayerInstalled; called on the UI thread.
+// The process's cached check: the movie host, which plays movies up to version 10 in place of
+// the Flash control, is installed below the installation folder. Called on the UI thread.
 bool IsFlashPlayerAvailable(int minimum);
 
 // Creates and releases at once each class and interface pair of the media conversion server,

@@ -3,7 +3,8 @@
 class tessaly.player.Grading {
 	static var KINDS:Array = ["trueFalseQuestion", "multipleChoiceQuestion", "multipleResponseQuestion",
 			"fillInTheBlankQuestion", "sequenceQuestion", "matchingQuestion",
-			"multipleChoiceTextQuestion"];
+			"multipleChoiceTextQuestion", "numericQuestion", "fillInTheBlankQuestionEx", "wordBankQuestion",
+			"hotspotQuestion"];
 
 	static function isGradedKind(kind:String):Boolean {
 		for (var i:Number = 0; i < KINDS.length; i++) if (KINDS[i] == kind) return true;
@@ -32,6 +33,18 @@ class tessaly.player.Grading {
 			break;
 		case "multipleChoiceTextQuestion":
 			fraction = partly(slide, choiceText(slide, response));
+			break;
+		case "numericQuestion":
+			fraction = numeric(slide, response);
+			break;
+		case "fillInTheBlankQuestionEx":
+			fraction = partly(slide, blanks(slide, response));
+			break;
+		case "wordBankQuestion":
+			fraction = partly(slide, wordBank(slide, response));
+			break;
+		case "hotspotQuestion":
+			fraction = partly(slide, hotspot(slide, response));
 			break;
 		}
 		var result:String = fraction >= 1 ? "correct" : (fraction > 0 ? "partial" : "incorrect");
@@ -94,13 +107,129 @@ class tessaly.player.Grading {
 
 	// Any accepted answer, compared without case and surrounding blanks.
 	static function typeIn(slide:Object, typed:String):Number {
-		if (typed == undefined) return 0;
+		var accepted:Array = [];
+		for (var i:Number = 0; i < slide.choices.length; i++) accepted.push(slide.choices[i].value);
+		return accepts(accepted, typed) ? 1 : 0;
+	}
+
+	static function accepts(accepted:Array, typed:String):Boolean {
+		if (typed == undefined) return false;
 		var t:String = trim(typed).toLowerCase();
-		if (t == "") return 0;
-		for (var i:Number = 0; i < slide.choices.length; i++) {
-			if (trim(slide.choices[i].value).toLowerCase() == t) return 1;
+		if (t == "") return false;
+		for (var i:Number = 0; i < accepted.length; i++) {
+			if (trim(accepted[i]).toLowerCase() == t) return true;
+		}
+		return false;
+	}
+
+	// The share of typed blanks that hold one of their answers.
+	static function blanks(slide:Object, typed:Array):Number {
+		if (typed == undefined || slide.blanks == 0) return 0;
+		var right:Number = 0;
+		for (var i:Number = 0; i < slide.pieces.length; i++) {
+			var piece = slide.pieces[i];
+			if (piece.blank != undefined && accepts(piece.accepted, typed[piece.blank])) right++;
+		}
+		return right / slide.blanks;
+	}
+
+	// The share of places given their own word; the response holds the bank's index per place.
+	static function wordBank(slide:Object, placed:Array):Number {
+		if (placed == undefined || slide.blanks == 0) return 0;
+		var right:Number = 0;
+		for (var i:Number = 0; i < slide.pieces.length; i++) {
+			var piece = slide.pieces[i];
+			if (piece.blank == undefined || placed[piece.blank] == undefined) continue;
+			if (slide.bank[placed[piece.blank]] == piece.word) right++;
+		}
+		return right / slide.blanks;
+	}
+
+	// A number typed with a point or a comma; right when it meets any condition of the answer.
+	static function numeric(slide:Object, typed:String):Number {
+		var n:Number = parseNumber(typed);
+		if (isNaN(n)) return 0;
+		for (var i:Number = 0; i < slide.conditions.length; i++) {
+			if (meets(slide.conditions[i], n)) return 1;
 		}
 		return 0;
+	}
+
+	static function parseNumber(typed:String):Number {
+		if (typed == undefined) return NaN;
+		var t:String = trim(typed).split(",").join(".");
+		if (t == "" || t.indexOf(" ") >= 0) return NaN;
+		// Number() reads hexadecimal and octal forms a learner does not mean.
+		for (var i:Number = 0; i < t.length; i++) {
+			var ch:String = t.charAt(i);
+			if (!((ch >= "0" && ch <= "9") || ch == "." || ch == "-" || ch == "+" || ch == "e" || ch == "E")) return NaN;
+		}
+		return Number(t);
+	}
+
+	static function meets(c:Object, n:Number):Boolean {
+		switch (c.op) {
+		case "between":
+			return n >= Math.min(c.low, c.high) && n <= Math.max(c.low, c.high);
+		case "greaterThan":
+			return n > c.value;
+		case "greaterThanOrEqual":
+			return n >= c.value;
+		case "lessThan":
+			return n < c.value;
+		case "lessThanOrEqual":
+			return n <= c.value;
+		case "notEqual":
+			return n != c.value;
+		case "equal":
+			return n == c.value;
+		}
+		return false;
+	}
+
+	// Each hot area marked earns its share, each mark outside every area takes a share off.
+	static function hotspot(slide:Object, marks:Array):Number {
+		if (marks == undefined || slide.areas.length == 0) return 0;
+		var hit:Array = [];
+		var stray:Number = 0;
+		for (var m:Number = 0; m < marks.length; m++) {
+			var inside:Boolean = false;
+			for (var a:Number = 0; a < slide.areas.length; a++) {
+				if (contains(slide.areas[a], marks[m].x, marks[m].y)) {
+					hit[a] = true;
+					inside = true;
+				}
+			}
+			if (!inside) stray++;
+		}
+		var hits:Number = 0;
+		for (var i:Number = 0; i < slide.areas.length; i++) if (hit[i] == true) hits++;
+		var f:Number = (hits - stray) / slide.areas.length;
+		return f < 0 ? 0 : f;
+	}
+
+	static function contains(area:Object, x:Number, y:Number):Boolean {
+		if (x < area.x || y < area.y || x > area.x + area.width || y > area.y + area.height) return false;
+		if (area.shape == "oval") {
+			var rx:Number = area.width / 2, ry:Number = area.height / 2;
+			if (rx <= 0 || ry <= 0) return false;
+			var dx:Number = (x - area.x - rx) / rx, dy:Number = (y - area.y - ry) / ry;
+			return dx * dx + dy * dy <= 1;
+		}
+		if (area.shape == "freeform" && area.outline.length >= 3) {
+			// Even-odd rule over the outline.
+			var inside:Boolean = false;
+			var o:Array = area.outline;
+			var j:Number = o.length - 1;
+			for (var i:Number = 0; i < o.length; i++) {
+				if ((o[i].y > y) != (o[j].y > y) && x < (o[j].x - o[i].x) * (y - o[i].y) / (o[j].y - o[i].y) + o[i].x) {
+					inside = !inside;
+				}
+				j = i;
+			}
+			return inside;
+		}
+		return true;
 	}
 
 	static function trim(s:String):String {

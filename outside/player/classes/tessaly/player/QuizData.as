@@ -5,12 +5,22 @@ class tessaly.player.QuizData {
 	var passValue:Number;
 	var passUnit:String;
 	var slides:Array;
+	var assets:Object;          // by id: {kind, src (the export name), width, height}
+	var timeLimit:Number;       // seconds, 0 for none
+	var submitAllAtOnce:Boolean;
+	var allowBlankAnswers:Boolean;
+	var fonts:Object;           // by text kind (quizTitle, questionDirection, answerText): the embedded font's asset
 
 	function QuizData(xml:XML) {
 		title = "";
 		passValue = 80;
 		passUnit = "percent";
 		slides = [];
+		assets = {};
+		fonts = {};
+		timeLimit = 0;
+		submitAllAtOnce = false;
+		allowBlankAnswers = true;
 		var root:XMLNode = xml.firstChild;
 		while (root != null && root.nodeType != 1) root = root.nextSibling;
 		if (root == null) return;
@@ -22,9 +32,45 @@ class tessaly.player.QuizData {
 			passValue = Number(pass.attributes.value);
 			passUnit = pass.attributes.unit == "point" ? "point" : "percent";
 		}
+		var limit:XMLNode = child(quiz, "timeLimit");
+		if (limit != null && flag(limit.attributes.enabled, false)) timeLimit = Math.max(0, number(limit.attributes.value, 0));
+		submitAllAtOnce = setting(quiz, "submitType") == "allAtOnce";
+		allowBlankAnswers = flag(setting(quiz, "allowBlankAnswers"), true);
+		for (var a:XMLNode = child(root, "assets") == null ? null : child(root, "assets").firstChild; a != null; a = a.nextSibling) {
+			if (a.nodeType != 1 || a.attributes.id == undefined) continue;
+			assets[a.attributes.id] = {kind: localName(a), src: a.attributes.src, name: a.attributes.name,
+					width: number(a.attributes.width, 0), height: number(a.attributes.height, 0),
+					bold: flag(a.attributes.bold, false), italic: flag(a.attributes.italic, false)};
+		}
+		readFonts(child(quiz, "texts"));
+		readFonts(child(child(settings, "skin_v6"), "texts"));
 		var questions:XMLNode = child(root, "questions");
+		var all:Array = [];
 		for (var n:XMLNode = questions == null ? null : questions.firstChild; n != null; n = n.nextSibling) {
-			if (n.nodeType == 1) slides.push(readSlide(n, slides.length));
+			if (n.nodeType == 1) all.push(n);
+		}
+		// The quiz may ask for its slides in random order, and for only some of them.
+		if (flag(setting(quiz, "randomizeQuestions"), false)) {
+			for (var j:Number = all.length - 1; j > 0; j--) {
+				var k:Number = Math.floor(Math.random() * (j + 1));
+				var t = all[j];
+				all[j] = all[k];
+				all[k] = t;
+			}
+		}
+		var count:Number = all.length;
+		if (!flag(setting(quiz, "showAllQuestions"), true)) {
+			count = Math.min(count, Math.max(1, number(setting(quiz, "maxQuestionsCount"), count)));
+		}
+		for (var i:Number = 0; i < count; i++) slides.push(readSlide(all[i], slides.length));
+	}
+
+	// The quiz's texts that name an embedded font; the font is known by the name it was embedded under.
+	function readFonts(texts:XMLNode):Void {
+		var list:Array = children(texts, "quizText");
+		for (var i:Number = 0; i < list.length; i++) {
+			var font = assets[list[i].attributes.fontId];
+			if (font != undefined && font.kind == "font" && font.name != undefined) fonts[list[i].attributes.type] = font;
 		}
 	}
 
@@ -35,6 +81,12 @@ class tessaly.player.QuizData {
 			if (c.nodeType == 1 && localName(c) == name) return c;
 		}
 		return null;
+	}
+
+	// The text of a settings element, undefined when the quiz leaves it out.
+	static function setting(settings:XMLNode, name:String) {
+		var node:XMLNode = child(settings, name);
+		return node == null ? undefined : Grading.trim(text(node));
 	}
 
 	static function children(node:XMLNode, name:String):Array {
@@ -66,8 +118,11 @@ class tessaly.player.QuizData {
 	static function rangeHtml(node:XMLNode):String {
 		if (node == null) return "";
 		var s:String = text(node);
-		if (node.attributes.html == "true" || node.attributes.html == "1") return s;
-		return escapeHtml(s);
+		return isHtml(node) ? s : escapeHtml(s);
+	}
+
+	static function isHtml(node:XMLNode):Boolean {
+		return node != null && (node.attributes.html == "true" || node.attributes.html == "1");
 	}
 
 	static function escapeHtml(s:String):String {
@@ -100,6 +155,7 @@ class tessaly.player.QuizData {
 		slide.index = index;
 		slide.id = a.id == undefined ? "" : a.id;
 		slide.html = rangeHtml(child(node, "direction"));
+		slide.rich = isHtml(child(node, "direction"));
 		slide.graded = slide.kind.indexOf("Question") > 0 && Grading.isGradedKind(slide.kind);
 		slide.points = number(a.points, 10);
 		slide.attempts = number(a.attempts, 1);
@@ -114,6 +170,10 @@ class tessaly.player.QuizData {
 		slide.incorrectFeedback = rangeHtml(child(node, "incorrectAnswerFeedback"));
 		slide.partialFeedback = rangeHtml(child(node, "partialAnswerFeedback"));
 		slide.description = rangeHtml(child(node, "description"));
+		slide.imageId = a.imageId;
+		slide.soundId = a.soundId;
+		slide.videoId = a.videoId;
+		slide.flashId = a.flashId;
 		var answers:XMLNode = child(node, "answers");
 		slide.shuffle = answers != null && flag(answers.attributes.shuffle, false);
 		slide.choices = [];
@@ -129,6 +189,10 @@ class tessaly.player.QuizData {
 		}
 		if (slide.kind == "matchingQuestion") readMatching(node, slide);
 		if (slide.kind == "multipleChoiceTextQuestion") readChoiceText(node, slide);
+		if (slide.kind == "fillInTheBlankQuestionEx") readBlanks(node, slide);
+		if (slide.kind == "wordBankQuestion") readWordBank(node, slide);
+		if (slide.kind == "numericQuestion") readConditions(answers, slide);
+		if (slide.kind == "hotspotQuestion") readHotAreas(child(node, "hotAreas"), slide);
 		return slide;
 	}
 
@@ -164,6 +228,90 @@ class tessaly.player.QuizData {
 				slide.pieces.push({blank: slide.blanks++, answers: answers, correct: number(c.attributes.correctAnswerIndex, -1)});
 			}
 		}
+	}
+
+	// The text with a typed blank in places; each blank holds the answers it accepts.
+	function readBlanks(node:XMLNode, slide:Object):Void {
+		slide.pieces = [];
+		slide.blanks = 0;
+		var details:XMLNode = child(node, "details");
+		for (var c:XMLNode = details == null ? null : details.firstChild; c != null; c = c.nextSibling) {
+			if (c.nodeType != 1) continue;
+			if (localName(c) == "text") {
+				slide.pieces.push({html: escapeHtml(c.attributes.value == undefined ? "" : c.attributes.value)});
+			} else if (localName(c) == "blank") {
+				var accepted:Array = [];
+				var list:Array = children(c, "answer");
+				for (var i:Number = 0; i < list.length; i++) accepted.push(text(list[i]));
+				slide.pieces.push({blank: slide.blanks++, accepted: accepted, width: number(c.attributes.width, 0)});
+			}
+		}
+	}
+
+	// The text with a place for each word; the bank holds those words and the extra ones.
+	function readWordBank(node:XMLNode, slide:Object):Void {
+		slide.pieces = [];
+		slide.blanks = 0;
+		slide.bank = [];
+		var details:XMLNode = child(node, "details");
+		for (var c:XMLNode = details == null ? null : details.firstChild; c != null; c = c.nextSibling) {
+			if (c.nodeType != 1) continue;
+			var value:String = c.attributes.value == undefined ? "" : c.attributes.value;
+			if (localName(c) == "wbStaticText") {
+				slide.pieces.push({html: escapeHtml(value)});
+			} else if (localName(c) == "wbWord") {
+				slide.pieces.push({blank: slide.blanks++, word: value});
+				slide.bank.push(value);
+			}
+		}
+		var extra:Array = children(child(node, "extraWords"), "word");
+		for (var e:Number = 0; e < extra.length; e++) slide.bank.push(text(extra[e]));
+	}
+
+	// The conditions a typed number may meet; meeting any one of them is right.
+	function readConditions(answers:XMLNode, slide:Object):Void {
+		slide.conditions = [];
+		for (var c:XMLNode = answers == null ? null : answers.firstChild; c != null; c = c.nextSibling) {
+			if (c.nodeType != 1) continue;
+			var a = c.attributes;
+			slide.conditions.push({op: localName(c), value: number(a.value, NaN), low: number(a.leftHandOperand, NaN),
+					high: number(a.rightHandOperand, NaN)});
+		}
+	}
+
+	// The picture and its hot areas, in the picture's coordinates at the width it is shown.
+	function readHotAreas(hot:XMLNode, slide:Object):Void {
+		slide.areas = [];
+		slide.hotImageId = hot == null ? undefined : hot.attributes.imageId;
+		slide.imageWidth = hot == null ? 0 : number(hot.attributes.imageWidth, 0);
+		for (var c:XMLNode = hot == null ? null : hot.firstChild; c != null; c = c.nextSibling) {
+			if (c.nodeType != 1) continue;
+			var a = c.attributes;
+			var area:Object = {shape: localName(c), x: number(a.x, 0), y: number(a.y, 0), width: number(a.width, 0),
+					height: number(a.height, 0), outline: []};
+			if (area.shape == "freeform" && a.points != undefined) {
+				var numbers:Array = numbersIn(a.points);
+				for (var i:Number = 0; i + 1 < numbers.length; i += 2) area.outline.push({x: numbers[i], y: numbers[i + 1]});
+			}
+			slide.areas.push(area);
+		}
+	}
+
+	// The numbers of a list however it is separated ("1,2 3,4", "1 2 3 4", "1;2;3;4").
+	static function numbersIn(s:String):Array {
+		var found:Array = [];
+		var word:String = "";
+		for (var i:Number = 0; i <= s.length; i++) {
+			var ch:String = i < s.length ? s.charAt(i) : " ";
+			if ((ch >= "0" && ch <= "9") || ch == "." || ch == "-" || ch == "e" || ch == "E") {
+				word += ch;
+			} else if (word != "") {
+				var n:Number = Number(word);
+				if (!isNaN(n)) found.push(n);
+				word = "";
+			}
+		}
+		return found;
 	}
 
 	static function items(list:XMLNode):Array {

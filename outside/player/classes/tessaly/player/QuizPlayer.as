@@ -3,30 +3,21 @@
 // a clip of its own in the parent the wrapper movie gives.
 import tessaly.player.Grading;
 import tessaly.player.QuizData;
+import tessaly.player.SlideInputs;
 
-class tessaly.player.QuizPlayer {
+class tessaly.player.QuizPlayer extends SlideInputs {
 	var parent:MovieClip;
-	var root:MovieClip;
-	var page:MovieClip;
-	var data:QuizData;
-	var width:Number;
-	var height:Number;
 	var quizId:String;
 	var reportTemplate:String;
 	var userName:String;
 	var userEmail:String;
 	var userId:String;
-	var current:Number;      // -1 the start slide, data.slides.length the result slide
 	var history:Array;       // slides shown before the current one, for Back
-	var responses:Array;     // per slide: the learner's response as the inputs hold it
 	var grades:Array;        // per slide: the grade of the last submit, or undefined
 	var tries:Array;         // per slide: submits made
-	var orders:Array;        // per slide: the order its choices are shown in
-	var tracing:Boolean;
-
-	static var HEADER:Number = 56;
-	static var MARGIN:Number = 20;
-	static var TEXT_COLOUR:Number = 0x1f2a38;
+	var startedAt:Number;    // getTimer() when the first slide was shown, with a time limit
+	var clock;               // the interval that watches the time limit
+	var timeIsUp:Boolean;
 
 	function QuizPlayer(parent:MovieClip, xml:XML, width:Number, height:Number, quizId:String, autoSize:Boolean,
 			reportTemplate:String) {
@@ -65,23 +56,52 @@ class tessaly.player.QuizPlayer {
 		};
 	}
 
-	function note(line:String):Void {
-		if (tracing) trace(line);
-	}
-
 	// ----- slides -----
 
 	function showStart():Void {
 		current = -1;
 		history = [];
 		newPage();
-		var title:TextField = addText("title", "<b>" + QuizData.escapeHtml(data.title) + "</b>", MARGIN, HEADER + 40,
-				width - 2 * MARGIN, 60, 26);
+		// The quiz's font draws the title as it was embedded, bold or not.
+		var own:Boolean = data.fonts.quizTitle != undefined;
+		var title:TextField = addText("title", own ? QuizData.escapeHtml(data.title) : "<b>" + QuizData.escapeHtml(data.title) + "</b>",
+				MARGIN, HEADER + 40, width - 2 * MARGIN, 60, 26);
+		quizFont(title, "quizTitle");
 		var count:Number = gradedCount();
 		addText("intro", "This quiz has " + data.slides.length + " slides" + (count > 0 ? ", " + count + " of them graded" : "") +
 				". Press Start to begin.", MARGIN, HEADER + 110, width - 2 * MARGIN, 60, 16);
-		addButton("start", "Start", width - MARGIN - 120, height - 50, 120, 34, function (p:QuizPlayer) { p.go(0, true); });
+		addButton("start", "Start", width - MARGIN - 120, height - 50, 120, 34, function (p:QuizPlayer) { p.begin(); });
 		note("slide start " + data.title);
+	}
+
+	// The first slide, and the time limit's clock from now on.
+	function begin():Void {
+		if (data.timeLimit > 0 && startedAt == undefined) {
+			startedAt = getTimer();
+			var self:QuizPlayer = this;
+			clock = setInterval(function () { self.tick(); }, 250);
+		}
+		go(0, true);
+	}
+
+	function secondsLeft():Number {
+		return Math.max(0, data.timeLimit - Math.floor((getTimer() - startedAt) / 1000));
+	}
+
+	function tick():Void {
+		var left:Number = secondsLeft();
+		if (left <= 0) {
+			timeIsUp = true;
+			note("time up");
+			showResult();
+			return;
+		}
+		if (page.clock instanceof TextField) page.clock.text = clockText(left);
+	}
+
+	static function clockText(left:Number):String {
+		var seconds:Number = left % 60;
+		return "Time left " + Math.floor(left / 60) + ":" + (seconds < 10 ? "0" : "") + seconds;
 	}
 
 	function go(index:Number, remember:Boolean):Void {
@@ -91,14 +111,22 @@ class tessaly.player.QuizPlayer {
 	}
 
 	function showSlide(index:Number):Void {
-		if (index != current) dropped = undefined;
+		if (index != current) {
+			dropped = undefined;
+			held = undefined;
+		}
 		current = index;
 		var slide:Object = data.slides[index];
 		newPage();
 		addText("progress", "Question " + (index + 1) + " of " + data.slides.length, width - MARGIN - 200, 16, 200, 24, 14,
 				0xffffff, "right");
+		note("progress " + page.progress.text);
 		var question:TextField = addText("question", slide.html, MARGIN, HEADER + 16, width - 2 * MARGIN, 80, 18);
+		// Rich text names its own fonts; the quiz's font is for plain text.
+		if (!slide.rich) quizFont(question, "questionDirection");
 		var y:Number = HEADER + 16 + Math.max(40, question.textHeight + 16);
+		y = addMedia(slide, y, index != shownMedia);
+		shownMedia = index;
 		if (!slide.graded) {
 			var body:String = slide.kind == "blankSlide" ? slide.description
 					: "This kind of slide (" + slide.kind + ") cannot be played by this player.";
@@ -107,7 +135,7 @@ class tessaly.player.QuizPlayer {
 			y = addInputs(slide, y);
 			var feedback:TextField = addText("feedback", "", MARGIN, height - 120, width - 2 * MARGIN, 60, 15);
 			showFeedback(slide);
-			if (canSubmit(slide)) {
+			if (!data.submitAllAtOnce && canSubmit(slide)) {
 				addButton("submit", "Submit", (width - 120) / 2, height - 50, 120, 34, function (p:QuizPlayer) { p.submit(); });
 			}
 		}
@@ -128,8 +156,11 @@ class tessaly.player.QuizPlayer {
 	function submit():Void {
 		var slide:Object = data.slides[current];
 		if (!canSubmit(slide)) return;
-		// A typed answer is read as it stands when submitted.
-		if (page.answer instanceof TextField) responses[current] = page.answer.text;
+		readTyped(slide);
+		if (!data.allowBlankAnswers && isBlank(slide, responses[current])) {
+			refuseBlank();
+			return;
+		}
 		tries[current] = (tries[current] == undefined ? 0 : tries[current]) + 1;
 		var g:Object = Grading.grade(slide, responses[current]);
 		grades[current] = g;
@@ -169,12 +200,42 @@ class tessaly.player.QuizPlayer {
 		return -1;
 	}
 
+	// The slide again, saying what is missing.
+	function refuseBlank():Void {
+		showSlide(current);
+		page.feedback.htmlText = "Please answer the question.";
+		note("blank " + (current + 1) + " " + page.feedback.text);
+	}
+
+	// Whether the learner has given no answer yet.
+	static function isBlank(slide:Object, response):Boolean {
+		if (response == undefined) return true;
+		if (typeof response == "string") return Grading.trim(response) == "";
+		if (typeof response == "number") return false;
+		if (slide.kind == "sequenceQuestion") return false;
+		for (var k in response) {
+			var r = response[k];
+			if (r != undefined && r !== false && !(typeof r == "string" && Grading.trim(r) == "")) return false;
+		}
+		return true;
+	}
+
 	function next():Void {
+		var slide:Object = data.slides[current];
+		readTyped(slide);
+		if (slide.graded && !data.allowBlankAnswers) {
+			var unanswered:Boolean = data.submitAllAtOnce ? isBlank(slide, responses[current]) : grades[current] == undefined;
+			if (unanswered) {
+				refuseBlank();
+				return;
+			}
+		}
 		go(following(), true);
 	}
 
 	function back():Void {
 		if (history.length == 0) return;
+		readTyped(data.slides[current]);
 		var previous:Number = Number(history.pop());
 		if (previous < 0) showStart();
 		else showSlide(previous);
@@ -198,12 +259,23 @@ class tessaly.player.QuizPlayer {
 	}
 
 	function showResult():Void {
+		if (clock != undefined) {
+			clearInterval(clock);
+			clock = undefined;
+		}
+		// Answers given all at once are graded as the quiz ends; what the learner left blank earns nothing.
+		if (data.submitAllAtOnce) {
+			if (current >= 0 && current < data.slides.length) readTyped(data.slides[current]);
+			for (var s:Number = 0; s < data.slides.length; s++) {
+				if (data.slides[s].graded && !isBlank(data.slides[s], responses[s])) grades[s] = Grading.grade(data.slides[s], responses[s]);
+			}
+		}
 		current = data.slides.length;
 		newPage();
 		var o:Object = outcome();
 		var pass:String = data.passUnit == "point" ? data.passValue + " points" : data.passValue + "%";
 		addText("resultTitle", "<b>Your result</b>", MARGIN, HEADER + 30, width - 2 * MARGIN, 40, 24);
-		var lines:String = "Score: " + o.points + " of " + o.maxPoints + " points<br>" + "Percentage: " + o.percent + "%<br>" +
+		var lines:String = (timeIsUp ? "Time is up.<br>" : "") + "Score: " + o.points + " of " + o.maxPoints + " points<br>" + "Percentage: " + o.percent + "%<br>" +
 				"Passing score: " + pass + "<br>" + (o.passed ? "You passed." : "You did not pass.");
 		addText("result", lines, MARGIN, HEADER + 80, width - 2 * MARGIN, 120, 18);
 		var review:String = "";
@@ -218,222 +290,6 @@ class tessaly.player.QuizPlayer {
 		note("result " + o.points + " " + o.maxPoints + " " + o.percent + " " + (o.passed ? "passed" : "failed"));
 		note("result text " + page.result.text.split("\r").join(" | "));
 	}
-
-	// ----- inputs -----
-
-	function addInputs(slide:Object, y:Number):Number {
-		switch (slide.kind) {
-		case "trueFalseQuestion":
-		case "multipleChoiceQuestion":
-		case "multipleResponseQuestion":
-			return addChoices(slide, y);
-		case "fillInTheBlankQuestion":
-			return addTypeIn(slide, y);
-		case "sequenceQuestion":
-			return addSequence(slide, y);
-		case "matchingQuestion":
-			return addMatching(slide, y);
-		case "multipleChoiceTextQuestion":
-			return addChoiceText(slide, y);
-		}
-		return y;
-	}
-
-	function order(slide:Object):Array {
-		if (orders[slide.index] == undefined) {
-			var o:Array = [];
-			for (var i:Number = 0; i < slide.choices.length; i++) o.push(i);
-			if (slide.shuffle) {
-				for (var j:Number = o.length - 1; j > 0; j--) {
-					var k:Number = Math.floor(Math.random() * (j + 1));
-					var t = o[j];
-					o[j] = o[k];
-					o[k] = t;
-				}
-			}
-			orders[slide.index] = o;
-		}
-		return orders[slide.index];
-	}
-
-	function addChoices(slide:Object, y:Number):Number {
-		var many:Boolean = slide.kind == "multipleResponseQuestion";
-		var o:Array = order(slide);
-		var r = responses[slide.index];
-		for (var n:Number = 0; n < o.length; n++) {
-			var i:Number = o[n];
-			var on:Boolean = many ? (r != undefined && r[i] == true) : r == i;
-			var row:MovieClip = page.createEmptyMovieClip("choice" + n, page.getNextHighestDepth());
-			row._x = MARGIN;
-			row._y = y;
-			row.lineStyle(2, TEXT_COLOUR, 100);
-			row.beginFill(on ? 0x2b5797 : 0xffffff, 100);
-			if (many) drawRect(row, 2, 4, 16, 16);
-			else drawCircle(row, 10, 12, 8);
-			row.endFill();
-			row.beginFill(0xffffff, 0);
-			drawRect(row, 0, 0, width - 2 * MARGIN, 26);
-			row.endFill();
-			var label:TextField = row.createTextField("label", 1, 28, 2, width - 2 * MARGIN - 30, 24);
-			styleField(label, 15, TEXT_COLOUR, "left");
-			label.htmlText = slide.choices[i].html;
-			bind(row, "choice" + (n + 1), this, many ? "toggle" : "choose", i);
-			y += 32;
-		}
-		return y;
-	}
-
-	function choose(i:Number):Void {
-		responses[current] = i;
-		showSlide(current);
-	}
-
-	function toggle(i:Number):Void {
-		if (responses[current] == undefined) responses[current] = [];
-		responses[current][i] = responses[current][i] != true;
-		showSlide(current);
-	}
-
-	// The items as shown, with Up and Down on each row. They start out of order: at random,
-	// or turned by one place in the test build so that a driven learner knows the order.
-	function addSequence(slide:Object, y:Number):Number {
-		var n:Number = slide.choices.length;
-		if (responses[slide.index] == undefined) {
-			var o:Array = [];
-			for (var i:Number = 0; i < n; i++) o.push((i + 1) % n);
-			if (!tracing) {
-				do {
-					for (var j:Number = n - 1; j > 0; j--) {
-						var k:Number = Math.floor(Math.random() * (j + 1));
-						var t = o[j];
-						o[j] = o[k];
-						o[k] = t;
-					}
-				} while (n > 1 && Grading.sequence(slide, o) == 1);
-			}
-			responses[slide.index] = o;
-		}
-		var shown:Array = responses[slide.index];
-		for (var p:Number = 0; p < n; p++) {
-			var row:TextField = addText("item" + (p + 1), (p + 1) + ". " + slide.choices[shown[p]].html, MARGIN + 110, y + 4,
-					width - 2 * MARGIN - 110, 24, 15);
-			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, y, 50, 26, moveBy(p, -1));
-			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, y, 50, 26, moveBy(p, 1));
-			y += 32;
-		}
-		return y;
-	}
-
-	function moveBy(position:Number, step:Number):Function {
-		return function (p:QuizPlayer) { p.swap(position, position + step); };
-	}
-
-	function swap(a:Number, b:Number):Void {
-		var o:Array = responses[current];
-		var t = o[a];
-		o[a] = o[b];
-		o[b] = t;
-		showSlide(current);
-	}
-
-	// A drop-down per premise: its button opens the list of responses below it.
-	function addMatching(slide:Object, y:Number):Number {
-		if (responses[slide.index] == undefined) responses[slide.index] = [];
-		var chosen:Array = responses[slide.index];
-		var half:Number = (width - 2 * MARGIN) / 2;
-		var open:Object = null;
-		for (var i:Number = 0; i < slide.premises.length; i++) {
-			addText("premise" + (i + 1), slide.premises[i].html, MARGIN, y + 4, half - 10, 24, 15);
-			var label:String = chosen[i] == undefined ? "Choose..." : slide.responses[chosen[i]].html;
-			addButton("select" + (i + 1), label, MARGIN + half, y, half, 26, openList(i));
-			if (dropped == i) open = {premise: i, y: y + 28};
-			y += 32;
-		}
-		if (open != null) {
-			for (var r:Number = 0; r < slide.responses.length; r++) {
-				addButton("option" + (r + 1), slide.responses[r].html, MARGIN + half, open.y + r * 28, half, 26,
-						pick(open.premise, r));
-			}
-		}
-		return y;
-	}
-
-	var dropped:Number;    // the drop-down that is open, by premise or blank
-
-	// The text with a drop-down in place of each blank, laid out in lines.
-	function addChoiceText(slide:Object, y:Number):Number {
-		if (responses[slide.index] == undefined) responses[slide.index] = [];
-		var chosen:Array = responses[slide.index];
-		var x:Number = MARGIN;
-		var open:Object = null;
-		var limit:Number = width - MARGIN;
-		for (var i:Number = 0; i < slide.pieces.length; i++) {
-			var piece = slide.pieces[i];
-			if (piece.blank == undefined) {
-				var run:TextField = addText("text" + (i + 1), piece.html, x, y + 4, limit - x, 24, 15);
-				run.wordWrap = false;
-				run.autoSize = "left";
-				if (x > MARGIN && x + run.textWidth > limit) {
-					x = MARGIN;
-					y += 32;
-					run._x = x;
-					run._y = y + 4;
-				}
-				x += run.textWidth + 8;
-			} else {
-				var w:Number = 150;
-				if (x + w > limit) {
-					x = MARGIN;
-					y += 32;
-				}
-				var label:String = chosen[piece.blank] == undefined ? "Choose..." : piece.answers[chosen[piece.blank]];
-				addButton("blank" + (piece.blank + 1), label, x, y, w, 26, openList(piece.blank));
-				if (dropped == piece.blank) open = {piece: piece, x: x, y: y + 28};
-				x += w + 8;
-			}
-		}
-		if (open != null) {
-			for (var r:Number = 0; r < open.piece.answers.length; r++) {
-				addButton("option" + (r + 1), open.piece.answers[r], open.x, open.y + r * 28, 150, 26, pick(open.piece.blank, r));
-			}
-		}
-		return y + 40;
-	}
-
-	function openList(premise:Number):Function {
-		return function (p:QuizPlayer) {
-			p.dropped = p.dropped == premise ? undefined : premise;
-			p.showSlide(p.current);
-		};
-	}
-
-	function pick(premise:Number, response:Number):Function {
-		return function (p:QuizPlayer) {
-			p.responses[p.current][premise] = response;
-			p.dropped = undefined;
-			p.showSlide(p.current);
-		};
-	}
-
-	function addTypeIn(slide:Object, y:Number):Number {
-		var field:TextField = page.createTextField("answer", page.getNextHighestDepth(), MARGIN, y, 300, 26);
-		field.type = "input";
-		field.border = true;
-		field.background = true;
-		field.backgroundColor = 0xffffff;
-		styleField(field, 16, TEXT_COLOUR, "left");
-		field.html = false;
-		field.multiline = false;
-		field.wordWrap = false;
-		field.text = responses[slide.index] == undefined ? "" : responses[slide.index];
-		var self:QuizPlayer = this;
-		var index:Number = slide.index;
-		field.onChanged = function (f:TextField) { self.responses[index] = f.text; };
-		report("answer", field._x + 150, field._y + 13);
-		return y + 36;
-	}
-
-	// ----- drawing -----
 
 	function newPage():Void {
 		if (page != undefined) page.removeMovieClip();
@@ -456,86 +312,12 @@ class tessaly.player.QuizPlayer {
 		}
 		header._width = width;
 		header._height = HEADER;
-		addText("quizTitle", QuizData.escapeHtml(data.title), MARGIN, 14, width - 2 * MARGIN - 210, 30, 18, 0xffffff);
-	}
-
-	function styleField(field:TextField, size:Number, colour:Number, align:String):Void {
-		var format:TextFormat = new TextFormat();
-		format.font = "_sans";
-		format.size = size;
-		format.color = colour;
-		format.align = align;
-		field.setNewTextFormat(format);
-		field.selectable = false;
-	}
-
-	function addText(name:String, html:String, x:Number, y:Number, w:Number, h:Number, size:Number, colour:Number,
-			align:String):TextField {
-		var field:TextField = page.createTextField(name, page.getNextHighestDepth(), x, y, w, h);
-		field.html = true;
-		field.multiline = true;
-		field.wordWrap = true;
-		styleField(field, size, colour == undefined ? TEXT_COLOUR : colour, align == undefined ? "left" : align);
-		field.htmlText = html;
-		if (field.textHeight + 4 > h) field._height = field.textHeight + 4;
-		return field;
-	}
-
-	function addButton(name:String, label:String, x:Number, y:Number, w:Number, h:Number, action:Function):Void {
-		var button:MovieClip = page.createEmptyMovieClip(name, page.getNextHighestDepth());
-		button._x = x;
-		button._y = y;
-		var face:MovieClip = button.attachMovie("tessalySkinButton", "face", 0);
-		if (face == undefined) {
-			face = button.createEmptyMovieClip("face", 0);
-			face.beginFill(0x2b5797, 100);
-			drawRect(face, 0, 0, 100, 100);
-			face.endFill();
+		quizFont(addText("quizTitle", QuizData.escapeHtml(data.title), MARGIN, 14, width - 2 * MARGIN - 340, 30, 18, 0xffffff),
+				"quizTitle");
+		if (clock != undefined) {
+			addText("clock", clockText(secondsLeft()), width - MARGIN - 330, 16, 120, 24, 14, 0xffffff);
+			note("clock " + page.clock.text);
 		}
-		face._width = w;
-		face._height = h;
-		var top:Number = Math.max(0, Math.round((h - 22) / 2));
-		var text:TextField = button.createTextField("label", 1, 0, top, w, h - top);
-		styleField(text, 15, 0xffffff, "center");
-		text.html = true;
-		text.htmlText = label;
-		var self:QuizPlayer = this;
-		button.onRelease = function () { action(self); };
-		report(name, x + w / 2, y + h / 2);
 	}
 
-	// A row that calls the player's method with its value when clicked.
-	function bind(clip:MovieClip, name:String, self:QuizPlayer, method:String, value):Void {
-		clip.onRelease = function () { self[method](value); };
-		report(name, clip._x + 10, clip._y + 12);
-	}
-
-	// Where a control lies on the stage, for the test build's driver.
-	function report(name:String, x:Number, y:Number):Void {
-		if (!tracing) return;
-		var p:Object = {x: x, y: y};
-		page.localToGlobal(p);
-		trace("at " + name + " " + Math.round(p.x) + " " + Math.round(p.y));
-	}
-
-	static function drawRect(clip:MovieClip, x:Number, y:Number, w:Number, h:Number):Void {
-		clip.moveTo(x, y);
-		clip.lineTo(x + w, y);
-		clip.lineTo(x + w, y + h);
-		clip.lineTo(x, y + h);
-		clip.lineTo(x, y);
-	}
-
-	static function drawCircle(clip:MovieClip, cx:Number, cy:Number, r:Number):Void {
-		var k:Number = r * 0.4142;
-		clip.moveTo(cx + r, cy);
-		clip.curveTo(cx + r, cy + k, cx + r * 0.7071, cy + r * 0.7071);
-		clip.curveTo(cx + k, cy + r, cx, cy + r);
-		clip.curveTo(cx - k, cy + r, cx - r * 0.7071, cy + r * 0.7071);
-		clip.curveTo(cx - r, cy + k, cx - r, cy);
-		clip.curveTo(cx - r, cy - k, cx - r * 0.7071, cy - r * 0.7071);
-		clip.curveTo(cx - k, cy - r, cx, cy - r);
-		clip.curveTo(cx + k, cy - r, cx + r * 0.7071, cy - r * 0.7071);
-		clip.curveTo(cx + r, cy - k, cx + r, cy);
-	}
 }

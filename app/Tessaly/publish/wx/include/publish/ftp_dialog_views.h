@@ -106,6 +106,7 @@ public:
   int RunFtpAccountDlg(ui::HWND parent, CFtpAccountDlg& dialog) override;
   int RunTVOLoginDlg(ui::HWND parent, libtvonline::IOnlineLoginDlgController& controller) override;
   int RunSavePresetDlg(ui::HWND parent, CSavePresetDlg& dialog) override;
+  int RunPublishDlg(ui::HWND parent, IPublishController& controller, bool freeEdition) override;
   int RunTorvaneOnlineManageDlg(ui::HWND parent, bool& remember) override;
   int RunProgressDlg(ui::HWND parent, CProgressDlg& dialog) override;
   int RunWarningIncorrectQuestionsDialog(ui::HWND parent, CWarningIncorrectQuestionsDialog& dialog) override;

@@ -56,8 +56,8 @@ public:
   Status PutTitle(const std::wstring& title);
   Status GetPreviewTitle(std::wstring& title) const;
   Status PutPreviewTitle(const std::wstring& title);
-  // Shows the editor's main window; the parent window is not used. Fail when the start fails,
-  // and while a window of this object is still open.
+  // Shows the editor's main window; the parent window is not used. Fail when the start fails.
+  // While this object's window is open, the application brings it to the front.
   Status ShowDialog(std::intptr_t parentWindow);
   Status GetDialogIsOpen(Bool& open) const;
   Status GetSkinsDirectory(std::wstring& directory) const;

@@ -1,0 +1,40 @@
+// The tessaly program: registration requests before the toolkit starts, else the toolkit's
+// application with the interactive or the automation start.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <wx/init.h>
+
+#include <registry_store/store.h>
+#include <shell_app/automation_bus.h>
+#include <shell_app/command_line.h>
+#include <shell_app/lumbrel_app.h>
+#include <xerces_platform/initializer.h>
+
+#include "tessaly_app.h"
+
+int main(int argc, char** argv)
+{
+  const xerces_platform::CInitializer xerces;
+  // The installation's hive is read here and written only by tessaly-register.
+  registry_store::SetMachineHiveReadOnly(true);
+
+  const shell_app::CCommandLineInfo commandLine =
+      shell_app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  shell_app::CNoAutomationBus bus;
+  if (const auto status = shell_app::RunRegistration(commandLine, bus)) return *status;
+
+  wxApp::SetInstance(new CTessalyApp(commandLine, bus));
+  if (!wxEntryStart(argc, argv)) {
+    std::cerr << "tessaly: there is no display to show the window on\n";
+    return 1;
+  }
+  int status = 1;
+  if (wxTheApp->CallOnInit()) {
+    status = wxTheApp->OnRun();
+    wxTheApp->OnExit();
+  }
+  wxEntryCleanup();
+  return status;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The frame the program shows, as the application sees it: the ribbon frame's window.
+
+#include <filesystem>
+#include <memory>
+
+#include <shell_app/application_frame.h>
+#include <shell_app/lumbrel_app.h>
+
+// A new ribbon frame for the application, over the child view with the editor window; its
+// window is made by LoadFrame. The application's previews find the editor's work folder.
+std::unique_ptr<shell_app::IApplicationFrame> MakeMainFrame(shell_app::CLumbrelApp& app, shell_app::IShellDialogs& dialogs,
+                                                            const std::filesystem::path& installFolder);

@@ -1,0 +1,48 @@
+#include "tessaly_app.h"
+
+#include <publish/path_settings.h>
+
+#include "main_frame.h"
+
+CTessalyApp::CTessalyApp(shell_app::CCommandLineInfo commandLine, shell_app::IAutomationBus& bus)
+    : commandLine_(std::move(commandLine)), bus_(bus)
+{
+}
+
+CTessalyApp::~CTessalyApp() = default;
+
+bool CTessalyApp::OnInit()
+{
+  // The toolkit's own command-line parsing is not used: the program's switches are its own.
+  ui_ = std::make_unique<ui::CWxUiLayer>();
+  // Closing the window does not end an automation process while clients hold its objects;
+  // the application ends the loop itself.
+  SetExitOnFrameDelete(false);
+  const std::filesystem::path installFolder = publish::GetPathSettingsInstance().GetInstallationFolder();
+  recentFiles_ = std::make_unique<shell_app::CWxRecentFileList>(shell_app::GetPreferencesKey());
+  dialogs_ = std::make_unique<shell_app::CWxShellDialogs>(installFolder);
+  dialogs_->SetSettingsSource([this] { return app_ ? app_->GetSettings() : nullptr; });
+  app_ = std::make_unique<shell_app::CLumbrelAppFree>(loop_, bus_, *recentFiles_, *dialogs_, [this, installFolder] {
+    return MakeMainFrame(*app_, *dialogs_, installFolder);
+  });
+  return true;
+}
+
+int CTessalyApp::OnRun()
+{
+  return shell_app::RunApplication(*app_, commandLine_, [this] { wxApp::OnRun(); });
+}
+
+int CTessalyApp::OnExit()
+{
+  app_.reset();
+  dialogs_.reset();
+  recentFiles_.reset();
+  ui_.reset();
+  return wxApp::OnExit();
+}
+
+void CTessalyApp::CLoop::ExitMainLoop()
+{
+  if (wxTheApp != nullptr) wxTheApp->ExitMainLoop();
+}

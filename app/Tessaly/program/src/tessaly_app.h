@@ -1,0 +1,40 @@
+#pragma once
+// The program's toolkit application: it installs the toolkit's UI layer, makes the application
+// object with its recent-file list, dialogs and frame, and runs the start and the loop.
+
+#include <memory>
+
+#include <wx/app.h>
+
+#include <shell_app/automation_bus.h>
+#include <shell_app/command_line.h>
+#include <shell_app/lumbrel_app.h>
+#include <shell_app/wx_recent_file_list.h>
+#include <shell_app/wx_shell_dialogs.h>
+#include <ui/wx_ui.h>
+
+class CTessalyApp : public wxApp {
+public:
+  CTessalyApp(shell_app::CCommandLineInfo commandLine, shell_app::IAutomationBus& bus);
+  ~CTessalyApp() override;
+
+  bool OnInit() override;
+  // The start, the loop and the exit status: 1 for a failed start, else the editor's quit code
+  // (100 or more) or 0.
+  int OnRun() override;
+  int OnExit() override;
+
+private:
+  class CLoop : public shell_app::IAppLoop {
+  public:
+    void ExitMainLoop() override;
+  };
+
+  shell_app::CCommandLineInfo commandLine_;
+  shell_app::IAutomationBus& bus_;
+  CLoop loop_;
+  std::unique_ptr<ui::CWxUiLayer> ui_;
+  std::unique_ptr<shell_app::CWxRecentFileList> recentFiles_;
+  std::unique_ptr<shell_app::CWxShellDialogs> dialogs_;
+  std::unique_ptr<shell_app::CLumbrelAppFree> app_;
+};

@@ -1,0 +1,182 @@
+// The staged program as a newcomer starts it: a window "Free Examora" on the display, the
+// installation's hive left as it was; and registration, which needs no display.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <kmtutils/reg_key.h>
+#include <testsupport/environment_guard.h>
+#include <testsupport/run_program.h>
+#include <testsupport/scratch_folder.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::ScratchFolder;
+
+void WriteFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+const fs::path kProgram = fs::path(TESSALY_STAGE_FOLDER) / "tessaly";
+
+// An installation below the prefix made of the staged one: the program itself linked hard
+// (it finds its hive from the path it runs as), every other item by a symbolic link, the
+// movies that other parts of the build do not stage yet (the preview player and the dialog
+// shell) stood in for, and its own hive written by the registration step.
+fs::path MakeInstallation(const fs::path& prefix)
+{
+  const fs::path stage(TESSALY_STAGE_FOLDER);
+  const fs::path folder = prefix / "lib" / "tessaly";
+  fs::create_directories(folder / "movies");
+  for (const auto& item : fs::directory_iterator(stage)) {
+    const std::string name = item.path().filename().string();
+    if (name == "tessaly" || name == "tessaly-register") {
+      std::error_code error;
+      fs::create_hard_link(item.path(), folder / name, error);
+      if (error) fs::copy_file(item.path(), folder / name);
+    } else if (name == "registration.list") {
+      fs::copy_file(item.path(), folder / name);
+    } else if (name != "movies") {
+      fs::create_symlink(item.path(), folder / name);
+    }
+  }
+  for (const auto& movie : fs::directory_iterator(stage / "movies"))
+    fs::create_symlink(movie.path(), folder / "movies" / movie.path().filename());
+  if (!fs::exists(folder / "movies" / "quizplayer_preview.swf"))
+    WriteFile(folder / "movies" / "quizplayer_preview.swf", "FWS");
+  if (!fs::exists(folder / "movies" / "DialogShell")) {
+    fs::create_directories(folder / "movies" / "DialogShell");
+    WriteFile(folder / "movies" / "DialogShell" / "DialogShell.html", "<!DOCTYPE html><title>shell</title>");
+  }
+  const fs::path hive = prefix / "etc" / "tessaly" / "registry.db";
+  const int registered = testsupport::RunProgram({"/usr/bin/env", "TESSALY_MACHINE_HIVE=" + hive.string(),
+                                                  "TESSALY_USER_HIVE=" + (prefix / "user.db").string(),
+                                                  "ASAN_OPTIONS=detect_leaks=0", (folder / "tessaly-register").string(),
+                                                  folder.string()});
+  EXPECT_EQ(registered, 0);
+  return folder / "tessaly";
+}
+
+// Starts a program with a scratch user hive and data folders, and the machine hive it finds
+// from its own place.
+pid_t StartProgram(const ScratchFolder& home, const std::vector<std::string>& arguments, int errorFd = -1,
+                   const fs::path& program = kProgram)
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("TESSALY_USER_HIVE", (home.path() / "user.db").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    setenv("TMPDIR", home.path().c_str(), 1);
+    unsetenv("TESSALY_MACHINE_HIVE");
+    // The web view's own leaks and casts are not the program's to report.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("UBSAN_OPTIONS", "suppressions=" MOVIEHOST_UBSAN_SUPPRESSIONS, 1);
+    if (errorFd >= 0) dup2(errorFd, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Whether a window whose title holds the text is on the display (the editor adds the quiz's
+// name to the product's).
+bool WindowShown(const std::string& title)
+{
+  // The checker runs with a clean environment: it gets the display and its key.
+  std::vector<std::string> argv{"/usr/bin/env"};
+  for (const char* name : {"DISPLAY", "XAUTHORITY"})
+    if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
+  for (const char* part : {"/usr/bin/xwininfo", "-root", "-tree"}) argv.push_back(part);
+  std::string tree;
+  testsupport::RunProgram(argv, &tree);
+  return std::regex_search(tree, std::regex("\"[^\"\n]*" + title + "[^\"\n]*\""));
+}
+
+TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
+{
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+  const ScratchFolder prefix;
+  const fs::path program = MakeInstallation(prefix.path());
+  const fs::path hive = prefix.path() / "etc" / "tessaly" / "registry.db";
+  const std::string hiveBefore = ScratchFolder::read(hive);
+  const ScratchFolder home;
+  const pid_t child = StartProgram(home, {}, -1, program);
+
+  bool shown = false;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!shown && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(250ms);
+    shown = WindowShown("Free Examora");
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the program ended with " << status;
+  }
+  EXPECT_TRUE(shown) << "no window \"Free Examora\" within 30 s";
+  // It stays up while the editor movie and its start page load.
+  std::this_thread::sleep_for(8s);
+  int running = 0;
+  EXPECT_EQ(waitpid(child, &running, WNOHANG), 0) << "the program ended with " << running;
+
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  // The program read its installation's hive and wrote nothing to it.
+  EXPECT_EQ(ScratchFolder::read(hive), hiveBefore);
+}
+
+TEST(TessalyProgram, RegistrationNeedsTheBusAndShowsNoWindow)
+{
+  const ScratchFolder home;
+  for (const std::string argument : {"/RegServer", "-unregserver", "--RegserverPerUser"}) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = StartProgram(home, {argument}, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string error;
+    char chunk[512];
+    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof(chunk))) > 0;) error.append(chunk, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << argument;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << argument;
+    EXPECT_NE(error.find("tessaly: "), std::string::npos) << argument;
+    EXPECT_NE(error.find("automation bus"), std::string::npos) << argument;
+  }
+}
+
+TEST(TessalyProgram, TheRegistrationStepWritesTheHiveOfItsInstallation)
+{
+  // A copy of the registration step in a scratch installation: it writes the hive beside it,
+  // which the program then only reads.
+  const ScratchFolder prefix;
+  const fs::path folder = prefix.path() / "lib" / "tessaly";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(TESSALY_STAGE_FOLDER) / "tessaly-register", folder / "tessaly-register");
+  prefix.write("lib/tessaly/registration.list", "# nothing but the folder\n");
+  const std::string userHive = "TESSALY_USER_HIVE=" + (prefix.path() / "user.db").string();
+  EXPECT_EQ(testsupport::RunProgram({"/usr/bin/env", userHive, "ASAN_OPTIONS=detect_leaks=0",
+                                     (folder / "tessaly-register").string(), folder.string()}),
+            0);
+  const fs::path hive = prefix.path() / "etc" / "tessaly" / "registry.db";
+  ASSERT_TRUE(fs::exists(hive));
+  testsupport::EnvironmentGuard machine("TESSALY_MACHINE_HIVE", hive.c_str());
+  kmtutils::reg_key key;
+  ASSERT_EQ(key.Open(kmtutils::HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Free Examora 6", kmtutils::KEY_READ), 0);
+  EXPECT_EQ(key.GetStringValue(L"Installation Folder", L""), fs::canonical(folder).wstring());
+}
+
+}  // namespace

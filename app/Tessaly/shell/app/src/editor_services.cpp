@@ -1,0 +1,32 @@
+#include "shell_app/editor_services.h"
+
+#include <shell/quick_start_dlg.h>
+
+
+namespace shell_app {
+
+void CEditorServices::ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place)
+{
+  dialogs_.ShowQuickStart(owner, textKeys, place, [this](const CQuickStartDlg& dialog) {
+    if (!quickStartClosed_) return;
+    QuickStartChoice choice;
+    choice.fileName = dialog.GetFileName();
+    choice.newQuiz = dialog.IsNewQuizRequested();
+    choice.graded = dialog.IsGradedQuizRequested();
+    choice.import = dialog.IsImportRequested();
+    quickStartClosed_(choice);
+  });
+}
+
+void CEditorServices::ShowPreview(ui::HWND owner, const std::wstring& title, const std::wstring& playerPath,
+                                  const std::wstring& previewXmlPath)
+{
+  dialogs_.RunPreview(owner, playerPath, previewXmlPath, title, workFolder_ ? workFolder_() : std::wstring());
+}
+
+void CEditorServices::ShowVideoPreview(ui::HWND owner, const std::wstring& videoPath)
+{
+  dialogs_.RunVideoPreview(owner, videoPath, workFolder_ ? workFolder_() : std::wstring());
+}
+
+}  // namespace shell_app

@@ -1,0 +1,111 @@
+// The default skin's player in the web player (deps/ruffle, headless Chromium): a quiz of 200
+// slides with 100 pictures, its start slide drawn from the page's start and the answer to each
+// Next, beside the web player's own start on a movie that only traces one line.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quiz_movie.h"
+#include "testsupport/quiz_archive_builder.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using testsupport::ScratchFolder;
+
+constexpr int kSlides = 200;
+constexpr int kNexts = 30;
+
+std::string QuizXml()
+{
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                    "title=\"Two hundred slides\" type=\"graded\"><assets>";
+  for (int p = 0; p < kSlides / 2; ++p)
+    xml += "<image id=\"img" + std::to_string(p) + "\" src=\"pic_" + std::to_string(p) + "\" width=\"320\" height=\"240\"/>";
+  xml += "</assets><questions>";
+  for (int i = 0; i < kSlides; ++i) {
+    const std::string picture = i % 2 == 0 ? " imageId=\"img" + std::to_string(i / 2) + "\"" : "";
+    xml += "<multipleChoiceQuestion id=\"q" + std::to_string(i) + "\" points=\"10\"" + picture + "><direction>Question " +
+           std::to_string(i + 1) + ": which one?</direction><answers correctAnswerIndex=\"1\"><answer>Alpha</answer>"
+           "<answer>Beta</answer><answer>Gamma</answer></answers></multipleChoiceQuestion>";
+  }
+  return xml + "</questions></quiz>";
+}
+
+// The pictures as the quiz's exports: one PNG each, 320 by 240.
+std::string Pictures(const ScratchFolder& folder)
+{
+  std::string objects = "<objects>";
+  for (int p = 0; p < kSlides / 2; ++p) {
+    const std::string id = std::to_string(p);
+    folder.write("pic" + id + ".png", testsupport::MakePngPicture(320, 240, static_cast<std::uint32_t>(p)));
+    objects += "<sprite id=\"pic_" + id + "\" lockroot=\"0\"><objects><image id=\"im" + id +
+               "\" x=\"0tw\" y=\"0tw\" width=\"0\" height=\"0\" jpegQuality=\"0\" src=\"pic" + id +
+               ".png\" smoothing=\"1\"/></objects><layers><layer><frame index=\"0\"><show id=\"show" + id + "\" objectId=\"im" +
+               id + "\"/></frame></layer></layers></sprite>";
+  }
+  return objects + "</objects>";
+}
+
+Json Play(const fs::path& movie, const std::vector<std::string>& arguments)
+{
+  std::vector<std::string> argv{"/usr/bin/python3", PLAYER_RUFFLE_RUN, PLAYER_RUFFLE, movie.string(), "--size", "720,540"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::string output;
+  if (testsupport::RunProgram(argv, &output) != 0) throw std::runtime_error("the web player run failed: " + output);
+  return Json::parse(output);
+}
+
+void PlayerFirstSlideAndNext(benchmark::State& state)
+{
+  ScratchFolder folder;
+  const fs::path movie = player_test::BuildQuizMovie(folder, QuizXml(), PLAYER_TEST_CORE,
+                                                     fs::path(PLAYER_MODULES) / "skin.swf", Pictures(folder));
+  // The web player's own start: a movie whose first frame traces one line.
+  folder.write("ready.as", "trace(\"ready\");\n");
+  const fs::path ready = folder.write(
+      "ready.swf", player_test::Text(player_test::Compile(
+                       folder, "ready.xml",
+                       std::string(player_test::kMovie) + "<layers><layer><frame index=\"0\"><actions>"
+                       "<actionScript id=\"ready\" src=\"ready.as\"/><actionStop/></actions></frame></layer></layers></movie>")));
+  std::vector<double> firstSlide, afterLoad, reference, nexts;
+  for (auto _ : state) {
+    const Json quiz = Play(movie, {"--until", "slide start"});
+    const Json plain = Play(ready, {"--until", "ready"});
+    firstSlide.push_back(quiz["firstTrace"].get<double>());
+    afterLoad.push_back(firstSlide.back() - quiz["timings"][0].get<double>());
+    reference.push_back(plain["firstTrace"].get<double>());
+    std::vector<std::string> walk{"--until", "slide " + std::to_string(kNexts + 1) + " ", "--press", "start"};
+    for (int i = 0; i < kNexts; ++i) walk.insert(walk.end(), {"--press", "next"});
+    const Json walked = Play(movie, walk);
+    if (walked["steps"] != kNexts + 1) throw std::runtime_error("the learner's run stopped early: " + walked.dump());
+    // After the load, the first click (Start), then each Next.
+    const Json& timings = walked["timings"];
+    for (std::size_t i = 2; i < timings.size(); ++i) nexts.push_back(timings[i].get<double>());
+    state.SetIterationTime(firstSlide.back());
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["first_slide_s"] = median(firstSlide);
+  state.counters["first_slide_after_load_s"] = median(afterLoad);
+  state.counters["web_player_start_s"] = median(reference);
+  state.counters["ratio"] = median(firstSlide) / median(reference);
+  state.counters["next_median_ms"] = 1000 * median(nexts);
+  state.counters["next_max_ms"] = nexts.empty() ? 0.0 : 1000 * *std::max_element(nexts.begin(), nexts.end());
+  state.counters["nexts"] = static_cast<double>(nexts.size());
+}
+
+BENCHMARK(PlayerFirstSlideAndNext)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,368 @@
+// The inputs of each graded kind on a slide and what the learner's clicks and keys make of
+// the response; the player grades the response and draws the slide again.
+import tessaly.player.Grading;
+import tessaly.player.QuizData;
+import tessaly.player.SlidePage;
+
+class tessaly.player.SlideInputs extends SlidePage {
+	var current:Number;      // -1 the start slide, data.slides.length the result slide
+	var responses:Array;     // per slide: the learner's response as the inputs hold it
+	var orders:Array;        // per slide: the order its choices are shown in
+	var dropped:Number;      // the drop-down that is open, by premise or blank
+	var held:Number;         // the word bank's word picked up, by its index in the bank
+
+	// Drawn by the player: each input shows its new state by drawing the slide again.
+	function showSlide(index:Number):Void {
+	}
+
+	function addInputs(slide:Object, y:Number):Number {
+		switch (slide.kind) {
+		case "trueFalseQuestion":
+		case "multipleChoiceQuestion":
+		case "multipleResponseQuestion":
+			return addChoices(slide, y);
+		case "fillInTheBlankQuestion":
+			return addTypeIn(slide, y);
+		case "sequenceQuestion":
+			return addSequence(slide, y);
+		case "matchingQuestion":
+			return addMatching(slide, y);
+		case "multipleChoiceTextQuestion":
+			return addChoiceText(slide, y);
+		case "numericQuestion":
+			return addTypeIn(slide, y);
+		case "fillInTheBlankQuestionEx":
+			return addBlanks(slide, y);
+		case "wordBankQuestion":
+			return addWordBank(slide, y);
+		case "hotspotQuestion":
+			return addHotspot(slide, y);
+		}
+		return y;
+	}
+
+	function order(slide:Object):Array {
+		if (orders[slide.index] == undefined) {
+			var o:Array = [];
+			for (var i:Number = 0; i < slide.choices.length; i++) o.push(i);
+			orders[slide.index] = slide.shuffle ? shuffled(o) : o;
+			note("order " + (slide.index + 1) + " " + orders[slide.index].join(","));
+		}
+		return orders[slide.index];
+	}
+
+	static function shuffled(o:Array):Array {
+		for (var j:Number = o.length - 1; j > 0; j--) {
+			var k:Number = Math.floor(Math.random() * (j + 1));
+			var t = o[j];
+			o[j] = o[k];
+			o[k] = t;
+		}
+		return o;
+	}
+
+	function addChoices(slide:Object, y:Number):Number {
+		var many:Boolean = slide.kind == "multipleResponseQuestion";
+		var o:Array = order(slide);
+		var r = responses[slide.index];
+		for (var n:Number = 0; n < o.length; n++) {
+			var i:Number = o[n];
+			var on:Boolean = many ? (r != undefined && r[i] == true) : r == i;
+			var row:MovieClip = page.createEmptyMovieClip("choice" + n, page.getNextHighestDepth());
+			row._x = MARGIN;
+			row._y = y;
+			row.lineStyle(2, TEXT_COLOUR, 100);
+			row.beginFill(on ? 0x2b5797 : 0xffffff, 100);
+			if (many) drawRect(row, 2, 4, 16, 16);
+			else drawCircle(row, 10, 12, 8);
+			row.endFill();
+			// The whole row takes the click; it is not drawn.
+			row.lineStyle();
+			row.beginFill(0xffffff, 0);
+			drawRect(row, 0, 0, width - 2 * MARGIN, 26);
+			row.endFill();
+			var label:TextField = row.createTextField("label", 1, 28, 2, width - 2 * MARGIN - 30, 24);
+			styleField(label, 15, TEXT_COLOUR, "left");
+			label.htmlText = slide.choices[i].html;
+			quizFont(label, "answerText");
+			bind(row, "choice" + (n + 1), this, many ? "toggle" : "choose", i);
+			report("answer" + (i + 1), row._x + 10, row._y + 12);
+			y += 32;
+		}
+		return y;
+	}
+
+	function choose(i:Number):Void {
+		responses[current] = i;
+		showSlide(current);
+	}
+
+	function toggle(i:Number):Void {
+		if (responses[current] == undefined) responses[current] = [];
+		responses[current][i] = responses[current][i] != true;
+		showSlide(current);
+	}
+
+	// The items as shown, with Up and Down on each row. They start out of order: at random,
+	// or turned by one place in the test build so that a driven learner knows the order.
+	function addSequence(slide:Object, y:Number):Number {
+		var n:Number = slide.choices.length;
+		if (responses[slide.index] == undefined) {
+			var o:Array = [];
+			for (var i:Number = 0; i < n; i++) o.push((i + 1) % n);
+			if (!tracing) {
+				do {
+					shuffled(o);
+				} while (n > 1 && Grading.sequence(slide, o) == 1);
+			}
+			responses[slide.index] = o;
+		}
+		var shown:Array = responses[slide.index];
+		for (var p:Number = 0; p < n; p++) {
+			var row:TextField = addText("item" + (p + 1), (p + 1) + ". " + slide.choices[shown[p]].html, MARGIN + 110, y + 4,
+					width - 2 * MARGIN - 110, 24, 15);
+			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, y, 50, 26, moveBy(p, -1));
+			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, y, 50, 26, moveBy(p, 1));
+			y += 32;
+		}
+		return y;
+	}
+
+	function moveBy(position:Number, step:Number):Function {
+		return function (p:SlideInputs) { p.swap(position, position + step); };
+	}
+
+	function swap(a:Number, b:Number):Void {
+		var o:Array = responses[current];
+		var t = o[a];
+		o[a] = o[b];
+		o[b] = t;
+		showSlide(current);
+	}
+
+	// A drop-down per premise: its button opens the list of responses below it.
+	function addMatching(slide:Object, y:Number):Number {
+		if (responses[slide.index] == undefined) responses[slide.index] = [];
+		var chosen:Array = responses[slide.index];
+		var half:Number = (width - 2 * MARGIN) / 2;
+		var open:Object = null;
+		for (var i:Number = 0; i < slide.premises.length; i++) {
+			addText("premise" + (i + 1), slide.premises[i].html, MARGIN, y + 4, half - 10, 24, 15);
+			var label:String = chosen[i] == undefined ? "Choose..." : slide.responses[chosen[i]].html;
+			addButton("select" + (i + 1), label, MARGIN + half, y, half, 26, openList(i));
+			if (dropped == i) open = {premise: i, y: y + 28};
+			y += 32;
+		}
+		if (open != null) {
+			for (var r:Number = 0; r < slide.responses.length; r++) {
+				addButton("option" + (r + 1), slide.responses[r].html, MARGIN + half, open.y + r * 28, half, 26,
+						pick(open.premise, r));
+			}
+		}
+		return y;
+	}
+
+	// The text with a drop-down in place of each blank, laid out in lines.
+	function addChoiceText(slide:Object, y:Number):Number {
+		if (responses[slide.index] == undefined) responses[slide.index] = [];
+		var chosen:Array = responses[slide.index];
+		var x:Number = MARGIN;
+		var open:Object = null;
+		var limit:Number = width - MARGIN;
+		for (var i:Number = 0; i < slide.pieces.length; i++) {
+			var piece = slide.pieces[i];
+			if (piece.blank == undefined) {
+				var run:TextField = addText("text" + (i + 1), piece.html, x, y + 4, limit - x, 24, 15);
+				run.wordWrap = false;
+				run.autoSize = "left";
+				if (x > MARGIN && x + run.textWidth > limit) {
+					x = MARGIN;
+					y += 32;
+					run._x = x;
+					run._y = y + 4;
+				}
+				x += run.textWidth + 8;
+			} else {
+				var w:Number = 150;
+				if (x + w > limit) {
+					x = MARGIN;
+					y += 32;
+				}
+				var label:String = chosen[piece.blank] == undefined ? "Choose..." : piece.answers[chosen[piece.blank]];
+				addButton("blank" + (piece.blank + 1), label, x, y, w, 26, openList(piece.blank));
+				if (dropped == piece.blank) open = {piece: piece, x: x, y: y + 28};
+				x += w + 8;
+			}
+		}
+		if (open != null) {
+			for (var r:Number = 0; r < open.piece.answers.length; r++) {
+				addButton("option" + (r + 1), open.piece.answers[r], open.x, open.y + r * 28, 150, 26, pick(open.piece.blank, r));
+			}
+		}
+		return y + 40;
+	}
+
+	function openList(premise:Number):Function {
+		return function (p:SlideInputs) {
+			p.dropped = p.dropped == premise ? undefined : premise;
+			p.showSlide(p.current);
+		};
+	}
+
+	function pick(premise:Number, response:Number):Function {
+		return function (p:SlideInputs) {
+			p.responses[p.current][premise] = response;
+			p.dropped = undefined;
+			p.showSlide(p.current);
+		};
+	}
+
+	function addTypeIn(slide:Object, y:Number):Number {
+		var field:TextField = addInput("answer", MARGIN, y, 300, responses[slide.index]);
+		var self:SlideInputs = this;
+		var index:Number = slide.index;
+		field.onChanged = function (f:TextField) { self.responses[index] = f.text; };
+		return y + 36;
+	}
+
+	// The text with a typed field in place of each blank.
+	function addBlanks(slide:Object, y:Number):Number {
+		var typed:Array = responses[slide.index];
+		var self:SlideInputs = this;
+		var index:Number = slide.index;
+		return flow(slide, y, function (piece) { return piece.width > 0 ? Math.max(60, piece.width) : 140; },
+				function (piece, x:Number, at:Number) {
+					var field:TextField = self.addInput("blank" + (piece.blank + 1), x, at, piece.width > 0 ? Math.max(60,
+							piece.width) : 140, typed == undefined ? "" : typed[piece.blank]);
+					field.onChanged = function (f:TextField) {
+						if (self.responses[index] == undefined) self.responses[index] = [];
+						self.responses[index][piece.blank] = f.text;
+					};
+				});
+	}
+
+	// The text with a place for each word, and the bank below: pick a word, then its place;
+	// a filled place given no word gives its word back to the bank.
+	function addWordBank(slide:Object, y:Number):Number {
+		if (responses[slide.index] == undefined) responses[slide.index] = [];
+		var placed:Array = responses[slide.index];
+		var self:SlideInputs = this;
+		var bottom:Number = flow(slide, y, function (piece) { return 130; }, function (piece, x:Number, at:Number) {
+			var word = placed[piece.blank];
+			self.addButton("slot" + (piece.blank + 1), word == undefined ? "______" : QuizData.escapeHtml(slide.bank[word]), x, at,
+					130, 26, self.placeWord(piece.blank));
+		});
+		var o:Array = bankOrder(slide);
+		var x:Number = MARGIN;
+		var row:Number = bottom;
+		for (var n:Number = 0; n < o.length; n++) {
+			var i:Number = o[n];
+			if (isPlaced(placed, i)) continue;
+			if (x + 130 > width - MARGIN) {
+				x = MARGIN;
+				row += 32;
+			}
+			var label:String = QuizData.escapeHtml(slide.bank[i]);
+			addButton("word" + (i + 1), held == i ? "<u>" + label + "</u>" : label, x, row, 130, 26, pickWord(i));
+			x += 138;
+		}
+		return row + 40;
+	}
+
+	static function isPlaced(placed:Array, word:Number):Boolean {
+		for (var k:Number = 0; k < placed.length; k++) if (placed[k] == word) return true;
+		return false;
+	}
+
+	// The bank is always shown out of order: in the order of the places it would give the answer.
+	function bankOrder(slide:Object):Array {
+		if (orders[slide.index] == undefined) {
+			var o:Array = [];
+			for (var i:Number = 0; i < slide.bank.length; i++) o.push(i);
+			orders[slide.index] = shuffled(o);
+			note("order " + (slide.index + 1) + " " + orders[slide.index].join(","));
+		}
+		return orders[slide.index];
+	}
+
+	function pickWord(word:Number):Function {
+		return function (p:SlideInputs) {
+			p.held = p.held == word ? undefined : word;
+			p.showSlide(p.current);
+		};
+	}
+
+	function placeWord(place:Number):Function {
+		return function (p:SlideInputs) {
+			var placed:Array = p.responses[p.current];
+			if (p.held != undefined) {
+				placed[place] = p.held;
+				p.held = undefined;
+			} else {
+				placed[place] = undefined;
+			}
+			p.showSlide(p.current);
+		};
+	}
+
+	// The question's picture at the width the hot areas were drawn on; a click marks a spot,
+	// as many marks as there are areas (a further one moves the oldest), a click on a mark
+	// takes it away.
+	function addHotspot(slide:Object, y:Number):Number {
+		if (responses[slide.index] == undefined) responses[slide.index] = [];
+		var marks:Array = responses[slide.index];
+		var room:Number = width - 2 * MARGIN;
+		var shown:Number = slide.imageWidth > 0 ? slide.imageWidth : room;
+		var scale:Number = shown > room ? room / shown : 1;
+		var maxHeight:Number = height - 130 - y;
+		var frame:MovieClip = page.createEmptyMovieClip("picture", page.getNextHighestDepth());
+		frame._x = MARGIN;
+		frame._y = y;
+		var h:Number = attachPicture(frame, slide.hotImageId, shown, maxHeight / scale);
+		frame._xscale = frame._yscale = scale * 100;
+		var hit:MovieClip = frame.createEmptyMovieClip("hit", 10);
+		hit.beginFill(0xffffff, 0);
+		drawRect(hit, 0, 0, shown, h);
+		hit.endFill();
+		for (var m:Number = 0; m < marks.length; m++) {
+			var mark:MovieClip = frame.createEmptyMovieClip("mark" + (m + 1), 20 + m);
+			mark.lineStyle(3, 0xd02020, 100);
+			drawCircle(mark, marks[m].x, marks[m].y, 7);
+			mark.moveTo(marks[m].x - 3, marks[m].y);
+			mark.lineTo(marks[m].x + 3, marks[m].y);
+		}
+		var self:SlideInputs = this;
+		frame.onRelease = function () { self.markAt(this._xmouse, this._ymouse); };
+		report("picture", MARGIN, y);
+		return y + h * scale + 10;
+	}
+
+	function markAt(x:Number, y:Number):Void {
+		var slide:Object = data.slides[current];
+		var marks:Array = responses[current];
+		for (var m:Number = 0; m < marks.length; m++) {
+			if (Math.abs(marks[m].x - x) <= 8 && Math.abs(marks[m].y - y) <= 8) {
+				marks.splice(m, 1);
+				showSlide(current);
+				return;
+			}
+		}
+		if (marks.length >= Math.max(1, slide.areas.length)) marks.shift();
+		marks.push({x: Math.round(x), y: Math.round(y)});
+		note("mark " + Math.round(x) + " " + Math.round(y));
+		showSlide(current);
+	}
+
+	// Typed answers are read as they stand when submitted or left.
+	function readTyped(slide:Object):Void {
+		if (page.answer instanceof TextField) responses[slide.index] = page.answer.text;
+		if (slide.kind == "fillInTheBlankQuestionEx") {
+			var typed:Array = [];
+			for (var k:Number = 0; k < slide.blanks; k++) {
+				var field:TextField = page["blank" + (k + 1)];
+				typed[k] = field instanceof TextField ? field.text : "";
+			}
+			responses[slide.index] = typed;
+		}
+	}
+}
