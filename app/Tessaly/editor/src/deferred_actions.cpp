@@ -36,7 +36,7 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
   // A null action is one whose work lives with the media, preview and publishing handling,
   // which fills it in; the ribbon is refreshed after it all the same.
   static const std::vector<CTimerAction> table = {
-      {kTimerPreview, nullptr, true},
+      {kTimerPreview, &CEditQuizWnd::ShowQuizPreview, true},
       {kTimerBrowseFile, &CEditQuizWnd::BrowseFileAction, true},
       {kTimerCopyVideo, &CEditQuizWnd::CopyVideoAction, false},
       {kTimerOpenQuiz, &CEditQuizWnd::OnOpenQuiz, true},
@@ -48,9 +48,9 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
       {kTimerRunSaveQuiz, &CEditQuizWnd::RunSaveQuizAction, false},
       {kTimerSaveAndClose, &CEditQuizWnd::SaveAndCloseAction, false},
       {kTimerClose, &CEditQuizWnd::PromptSaveChangesAndClose, false},
-      {kTimerVideoPreview, nullptr, false},
-      {kTimerSaveLabels, nullptr, false},
-      {kTimerLoadLabels, nullptr, false},
+      {kTimerVideoPreview, &CEditQuizWnd::VideoPreviewAction, false},
+      {kTimerSaveLabels, &CEditQuizWnd::SaveLabelsAction, false},
+      {kTimerLoadLabels, &CEditQuizWnd::LoadLabelsAction, false},
       {kTimerEditEquation, &CEditQuizWnd::EditEquationAction, false},
       {kTimerPublishButton, &CEditQuizWnd::PublishButtonAction, false},
       {kTimerSaveButton, &CEditQuizWnd::SaveButtonAction, false},
@@ -60,14 +60,14 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
       {kTimerDuplicateButton, &CEditQuizWnd::DuplicateButtonAction, false},
       {kTimerQuizType, &CEditQuizWnd::QuizTypeAction, false},
       {kTimerEnableMovie, &CEditQuizWnd::EnableMovieAction, false},
-      {kTimerPublishQuiz, nullptr, true},
-      {kTimerAbout, nullptr, true},
-      {kTimerUpdate, nullptr, true},
+      {kTimerPublishQuiz, &CEditQuizWnd::OnPublishQuiz, true},
+      {kTimerAbout, &CEditQuizWnd::AboutAction, true},
+      {kTimerUpdate, &CEditQuizWnd::UpdateDialogAction, true},
       {kTimerQuickStart, &CEditQuizWnd::QuickStartAction, false},
       {kTimerQuestionsCopy, &CEditQuizWnd::QuestionsCopyAction, false},
       {kTimerQuestionsPaste, &CEditQuizWnd::QuestionsPasteAction, false},
       {kTimerClipboardState, &CEditQuizWnd::ClipboardStateAction, false},
-      {kTimerInvalidQuestions, nullptr, false},
+      {kTimerInvalidQuestions, &CEditQuizWnd::InvalidQuestionsAction, false},
       {kTimerScreenshotWait, &CEditQuizWnd::ScreenshotWaitAction, false},
   };
   return table;
@@ -305,6 +305,7 @@ void CEditQuizWnd::OnShowWindow()
   shown_ = true;
   LoadRecentQuizzes();
   clipboard_.Initialize(GetOwnerWindow(), player_);
+  StartUpdateChecker();
   if (ui::IClipboardWatch* watch = ui::GetClipboardWatch())
     clipboardWatch_ = watch->Watch([this] { SetTimer(kTimerClipboardChanged, 0); });
 }

@@ -11,6 +11,7 @@
 #include <kmtutils/file_data.h>
 #include <kmtutils/flash.h>
 #include <kmtutils/paths.h>
+#include <kmtutils/product_registry.h>
 #include <kmtutils/resources.h>
 #include <kmtutils/text.h>
 #include <libLumbrel/core.h>
@@ -21,6 +22,7 @@
 #include <libflashplayer/flash_function.h>
 #include <libflashplayer/flash_xml.h>
 #include <mainframe/toolbar_event_listener.h>
+#include <mainframe/product_name.h>
 #include <moviehost/movie_stage.h>
 #include <publish/path_settings.h>
 #include <publish/settings_standalone.h>
@@ -82,7 +84,8 @@ CExternalInterfaceCall Call(const wchar_t* name)
 }  // namespace
 
 CEditQuizWnd::CEditQuizWnd(IEditorDialog* editorDialog, publish::ISettingsStandalone* settings)
-    : settings_(settings), editorDialog_(editorDialog)
+    : settings_(settings), editorDialog_(editorDialog),
+      updateMessages_(mainframe::GetProductName(kmtutils::kEditionProductType))
 {
   MakeEquationEditor();
 }
@@ -498,6 +501,7 @@ const std::vector<CEditQuizWnd::CRequest>& CEditQuizWnd::RequestTable()
       {L"SendCutHotkey", &CEditQuizWnd::OnCutHotkey},
       {L"SendPasteHotkey", &CEditQuizWnd::OnPasteHotkey},
       {L"OnQuestionScreenshotReady", &CEditQuizWnd::OnQuestionScreenshotReady},
+      {L"OnGenerateGuidRequest", &CEditQuizWnd::OnGenerateGuid},
   };
   return table;
 }
@@ -508,9 +512,6 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
     std::vector<std::wstring> all;
     for (const CRequest& request : RequestTable())
       all.emplace_back(request.name);
-    // Requests whose handlers live with the previews.
-    for (const wchar_t* name : {L"OnGenerateGuidRequest"})
-      all.emplace_back(name);
     return all;
   }();
   return names;
@@ -637,14 +638,6 @@ void CEditQuizWnd::OnShowVideoPreview(const CExternalInterfaceCall& call)
     throw std::invalid_argument("video name is not a plain file name");
   requests_.videoPreviewPath = workFolder_ + name;
   Defer(kTimerVideoPreview);
-}
-
-void CEditQuizWnd::OnShowInvalidQuestions(const CExternalInterfaceCall& call)
-{
-  call.GetArrayArgument(0);
-  auto kept = boost::make_shared<CExternalInterfaceCall>(call);
-  requests_.invalidQuestions = std::move(kept);
-  Defer(kTimerInvalidQuestions);
 }
 
 void CEditQuizWnd::OnHelp(const CExternalInterfaceCall&)

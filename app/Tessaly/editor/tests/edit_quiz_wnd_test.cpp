@@ -391,7 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeferredCase{"SaveLabelsData", Request(L"SaveLabelsData"), 32014, 0, NothingKept},
         DeferredCase{"LoadLabelsData", Request(L"LoadLabelsData"), 32015, 0, NothingKept},
         DeferredCase{"ShowInvalidQuestionsDialog",
-                     Request(L"ShowInvalidQuestionsDialog", {CFlashArgument(std::vector<CFlashArgument>{S(L"q1")})}),
+                     Request(L"ShowInvalidQuestionsDialog",
+                             {CFlashArgument(std::vector<CFlashArgument>{CFlashArgument(
+                                 std::map<std::wstring, CFlashArgument>{{L"index", I(1)}, {L"title", S(L"q1")}})})}),
                      32035, 0,
                      [](const CEditorRequestData& d, const std::wstring&) {
                        ASSERT_NE(d.invalidQuestions, nullptr);

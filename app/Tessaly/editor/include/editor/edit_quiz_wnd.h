@@ -15,6 +15,10 @@
 #include <kmtutils/temporary_folder.h>
 #include <libequation/equation_editor.h>
 #include <libflashplayer/flash_call.h>
+#include <libupdate/translated_messages_update.h>
+#include <libupdate/update_listener.h>
+#include <libupdate/update_translator.h>
+#include <libupdate/updater.h>
 #include <mainframe/editor_window.h>
 #include <mainframe/quiz_clipboard.h>
 
@@ -123,7 +127,7 @@ struct CEditorRequestData {
   mainframe::ResourceMap copiedResources;
 };
 
-class CEditQuizWnd : public CBaseWnd, public mainframe::IEditQuizWnd {
+class CEditQuizWnd : public CBaseWnd, public mainframe::IEditQuizWnd, public libupdate::IUpdateListener {
 public:
   using QuickStartTexts = std::vector<std::wstring>;
 
@@ -364,6 +368,38 @@ public:
   // recent last so that it ends on top.
   void LoadRecentQuizzes();
 
+  // ---- previews, labels, warnings, About and updates ----
+  // The movie that plays previews: the skin module made ready beside the preview player.
+  virtual std::wstring GetSkinPreviewPath();
+  // The kept preview request in the player, with "preview.xml" only while it is open.
+  void ShowQuizPreview();
+  // The warning's lines: "number. text" and CR LF for each {number, text} object of the list.
+  static std::wstring FormatInvalidQuestions(const libflashplayer::IArrayType& list);
+  const std::wstring& GetInvalidQuestionsText() const { return invalidQuestionsText_; }
+  // The window's update checker (the program's one; tests give a recording one).
+  void SetUpdater(std::unique_ptr<libupdate::IUpdater> updater) { updater_ = std::move(updater); }
+  libupdate::IUpdater* GetUpdater() const { return updater_.get(); }
+  libupdate::CMessagesUpdate& GetUpdateMessages() { return updateMessages_; }
+  // Configures the checker and lets it check when its interval has passed.
+  void StartUpdateChecker();
+  // From the checker's thread: the dialog waits for the UI thread.
+  void OnCheckUpdatesComplete(const libupdate::ICheckUpdatesResult* result) override;
+  // The edition's product code followed by the suffix of the language index (0 to 4).
+  static std::wstring GetProductCode(int languageIndex);
+
+  // ---- publishing and the Word export ----
+  // The deferred "PublishQuiz": the publish dialog, then the publisher or the Word export.
+  void OnPublishQuiz();
+  // The publish dialog's result (1 publishes).
+  virtual int ShowPublishDialog();
+  virtual void BeforePublish() {}
+  virtual void AfterPublish() {}
+  // The movie hears the per-quiz title when it is not the quiz's own.
+  void SyncQuizTitle();
+  // The Word the export drives is the program's own document writer: always there.
+  virtual bool IsWordInstalled() const { return true; }
+  void OpenWithShell(const std::wstring& path);
+
   // The Table A request names, which a SWF editor movie is told about before its load.
   static const std::vector<std::wstring>& GetRequestNames();
   // Where the installed editor movies are: the installation's "movies" folder.
@@ -371,6 +407,8 @@ public:
 
 protected:
   void OnTimer(unsigned id) override;
+  // The About box over the window.
+  virtual void ShowAboutBox();
   ui::HWND GetOwnerWindow() const override;
   // Copies the installed movie or page set of that name; false when neither is installed.
   bool CopyInstalledMovie(const std::wstring& name, const std::wstring& targetFolder);
@@ -426,6 +464,16 @@ private:
   void DuplicateButtonAction();
   void QuizTypeAction();
   void QuestionsCopyAction();
+  void VideoPreviewAction();
+  void SaveLabelsAction();
+  void LoadLabelsAction();
+  void InvalidQuestionsAction();
+  void AboutAction() { ShowAboutBox(); }
+  void UpdateDialogAction();
+  void OnGenerateGuid(const libflashplayer::CExternalInterfaceCall& call);
+  // The cancelled publish: the movie's title again and the settings of "settings.xml".
+  void RestoreQuizSettings();
+  void ExportToWord();
   void QuestionsPasteAction() { clipboard_.PasteQuestions(); }
   void ClipboardStateAction();
   void StopClipboardWatch();
@@ -563,6 +611,12 @@ private:
   std::wstring equationToken_;
   std::wstring equationName_;
   bool equationEditing_ = false;
+  std::wstring invalidQuestionsText_;
+  libupdate::CUpdateTranslator updateTranslator_;
+  libupdate::CMessagesUpdate updateMessages_;
+  std::unique_ptr<libupdate::IUpdater> updater_;
+  // Tasks handed to the UI thread check that the window is still there.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The edition: its quick-start page and the preview skin's core movie.
@@ -577,4 +631,14 @@ public:
   // The edition publishes to SCORM 1.2 only: its LMS record says so in every settings file.
   void SaveSettingsXml() override;
   void LoadSettingsXml() override;
+  // The preview skin's core movie, whatever skin the movie names.
+  std::wstring GetSkinPreviewPath() override;
+  // The edition's publish dialog over its controller.
+  int ShowPublishDialog() override;
+  // Flash 8 always; an LMS package is zipped, and the author's ZIP choice comes back after.
+  void BeforePublish() override;
+  void AfterPublish() override;
+
+private:
+  bool zipBeforePublish_ = false;
 };

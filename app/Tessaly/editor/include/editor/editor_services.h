@@ -33,4 +33,6 @@ public:
                            const std::wstring& previewXmlPath) = 0;
   virtual void ShowVideoPreview(ui::HWND owner, const std::wstring& videoPath) = 0;
   virtual void AddToRecentFiles(const std::wstring& path) = 0;
+  // The wait cursor while the window prepares a modal window.
+  virtual void SetBusyCursor(bool /*busy*/) {}
 };

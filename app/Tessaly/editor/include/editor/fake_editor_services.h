@@ -30,6 +30,7 @@ public:
     calls_.push_back(L"ShowVideoPreview(" + videoPath + L")");
   }
   void AddToRecentFiles(const std::wstring& path) override { calls_.push_back(L"AddToRecentFiles(" + path + L")"); }
+  void SetBusyCursor(bool busy) override { calls_.push_back(busy ? L"BusyCursor(on)" : L"BusyCursor(off)"); }
 
   const std::vector<std::wstring>& Calls() const { return calls_; }
 
