@@ -2,6 +2,7 @@
 // Next, feedback and branching after each answer, and a result slide. Everything is drawn on
 // a clip of its own in the parent the wrapper movie gives.
 import tessaly.player.Grading;
+import tessaly.player.Progress;
 import tessaly.player.QuizData;
 
 class tessaly.player.QuizPlayer {
@@ -23,6 +24,8 @@ class tessaly.player.QuizPlayer {
 	var tries:Array;         // per slide: submits made
 	var orders:Array;        // per slide: the order its choices are shown in
 	var tracing:Boolean;
+	var listeners:Array;      // told of each slide, answer and the end (the LMS connector)
+	var resumed:Object;       // a suspended attempt to go on with at start
 
 	static var HEADER:Number = 56;
 	static var MARGIN:Number = 20;
@@ -43,6 +46,7 @@ class tessaly.player.QuizPlayer {
 		grades = [];
 		tries = [];
 		orders = [];
+		listeners = [];
 		if (autoSize) {
 			Stage.scaleMode = "showAll";
 		} else {
@@ -59,10 +63,27 @@ class tessaly.player.QuizPlayer {
 			setUserName: function (name) { self.userName = String(name); },
 			setUserEmail: function (email) { self.userEmail = String(email); },
 			setUserId: function (id) { self.userId = String(id); },
-			startQuiz: function () { self.showStart(); },
+			startQuiz: function () { self.begin(); },
+			addListener: function (listener) { self.listeners.push(listener); },
+			resume: function (state) { self.resumed = Progress.restore(String(state), self.data.slides.length); },
 			getScore: function () { return self.outcome(); },
 			getQuizId: function () { return self.quizId; }
 		};
+	}
+
+	function tell(event:String, a, b, c):Void {
+		for (var i:Number = 0; i < listeners.length; i++) listeners[i][event](a, b, c);
+	}
+
+	function begin():Void {
+		if (resumed == null || resumed == undefined) {
+			showStart();
+			return;
+		}
+		tries = resumed.tries;
+		grades = resumed.grades;
+		history = [-1];
+		showSlide(resumed.current);
 	}
 
 	function note(line:String):Void {
@@ -117,6 +138,7 @@ class tessaly.player.QuizPlayer {
 		addButton("next", index + 1 < data.slides.length ? "Next" : "Finish", width - MARGIN - 120, height - 50, 120, 34,
 				function (p:QuizPlayer) { p.next(); });
 		note("slide " + (index + 1) + " " + slide.kind);
+		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length));
 	}
 
 	function canSubmit(slide:Object):Boolean {
@@ -134,6 +156,7 @@ class tessaly.player.QuizPlayer {
 		var g:Object = Grading.grade(slide, responses[current]);
 		grades[current] = g;
 		note("graded " + (current + 1) + " " + g.result + " " + g.points);
+		tell("onAnswer", slide, g, responses[current]);
 		showSlide(current);
 	}
 
@@ -217,6 +240,7 @@ class tessaly.player.QuizPlayer {
 		addText("review", review, MARGIN, HEADER + 210, width - 2 * MARGIN, height - HEADER - 230, 14);
 		note("result " + o.points + " " + o.maxPoints + " " + o.percent + " " + (o.passed ? "passed" : "failed"));
 		note("result text " + page.result.text.split("\r").join(" | "));
+		tell("onFinish", o);
 	}
 
 	// ----- inputs -----
