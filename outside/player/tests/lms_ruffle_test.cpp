@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,20 +158,24 @@ std::vector<std::string> Press(const std::vector<std::string>& names)
   return options;
 }
 
-// The learner: the true/false right, the multiple choice wrong, the multiple response right:
-// 40 of 60 points, passed at 50 percent.
-const std::vector<std::string> kAnswers{"start", "choice1", "submit", "next", "choice1", "submit", "next",
+// The passing learner: the true/false right, the multiple choice wrong, the multiple
+// response right: 40 of 60 points, passed at 50 percent. The failing one gets all wrong.
+const std::vector<std::string> kPassing{"start", "choice1", "submit", "next", "choice1", "submit", "next",
                                         "choice1", "choice3", "submit", "next"};
+const std::vector<std::string> kFailing{"start", "choice2", "submit", "next", "choice3", "submit", "next",
+                                        "choice2", "submit", "next"};
 
 // The values set, in order, by name (the last value wins).
 std::map<std::string, std::string> SetValues(const Json& calls)
 {
   std::map<std::string, std::string> values;
   for (const Json& c : calls)
-    if (c["call"] == "SetValue" || c["call"] == "LMSSetValue") values[c["args"][0]] = c["args"][1].is_string() ? c["args"][1].get<std::string>() : c["args"][1].dump();
+    if (c["call"] == "SetValue" || c["call"] == "LMSSetValue")
+      values[c["args"][0]] = c["args"][1].is_string() ? c["args"][1].get<std::string>() : c["args"][1].dump();
   return values;
 }
 
+// Initialize first, Commit and Terminate last, and no call the LMS refused.
 void ExpectCleanSession(const Json& calls, const std::string& init, const std::string& commit, const std::string& finish)
 {
   ASSERT_GE(calls.size(), 3u) << calls.dump();
@@ -187,9 +192,15 @@ struct ScormCase {
   const char* name;
   std::int32_t version;
   std::uint32_t reportOptions;
+  const std::vector<std::string>* learner;
   std::map<std::string, std::string> expected;  // values the LMS holds at the end
-  const char* sessionTime;                      // the form of the session time
+  std::vector<std::string> absent;              // values never set
 };
+
+const char* SessionTimeForm(std::int32_t version)
+{
+  return version == libscorm::kLmsScorm12 ? "^[0-9]{2,4}:[0-9]{2}:[0-9]{2}$" : "^PT[0-9]+H[0-9]+M[0-9]+S$";
+}
 
 class LmsPackage : public testing::TestWithParam<ScormCase> {};
 
@@ -200,21 +211,19 @@ TEST_P(LmsPackage, ReportsTheLearnersRunAsTheSettingsAsk)
   ScratchFolder folder;
   const fs::path package = BuildPackage(folder, c.version, c.reportOptions);
   const bool v12 = c.version == libscorm::kLmsScorm12;
-  std::vector<std::string> options = Press(kAnswers);
+  std::vector<std::string> options = Press(*c.learner);
   options.insert(options.end(), {"--until", "result text", "--preset",
                                  v12 ? R"({"cmi.core.student_name": "Doe, Jane", "cmi.core.student_id": "s-17"})"
                                      : R"({"cmi.learner_name": "Doe, Jane", "cmi.learner_id": "s-17"})"});
-
   const Json run = OpenInLms(package, options);
-  ASSERT_EQ(run.value("steps", 0), static_cast<int>(kAnswers.size())) << run.dump();
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(c.learner->size())) << run.dump();
   const Json& calls = run["calls"];
   if (v12) ExpectCleanSession(calls, "LMSInitialize", "LMSCommit", "LMSFinish");
   else ExpectCleanSession(calls, "Initialize", "Commit", "Terminate");
 
   // The learner's name was read before anything was set.
-  const std::string get = v12 ? "LMSGetValue" : "GetValue";
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(calls[1]["call"], get);
+  EXPECT_EQ(calls[1]["call"], v12 ? "LMSGetValue" : "GetValue");
   EXPECT_EQ(calls[1]["args"][0], v12 ? "cmi.core.student_name" : "cmi.learner_name");
   EXPECT_EQ(calls[1]["result"], "Doe, Jane");
 
@@ -223,37 +232,132 @@ TEST_P(LmsPackage, ReportsTheLearnersRunAsTheSettingsAsk)
     ASSERT_TRUE(values.count(name)) << name << " never set: " << calls.dump();
     EXPECT_EQ(values.at(name), value) << name;
   }
+  for (const std::string& name : c.absent) EXPECT_EQ(values.count(name), 0u) << name;
   const std::string timeName = v12 ? "cmi.core.session_time" : "cmi.session_time";
   ASSERT_TRUE(values.count(timeName));
-  EXPECT_EQ(values.at(timeName).rfind(c.sessionTime, 0), 0u) << values.at(timeName);
-  // One interaction per answer, the second wrong.
-  const std::string result1 = v12 ? "wrong" : "incorrect";
-  EXPECT_EQ(values.at("cmi.interactions.0.id"), "tf");
-  EXPECT_EQ(values.at("cmi.interactions.1.result"), result1);
-  EXPECT_EQ(values.at("cmi.interactions.2.type"), "choice");
-  EXPECT_EQ(values.at(v12 ? "cmi.interactions.2.student_response" : "cmi.interactions.2.learner_response"),
-            v12 ? "1,3" : "1[,]3");
+  EXPECT_TRUE(std::regex_match(values.at(timeName), std::regex(SessionTimeForm(c.version)))) << values.at(timeName);
+  // One interaction per answer and no more.
+  EXPECT_EQ(values.count("cmi.interactions.2.id"), 1u);
   EXPECT_EQ(values.count("cmi.interactions.3.id"), 0u);
 }
 
-// Success as passed (option 2) or completed; the learner passes, so failure reporting shows
-// only in the failing run below.
+// Report options: 2 reports success as passed (else completed), 1 failure as failed (else
+// incomplete). The interactions of the passing learner: the true/false right, the multiple
+// choice wrong (choice 1), the multiple response right (choices 1 and 3).
 const ScormCase kScormCases[] = {
-    {"Scorm12PassedFailed", libscorm::kLmsScorm12, 3,
+    {"Scorm12PassedFailedOnAPass", libscorm::kLmsScorm12, 3, &kPassing,
      {{"cmi.core.lesson_status", "passed"}, {"cmi.core.score.raw", "40"}, {"cmi.core.score.min", "0"},
-      {"cmi.core.score.max", "60"}, {"cmi.core.exit", ""}},
-     "00:00:"},
-    {"Scorm12CompletedIncomplete", libscorm::kLmsScorm12, 0,
-     {{"cmi.core.lesson_status", "completed"}, {"cmi.core.score.raw", "40"}}, "00:00:"},
-    {"Scorm2004PassedFailed", libscorm::kLmsScorm2004, 3,
+      {"cmi.core.score.max", "60"}, {"cmi.core.exit", ""}, {"cmi.interactions.0.id", "tf"},
+      {"cmi.interactions.0.type", "true-false"}, {"cmi.interactions.0.student_response", "t"},
+      {"cmi.interactions.0.result", "correct"}, {"cmi.interactions.1.student_response", "1"},
+      {"cmi.interactions.1.result", "wrong"}, {"cmi.interactions.2.type", "choice"},
+      {"cmi.interactions.2.student_response", "1,3"}, {"cmi.interactions.2.weighting", "30"}},
+     {}},
+    {"Scorm12PassedFailedOnAFailure", libscorm::kLmsScorm12, 3, &kFailing,
+     {{"cmi.core.lesson_status", "failed"}, {"cmi.core.score.raw", "0"}, {"cmi.core.score.max", "60"}}, {}},
+    {"Scorm12CompletedIncompleteOnAPass", libscorm::kLmsScorm12, 0, &kPassing,
+     {{"cmi.core.lesson_status", "completed"}, {"cmi.core.score.raw", "40"}}, {}},
+    {"Scorm12CompletedIncompleteOnAFailure", libscorm::kLmsScorm12, 0, &kFailing,
+     {{"cmi.core.lesson_status", "incomplete"}, {"cmi.core.score.raw", "0"}}, {}},
+    {"Scorm2004PassedFailedOnAPass", libscorm::kLmsScorm2004, 3, &kPassing,
      {{"cmi.completion_status", "completed"}, {"cmi.success_status", "passed"}, {"cmi.score.raw", "40"},
-      {"cmi.score.min", "0"}, {"cmi.score.max", "60"}, {"cmi.score.scaled", "0.6667"}, {"cmi.exit", "normal"}},
-     "PT0H0M"},
-    {"Scorm2004CompletedIncomplete", libscorm::kLmsScorm2004, 0,
-     {{"cmi.completion_status", "completed"}, {"cmi.score.raw", "40"}, {"cmi.exit", "normal"}}, "PT0H0M"},
+      {"cmi.score.min", "0"}, {"cmi.score.max", "60"}, {"cmi.score.scaled", "0.6667"}, {"cmi.exit", "normal"},
+      {"cmi.interactions.0.learner_response", "true"}, {"cmi.interactions.1.result", "incorrect"},
+      {"cmi.interactions.2.learner_response", "1[,]3"}, {"cmi.interactions.2.description", "Which flow into the North Sea?"}},
+     {}},
+    {"Scorm2004PassedFailedOnAFailure", libscorm::kLmsScorm2004, 3, &kFailing,
+     {{"cmi.completion_status", "completed"}, {"cmi.success_status", "failed"}, {"cmi.score.raw", "0"},
+      {"cmi.score.scaled", "0"}},
+     {}},
+    {"Scorm2004CompletedIncompleteOnAPass", libscorm::kLmsScorm2004, 0, &kPassing,
+     {{"cmi.completion_status", "completed"}, {"cmi.score.raw", "40"}}, {"cmi.success_status"}},
+    {"Scorm2004CompletedIncompleteOnAFailure", libscorm::kLmsScorm2004, 0, &kFailing,
+     {{"cmi.completion_status", "incomplete"}, {"cmi.score.raw", "0"}}, {"cmi.success_status"}},
+    // Success reported, failure not: a failing learner is incomplete, and no success status.
+    {"Scorm2004PassedIncompleteOnAFailure", libscorm::kLmsScorm2004, 2, &kFailing,
+     {{"cmi.completion_status", "incomplete"}}, {"cmi.success_status"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scorm, LmsPackage, testing::ValuesIn(kScormCases),
                          [](const testing::TestParamInfo<ScormCase>& info) { return std::string(info.param.name); });
+
+// An AICC package posts its commands to the LMS's HACP address: GetParam first, PutParam with
+// the [Core] block (lesson status and score) and ExitAU last.
+TEST(LmsPackageAicc, PostsTheScoreAndStatusInTheCoreBlock)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    const char* name;
+    std::uint32_t reportOptions;
+    const std::vector<std::string>* learner;
+    const char* status;
+    const char* score;
+  };
+  const Case cases[] = {{"passed", 3, &kPassing, "passed", "40"},
+                        {"failed", 3, &kFailing, "failed", "0"},
+                        {"incomplete", 0, &kFailing, "incomplete", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const fs::path package = BuildPackage(folder, libscorm::kLmsAicc, c.reportOptions);
+    std::vector<std::string> options = Press(*c.learner);
+    options.insert(options.end(), {"--until", "result text", "--preset", R"({"cmi.core.student_name": "Doe, Jane"})"});
+    const Json run = OpenInLms(package, options);
+    ASSERT_EQ(run.value("steps", 0), static_cast<int>(c.learner->size())) << run.dump();
+    const Json& posts = run["posts"];
+    ASSERT_GE(posts.size(), 3u) << posts.dump();
+    EXPECT_EQ(posts.front()["command"], "GetParam");
+    EXPECT_EQ(posts.back()["command"], "ExitAU");
+    for (const Json& post : posts) {
+      EXPECT_EQ(post["session_id"], "S1");
+      EXPECT_EQ(post["version"], "3.4");
+    }
+    const Json& put = posts[posts.size() - 2];
+    EXPECT_EQ(put["command"], "PutParam");
+    const std::string data = put["aicc_data"];
+    EXPECT_EQ(data.rfind("[Core]\r\n", 0), 0u) << data;
+    EXPECT_NE(data.find(std::string("\r\nLesson_Status=") + c.status + "\r\n"), std::string::npos) << data;
+    EXPECT_NE(data.find(std::string("\r\nScore=") + c.score + "\r\n"), std::string::npos) << data;
+    EXPECT_TRUE(std::regex_search(data, std::regex("\r\nTime=[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n"))) << data;
+  }
+}
+
+// A learner who closes the page mid-quiz leaves a suspended attempt; reopened with what the
+// LMS kept, the quiz goes on at the same slide with the answers so far.
+TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, libscorm::kLmsScorm2004, 3);
+  // The first answer right, then on to slide 2, and the page closed.
+  std::vector<std::string> options = Press({"start", "choice1", "submit", "next"});
+  options.insert(options.end(), {"--until", "slide 2", "--close"});
+  const Json first = OpenInLms(package, options);
+  const Json& calls = first["calls"];
+  ExpectCleanSession(calls, "Initialize", "Commit", "Terminate");
+  const auto kept = SetValues(calls);
+  ASSERT_TRUE(kept.count("cmi.exit") && kept.count("cmi.suspend_data")) << calls.dump();
+  EXPECT_EQ(kept.at("cmi.exit"), "suspend");
+  EXPECT_EQ(kept.at("cmi.location"), "2");
+  EXPECT_EQ(kept.count("cmi.completion_status"), 0u);
+  EXPECT_EQ(kept.count("cmi.score.raw"), 0u);
+
+  // Reopened: no start slide, slide 2 first; the first answer still counts at the end.
+  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "2"}};
+  options = Press({"choice2", "submit", "next", "choice1", "choice3", "submit", "next"});
+  options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
+  const Json second = OpenInLms(package, options);
+  ASSERT_EQ(second.value("steps", 0), 7) << second.dump();
+  std::vector<std::string> slides;
+  for (const Json& line : second["traces"])
+    if (line.get<std::string>().rfind("slide ", 0) == 0) slides.push_back(line);
+  ASSERT_FALSE(slides.empty());
+  EXPECT_EQ(slides.front(), "slide 2 multipleChoiceQuestion");
+  const auto values = SetValues(second["calls"]);
+  ASSERT_TRUE(values.count("cmi.score.raw")) << second["calls"].dump();
+  EXPECT_EQ(values.at("cmi.score.raw"), "60");
+  EXPECT_EQ(values.at("cmi.exit"), "normal");
+  ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
+}
 
 }  // namespace
