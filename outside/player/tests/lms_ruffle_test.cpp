@@ -360,4 +360,44 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
 }
 
+// The editor's preview movie: loaded, it asks its host for the quiz, draws the quiz's first
+// slide and tells the host "finishQuiz" once the learner has finished, and only then.
+TEST(PreviewMovie, PlaysTheQuizTheHostNamesAndReportsItsEnd)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path quiz = folder.write("preview.xml", kQuiz);
+  std::vector<std::string> options = Press(kPassing);
+  options.insert(options.end(), {"--until", "result text", "--preview", quiz.string()});
+  const Json run = OpenInLms(PLAYER_PREVIEW, options);
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(kPassing.size())) << run.dump();
+  std::vector<std::string> calls;
+  for (const Json& c : run["calls"]) calls.push_back(c["call"]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"onApplicationLoaded", "finishQuiz"})) << run.dump();
+  std::vector<std::string> seen;
+  for (const Json& line : run["traces"]) {
+    const std::string text = line;
+    // A slide is drawn again after each choice; each counts once.
+    if ((text.rfind("slide ", 0) == 0 || text.rfind("result ", 0) == 0) && (seen.empty() || seen.back() != text))
+      seen.push_back(text);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"slide start Rivers", "slide 1 trueFalseQuestion", "slide 2 multipleChoiceQuestion",
+                                            "slide 3 multipleResponseQuestion", "result 40 60 66 passed",
+                                            "result text Score: 40 of 60 points | Percentage: 66% | Passing score: 50% | You passed."}));
+}
+
+// A quiz file the preview cannot read: the learner reads why, and the host is not told the
+// quiz finished.
+TEST(PreviewMovie, SaysSoWhenTheQuizCannotBeRead)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path quiz = folder.write("broken.xml", "<quiz");
+  const Json run = OpenInLms(PLAYER_PREVIEW, {"--until", "preview ", "--preview", quiz.string()});
+  std::vector<std::string> calls;
+  for (const Json& c : run["calls"]) calls.push_back(c["call"]);
+  EXPECT_EQ(calls, std::vector<std::string>{"onApplicationLoaded"});
+  EXPECT_EQ(run["traces"], Json::array({"preview The quiz to preview could not be read: broken.xml"})) << run.dump();
+}
+
 }  // namespace

@@ -1,9 +1,15 @@
 #!/usr/bin/python3
 """Opens a published LMS package in headless Chromium inside a recording fake LMS and prints
-what the LMS saw as JSON.
+what the LMS saw as JSON; or plays the editor's preview movie in a recording host page.
 
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PACKAGE_FOLDER [--size W,H] [--preset JSON]
                [--press NAME ...] [--until PREFIX] [--close] [--screenshot FILE.png]
+    lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PREVIEW.swf --preview QUIZ_FILE [...]
+
+The preview's host page answers "onApplicationLoaded" with the movie's "initialize" and the
+quiz file's name, as the editor's preview window does, and records the movie's calls
+("onApplicationLoaded", "finishQuiz", "ShowVideoPreview") in "calls"; the run ends at
+"finishQuiz".
 
 The LMS page holds the run-time API objects ("API" and "API_1484_11") and opens the
 package's index.html in a frame, with the web player's script added to it so that it plays
@@ -118,6 +124,41 @@ window.API_1484_11 = recordingApi(
 <body><iframe id="course" width="%(width)d" height="%(height)d" src="%(start)s"></iframe></body></html>
 """
 
+PREVIEW_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><style>body{margin:0}</style>
+<script>
+window.RufflePlayer = {config: {autoplay: "on", unmuteOverlay: "hidden", splashScreen: false, letterbox: "off",
+                                logLevel: "warn", contextMenu: "off", allowScriptAccess: true}};
+var player = null;
+function record(name, args) {
+  console.log("lms-call:" + JSON.stringify({call: name, args: [].slice.call(args), result: "", error: "0"}));
+}
+// The host's side of the preview: the movie asks, the host answers with the quiz to play.
+function onApplicationLoaded() {
+  record("onApplicationLoaded", arguments);
+  setTimeout(function () { player.initialize(%(quiz)s); }, 0);
+}
+function finishQuiz() { record("finishQuiz", arguments); }
+function ShowVideoPreview() { record("ShowVideoPreview", arguments); }
+</script>
+<script src="/ruffle/ruffle.js"></script>
+<script>
+window.addEventListener("load", function () {
+  player = window.RufflePlayer.newest().createPlayer();
+  player.style.width = "%(width)dpx";
+  player.style.height = "%(height)dpx";
+  document.body.appendChild(player);
+  setInterval(function () {
+    var notice = player.shadowRoot && player.shadowRoot.getElementById("hardware-acceleration-modal");
+    if (notice) notice.remove();
+  }, 20);
+  player.load({url: "preview.swf", allowScriptAccess: true}).then(function () {
+    player.traceObserver = function (line) { console.log("velloc-trace:" + line); };
+  });
+});
+</script></head><body></body></html>
+"""
+
 # Added to the package's start page: the web player, playing the page's movie element.
 PLAYER_HOOK = """<script>
 window.RufflePlayer = window.RufflePlayer || {};
@@ -148,7 +189,7 @@ def load_ruffle_run(path):
 def main():
     args = sys.argv[1:]
     ruffle_run, ruffle, package = load_ruffle_run(args[0]), args[1], args[2]
-    width, height, preset, steps, until, close, shot = 720, 540, {}, [], None, False, None
+    width, height, preset, steps, until, close, shot, preview = 720, 540, {}, [], None, False, None, None
     i = 3
     while i < len(args):
         if args[i] == "--size":
@@ -159,6 +200,8 @@ def main():
             steps.append(args[i + 1])
         elif args[i] == "--until":
             until = args[i + 1]
+        elif args[i] == "--preview":
+            preview = args[i + 1]
         elif args[i] == "--screenshot":
             shot = args[i + 1]
         elif args[i] == "--close":
@@ -172,13 +215,17 @@ def main():
     try:
         site = os.path.join(work, "site")
         shutil.copytree(ruffle, os.path.join(site, "ruffle"))
-        shutil.copytree(package, os.path.join(site, "pkg"))
-        start = os.path.join(site, "pkg", "index.html")
-        with open(start, encoding="utf-8") as page:
-            text = page.read()
-        with open(start, "w", encoding="utf-8") as page:
-            page.write(text.replace("<head>", "<head>\n" + PLAYER_HOOK, 1))
-        aicc = os.path.exists(os.path.join(site, "pkg", "course.au"))
+        if preview:
+            shutil.copyfile(package, os.path.join(site, "preview.swf"))
+            shutil.copyfile(preview, os.path.join(site, os.path.basename(preview)))
+        else:
+            shutil.copytree(package, os.path.join(site, "pkg"))
+            start = os.path.join(site, "pkg", "index.html")
+            with open(start, encoding="utf-8") as page:
+                text = page.read()
+            with open(start, "w", encoding="utf-8") as page:
+                page.write(text.replace("<head>", "<head>\n" + PLAYER_HOOK, 1))
+        aicc = not preview and os.path.exists(os.path.join(site, "pkg", "course.au"))
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *a):
@@ -206,7 +253,10 @@ def main():
         if aicc:
             entry += "?aicc_sid=S1&aicc_url=" + urllib.parse.quote(base + "/hacp", safe="")
         with open(os.path.join(site, "lms.html"), "w") as page:
-            page.write(LMS_PAGE % {"preset": json.dumps(preset), "width": width, "height": height, "start": entry})
+            if preview:
+                page.write(PREVIEW_PAGE % {"quiz": json.dumps(os.path.basename(preview)), "width": width, "height": height})
+            else:
+                page.write(LMS_PAGE % {"preset": json.dumps(preset), "width": width, "height": height, "start": entry})
 
         profile = os.path.join(work, "profile")
         browser = subprocess.Popen(
@@ -245,9 +295,10 @@ def main():
         clicked, target, retries = None, None, 0
         begin = time.time()
         while time.time() - begin < 90:
-            finished = any(c["call"] in ("LMSFinish", "Terminate") for c in calls) or any(
+            finished = any(c["call"] in ("LMSFinish", "Terminate", "finishQuiz") for c in calls) or any(
                 p.get("command", "").lower() == "exitau" for p in posts)
-            if finished:
+            # A preview ends at its last trace; a package when it has finished its session.
+            if finished or (preview and until is not None and reached):
                 # A moment for calls that follow the end (there should be none).
                 ended = ended or time.time()
                 if time.time() - ended > 1:
