@@ -82,13 +82,16 @@ std::string Replace(std::string text, const std::map<std::string, std::string>& 
 const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=\"540\" compressed=\"1\" saveObjectsFirst=\"0\" "
                            "bgColor=\"#ffffff\" useNetwork=\"0\" SWFVersion=\"8\">";
 
-// The quiz movie of an LMS publish: the connector shown first, the core and the quiz's
-// resource movie, and the publish's start code with the connector's start in its place.
-fs::path BuildLmsMovie(const ScratchFolder& folder)
+// The quiz movie of a publish: the core and the quiz's resource movie with its report
+// template, and the publish's start code; for an LMS publish the connector is shown first
+// and started in the start code's place for plug-ins.
+fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml, const std::string& reportTemplate,
+                        bool connector)
 {
   libLumbrel::CQuizResourceSourceCodeGenerator generator;
-  const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(kQuiz), L"");
-  folder.write("reportTemplate1.as", kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(L"")));
+  const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
+  folder.write("reportTemplate1.as",
+               kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(kmtutils::DecodeUtf8(reportTemplate))));
   folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
   folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
                                         std::string(kMovie) + "<layers><layer><frame index=\"0\"><actions>"
@@ -106,12 +109,12 @@ fs::path BuildLmsMovie(const ScratchFolder& folder)
                                        {"{HEIGHT}", "540"},
                                        {"{QUIZ_ID}", "5E0C1A2B-0000-4000-8000-000000000002"},
                                        {"{FRAME_RATE}", "24"},
-                                       {"{PLUGINS}", "this.lms1.initialize(g_quizAPI);"}}));
+                                       {"{PLUGINS}", connector ? "this.lms1.initialize(g_quizAPI);" : ""}}));
   const velloc::Bytes wrapper = Compile(
       folder, "wrapper.xml",
       std::string(kMovie) + "<objects><sprite id=\"connector\" src=\"connector.swf\"/><sprite id=\"core\" src=\"core.swf\"/>"
       "<sprite id=\"res\" src=\"quiz.swf\"/><sprite id=\"skin\" src=\"skin.swf\"/></objects><layers><layer>"
-      "<frame index=\"0\"><export objectId=\"skin\"/><show id=\"lms1\" objectId=\"connector\"/>"
+      "<frame index=\"0\"><export objectId=\"skin\"/>" + std::string(connector ? "<show id=\"lms1\" objectId=\"connector\"/>" : "") +
       "<show id=\"core1\" objectId=\"core\"/><show id=\"res1\" objectId=\"res\"/><actions>"
       "<actionScript id=\"init\" src=\"init.as\"/><actionStop/></actions></frame></layer></layers></movie>");
   return folder.write("published.swf", Text(wrapper));
@@ -120,7 +123,7 @@ fs::path BuildLmsMovie(const ScratchFolder& folder)
 // The movie packaged by the program's package builder for the LMS version and report options.
 fs::path BuildPackage(const ScratchFolder& folder, std::int32_t version, std::uint32_t reportOptions)
 {
-  const fs::path movie = BuildLmsMovie(folder);
+  const fs::path movie = BuildQuizMovie(folder, kQuiz, "", true);
   auto lms = std::make_shared<libscorm::CLmsSettings>();
   lms->SetLmsVersion(version);
   lms->SetScormEdition(2);
@@ -399,5 +402,80 @@ TEST(PreviewMovie, SaysSoWhenTheQuizCannotBeRead)
   EXPECT_EQ(calls, std::vector<std::string>{"onApplicationLoaded"});
   EXPECT_EQ(run["traces"], Json::array({"preview The quiz to preview could not be read: broken.xml"})) << run.dump();
 }
+
+// The report: the quiz's template filled with the learner, the score and the answers, as the
+// learner reads it after pressing Report on the result slide, and posted to the address the
+// quiz's settings give when they apply to the outcome.
+struct ReportCase {
+  const char* name;
+  const char* sending;  // the quiz's send settings
+  const char* templateXml;
+  const char* subject;  // as read
+  std::string text;     // as read, lines joined by " | "
+  bool posted;
+};
+
+class PlayerReport : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(PlayerReport, FillsTheTemplateAndSendsItAsTheSettingsSay)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const ReportCase& c = GetParam();
+  ScratchFolder folder;
+  std::string quiz = kQuiz;
+  quiz.replace(quiz.find("</quiz></settings>"), 7, std::string("</quiz>").insert(0, c.sending));
+  const fs::path movie = BuildQuizMovie(folder, quiz, c.templateXml, false);
+  std::vector<std::string> options = Press(kPassing);
+  options.insert(options.end(), {"--press", "report", "--until", "report text", "--movie", "--parameters",
+                                 R"({"username": "Jane Doe"})"});
+  const Json run = OpenInLms(movie, options);
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(kPassing.size()) + 1) << run.dump();
+  std::vector<std::string> lines;
+  for (const Json& line : run["traces"])
+    if (line.get<std::string>().rfind("report ", 0) == 0) lines.push_back(line);
+  std::vector<std::string> expected;
+  if (c.posted) expected.push_back("report sent 1");
+  expected.push_back(std::string("report subject ") + c.subject);
+  expected.push_back("report text " + c.text);
+  EXPECT_EQ(lines, expected) << run["traces"].dump();
+  const Json& posts = run["posts"];
+  ASSERT_EQ(posts.size(), c.posted ? 1u : 0u) << posts.dump();
+  if (c.posted) {
+    const Json& form = posts[0];
+    EXPECT_EQ(form["userName"], "Jane Doe");
+    EXPECT_EQ(form["score"], "40");
+    EXPECT_EQ(form["maxScore"], "60");
+    EXPECT_EQ(form["result"], "passed");
+    EXPECT_EQ(form["subject"], c.subject);
+    std::string body = form["body"];
+    for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at)) body.replace(at, 1, " | ");
+    EXPECT_EQ(body, c.text);
+  }
+}
+
+const char* const kAnswersRead =
+    "Question 1: The Danube flows through Vienna. | Answer: True | Result: correct, 10 of 10 points | "
+    "Question 2: Which river flows through Paris? | Answer: Rhine | Result: incorrect, 0 of 20 points | "
+    "Question 3: Which flow into the North Sea? | Answer: Rhine, Elbe | Result: correct, 30 of 30 points";
+
+const ReportCase kReports[] = {
+    {"OwnTemplatePostedAlways", "<sendResults url=\"results\" enabled=\"true\"/>",
+     "<reportTemplate><subject>{QUIZ_TITLE}: {USER}</subject><body>{USER} scored {SCORE}/{MAX_SCORE} ({PERCENT}%), "
+     "{RESULT}.&#10;{ANSWERS}&#10;{NOT_A_FIELD}</body></reportTemplate>",
+     "Rivers: Jane Doe",
+     std::string("Jane Doe scored 40/60 (66%), passed. | ") + kAnswersRead + " | {NOT_A_FIELD}", true},
+    {"DefaultTemplateNotSent", "", "", "Results of Rivers",
+     std::string("Quiz: Rivers | Learner: Jane Doe | Score: 40 of 60 points (66%) | Passing score: 50% | Result: passed |  | ") +
+         kAnswersRead,
+     false},
+    // Sent after a failure only: a pass sends nothing.
+    {"SentOnFailureOnly", "<sendResultsFailed url=\"results\" enabled=\"true\"/>",
+     "<reportTemplate><subject>S</subject><body>{RESULT}</body></reportTemplate>", "S", "passed", false},
+    {"SentOnPassOnly", "<sendResultsPassed url=\"results\" enabled=\"true\"/><sendResults url=\"results\" enabled=\"false\"/>",
+     "<reportTemplate><subject>S</subject><body>{RESULT} {SCORE}</body></reportTemplate>", "S", "passed 40", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Report, PlayerReport, testing::ValuesIn(kReports),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

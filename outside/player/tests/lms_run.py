@@ -5,11 +5,14 @@ what the LMS saw as JSON; or plays the editor's preview movie in a recording hos
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PACKAGE_FOLDER [--size W,H] [--preset JSON]
                [--press NAME ...] [--until PREFIX] [--close] [--screenshot FILE.png]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PREVIEW.swf --preview QUIZ_FILE [...]
+    lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER MOVIE.swf --movie [--parameters JSON] [...]
 
 The preview's host page answers "onApplicationLoaded" with the movie's "initialize" and the
 quiz file's name, as the editor's preview window does, and records the movie's calls
 ("onApplicationLoaded", "finishQuiz", "ShowVideoPreview") in "calls"; the run ends at
-"finishQuiz".
+"finishQuiz". With --movie the movie plays in that page by itself, given the movie
+parameters of --parameters, and the run ends at --until. In every mode "posts" holds the
+forms posted to the server (a movie sending its results posts them there).
 
 The LMS page holds the run-time API objects ("API" and "API_1484_11") and opens the
 package's index.html in a frame, with the web player's script added to it so that it plays
@@ -134,8 +137,11 @@ function record(name, args) {
   console.log("lms-call:" + JSON.stringify({call: name, args: [].slice.call(args), result: "", error: "0"}));
 }
 // The host's side of the preview: the movie asks, the host answers with the quiz to play.
+function traceLine(line) { console.log("velloc-trace:" + line); }
 function onApplicationLoaded() {
   record("onApplicationLoaded", arguments);
+  // The movie runs: its traces from here on reach the page, before the quiz is given.
+  player.traceObserver = traceLine;
   setTimeout(function () { player.initialize(%(quiz)s); }, 0);
 }
 function finishQuiz() { record("finishQuiz", arguments); }
@@ -152,8 +158,8 @@ window.addEventListener("load", function () {
     var notice = player.shadowRoot && player.shadowRoot.getElementById("hardware-acceleration-modal");
     if (notice) notice.remove();
   }, 20);
-  player.load({url: "preview.swf", allowScriptAccess: true}).then(function () {
-    player.traceObserver = function (line) { console.log("velloc-trace:" + line); };
+  player.load({url: "preview.swf", allowScriptAccess: true, parameters: %(parameters)s}).then(function () {
+    player.traceObserver = traceLine;
   });
 });
 </script></head><body></body></html>
@@ -190,6 +196,7 @@ def main():
     args = sys.argv[1:]
     ruffle_run, ruffle, package = load_ruffle_run(args[0]), args[1], args[2]
     width, height, preset, steps, until, close, shot, preview = 720, 540, {}, [], None, False, None, None
+    movie_only, parameters = False, {}
     i = 3
     while i < len(args):
         if args[i] == "--size":
@@ -200,6 +207,11 @@ def main():
             steps.append(args[i + 1])
         elif args[i] == "--until":
             until = args[i + 1]
+        elif args[i] == "--movie":
+            movie_only = True
+            i -= 1
+        elif args[i] == "--parameters":
+            parameters = json.loads(args[i + 1])
         elif args[i] == "--preview":
             preview = args[i + 1]
         elif args[i] == "--screenshot":
@@ -215,9 +227,11 @@ def main():
     try:
         site = os.path.join(work, "site")
         shutil.copytree(ruffle, os.path.join(site, "ruffle"))
-        if preview:
+        hosted = preview or movie_only
+        if hosted:
             shutil.copyfile(package, os.path.join(site, "preview.swf"))
-            shutil.copyfile(preview, os.path.join(site, os.path.basename(preview)))
+            if preview:
+                shutil.copyfile(preview, os.path.join(site, os.path.basename(preview)))
         else:
             shutil.copytree(package, os.path.join(site, "pkg"))
             start = os.path.join(site, "pkg", "index.html")
@@ -225,7 +239,7 @@ def main():
                 text = page.read()
             with open(start, "w", encoding="utf-8") as page:
                 page.write(text.replace("<head>", "<head>\n" + PLAYER_HOOK, 1))
-        aicc = not preview and os.path.exists(os.path.join(site, "pkg", "course.au"))
+        aicc = not hosted and os.path.exists(os.path.join(site, "pkg", "course.au"))
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *a):
@@ -253,8 +267,9 @@ def main():
         if aicc:
             entry += "?aicc_sid=S1&aicc_url=" + urllib.parse.quote(base + "/hacp", safe="")
         with open(os.path.join(site, "lms.html"), "w") as page:
-            if preview:
-                page.write(PREVIEW_PAGE % {"quiz": json.dumps(os.path.basename(preview)), "width": width, "height": height})
+            if hosted:
+                page.write(PREVIEW_PAGE % {"quiz": json.dumps(os.path.basename(preview or "")), "width": width, "height": height,
+                                           "parameters": json.dumps(parameters)})
             else:
                 page.write(LMS_PAGE % {"preset": json.dumps(preset), "width": width, "height": height, "start": entry})
 
@@ -298,7 +313,7 @@ def main():
             finished = any(c["call"] in ("LMSFinish", "Terminate", "finishQuiz") for c in calls) or any(
                 p.get("command", "").lower() == "exitau" for p in posts)
             # A preview ends at its last trace; a package when it has finished its session.
-            if finished or (preview and until is not None and reached):
+            if finished or (hosted and until is not None and reached):
                 # A moment for calls that follow the end (there should be none).
                 ended = ended or time.time()
                 if time.time() - ended > 1:

@@ -3,6 +3,7 @@
 // a clip of its own in the parent the wrapper movie gives.
 import tessaly.player.Grading;
 import tessaly.player.Progress;
+import tessaly.player.Report;
 import tessaly.player.QuizData;
 
 class tessaly.player.QuizPlayer {
@@ -26,6 +27,8 @@ class tessaly.player.QuizPlayer {
 	var tracing:Boolean;
 	var listeners:Array;      // told of each slide, answer and the end (the LMS connector)
 	var resumed:Object;       // a suspended attempt to go on with at start
+	var learnerReport:Report;
+	var reported:Boolean;      // the end was sent and told once
 
 	static var HEADER:Number = 56;
 	static var MARGIN:Number = 20;
@@ -40,6 +43,7 @@ class tessaly.player.QuizPlayer {
 		this.reportTemplate = reportTemplate;
 		tracing = _global.tessalyPlayerTrace == true;
 		data = new QuizData(xml);
+		learnerReport = new Report(xml, reportTemplate);
 		current = -1;
 		history = [];
 		responses = [];
@@ -240,7 +244,38 @@ class tessaly.player.QuizPlayer {
 		addText("review", review, MARGIN, HEADER + 210, width - 2 * MARGIN, height - HEADER - 230, 14);
 		note("result " + o.points + " " + o.maxPoints + " " + o.percent + " " + (o.passed ? "passed" : "failed"));
 		note("result text " + page.result.text.split("\r").join(" | "));
+		addButton("report", "Report", width - MARGIN - 120, height - 50, 120, 34, function (p:QuizPlayer) { p.showReport(); });
+		// Back from the report shows the result again; the end is sent and told once.
+		if (reported) return;
+		reported = true;
+		var facts:Object = reportFacts(o, pass);
+		var sent:Number = learnerReport.send(learnerReport.fill(facts), facts, o.passed);
+		if (sent > 0) note("report sent " + sent);
 		tell("onFinish", o);
+	}
+
+	function reportFacts(o:Object, pass:String):Object {
+		return {title: data.title, user: userName == undefined ? "" : userName, userEmail: userEmail == undefined ? "" : userEmail,
+				userId: userId == undefined ? "" : userId, points: o.points, maxPoints: o.maxPoints, percent: o.percent,
+				passing: pass, result: o.passed ? "passed" : "failed", answers: Report.answers(data.slides, responses, grades)};
+	}
+
+	// The filled report, as the learner reads it, with the way back to the result.
+	function showReport():Void {
+		var o:Object = outcome();
+		var pass:String = data.passUnit == "point" ? data.passValue + " points" : data.passValue + "%";
+		var filled:Object = learnerReport.fill(reportFacts(o, pass));
+		newPage();
+		addText("reportSubject", "<b>" + QuizData.escapeHtml(filled.subject) + "</b>", MARGIN, HEADER + 16, width - 2 * MARGIN, 30, 18);
+		var body:TextField = page.createTextField("reportBody", page.getNextHighestDepth(), MARGIN, HEADER + 56, width - 2 * MARGIN,
+				height - HEADER - 120);
+		body.multiline = true;
+		body.wordWrap = true;
+		styleField(body, 14, TEXT_COLOUR, "left");
+		body.text = filled.body;
+		addButton("back", "Back", MARGIN, height - 50, 120, 34, function (p:QuizPlayer) { p.showResult(); });
+		note("report subject " + filled.subject);
+		note("report text " + body.text.split("\r").join("\n").split("\n").join(" | "));
 	}
 
 	// ----- inputs -----
