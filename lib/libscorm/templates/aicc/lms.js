@@ -42,6 +42,8 @@ var Lms = (function () {
     var lines = answer.split(/\r\n|\r|\n/);
     for (var i = 0; i < lines.length; ++i) {
       var line = lines[i].replace(/^\s+|\s+$/g, "");
+      // The data block starts on the "aicc_data=" line: "aicc_data=[Core]".
+      if (/^aicc_data\s*=\s*\[/i.test(line)) line = line.substring(line.indexOf("[")).replace(/^\s+/, "");
       if (line.charAt(0) === "[") {
         section = line.substring(1, line.indexOf("]")).toLowerCase();
         continue;

@@ -47,6 +47,9 @@ var Player = (function () {
 // The calls the movie makes.
 var LmsBridge = {
   isConnected: function () { return Lms.isConnected(); },
+  // The package's LMS version ("1.2", "2004", "aicc") and its report options, for the movie.
+  version: function () { return packageSettings.version; },
+  reportOptions: function () { return packageSettings.reportOptions; },
   getValue: function (name) { return Lms.getValue(name); },
   setValue: function (name, value) { return Lms.setValue(name, value); },
   commit: function () { return Lms.commit(); },

@@ -2,6 +2,8 @@
 // Next, feedback and branching after each answer, and a result slide. Everything is drawn on
 // a clip of its own in the parent the wrapper movie gives.
 import tessaly.player.Grading;
+import tessaly.player.Progress;
+import tessaly.player.Report;
 import tessaly.player.QuizData;
 import tessaly.player.SlideInputs;
 
@@ -18,6 +20,10 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 	var startedAt:Number;    // getTimer() when the first slide was shown, with a time limit
 	var clock;               // the interval that watches the time limit
 	var timeIsUp:Boolean;
+	var listeners:Array;      // told of each slide, answer and the end (the LMS connector)
+	var resumed:Object;       // a suspended attempt to go on with at start
+	var learnerReport:Report;
+	var reported:Boolean;      // the end was sent and told once
 
 	function QuizPlayer(parent:MovieClip, xml:XML, width:Number, height:Number, quizId:String, autoSize:Boolean,
 			reportTemplate:String) {
@@ -28,12 +34,14 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		this.reportTemplate = reportTemplate;
 		tracing = _global.tessalyPlayerTrace == true;
 		data = new QuizData(xml);
+		learnerReport = new Report(xml, reportTemplate);
 		current = -1;
 		history = [];
 		responses = [];
 		grades = [];
 		tries = [];
 		orders = [];
+		listeners = [];
 		if (autoSize) {
 			Stage.scaleMode = "showAll";
 		} else {
@@ -50,10 +58,27 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 			setUserName: function (name) { self.userName = String(name); },
 			setUserEmail: function (email) { self.userEmail = String(email); },
 			setUserId: function (id) { self.userId = String(id); },
-			startQuiz: function () { self.showStart(); },
+			startQuiz: function () { self.begin(); },
+			addListener: function (listener) { self.listeners.push(listener); },
+			resume: function (state) { self.resumed = Progress.restore(String(state), self.data.slides.length); },
 			getScore: function () { return self.outcome(); },
 			getQuizId: function () { return self.quizId; }
 		};
+	}
+
+	function tell(event:String, a, b, c):Void {
+		for (var i:Number = 0; i < listeners.length; i++) listeners[i][event](a, b, c);
+	}
+
+	function begin():Void {
+		if (resumed == null || resumed == undefined) {
+			showStart();
+			return;
+		}
+		tries = resumed.tries;
+		grades = resumed.grades;
+		history = [-1];
+		showSlide(resumed.current);
 	}
 
 	// ----- slides -----
@@ -145,6 +170,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		addButton("next", index + 1 < data.slides.length ? "Next" : "Finish", width - MARGIN - 120, height - 50, 120, 34,
 				function (p:QuizPlayer) { p.next(); });
 		note("slide " + (index + 1) + " " + slide.kind);
+		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length));
 	}
 
 	function canSubmit(slide:Object):Boolean {
@@ -165,6 +191,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		var g:Object = Grading.grade(slide, responses[current]);
 		grades[current] = g;
 		note("graded " + (current + 1) + " " + g.result + " " + g.points);
+		tell("onAnswer", slide, g, responses[current]);
 		showSlide(current);
 	}
 
@@ -289,6 +316,38 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		addText("review", review, MARGIN, HEADER + 210, width - 2 * MARGIN, height - HEADER - 230, 14);
 		note("result " + o.points + " " + o.maxPoints + " " + o.percent + " " + (o.passed ? "passed" : "failed"));
 		note("result text " + page.result.text.split("\r").join(" | "));
+		addButton("report", "Report", width - MARGIN - 120, height - 50, 120, 34, function (p:QuizPlayer) { p.showReport(); });
+		// Back from the report shows the result again; the end is sent and told once.
+		if (reported) return;
+		reported = true;
+		var facts:Object = reportFacts(o, pass);
+		var sent:Number = learnerReport.send(learnerReport.fill(facts), facts, o.passed);
+		if (sent > 0) note("report sent " + sent);
+		tell("onFinish", o);
+	}
+
+	function reportFacts(o:Object, pass:String):Object {
+		return {title: data.title, user: userName == undefined ? "" : userName, userEmail: userEmail == undefined ? "" : userEmail,
+				userId: userId == undefined ? "" : userId, points: o.points, maxPoints: o.maxPoints, percent: o.percent,
+				passing: pass, result: o.passed ? "passed" : "failed", answers: Report.answers(data.slides, responses, grades)};
+	}
+
+	// The filled report, as the learner reads it, with the way back to the result.
+	function showReport():Void {
+		var o:Object = outcome();
+		var pass:String = data.passUnit == "point" ? data.passValue + " points" : data.passValue + "%";
+		var filled:Object = learnerReport.fill(reportFacts(o, pass));
+		newPage();
+		addText("reportSubject", "<b>" + QuizData.escapeHtml(filled.subject) + "</b>", MARGIN, HEADER + 16, width - 2 * MARGIN, 30, 18);
+		var body:TextField = page.createTextField("reportBody", page.getNextHighestDepth(), MARGIN, HEADER + 56, width - 2 * MARGIN,
+				height - HEADER - 120);
+		body.multiline = true;
+		body.wordWrap = true;
+		styleField(body, 14, TEXT_COLOUR, "left");
+		body.text = filled.body;
+		addButton("back", "Back", MARGIN, height - 50, 120, 34, function (p:QuizPlayer) { p.showResult(); });
+		note("report subject " + filled.subject);
+		note("report text " + body.text.split("\r").join("\n").split("\n").join(" | "));
 	}
 
 	function newPage():Void {

@@ -1,0 +1,481 @@
+// The LMS connector plug-in in LMS packages: a quiz movie wrapped as an LMS publish wraps it
+// (the connector shown and started by the publish's own start code), packaged by the real
+// package builders, opened in headless Chromium inside a recording fake LMS
+// (outside/player/tests/lms_run.py), and played by a learner whose clicks land where the test
+// build of the core reports its controls.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <kmtutils/unicode.h>
+#include <libLumbrel/quiz_resource_source_code_generator.h>
+#include <libscorm/lms_settings.h>
+#include <libscorm/scorm_builder_factory.h>
+#include <libscorm/scorm_settings.h>
+
+#include <xerces_platform/initializer.h>
+
+#include "movie_compiler.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using testsupport::ScratchFolder;
+
+std::string Unavailable()
+{
+  if (!fs::exists(fs::path(PLAYER_RUFFLE) / "ruffle.js")) return "deps/ruffle is missing; scripts/install-deps fetches it";
+  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) return "chromium is not installed";
+  return {};
+}
+
+// Three graded slides, 60 points, 50 percent to pass.
+const char* const kQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Rivers\" type=\"graded\">"
+    "<settings><quiz><passingScore value=\"50\" unit=\"percent\"/></quiz></settings><questions>"
+    "<trueFalseQuestion id=\"tf\" points=\"10\"><direction>The Danube flows through Vienna.</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "<multipleChoiceQuestion id=\"mc\" points=\"20\"><direction>Which river flows through Paris?</direction>"
+    "<answers correctAnswerIndex=\"1\"><answer>Rhine</answer><answer>Seine</answer><answer>Elbe</answer></answers>"
+    "</multipleChoiceQuestion>"
+    "<multipleResponseQuestion id=\"mr\" points=\"30\"><direction>Which flow into the North Sea?</direction><answers>"
+    "<answer correct=\"true\">Rhine</answer><answer correct=\"false\">Po</answer><answer correct=\"true\">Elbe</answer>"
+    "</answers></multipleResponseQuestion></questions></quiz>";
+
+std::string ReadText(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+velloc::Bytes Compile(const ScratchFolder& folder, const std::string& name, const std::string& description)
+{
+  const fs::path path = folder.write(name, description);
+  const xerces_platform::CInitializer xerces;
+  return velloc::CompileDescriptionFile(path.string(), folder.path().string(), velloc::ReadOptions{});
+}
+
+std::string Text(const velloc::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string Replace(std::string text, const std::map<std::string, std::string>& fields)
+{
+  for (const auto& [field, value] : fields)
+    for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+      text.replace(at, field.size(), value);
+  return text;
+}
+
+const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=\"540\" compressed=\"1\" saveObjectsFirst=\"0\" "
+                           "bgColor=\"#ffffff\" useNetwork=\"0\" SWFVersion=\"8\">";
+
+// The quiz movie of a publish: the core and the quiz's resource movie with its report
+// template, and the publish's start code; for an LMS publish the connector is shown first
+// and started in the start code's place for plug-ins.
+fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml, const std::string& reportTemplate,
+                        bool connector)
+{
+  libLumbrel::CQuizResourceSourceCodeGenerator generator;
+  const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
+  folder.write("reportTemplate1.as",
+               kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(kmtutils::DecodeUtf8(reportTemplate))));
+  folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
+  folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
+                                        std::string(kMovie) + "<layers><layer><frame index=\"0\"><actions>"
+                                        "<actionScript id=\"report\" src=\"reportTemplate1.as\"/>"
+                                        "<actionScript id=\"code\" src=\"quizcode.as\"/></actions></frame></layer></layers></movie>")));
+  fs::copy_file(PLAYER_TEST_CORE, folder.path() / "core.swf");
+  fs::copy_file(fs::path(PLAYER_MODULES) / "skin.swf", folder.path() / "skin.swf");
+  fs::copy_file(PLAYER_CONNECTOR, folder.path() / "connector.swf");
+  folder.write("init.as", "if (g_initialization == undefined) g_initialization = true;\n" +
+                              Replace(ReadText(PLAYER_INIT_TEMPLATE),
+                                      {{"{SHOW_RES_ID}", "res1"},
+                                       {"{SHOW_CORE_ID}", "core1"},
+                                       {"{SHOW_PARENT_ID}", "this"},
+                                       {"{WIDTH}", "720"},
+                                       {"{HEIGHT}", "540"},
+                                       {"{QUIZ_ID}", "5E0C1A2B-0000-4000-8000-000000000002"},
+                                       {"{FRAME_RATE}", "24"},
+                                       {"{PLUGINS}", connector ? "this.lms1.initialize(g_quizAPI);" : ""}}));
+  const velloc::Bytes wrapper = Compile(
+      folder, "wrapper.xml",
+      std::string(kMovie) + "<objects><sprite id=\"connector\" src=\"connector.swf\"/><sprite id=\"core\" src=\"core.swf\"/>"
+      "<sprite id=\"res\" src=\"quiz.swf\"/><sprite id=\"skin\" src=\"skin.swf\"/></objects><layers><layer>"
+      "<frame index=\"0\"><export objectId=\"skin\"/>" + std::string(connector ? "<show id=\"lms1\" objectId=\"connector\"/>" : "") +
+      "<show id=\"core1\" objectId=\"core\"/><show id=\"res1\" objectId=\"res\"/><actions>"
+      "<actionScript id=\"init\" src=\"init.as\"/><actionStop/></actions></frame></layer></layers></movie>");
+  return folder.write("published.swf", Text(wrapper));
+}
+
+// The movie packaged by the program's package builder for the LMS version and report options.
+fs::path BuildPackage(const ScratchFolder& folder, std::int32_t version, std::uint32_t reportOptions)
+{
+  const fs::path movie = BuildQuizMovie(folder, kQuiz, "", true);
+  auto lms = std::make_shared<libscorm::CLmsSettings>();
+  lms->SetLmsVersion(version);
+  lms->SetScormEdition(2);
+  lms->SetCourseTitle(L"Rivers");
+  lms->SetLessonTitle(L"Rivers");
+  lms->SetReportOptions(reportOptions);
+  libscorm::CScormSettings settings;
+  settings.SetLmsSettings(lms);
+  settings.SetQuizPackage(true);
+  settings.SetGraded(true);
+  settings.SetWidth(720);
+  settings.SetHeight(540);
+  settings.SetOutputFolder((folder.path() / "package").wstring());
+  settings.GetMovieFiles().SetMoviePath(movie.wstring());
+  const auto builder = libscorm::CreateScormBuilder(settings);
+  EXPECT_TRUE(builder->Build()) << kmtutils::EncodeUtf8(builder->GetErrorText());
+  return folder.path() / "package";
+}
+
+Json OpenInLms(const fs::path& package, const std::vector<std::string>& options)
+{
+  std::vector<std::string> argv{"/usr/bin/python3", PLAYER_LMS_RUN, PLAYER_RUFFLE_RUN, PLAYER_RUFFLE, package.string()};
+  argv.insert(argv.end(), options.begin(), options.end());
+  std::string output;
+  const int code = testsupport::RunProgram(argv, &output);
+  EXPECT_EQ(code, 0) << output;
+  if (code != 0) return Json::object();
+  return Json::parse(output);
+}
+
+std::vector<std::string> Press(const std::vector<std::string>& names)
+{
+  std::vector<std::string> options;
+  for (const std::string& name : names) options.insert(options.end(), {"--press", name});
+  return options;
+}
+
+// The passing learner: the true/false right, the multiple choice wrong, the multiple
+// response right: 40 of 60 points, passed at 50 percent. The failing one gets all wrong.
+const std::vector<std::string> kPassing{"start", "choice1", "submit", "next", "choice1", "submit", "next",
+                                        "choice1", "choice3", "submit", "next"};
+const std::vector<std::string> kFailing{"start", "choice2", "submit", "next", "choice3", "submit", "next",
+                                        "choice2", "submit", "next"};
+
+// The values set, in order, by name (the last value wins).
+std::map<std::string, std::string> SetValues(const Json& calls)
+{
+  std::map<std::string, std::string> values;
+  for (const Json& c : calls)
+    if (c["call"] == "SetValue" || c["call"] == "LMSSetValue")
+      values[c["args"][0]] = c["args"][1].is_string() ? c["args"][1].get<std::string>() : c["args"][1].dump();
+  return values;
+}
+
+// Initialize first, Commit and Terminate last, and no call the LMS refused.
+void ExpectCleanSession(const Json& calls, const std::string& init, const std::string& commit, const std::string& finish)
+{
+  ASSERT_GE(calls.size(), 3u) << calls.dump();
+  EXPECT_EQ(calls.front()["call"], init);
+  EXPECT_EQ(calls.back()["call"], finish) << calls.dump();
+  EXPECT_EQ(calls[calls.size() - 2]["call"], commit) << calls.dump();
+  for (const Json& c : calls) {
+    EXPECT_EQ(c["error"], "0") << c.dump();
+    EXPECT_NE(c["result"], "false") << c.dump();
+  }
+}
+
+struct ScormCase {
+  const char* name;
+  std::int32_t version;
+  std::uint32_t reportOptions;
+  const std::vector<std::string>* learner;
+  std::map<std::string, std::string> expected;  // values the LMS holds at the end
+  std::vector<std::string> absent;              // values never set
+};
+
+const char* SessionTimeForm(std::int32_t version)
+{
+  return version == libscorm::kLmsScorm12 ? "^[0-9]{2,4}:[0-9]{2}:[0-9]{2}$" : "^PT[0-9]+H[0-9]+M[0-9]+S$";
+}
+
+class LmsPackage : public testing::TestWithParam<ScormCase> {};
+
+TEST_P(LmsPackage, ReportsTheLearnersRunAsTheSettingsAsk)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const ScormCase& c = GetParam();
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, c.version, c.reportOptions);
+  const bool v12 = c.version == libscorm::kLmsScorm12;
+  std::vector<std::string> options = Press(*c.learner);
+  options.insert(options.end(), {"--until", "result text", "--preset",
+                                 v12 ? R"({"cmi.core.student_name": "Doe, Jane", "cmi.core.student_id": "s-17"})"
+                                     : R"({"cmi.learner_name": "Doe, Jane", "cmi.learner_id": "s-17"})"});
+  const Json run = OpenInLms(package, options);
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(c.learner->size())) << run.dump();
+  const Json& calls = run["calls"];
+  if (v12) ExpectCleanSession(calls, "LMSInitialize", "LMSCommit", "LMSFinish");
+  else ExpectCleanSession(calls, "Initialize", "Commit", "Terminate");
+
+  // The learner's name was read before anything was set.
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[1]["call"], v12 ? "LMSGetValue" : "GetValue");
+  EXPECT_EQ(calls[1]["args"][0], v12 ? "cmi.core.student_name" : "cmi.learner_name");
+  EXPECT_EQ(calls[1]["result"], "Doe, Jane");
+
+  const auto values = SetValues(calls);
+  for (const auto& [name, value] : c.expected) {
+    ASSERT_TRUE(values.count(name)) << name << " never set: " << calls.dump();
+    EXPECT_EQ(values.at(name), value) << name;
+  }
+  for (const std::string& name : c.absent) EXPECT_EQ(values.count(name), 0u) << name;
+  const std::string timeName = v12 ? "cmi.core.session_time" : "cmi.session_time";
+  ASSERT_TRUE(values.count(timeName));
+  EXPECT_TRUE(std::regex_match(values.at(timeName), std::regex(SessionTimeForm(c.version)))) << values.at(timeName);
+  // One interaction per answer and no more.
+  EXPECT_EQ(values.count("cmi.interactions.2.id"), 1u);
+  EXPECT_EQ(values.count("cmi.interactions.3.id"), 0u);
+}
+
+// Report options: 2 reports success as passed (else completed), 1 failure as failed (else
+// incomplete). The interactions of the passing learner: the true/false right, the multiple
+// choice wrong (choice 1), the multiple response right (choices 1 and 3).
+const ScormCase kScormCases[] = {
+    {"Scorm12PassedFailedOnAPass", libscorm::kLmsScorm12, 3, &kPassing,
+     {{"cmi.core.lesson_status", "passed"}, {"cmi.core.score.raw", "40"}, {"cmi.core.score.min", "0"},
+      {"cmi.core.score.max", "60"}, {"cmi.core.exit", ""}, {"cmi.interactions.0.id", "tf"},
+      {"cmi.interactions.0.type", "true-false"}, {"cmi.interactions.0.student_response", "t"},
+      {"cmi.interactions.0.result", "correct"}, {"cmi.interactions.1.student_response", "1"},
+      {"cmi.interactions.1.result", "wrong"}, {"cmi.interactions.2.type", "choice"},
+      {"cmi.interactions.2.student_response", "1,3"}, {"cmi.interactions.2.weighting", "30"}},
+     {}},
+    {"Scorm12PassedFailedOnAFailure", libscorm::kLmsScorm12, 3, &kFailing,
+     {{"cmi.core.lesson_status", "failed"}, {"cmi.core.score.raw", "0"}, {"cmi.core.score.max", "60"}}, {}},
+    {"Scorm12CompletedIncompleteOnAPass", libscorm::kLmsScorm12, 0, &kPassing,
+     {{"cmi.core.lesson_status", "completed"}, {"cmi.core.score.raw", "40"}}, {}},
+    {"Scorm12CompletedIncompleteOnAFailure", libscorm::kLmsScorm12, 0, &kFailing,
+     {{"cmi.core.lesson_status", "incomplete"}, {"cmi.core.score.raw", "0"}}, {}},
+    {"Scorm2004PassedFailedOnAPass", libscorm::kLmsScorm2004, 3, &kPassing,
+     {{"cmi.completion_status", "completed"}, {"cmi.success_status", "passed"}, {"cmi.score.raw", "40"},
+      {"cmi.score.min", "0"}, {"cmi.score.max", "60"}, {"cmi.score.scaled", "0.6667"}, {"cmi.exit", "normal"},
+      {"cmi.interactions.0.learner_response", "true"}, {"cmi.interactions.1.result", "incorrect"},
+      {"cmi.interactions.2.learner_response", "1[,]3"}, {"cmi.interactions.2.description", "Which flow into the North Sea?"}},
+     {}},
+    {"Scorm2004PassedFailedOnAFailure", libscorm::kLmsScorm2004, 3, &kFailing,
+     {{"cmi.completion_status", "completed"}, {"cmi.success_status", "failed"}, {"cmi.score.raw", "0"},
+      {"cmi.score.scaled", "0"}},
+     {}},
+    {"Scorm2004CompletedIncompleteOnAPass", libscorm::kLmsScorm2004, 0, &kPassing,
+     {{"cmi.completion_status", "completed"}, {"cmi.score.raw", "40"}}, {"cmi.success_status"}},
+    {"Scorm2004CompletedIncompleteOnAFailure", libscorm::kLmsScorm2004, 0, &kFailing,
+     {{"cmi.completion_status", "incomplete"}, {"cmi.score.raw", "0"}}, {"cmi.success_status"}},
+    // Success reported, failure not: a failing learner is incomplete, and no success status.
+    {"Scorm2004PassedIncompleteOnAFailure", libscorm::kLmsScorm2004, 2, &kFailing,
+     {{"cmi.completion_status", "incomplete"}}, {"cmi.success_status"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scorm, LmsPackage, testing::ValuesIn(kScormCases),
+                         [](const testing::TestParamInfo<ScormCase>& info) { return std::string(info.param.name); });
+
+// An AICC package posts its commands to the LMS's HACP address: GetParam first, PutParam with
+// the [Core] block (lesson status and score) and ExitAU last.
+TEST(LmsPackageAicc, PostsTheScoreAndStatusInTheCoreBlock)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    const char* name;
+    std::uint32_t reportOptions;
+    const std::vector<std::string>* learner;
+    const char* status;
+    const char* score;
+  };
+  const Case cases[] = {{"passed", 3, &kPassing, "passed", "40"},
+                        {"failed", 3, &kFailing, "failed", "0"},
+                        {"incomplete", 0, &kFailing, "incomplete", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const fs::path package = BuildPackage(folder, libscorm::kLmsAicc, c.reportOptions);
+    std::vector<std::string> options = Press(*c.learner);
+    options.insert(options.end(), {"--until", "result text", "--preset", R"({"cmi.core.student_name": "Doe, Jane"})"});
+    const Json run = OpenInLms(package, options);
+    ASSERT_EQ(run.value("steps", 0), static_cast<int>(c.learner->size())) << run.dump();
+    const Json& posts = run["posts"];
+    ASSERT_GE(posts.size(), 3u) << posts.dump();
+    EXPECT_EQ(posts.front()["command"], "GetParam");
+    EXPECT_EQ(posts.back()["command"], "ExitAU");
+    for (const Json& post : posts) {
+      EXPECT_EQ(post["session_id"], "S1");
+      EXPECT_EQ(post["version"], "3.4");
+    }
+    const Json& put = posts[posts.size() - 2];
+    EXPECT_EQ(put["command"], "PutParam");
+    const std::string data = put["aicc_data"];
+    EXPECT_EQ(data.rfind("[Core]\r\n", 0), 0u) << data;
+    EXPECT_NE(data.find(std::string("\r\nLesson_Status=") + c.status + "\r\n"), std::string::npos) << data;
+    EXPECT_NE(data.find(std::string("\r\nScore=") + c.score + "\r\n"), std::string::npos) << data;
+    EXPECT_TRUE(std::regex_search(data, std::regex("\r\nTime=[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n"))) << data;
+  }
+}
+
+// A learner who closes the page mid-quiz leaves a suspended attempt; reopened with what the
+// LMS kept, the quiz goes on at the same slide with the answers so far.
+TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, libscorm::kLmsScorm2004, 3);
+  // The first answer right, then on to slide 2, and the page closed.
+  std::vector<std::string> options = Press({"start", "choice1", "submit", "next"});
+  options.insert(options.end(), {"--until", "slide 2", "--close"});
+  const Json first = OpenInLms(package, options);
+  const Json& calls = first["calls"];
+  ExpectCleanSession(calls, "Initialize", "Commit", "Terminate");
+  const auto kept = SetValues(calls);
+  ASSERT_TRUE(kept.count("cmi.exit") && kept.count("cmi.suspend_data")) << calls.dump();
+  EXPECT_EQ(kept.at("cmi.exit"), "suspend");
+  EXPECT_EQ(kept.at("cmi.location"), "2");
+  EXPECT_EQ(kept.count("cmi.completion_status"), 0u);
+  EXPECT_EQ(kept.count("cmi.score.raw"), 0u);
+
+  // Reopened: no start slide, slide 2 first; the first answer still counts at the end.
+  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "2"}};
+  options = Press({"choice2", "submit", "next", "choice1", "choice3", "submit", "next"});
+  options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
+  const Json second = OpenInLms(package, options);
+  ASSERT_EQ(second.value("steps", 0), 7) << second.dump();
+  std::vector<std::string> slides;
+  for (const Json& line : second["traces"])
+    if (line.get<std::string>().rfind("slide ", 0) == 0) slides.push_back(line);
+  ASSERT_FALSE(slides.empty());
+  EXPECT_EQ(slides.front(), "slide 2 multipleChoiceQuestion");
+  const auto values = SetValues(second["calls"]);
+  ASSERT_TRUE(values.count("cmi.score.raw")) << second["calls"].dump();
+  EXPECT_EQ(values.at("cmi.score.raw"), "60");
+  EXPECT_EQ(values.at("cmi.exit"), "normal");
+  ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
+}
+
+// The editor's preview movie: loaded, it asks its host for the quiz, draws the quiz's first
+// slide and tells the host "finishQuiz" once the learner has finished, and only then.
+TEST(PreviewMovie, PlaysTheQuizTheHostNamesAndReportsItsEnd)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path quiz = folder.write("preview.xml", kQuiz);
+  std::vector<std::string> options = Press(kPassing);
+  options.insert(options.end(), {"--until", "result text", "--preview", quiz.string()});
+  const Json run = OpenInLms(PLAYER_PREVIEW, options);
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(kPassing.size())) << run.dump();
+  std::vector<std::string> calls;
+  for (const Json& c : run["calls"]) calls.push_back(c["call"]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"onApplicationLoaded", "finishQuiz"})) << run.dump();
+  std::vector<std::string> seen;
+  for (const Json& line : run["traces"]) {
+    const std::string text = line;
+    // A slide is drawn again after each choice; each counts once.
+    if ((text.rfind("slide ", 0) == 0 || text.rfind("result ", 0) == 0) && (seen.empty() || seen.back() != text))
+      seen.push_back(text);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"slide start Rivers", "slide 1 trueFalseQuestion", "slide 2 multipleChoiceQuestion",
+                                            "slide 3 multipleResponseQuestion", "result 40 60 66 passed",
+                                            "result text Score: 40 of 60 points | Percentage: 66% | Passing score: 50% | You passed."}));
+}
+
+// A quiz file the preview cannot read: the learner reads why, and the host is not told the
+// quiz finished.
+TEST(PreviewMovie, SaysSoWhenTheQuizCannotBeRead)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path quiz = folder.write("broken.xml", "<quiz");
+  const Json run = OpenInLms(PLAYER_PREVIEW, {"--until", "preview ", "--preview", quiz.string()});
+  std::vector<std::string> calls;
+  for (const Json& c : run["calls"]) calls.push_back(c["call"]);
+  EXPECT_EQ(calls, std::vector<std::string>{"onApplicationLoaded"});
+  EXPECT_EQ(run["traces"], Json::array({"preview The quiz to preview could not be read: broken.xml"})) << run.dump();
+}
+
+// The report: the quiz's template filled with the learner, the score and the answers, as the
+// learner reads it after pressing Report on the result slide, and posted to the address the
+// quiz's settings give when they apply to the outcome.
+struct ReportCase {
+  const char* name;
+  const char* sending;  // the quiz's send settings
+  const char* templateXml;
+  const char* subject;  // as read
+  std::string text;     // as read, lines joined by " | "
+  bool posted;
+};
+
+class PlayerReport : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(PlayerReport, FillsTheTemplateAndSendsItAsTheSettingsSay)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const ReportCase& c = GetParam();
+  ScratchFolder folder;
+  std::string quiz = kQuiz;
+  quiz.replace(quiz.find("</quiz></settings>"), 7, std::string("</quiz>").insert(0, c.sending));
+  const fs::path movie = BuildQuizMovie(folder, quiz, c.templateXml, false);
+  std::vector<std::string> options = Press(kPassing);
+  options.insert(options.end(), {"--press", "report", "--until", "report text", "--movie", "--parameters",
+                                 R"({"username": "Jane Doe"})"});
+  const Json run = OpenInLms(movie, options);
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(kPassing.size()) + 1) << run.dump();
+  std::vector<std::string> lines;
+  for (const Json& line : run["traces"])
+    if (line.get<std::string>().rfind("report ", 0) == 0) lines.push_back(line);
+  std::vector<std::string> expected;
+  if (c.posted) expected.push_back("report sent 1");
+  expected.push_back(std::string("report subject ") + c.subject);
+  expected.push_back("report text " + c.text);
+  EXPECT_EQ(lines, expected) << run["traces"].dump();
+  const Json& posts = run["posts"];
+  ASSERT_EQ(posts.size(), c.posted ? 1u : 0u) << posts.dump();
+  if (c.posted) {
+    const Json& form = posts[0];
+    EXPECT_EQ(form["userName"], "Jane Doe");
+    EXPECT_EQ(form["score"], "40");
+    EXPECT_EQ(form["maxScore"], "60");
+    EXPECT_EQ(form["result"], "passed");
+    EXPECT_EQ(form["subject"], c.subject);
+    std::string body = form["body"];
+    for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at)) body.replace(at, 1, " | ");
+    EXPECT_EQ(body, c.text);
+  }
+}
+
+const char* const kAnswersRead =
+    "Question 1: The Danube flows through Vienna. | Answer: True | Result: correct, 10 of 10 points | "
+    "Question 2: Which river flows through Paris? | Answer: Rhine | Result: incorrect, 0 of 20 points | "
+    "Question 3: Which flow into the North Sea? | Answer: Rhine, Elbe | Result: correct, 30 of 30 points";
+
+const ReportCase kReports[] = {
+    {"OwnTemplatePostedAlways", "<sendResults url=\"results\" enabled=\"true\"/>",
+     "<reportTemplate><subject>{QUIZ_TITLE}: {USER}</subject><body>{USER} scored {SCORE}/{MAX_SCORE} ({PERCENT}%), "
+     "{RESULT}.&#10;{ANSWERS}&#10;{NOT_A_FIELD}</body></reportTemplate>",
+     "Rivers: Jane Doe",
+     std::string("Jane Doe scored 40/60 (66%), passed. | ") + kAnswersRead + " | {NOT_A_FIELD}", true},
+    {"DefaultTemplateNotSent", "", "", "Results of Rivers",
+     std::string("Quiz: Rivers | Learner: Jane Doe | Score: 40 of 60 points (66%) | Passing score: 50% | Result: passed |  | ") +
+         kAnswersRead,
+     false},
+    // Sent after a failure only: a pass sends nothing.
+    {"SentOnFailureOnly", "<sendResultsFailed url=\"results\" enabled=\"true\"/>",
+     "<reportTemplate><subject>S</subject><body>{RESULT}</body></reportTemplate>", "S", "passed", false},
+    {"SentOnPassOnly", "<sendResultsPassed url=\"results\" enabled=\"true\"/><sendResults url=\"results\" enabled=\"false\"/>",
+     "<reportTemplate><subject>S</subject><body>{RESULT} {SCORE}</body></reportTemplate>", "S", "passed 40", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Report, PlayerReport, testing::ValuesIn(kReports),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
