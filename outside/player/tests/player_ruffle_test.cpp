@@ -670,3 +670,94 @@ TEST(PlayerInRuffle, TheTitleIsDrawnInTheQuizFont)
 }
 
 }  // namespace
+
+namespace {
+
+// One survey slide: its XML (the direction is "What about <kind>?"), what the learner does on
+// it before Next, and the answer as the report gives it.
+struct SurveyCase {
+  const char* kind;
+  std::string body;  // the slide's parts after its direction
+  std::vector<std::string> steps;
+  std::string answer;
+};
+
+const SurveyCase kSurveyCases[] = {
+    {"yesNoQuestion", "<answers><answer>Yes</answer><answer>No</answer></answers>", {"choice2"}, "No"},
+    {"pickOneQuestion", "<answers><answer>Red</answer><answer>Green</answer><answer>Blue</answer></answers>", {"choice3"}, "Blue"},
+    {"pickManyQuestion", "<answers><answer>Cats</answer><answer>Dogs</answer><answer>Birds</answer></answers>",
+     {"choice1", "choice3", "choice2", "choice2"}, "Cats, Birds"},
+    {"shortAnswerQuestion", "", {"answer=Jane & Co"}, "Jane & Co"},
+    {"numericSurveyQuestion", "", {"answer=42.5"}, "42.5"},
+    {"rankingQuestion", "<answers><answer>Tea</answer><answer>Coffee</answer><answer>Water</answer></answers>", {"down1"},
+     "Coffee, Tea, Water"},
+    {"matchingSurveyQuestion",
+     "<premises><item id=\"m\"><text>Morning</text></item><item id=\"e\"><text>Evening</text></item></premises>"
+     "<responses><item id=\"t\"><text>Tea</text></item><item id=\"c\"><text>Cocoa</text></item></responses>",
+     {"select1", "option2", "select2", "option1"}, "Morning - Cocoa, Evening - Tea"},
+    {"likertScaleQuestion",
+     "<statements><statement>The pace was right</statement><statement>The slides were clear</statement></statements>"
+     "<scaleLabels showNumbersOnScale=\"true\"><label>Disagree</label><label>Neutral</label><label>Agree</label></scaleLabels>",
+     {"likert1_3", "likert2_2", "likert2_1"}, "The pace was right - Agree, The slides were clear - Disagree"},
+    {"whichWordQuestion",
+     "<details><wwStaticText value=\"I drink\"/><wwBlank/><wwStaticText value=\"in summer.\"/></details>"
+     "<words><word>tea</word><word>lemonade</word></words>",
+     {"blank1", "option2"}, "lemonade"},
+    {"fillInTheBlankSurveyQuestion", "<details><fbsText value=\"My town is\"/><fbsBlank width=\"120\"/><fbsText value=\".\"/></details>",
+     {"blank1=Lyon"}, "Lyon"},
+    {"essayQuestion", "", {"answer=Short and sweet."}, "Short and sweet."},
+    {"multipleChoiceTextSurveyQuestion",
+     "<details><mctsText value=\"Trains are\"/><mctsBlank><answer>fast</answer><answer>slow</answer><answer>late</answer>"
+     "</mctsBlank><mctsText value=\"here.\"/></details>",
+     {"blank1", "option3"}, "late"},
+};
+
+// A survey of every kind in one run: the answers given are the answers the report holds, a
+// blank slide and a skipped question among them; the result thanks and counts, no score anywhere.
+TEST(SurveyInRuffle, EveryKindAnsweredIsInTheReportWithoutAScore)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  std::string questions;
+  std::vector<std::string> names;
+  std::string answers;
+  int number = 0;
+  auto add = [&](const std::string& kind, const std::string& body, const std::vector<std::string>& steps,
+                 const std::string& answer) {
+    ++number;
+    const std::string direction = "What about " + kind + "?";
+    questions += "<" + kind + " id=\"s" + std::to_string(number) + "\"" + (answer.empty() ? " skippable=\"true\"" : "") +
+                 "><direction>" + direction + "</direction>" + body + "</" + kind + ">";
+    names.insert(names.end(), steps.begin(), steps.end());
+    names.push_back("next");
+    answers += " | Question " + std::to_string(number) + ": " + direction + " | Answer: " + (answer.empty() ? "(no answer)" : answer);
+  };
+  for (const SurveyCase& c : kSurveyCases) {
+    add(c.kind, c.body, c.steps, c.answer);
+    if (number == 6) {
+      // A blank slide between questions: counted as a slide, not as a question.
+      ++number;
+      questions += "<blankSlide id=\"b\"><direction>Half way</direction><description>Half way there.</description></blankSlide>";
+      names.push_back("next");
+    }
+  }
+  add("shortAnswerQuestion", "", {}, "");
+  const std::string quiz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                           "title=\"Opinions\" type=\"survey\"><settings><quiz/></settings><questions>" + questions +
+                           "</questions></quiz>";
+  ScratchFolder folder;
+  std::vector<std::string> steps = Steps(names);
+  steps.insert(steps.end(), {"--press", "report"});
+  const Json played = Play(BuildQuizMovie(folder, quiz), steps, "report text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played["traces"].dump();
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{
+                                          "result survey 12 13",
+                                          "result text Thank you for taking this survey. | You answered 12 of 13 questions."}))
+      << played["traces"].dump();
+  EXPECT_EQ(Lines(played, "report text "), std::vector<std::string>{"report text Survey: Opinions | Learner:  | " + answers})
+      << played["traces"].dump();
+  EXPECT_EQ(Lines(played, "slide 7 "), std::vector<std::string>{"slide 7 blankSlide"});
+}
+
+}  // namespace

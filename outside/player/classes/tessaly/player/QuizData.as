@@ -152,6 +152,8 @@ class tessaly.player.QuizData {
 		var a = node.attributes;
 		var slide:Object = {};
 		slide.kind = localName(node);
+		slide.form = slide.kind;
+		slide.node = node;
 		slide.index = index;
 		slide.id = a.id == undefined ? "" : a.id;
 		slide.html = rangeHtml(child(node, "direction"));

@@ -5,9 +5,9 @@ import tessaly.player.Grading;
 import tessaly.player.Progress;
 import tessaly.player.Report;
 import tessaly.player.QuizData;
-import tessaly.player.SlideInputs;
+import tessaly.player.SurveyInputs;
 
-class tessaly.player.QuizPlayer extends SlideInputs {
+class tessaly.player.QuizPlayer extends SurveyInputs {
 	var parent:MovieClip;
 	var quizId:String;
 	var reportTemplate:String;
@@ -34,6 +34,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		this.reportTemplate = reportTemplate;
 		tracing = _global.tessalyPlayerTrace == true;
 		data = new QuizData(xml);
+		readSurveys();
 		learnerReport = new Report(xml, reportTemplate);
 		current = -1;
 		history = [];
@@ -58,7 +59,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 			setUserName: function (name) { self.userName = String(name); },
 			setUserEmail: function (email) { self.userEmail = String(email); },
 			setUserId: function (id) { self.userId = String(id); },
-			startQuiz: function () { self.begin(); },
+			startQuiz: function () { self.open(); },
 			addListener: function (listener) { self.listeners.push(listener); },
 			resume: function (state) { self.resumed = Progress.restore(String(state), self.data.slides.length); },
 			getScore: function () { return self.outcome(); },
@@ -70,7 +71,8 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		for (var i:Number = 0; i < listeners.length; i++) listeners[i][event](a, b, c);
 	}
 
-	function begin():Void {
+	// The start slide, or the slide a suspended attempt was left on.
+	function open():Void {
 		if (resumed == null || resumed == undefined) {
 			showStart();
 			return;
@@ -152,7 +154,9 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		var y:Number = HEADER + 16 + Math.max(40, question.textHeight + 16);
 		y = addMedia(slide, y, index != shownMedia);
 		shownMedia = index;
-		if (!slide.graded) {
+		if (slide.survey) {
+			y = addInputs(slide, y);
+		} else if (!slide.graded) {
 			var body:String = slide.kind == "blankSlide" ? slide.description
 					: "This kind of slide (" + slide.kind + ") cannot be played by this player.";
 			addText("unsupported", body, MARGIN, y, width - 2 * MARGIN, 60, 15);
@@ -209,6 +213,10 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 	function following():Number {
 		var slide:Object = data.slides[current];
 		var g = grades[current];
+		if (slide.branching && !slide.graded && slide.answerBranch != undefined) {
+			var answered:Number = slideById(slide.answerBranch);
+			if (answered >= 0) return answered;
+		}
 		if (slide.branching && g != undefined) {
 			var target = g.result == "correct" ? slide.correctBranch : g.result == "partial" ? slide.partialBranch
 					: slide.incorrectBranch;
@@ -239,7 +247,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		if (response == undefined) return true;
 		if (typeof response == "string") return Grading.trim(response) == "";
 		if (typeof response == "number") return false;
-		if (slide.kind == "sequenceQuestion") return false;
+		if (slide.form == "sequenceQuestion") return false;
 		for (var k in response) {
 			var r = response[k];
 			if (r != undefined && r !== false && !(typeof r == "string" && Grading.trim(r) == "")) return false;
@@ -250,6 +258,10 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 	function next():Void {
 		var slide:Object = data.slides[current];
 		readTyped(slide);
+		if (slide.survey && !slide.skippable && !data.allowBlankAnswers && isBlank(slide, responses[current])) {
+			refuseBlank();
+			return;
+		}
 		if (slide.graded && !data.allowBlankAnswers) {
 			var unanswered:Boolean = data.submitAllAtOnce ? isBlank(slide, responses[current]) : grades[current] == undefined;
 			if (unanswered) {
@@ -301,20 +313,31 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 		newPage();
 		var o:Object = outcome();
 		var pass:String = data.passUnit == "point" ? data.passValue + " points" : data.passValue + "%";
-		addText("resultTitle", "<b>Your result</b>", MARGIN, HEADER + 30, width - 2 * MARGIN, 40, 24);
-		var lines:String = (timeIsUp ? "Time is up.<br>" : "") + "Score: " + o.points + " of " + o.maxPoints + " points<br>" + "Percentage: " + o.percent + "%<br>" +
-				"Passing score: " + pass + "<br>" + (o.passed ? "You passed." : "You did not pass.");
-		addText("result", lines, MARGIN, HEADER + 80, width - 2 * MARGIN, 120, 18);
+		var survey:Boolean = gradedCount() == 0;
+		var asked:Number = 0, answered:Number = 0;
 		var review:String = "";
 		for (var i:Number = 0; i < data.slides.length; i++) {
 			var slide:Object = data.slides[i];
-			if (!slide.graded) continue;
 			var g = grades[i];
-			review += "Question " + (i + 1) + ": " + (g == undefined ? "not answered" : g.result + ", " + g.points + " of " +
-					slide.points + " points") + "<br>";
+			if (slide.survey) {
+				var given:Boolean = !isBlank(slide, responses[i]);
+				asked++;
+				if (given) answered++;
+				review += "Question " + (i + 1) + ": " + (given ? "answered" : "not answered") + "<br>";
+			} else if (slide.graded) {
+				review += "Question " + (i + 1) + ": " + (g == undefined ? "not answered" : g.result + ", " + g.points + " of " +
+						slide.points + " points") + "<br>";
+			}
 		}
+		// A survey gives no score: the learner is thanked and told what was answered.
+		var lines:String = (timeIsUp ? "Time is up.<br>" : "") + (survey ? "Thank you for taking this survey.<br>You answered " +
+				answered + " of " + asked + " questions." : "Score: " + o.points + " of " + o.maxPoints + " points<br>" + "Percentage: " +
+				o.percent + "%<br>" + "Passing score: " + pass + "<br>" + (o.passed ? "You passed." : "You did not pass."));
+		addText("resultTitle", survey ? "<b>Thank you</b>" : "<b>Your result</b>", MARGIN, HEADER + 30, width - 2 * MARGIN, 40, 24);
+		addText("result", lines, MARGIN, HEADER + 80, width - 2 * MARGIN, 120, 18);
 		addText("review", review, MARGIN, HEADER + 210, width - 2 * MARGIN, height - HEADER - 230, 14);
-		note("result " + o.points + " " + o.maxPoints + " " + o.percent + " " + (o.passed ? "passed" : "failed"));
+		if (survey) note("result survey " + answered + " " + asked);
+		else note("result " + o.points + " " + o.maxPoints + " " + o.percent + " " + (o.passed ? "passed" : "failed"));
 		note("result text " + page.result.text.split("\r").join(" | "));
 		addButton("report", "Report", width - MARGIN - 120, height - 50, 120, 34, function (p:QuizPlayer) { p.showReport(); });
 		// Back from the report shows the result again; the end is sent and told once.
@@ -329,7 +352,7 @@ class tessaly.player.QuizPlayer extends SlideInputs {
 	function reportFacts(o:Object, pass:String):Object {
 		return {title: data.title, user: userName == undefined ? "" : userName, userEmail: userEmail == undefined ? "" : userEmail,
 				userId: userId == undefined ? "" : userId, points: o.points, maxPoints: o.maxPoints, percent: o.percent,
-				passing: pass, result: o.passed ? "passed" : "failed", answers: Report.answers(data.slides, responses, grades)};
+				passing: pass, result: o.passed ? "passed" : "failed", survey: gradedCount() == 0, answers: Report.answers(data.slides, responses, grades)};
 	}
 
 	// The filled report, as the learner reads it, with the way back to the result.

@@ -2,12 +2,16 @@
 // with the learner, the score and the answers, shown on request and sent where the quiz's
 // settings say ("sendResults", "sendResultsPassed", "sendResultsFailed" post it to an
 // address; the e-mail settings open a message to the address).
+import tessaly.player.Grading;
+
 class tessaly.player.Report {
 	var subjectTemplate:String;
 	var bodyTemplate:String;
 	var sends:Array;     // {url | email, when: "always" | "passed" | "failed", details}
 
 	static var DEFAULT_SUBJECT:String = "Results of {QUIZ_TITLE}";
+	static var SURVEY_BODY:String = "Survey: {QUIZ_TITLE}\nLearner: {USER}\n\n{ANSWERS}";
+	var ownBody:Boolean;    // the quiz gave the body; else a survey's default leaves the score out
 	static var DEFAULT_BODY:String = "Quiz: {QUIZ_TITLE}\nLearner: {USER}\nScore: {SCORE} of {MAX_SCORE} points ({PERCENT}%)\n" +
 			"Passing score: {PASSING_SCORE}\nResult: {RESULT}\n\n{ANSWERS}";
 
@@ -27,12 +31,16 @@ class tessaly.player.Report {
 		if (xml.status != 0 || root == null || local(root) != "reportTemplate") {
 			// Not a template document: the text is the body.
 			bodyTemplate = text;
+			ownBody = true;
 			return;
 		}
 		var subject:XMLNode = child(root, "subject");
 		var body:XMLNode = child(root, "body");
 		if (subject != null) subjectTemplate = textOf(subject);
-		if (body != null) bodyTemplate = textOf(body);
+		if (body != null) {
+			bodyTemplate = textOf(body);
+			ownBody = true;
+		}
 	}
 
 	function readSettings(quizXml:XML):Void {
@@ -51,12 +59,14 @@ class tessaly.player.Report {
 	}
 
 	// {subject, body} for the facts: title, user, userEmail, userId, points, maxPoints, percent,
-	// passing, result, answers.
+	// passing, result, survey, answers. A survey has no score: its score fields are empty.
 	function fill(facts:Object):Object {
 		var values:Object = {QUIZ_TITLE: facts.title, USER: facts.user, USER_EMAIL: facts.userEmail, USER_ID: facts.userId,
 				SCORE: facts.points, MAX_SCORE: facts.maxPoints, PERCENT: facts.percent, PASSING_SCORE: facts.passing,
 				RESULT: facts.result, ANSWERS: facts.answers};
-		return {subject: replace(subjectTemplate, values), body: replace(bodyTemplate, values)};
+		if (facts.survey) values.SCORE = values.MAX_SCORE = values.PERCENT = values.PASSING_SCORE = values.RESULT = "";
+		var body:String = facts.survey && !ownBody ? SURVEY_BODY : bodyTemplate;
+		return {subject: replace(subjectTemplate, values), body: replace(body, values)};
 	}
 
 	// The sends that apply to the outcome, done; returns how many were made.
@@ -71,10 +81,12 @@ class tessaly.player.Report {
 				form.userName = facts.user;
 				form.userEmail = facts.userEmail;
 				form.userId = facts.userId;
-				form.score = facts.points;
-				form.maxScore = facts.maxPoints;
-				form.percent = facts.percent;
-				form.result = facts.result;
+				if (!facts.survey) {
+					form.score = facts.points;
+					form.maxScore = facts.maxPoints;
+					form.percent = facts.percent;
+					form.result = facts.result;
+				}
 				form.subject = filled.subject;
 				form.body = filled.body;
 				form.sendAndLoad(s.url, new LoadVars(), "POST");
@@ -111,10 +123,11 @@ class tessaly.player.Report {
 
 	// The learner's answer as text: the choices' own words.
 	static function answerText(slide:Object, response):String {
-		if (response == undefined) return "(no answer)";
+		// A field shown and left empty is no answer either.
+		if (response == undefined || typeof response == "string" && Grading.trim(response) == "") return "(no answer)";
 		var parts:Array = [];
 		var i:Number;
-		switch (slide.kind) {
+		switch (slide.form) {
 		case "trueFalseQuestion":
 		case "multipleChoiceQuestion":
 			return slide.choices[response].value;
@@ -133,7 +146,12 @@ class tessaly.player.Report {
 		case "multipleChoiceTextQuestion":
 			for (i = 0; i < slide.pieces.length; i++) {
 				var piece = slide.pieces[i];
-				if (piece.blank != undefined) parts.push(response[piece.blank] == undefined ? "(none)" : piece.answers[response[piece.blank]]);
+				if (piece.blank != undefined) parts.push(response[piece.blank] == undefined ? "(none)" : plain(piece.answers[response[piece.blank]]));
+			}
+			break;
+		case "likert":
+			for (i = 0; i < slide.statements.length; i++) {
+				parts.push(slide.statements[i] + " - " + (response[i] == undefined ? "(none)" : slide.labels[response[i]]));
 			}
 			break;
 		default:

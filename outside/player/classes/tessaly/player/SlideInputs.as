@@ -15,8 +15,14 @@ class tessaly.player.SlideInputs extends SlidePage {
 	function showSlide(index:Number):Void {
 	}
 
+	// The survey kinds' own inputs, drawn by the survey part of the player.
+	function addSurveyInputs(slide:Object, y:Number):Number {
+		return y;
+	}
+
+	// By the slide's form: a survey kind is answered with the inputs of the graded kind it shares them with.
 	function addInputs(slide:Object, y:Number):Number {
-		switch (slide.kind) {
+		switch (slide.form) {
 		case "trueFalseQuestion":
 		case "multipleChoiceQuestion":
 		case "multipleResponseQuestion":
@@ -38,7 +44,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 		case "hotspotQuestion":
 			return addHotspot(slide, y);
 		}
-		return y;
+		return addSurveyInputs(slide, y);
 	}
 
 	function order(slide:Object):Array {
@@ -62,7 +68,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 	}
 
 	function addChoices(slide:Object, y:Number):Number {
-		var many:Boolean = slide.kind == "multipleResponseQuestion";
+		var many:Boolean = slide.form == "multipleResponseQuestion";
 		var o:Array = order(slide);
 		var r = responses[slide.index];
 		for (var n:Number = 0; n < o.length; n++) {
@@ -104,9 +110,11 @@ class tessaly.player.SlideInputs extends SlidePage {
 	}
 
 	// The items as shown, with Up and Down on each row. They start out of order: at random,
-	// or turned by one place in the test build so that a driven learner knows the order.
+	// or turned by one place in the test build so that a driven learner knows the order. A
+	// ranking starts as the quiz gives it (shuffled when it says so).
 	function addSequence(slide:Object, y:Number):Number {
 		var n:Number = slide.choices.length;
+		if (responses[slide.index] == undefined && slide.survey) responses[slide.index] = order(slide).concat();
 		if (responses[slide.index] == undefined) {
 			var o:Array = [];
 			for (var i:Number = 0; i < n; i++) o.push((i + 1) % n);
@@ -356,7 +364,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 	// Typed answers are read as they stand when submitted or left.
 	function readTyped(slide:Object):Void {
 		if (page.answer instanceof TextField) responses[slide.index] = page.answer.text;
-		if (slide.kind == "fillInTheBlankQuestionEx") {
+		if (slide.form == "fillInTheBlankQuestionEx") {
 			var typed:Array = [];
 			for (var k:Number = 0; k < slide.blanks; k++) {
 				var field:TextField = page["blank" + (k + 1)];

@@ -1,0 +1,142 @@
+// The survey kinds: what each one reads from its slide and the inputs it is answered with.
+// Most are answered with the inputs of a graded kind (its form); the Likert scale and the
+// essay have inputs of their own. Survey answers are kept, never graded.
+import tessaly.player.QuizData;
+import tessaly.player.SlideInputs;
+
+class tessaly.player.SurveyInputs extends SlideInputs {
+	// Each survey kind and the kind whose inputs and answer text it shares.
+	static var FORMS:Object = {yesNoQuestion: "multipleChoiceQuestion", pickOneQuestion: "multipleChoiceQuestion",
+			pickManyQuestion: "multipleResponseQuestion", shortAnswerQuestion: "fillInTheBlankQuestion",
+			numericSurveyQuestion: "fillInTheBlankQuestion", essayQuestion: "essay", rankingQuestion: "sequenceQuestion",
+			matchingSurveyQuestion: "matchingQuestion", likertScaleQuestion: "likert",
+			whichWordQuestion: "multipleChoiceTextQuestion", fillInTheBlankSurveyQuestion: "fillInTheBlankQuestionEx",
+			multipleChoiceTextSurveyQuestion: "multipleChoiceTextQuestion"};
+
+	// The survey slides' own parts, read from the nodes the quiz data kept.
+	function readSurveys():Void {
+		for (var i:Number = 0; i < data.slides.length; i++) {
+			var slide:Object = data.slides[i];
+			var form = FORMS[slide.kind];
+			if (form == undefined) continue;
+			var node:XMLNode = slide.node;
+			slide.survey = true;
+			slide.form = form;
+			slide.skippable = QuizData.flag(node.attributes.skippable, false);
+			switch (slide.kind) {
+			case "matchingSurveyQuestion":
+				data.readMatching(node, slide);
+				break;
+			case "likertScaleQuestion":
+				readLikert(node, slide);
+				break;
+			case "whichWordQuestion":
+				readWhichWord(node, slide);
+				break;
+			case "fillInTheBlankSurveyQuestion":
+				readPieces(node, slide, "fbsText", "fbsBlank");
+				break;
+			case "multipleChoiceTextSurveyQuestion":
+				readPieces(node, slide, "mctsText", "mctsBlank");
+				break;
+			}
+		}
+	}
+
+	function readLikert(node:XMLNode, slide:Object):Void {
+		slide.statements = texts(QuizData.children(QuizData.child(node, "statements"), "statement"));
+		var scale:XMLNode = QuizData.child(node, "scaleLabels");
+		slide.labels = texts(QuizData.children(scale, "label"));
+		slide.numbered = scale != null && QuizData.flag(scale.attributes.showNumbersOnScale, false);
+	}
+
+	static function texts(nodes:Array):Array {
+		var found:Array = [];
+		for (var i:Number = 0; i < nodes.length; i++) found.push(QuizData.text(nodes[i]));
+		return found;
+	}
+
+	// The text with a drop-down of the quiz's words in place of each blank.
+	function readWhichWord(node:XMLNode, slide:Object):Void {
+		var words:XMLNode = QuizData.child(node, "words");
+		var list:Array = texts(QuizData.children(words, "word"));
+		var shown:Array = [];
+		for (var w:Number = 0; w < list.length; w++) shown.push(QuizData.escapeHtml(list[w]));
+		slide.pieces = [];
+		slide.blanks = 0;
+		var details:XMLNode = QuizData.child(node, "details");
+		for (var c:XMLNode = details == null ? null : details.firstChild; c != null; c = c.nextSibling) {
+			if (c.nodeType != 1) continue;
+			var name:String = QuizData.localName(c);
+			if (name == "wwStaticText") slide.pieces.push({html: QuizData.escapeHtml(c.attributes.value == undefined ? "" : c.attributes.value)});
+			else if (name == "wwBlank") slide.pieces.push({blank: slide.blanks++, answers: shown});
+		}
+	}
+
+	// Text runs and blanks: typed blanks, or blanks with their own answers to pick from.
+	function readPieces(node:XMLNode, slide:Object, textName:String, blankName:String):Void {
+		slide.pieces = [];
+		slide.blanks = 0;
+		var details:XMLNode = QuizData.child(node, "details");
+		for (var c:XMLNode = details == null ? null : details.firstChild; c != null; c = c.nextSibling) {
+			if (c.nodeType != 1) continue;
+			var name:String = QuizData.localName(c);
+			if (name == textName) {
+				slide.pieces.push({html: QuizData.escapeHtml(c.attributes.value == undefined ? "" : c.attributes.value)});
+			} else if (name == blankName) {
+				var answers:Array = texts(QuizData.children(c, "answer"));
+				for (var a:Number = 0; a < answers.length; a++) answers[a] = QuizData.escapeHtml(answers[a]);
+				slide.pieces.push({blank: slide.blanks++, answers: answers, width: QuizData.number(c.attributes.width, 0)});
+			}
+		}
+	}
+
+	function addSurveyInputs(slide:Object, y:Number):Number {
+		if (slide.form == "likert") return addLikert(slide, y);
+		if (slide.form == "essay") {
+			var field:TextField = addInput("answer", MARGIN, y, width - 2 * MARGIN, responses[slide.index]);
+			field.multiline = true;
+			field.wordWrap = true;
+			field.maxChars = null;
+			field._height = 120;
+			var self:SurveyInputs = this;
+			var index:Number = slide.index;
+			field.onChanged = function (f:TextField) { self.responses[index] = f.text; };
+			return y + 130;
+		}
+		return y;
+	}
+
+	// The scale's labels head the columns, one statement a row, a mark in each cell.
+	function addLikert(slide:Object, y:Number):Number {
+		if (responses[slide.index] == undefined) responses[slide.index] = [];
+		var chosen:Array = responses[slide.index];
+		var first:Number = Math.round((width - 2 * MARGIN) * 0.4);
+		var column:Number = (width - 2 * MARGIN - first) / Math.max(1, slide.labels.length);
+		for (var l:Number = 0; l < slide.labels.length; l++) {
+			var head:String = (slide.numbered ? (l + 1) + "<br>" : "") + QuizData.escapeHtml(slide.labels[l]);
+			addText("scale" + (l + 1), head, MARGIN + first + l * column, y, column, 40, 13, TEXT_COLOUR, "center");
+		}
+		y += slide.numbered ? 44 : 30;
+		for (var s:Number = 0; s < slide.statements.length; s++) {
+			addText("statement" + (s + 1), QuizData.escapeHtml(slide.statements[s]), MARGIN, y + 2, first - 10, 24, 14);
+			for (var c:Number = 0; c < slide.labels.length; c++) {
+				var cell:MovieClip = page.createEmptyMovieClip("likert" + (s + 1) + "_" + (c + 1), page.getNextHighestDepth());
+				cell._x = MARGIN + first + c * column + column / 2 - 10;
+				cell._y = y;
+				cell.lineStyle(2, TEXT_COLOUR, 100);
+				cell.beginFill(chosen[s] == c ? 0x2b5797 : 0xffffff, 100);
+				drawCircle(cell, 10, 12, 8);
+				cell.endFill();
+				bind(cell, cell._name, this, "rate", {statement: s, label: c});
+			}
+			y += 32;
+		}
+		return y + 8;
+	}
+
+	function rate(cell:Object):Void {
+		responses[current][cell.statement] = cell.label;
+		showSlide(current);
+	}
+}
