@@ -683,7 +683,8 @@ struct SurveyCase {
 };
 
 const SurveyCase kSurveyCases[] = {
-    {"yesNoQuestion", "<answers><answer>Yes</answer><answer>No</answer></answers>", {"choice2"}, "No"},
+    // Next before an answer is refused: the quiz allows no blank answers.
+    {"yesNoQuestion", "<answers><answer>Yes</answer><answer>No</answer></answers>", {"next", "choice2"}, "No"},
     {"pickOneQuestion", "<answers><answer>Red</answer><answer>Green</answer><answer>Blue</answer></answers>", {"choice3"}, "Blue"},
     {"pickManyQuestion", "<answers><answer>Cats</answer><answer>Dogs</answer><answer>Birds</answer></answers>",
      {"choice1", "choice3", "choice2", "choice2"}, "Cats, Birds"},
@@ -713,7 +714,8 @@ const SurveyCase kSurveyCases[] = {
 };
 
 // A survey of every kind in one run: the answers given are the answers the report holds, a
-// blank slide and a skipped question among them; the result thanks and counts, no score anywhere.
+// blank slide and a skippable question left blank among them; the result thanks and counts,
+// no score anywhere.
 TEST(SurveyInRuffle, EveryKindAnsweredIsInTheReportWithoutAScore)
 {
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -742,7 +744,7 @@ TEST(SurveyInRuffle, EveryKindAnsweredIsInTheReportWithoutAScore)
   }
   add("shortAnswerQuestion", "", {}, "");
   const std::string quiz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
-                           "title=\"Opinions\" type=\"survey\"><settings><quiz/></settings><questions>" + questions +
+                           "title=\"Opinions\" type=\"survey\"><settings><quiz><allowBlankAnswers>false</allowBlankAnswers></quiz></settings><questions>" + questions +
                            "</questions></quiz>";
   ScratchFolder folder;
   std::vector<std::string> steps = Steps(names);
@@ -758,6 +760,7 @@ TEST(SurveyInRuffle, EveryKindAnsweredIsInTheReportWithoutAScore)
   EXPECT_EQ(Lines(played, "report text "), std::vector<std::string>{"report text Survey: Opinions | Learner:  | " + answers})
       << played["traces"].dump();
   EXPECT_EQ(Lines(played, "slide 7 "), std::vector<std::string>{"slide 7 blankSlide"});
+  EXPECT_EQ(Lines(played, "blank "), std::vector<std::string>{"blank 1 Please answer the question."});
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		shownMedia = index;
 		if (slide.survey) {
 			y = addInputs(slide, y);
+			addText("feedback", "", MARGIN, height - 120, width - 2 * MARGIN, 60, 15);
 		} else if (!slide.graded) {
 			var body:String = slide.kind == "blankSlide" ? slide.description
 					: "This kind of slide (" + slide.kind + ") cannot be played by this player.";
@@ -213,10 +214,6 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	function following():Number {
 		var slide:Object = data.slides[current];
 		var g = grades[current];
-		if (slide.branching && !slide.graded && slide.answerBranch != undefined) {
-			var answered:Number = slideById(slide.answerBranch);
-			if (answered >= 0) return answered;
-		}
 		if (slide.branching && g != undefined) {
 			var target = g.result == "correct" ? slide.correctBranch : g.result == "partial" ? slide.partialBranch
 					: slide.incorrectBranch;
