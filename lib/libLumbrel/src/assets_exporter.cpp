@@ -134,6 +134,7 @@ void CAssetsExporter::ExportAssets(const libquizdom::IQuiz& quiz, const std::wst
                      });
   ExportCharsetFonts(quiz, resourceFolder, serializer);
   ExportRichTextFonts(quiz, resourceFolder, serializer);
+  if (listener_ && !charactersInNoFont_.empty()) listener_->OnCharactersInNoFont(charactersInNoFont_);
 }
 
 void CAssetsExporter::ExportCharsetFonts(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
@@ -160,6 +161,7 @@ void CAssetsExporter::ExportFonts(const libquizdom::IFontAsset& font, const std:
   const std::wstring fontFile = MakeFontFilePath(resourceFolder);
   const auto& fallback = SaveFontWithFallback(fontFile, font.GetFamily(), font.IsBold(), font.IsItalic(), resourceFolder);
   serializer.SerializeFontAsset(font, fontFile, characters, exportName, fallback);
+  NoteCharactersInNoFont(characters);
 }
 
 void CAssetsExporter::ExportRichTextFonts(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
@@ -210,6 +212,15 @@ void CAssetsExporter::ExportFontResourceStyle(const kmtutils::htmlparser::IFontR
   const std::wstring fontFile = MakeFontFilePath(resourceFolder);
   const auto& fallback = SaveFontWithFallback(fontFile, resource.GetFont().GetFamily(), bold, italic, resourceFolder);
   serializer.SerializeFontResource(resource, fontFile, bold, italic, fallback);
+  NoteCharactersInNoFont(resource.GetCharset(bold, italic).GetCharacters());
+}
+
+void CAssetsExporter::NoteCharactersInNoFont(const std::wstring& characters)
+{
+  // The fallback faces fill what the face lacks; only what no font has is drawn as a box.
+  for (const wchar_t c : fontdata::CharactersInNoFont(characters)) {
+    if (charactersInNoFont_.find(c) == std::wstring::npos) charactersInNoFont_.push_back(c);
+  }
 }
 
 const std::vector<std::wstring>& CAssetsExporter::SaveFontWithFallback(const std::wstring& fontFile,

@@ -33,7 +33,9 @@ struct EventLog : libLumbrel::IQuizResourceConversionListener, libLumbrel::IVide
   void OnConvertQuizVideoStart() override { events.push_back("video start"); }
   void OnConvertQuizVideoProgress(double) override { events.push_back("video progress"); }
   void OnConvertQuizVideoEnd() override { events.push_back("video end"); }
+  void OnCharactersInNoFont(const std::wstring& characters) override { noFont.push_back(characters); }
   std::vector<std::string> events;
+  std::vector<std::wstring> noFont;
 };
 
 // Records what the processor asks of the encoder; Convert runs a given action.

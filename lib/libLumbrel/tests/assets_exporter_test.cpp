@@ -316,6 +316,41 @@ TEST_F(AssetsExporterTest, RichTextFacesBecomeFontResourcesWithOneFontPerUsedSty
   EXPECT_TRUE(log_.events.empty());
 }
 
+// What the fallback faces cannot fill is drawn as boxes: the listener hears of it once per
+// run, each character once, from quiz-text fonts and rich-text faces alike.
+TEST_F(AssetsExporterTest, CharactersInNoInstalledFontAreReportedOnce)
+{
+  struct Case {
+    const char* name;
+    std::wstring quizText;
+    std::wstring html;
+    std::vector<std::wstring> heard;
+  } const cases[] = {
+      {"covered", L"Ab \u95EE", L"<p><font face=\"DejaVu Sans\">\u263A<b>\u6C49</b></font></p>", {}},
+      {"quizText", L"a\u0F00\u0F00", L"<p><font face=\"DejaVu Sans\">x</font></p>", {L"\u0F00"}},
+      {"richText", L"a", L"<p><font face=\"Other\"><i>\uA000</i><b>b\u0F00</b></font></p>", {L"\uA000\u0F00"}},
+      {"both", L"\u0F00", L"<p><font face=\"DejaVu Sans\"><b>\uA000\u0F00</b></font></p>", {L"\u0F00\uA000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    libquizdom::CQuiz quiz{&extractor_};
+    quiz.GetAssets().GetFonts().AddAsset(L"t1", L"DejaVu Sans", false, false, L"", L"");
+    collector_.texts = {{0, c.quizText}};
+    auto& slide = quiz.GetQuestions().AddEssayQuestion();
+    kmtutils::htmlparser::CFormattedText text;
+    kmtutils::htmlparser::CFormattedTextParser().Parse(c.html, text);
+    slide.GetDirection().SetFormattedText(text);
+    assetfakes::EventLog log;
+
+    auto exporter = MakeExporter(&log);
+    exporter->ExportAssets(quiz, folder.wpath(), serializer_);
+
+    EXPECT_EQ(log.noFont, c.heard);
+    EXPECT_EQ(exporter->GetCharactersInNoFont(), c.heard.empty() ? std::wstring() : c.heard.front());
+  }
+}
+
 // The whole chain of a video: exporter, serializer and processor over a fake media encoder,
 // with one listener taking the events of both.
 TEST_F(AssetsExporterTest, VideoEventsThroughTheWholeChain)

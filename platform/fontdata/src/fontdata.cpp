@@ -146,4 +146,33 @@ std::vector<std::wstring> ListTrueTypeFamilies()
   return families;
 }
 
+std::wstring CharactersInNoFont(const std::wstring& text)
+{
+  std::wstring missing;
+  FcConfig* config = Config();
+  if (config == nullptr || text.empty()) return missing;
+  // One union of every face's charset, so each character costs one look-up.
+  std::unique_ptr<FcCharSet, void (*)(FcCharSet*)> covered(FcCharSetCreate(), FcCharSetDestroy);
+  Pattern pattern(FcPatternCreate());
+  FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, nullptr);
+  FcFontSet* set = FcFontList(config, pattern.get(), objects);
+  FcObjectSetDestroy(objects);
+  if (set != nullptr) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcCharSet* charset = nullptr;
+      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch && charset)
+        FcCharSetMerge(covered.get(), charset, nullptr);
+    }
+    FcFontSetDestroy(set);
+  }
+  for (const wchar_t c : text) {
+    const auto code = static_cast<std::uint32_t>(c);
+    // Control characters are never drawn; a surrogate half is no character of its own.
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0xD800 && code < 0xE000)) continue;
+    if (FcCharSetHasChar(covered.get(), code) || missing.find(c) != std::wstring::npos) continue;
+    missing.push_back(c);
+  }
+  return missing;
+}
+
 }  // namespace fontdata

@@ -120,6 +120,27 @@ TEST(FontData, SameFamilyFoldsCaseSimply)
   }
 }
 
+TEST(FontData, CharactersInNoFontAreNamedOnceInTheOrderOfTheText)
+{
+  struct Case {
+    std::wstring text;
+    std::wstring missing;
+  } const cases[] = {
+      {L"", L""},
+      // Latin and the smile are in DejaVu, the CJK ideographs in WenQuanYi.
+      {L"Abc \u263A\u2026 \u95EE\u9898\u6C49", L""},
+      // Tibetan, Yi and a supplementary-plane symbol are in neither.
+      {L"a\u0F00b\uA000\u0F00\U0001D11E\uA000", L"\u0F00\uA000\U0001D11E"},
+      // Line breaks and tabs of quiz text are not drawn; a lone surrogate half is no character.
+      {L"line\r\nnext\tcell\u0085", L""},
+      {std::wstring{L'x', wchar_t(0xD800), wchar_t(0xDC00)}, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text.size() << " characters");
+    EXPECT_EQ(fontdata::CharactersInNoFont(c.text), c.missing);
+  }
+}
+
 }  // namespace
 
 TEST(FontData, TrueTypeFamiliesAreListedOnceInCharacterCodeOrder)

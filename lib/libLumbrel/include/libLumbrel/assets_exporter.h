@@ -42,13 +42,17 @@ public:
                   CharsetsFactory makeCharsets);
 
   // Images, sounds, videos, flash movies and equations in that order, then the fonts of the
-  // character sets, then the fonts of rich texts.
+  // character sets, then the fonts of rich texts; then the listener hears of the characters no
+  // installed font has.
   void ExportAssets(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
                     IAssetSerializer& serializer) override;
   // One font asset with its characters. std::runtime_error "cannot create font data" when
   // neither the face nor any fallback face could be written.
   virtual void ExportFonts(const libquizdom::IFontAsset& font, const std::wstring& characters,
                            const std::wstring& resourceFolder, IAssetSerializer& serializer);
+
+  // The characters of the fonts exported so far that no installed font has, each once.
+  const std::wstring& GetCharactersInNoFont() const { return charactersInNoFont_; }
 
   // The faces whose files stand in for characters that a font lacks; they themselves get no
   // fallback files. ExportAssets registers "Arial Unicode MS" and "Batang".
@@ -75,6 +79,7 @@ private:
   // "cannot create font data" when neither could be written.
   const std::vector<std::wstring>& SaveFontWithFallback(const std::wstring& fontFile, const std::wstring& face,
                                                         bool bold, bool italic, const std::wstring& resourceFolder);
+  void NoteCharactersInNoFont(const std::wstring& characters);
   bool IsFallbackFace(const std::wstring& face) const;
   const std::vector<std::wstring>& GetOtherFallbackFontFiles(const std::wstring& face, bool bold, bool italic,
                                                              const std::wstring& resourceFolder);
@@ -100,6 +105,7 @@ private:
   std::array<std::vector<std::wstring>, 4> fallbackFiles_;
   std::map<std::pair<int, std::wstring>, std::vector<std::wstring>> otherFallbackFiles_;  // style, face
   CharsetsFactory makeCharsets_;
+  std::wstring charactersInNoFont_;
 };
 
 // The installed face that stands in for a fallback face of the system, or the face itself:

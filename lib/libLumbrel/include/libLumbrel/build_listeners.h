@@ -2,6 +2,8 @@
 // What a publish run reports while it works: the progress manager of the publishing side and
 // the automation objects implement these.
 
+#include <string>
+
 namespace libLumbrel {
 
 class ISwfGenerationListener {
@@ -28,6 +30,9 @@ public:
   // Steps 0 to 5 are the asset kinds; 6 is the SWF generation of an AS3 run.
   virtual void OnResourceConversionStart(unsigned step) = 0;
   virtual void OnResourceConversionProgress(float fractionDone) = 0;
+  // Once after the fonts are embedded: the characters of the quiz that no installed font has,
+  // which the movie draws as missing-glyph boxes. Not called when there are none.
+  virtual void OnCharactersInNoFont(const std::wstring& characters) { (void)characters; }
 };
 
 class ICustomBuildStepListeners {

@@ -31,6 +31,10 @@ std::optional<FontData> GetFontData(const std::wstring& family, bool bold, bool 
 // The installed TrueType families, each once, in character-code order of their names.
 std::vector<std::wstring> ListTrueTypeFamilies();
 
+// The characters of `text` that no installed face has, each once in the order of their first
+// place; control characters and surrogate halves are never named.
+std::wstring CharactersInNoFont(const std::wstring& text);
+
 // Whether two family names are the same family: simple case folding, ordinal comparison.
 bool SameFamily(const std::wstring& a, const std::wstring& b);
 

@@ -126,6 +126,8 @@ private:
   void RebaseUploadList(const std::wstring& from, const std::wstring& to);
   void CreateHttpService();
   void RunFinalAction();
+  // One warning naming the characters of the published movie that no installed font has.
+  void ShowCharactersInNoFont();
   bool MayOpenQuizAddress() const;
   void PostToUi(std::function<void()> action);
   std::wstring NewRunFolder(const wchar_t* prefix);
@@ -142,6 +144,7 @@ private:
   std::wstring publishFolder_;
   std::wstring outputFolder_;
   std::wstring outputFilePath_;
+  std::wstring charactersInNoFont_;
   bool inStep_ = false;
   bool ended_ = false;
 

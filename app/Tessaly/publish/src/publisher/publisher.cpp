@@ -1,6 +1,7 @@
 #include "publish/publisher.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "kmtutils/paths.h"
 #include "kmtutils/resources.h"
 #include "kmtutils/text.h"
+#include "libLumbrel/build_listeners.h"
 #include "libLumbrel/core.h"
 #include "libLumbrel/quiz_archive.h"
 #include "libi18n/global_translator.h"
@@ -50,6 +52,46 @@ std::wstring Translate(const wchar_t* key) { return libi18n::TranslateString(key
 CQuizPublishException Error(const wchar_t* key, const std::wstring& detail = {})
 {
   return CQuizPublishException(Translate(key), detail);
+}
+
+// Passes the core's events on to the caller's listener and keeps the characters no installed
+// font has, which the publisher names once the movie is out.
+class CMissingCharactersListener : public libLumbrel::IQuizResourceConversionListener {
+public:
+  CMissingCharactersListener(libLumbrel::IQuizResourceConversionListener* next, std::wstring& characters)
+      : next_(next), characters_(characters)
+  {
+  }
+  void OnResourceConversionStart(unsigned step) override
+  {
+    if (next_) next_->OnResourceConversionStart(step);
+  }
+  void OnResourceConversionProgress(float fractionDone) override
+  {
+    if (next_) next_->OnResourceConversionProgress(fractionDone);
+  }
+  void OnCharactersInNoFont(const std::wstring& characters) override
+  {
+    for (const wchar_t c : characters)
+      if (characters_.find(c) == std::wstring::npos) characters_.push_back(c);
+    if (next_) next_->OnCharactersInNoFont(characters);
+  }
+
+private:
+  libLumbrel::IQuizResourceConversionListener* next_;
+  std::wstring& characters_;
+};
+
+// U+0F00 "ༀ": the code a user can look up and the character as the text holds it.
+std::wstring NameCharacters(const std::wstring& characters)
+{
+  std::wstring names;
+  for (const wchar_t c : characters) {
+    wchar_t code[16];
+    swprintf(code, 16, L"U+%04X", static_cast<unsigned>(c));
+    names += code + std::wstring(L" \"") + c + L"\"\n";
+  }
+  return names;
 }
 
 // Removes a folder of this run when the step leaves, whatever the outcome.
@@ -265,6 +307,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
       }
     }
     outputFolder_ = target;
+    ShowCharactersInNoFont();
 
     if (open) {
       kmtutils::OpenWithDesktop(target, owner_);
@@ -289,7 +332,18 @@ bool CPublisher::GenerateSwf(const std::wstring& folder, const std::wstring& out
   const int version = settings_->GetOutputSettings().GetFlashVersion();
   std::unique_ptr<ISwfGenerator> generator = factory_(version, settings_, core_, workFolder_);
   if (!generator) throw std::runtime_error("unknown flash version");
-  return generator->Generate(outputFile, conversionListener_, listeners_);
+  CMissingCharactersListener listener(conversionListener_, charactersInNoFont_);
+  return generator->Generate(outputFile, &listener, listeners_);
+}
+
+void CPublisher::ShowCharactersInNoFont()
+{
+  if (charactersInNoFont_.empty()) return;
+  const std::wstring text = kmtutils::ReplaceAll(Translate(L"IDS_QUIZ_WARNING_CHARACTERS_IN_NO_FONT"), L"{CHARACTERS}",
+                                                 NameCharacters(charactersInNoFont_));
+  // Once per run, however many movies it makes.
+  charactersInNoFont_.clear();
+  ui::ShowMessageBox(owner_, text, Translate(L"IDS_WARNING"), win32::MB_ICONWARNING | win32::MB_OK);
 }
 
 void CPublisher::AddDataFiles(const std::wstring& folder)

@@ -182,12 +182,24 @@ protected:
 
   fs::path Output() const { return scratch.path() / "Out" / "unit3"; }
 
-  // One real run; a box would be the user's only word of a failure.
-  void PublishWithoutAnyBox()
+  // One real run; an error box would be the user's only word of a failure. The all-kinds quiz
+  // holds U+1D11E, which no installed font has, so the one box is the warning naming it.
+  void PublishWithTheFontWarningOnly()
   {
+    box.Clear();
     publish::CPublisher publisher(&settings, &core, &progress);
     publisher.Publish(nullptr, nullptr, nullptr);
-    for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+    ExpectOnlyTheFontWarning();
+  }
+  void ExpectOnlyTheFontWarning(bool alsoTibetan = false)
+  {
+    ASSERT_EQ(box.Calls().size(), 1u);
+    const std::string text = kmtutils::EncodeUtf8(box.Calls()[0].text);
+    EXPECT_EQ(text.rfind("The quiz was published, but no installed font has these characters", 0), 0u) << text;
+    EXPECT_NE(text.find("\nU+1D11E \"\xF0\x9D\x84\x9E\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nU+0F00 \"\xE0\xBC\x80\"\n") != std::string::npos, alsoTibetan) << text;
+    EXPECT_EQ(box.Calls()[0].caption, L"Warning");
+    EXPECT_EQ(box.Calls()[0].type, win32::MB_ICONWARNING | win32::MB_OK);
   }
 
   testsupport::EnvironmentGuard serverLeaks{"LSAN_OPTIONS",
@@ -213,7 +225,7 @@ public:
 TEST_F(AllKindsPublish, As2HtmlFolderPlaysInEveryReader)
 {
   settings.GetOutputSettings().SetGenerateHtmlFile(true);
-  PublishWithoutAnyBox();
+  PublishWithTheFontWarningOnly();
 
   const fs::path swf = Output() / "unit3.swf";
   ASSERT_TRUE(fs::is_regular_file(swf));
@@ -231,7 +243,7 @@ TEST_F(AllKindsPublish, ZipHoldsTheWholeOutput)
 {
   settings.GetOutputSettings().SetGenerateHtmlFile(true);
   settings.GetOutputSettings().SetZipFiles(true);
-  PublishWithoutAnyBox();
+  PublishWithTheFontWarningOnly();
   const fs::path zip = Output() / "unit3.zip";
   EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", zip.string()}), 0);
   std::string listing;
@@ -245,7 +257,7 @@ TEST_F(AllKindsPublish, XhtmlAutoSizePageIsValidAndFillsTheWindow)
 {
   settings.GetOutputSettings().SetGenerateXHtmlFile(true);
   settings.GetOutputSettings().SetAutoSize(true);
-  PublishWithoutAnyBox();
+  PublishWithTheFontWarningOnly();
 
   const fs::path page = Output() / "index.xhtml";
   ASSERT_TRUE(fs::is_regular_file(page));
@@ -267,7 +279,7 @@ TEST_F(AllKindsPublish, ExeWithoutPageIsTheShippingProjectorCarryingTheMovie)
 {
   settings.GetOutputSettings().SetGenerateExeFile(true);
   settings.GetOutputSettings().SetGenerateHtmlFile(false);
-  PublishWithoutAnyBox();
+  PublishWithTheFontWarningOnly();
 
   const fs::path exe = Output() / "unit3.exe";
   ASSERT_TRUE(fs::is_regular_file(exe));
@@ -305,7 +317,7 @@ TEST_F(AllKindsPublish, BlackboardPackageIsOneArchiveWithoutPageOrExe)
   const auto lms = settings.GetQuizSpecificSettings().GetLmsSettings();
   lms->SetLmsVersion(libscorm::kLmsBlackboard);
   lms->SetCourseTitle(L"Biology");
-  PublishWithoutAnyBox();
+  PublishWithTheFontWarningOnly();
 
   EXPECT_EQ(Tree(Output()), std::vector<std::string>{"unit3.zip"});
   const fs::path zip = Output() / "unit3.zip";
@@ -332,7 +344,8 @@ TEST_F(AllKindsPublish, Flash10EndsInTheErrorBoxKeepingTheEarlierOutput)
     publish::CPublisher first(&settings, &core, &progress);
     first.Publish(nullptr, nullptr, nullptr);
   }
-  ASSERT_TRUE(box.Calls().empty());
+  ExpectOnlyTheFontWarning();
+  box.Clear();
   const std::string movie = ScratchFolder::read(Output() / "unit3.swf");
   const std::string page = ScratchFolder::read(Output() / "index.html");
 
@@ -409,7 +422,7 @@ TEST_P(AllKindsScormPackage, NamesOnlySchemasAtItsRootAndValidatesAgainstThem)
   lms->SetLmsVersion(c.edition < 0 ? libscorm::kLmsScorm12 : libscorm::kLmsScorm2004);
   if (c.edition >= 0) lms->SetScormEdition(c.edition);
   lms->SetCourseTitle(L"Biology");
-  PublishWithoutAnyBox();
+  PublishWithTheFontWarningOnly();
 
   const fs::path manifestFile = Output() / "imsmanifest.xml";
   ASSERT_TRUE(fs::is_regular_file(manifestFile));
@@ -507,7 +520,7 @@ TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
   if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
   InstallDefaultSkin(scratch.path(), archive.file);
   core.OpenQuiz(archive.file.wstring());
-  PublishWithoutAnyBox();
+  PublishWithTheFontWarningOnly();
   const fs::path swf = Output() / "unit3.swf";
   ASSERT_TRUE(fs::is_regular_file(swf));
 
@@ -597,12 +610,14 @@ struct TitleCase {
   const char* name;
   std::string title;
   const char* fontId;
+  // The run's warning names U+0F00 as well as the quiz's own U+1D11E.
+  bool tibetanWarned;
 };
 
 // The published quiz in the web player with the default skin: the start slide's title comes
 // through exactly and is drawn in the face its style names, and a character one fallback
 // family lacks is drawn from the other rather than as the missing-glyph box, which a character
-// no installed font has shows for comparison.
+// no installed font has shows for comparison; the author is told that character by name.
 TEST_F(AllKindsPublish, As2TitleIsDrawnInTheFaceOfItsStyleWithFallbackGlyphs)
 {
   if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
@@ -616,10 +631,14 @@ TEST_F(AllKindsPublish, As2TitleIsDrawnInTheFaceOfItsStyleWithFallbackGlyphs)
   const std::string cjk = "\xE9\x97\xAE\xE9\xA2\x98\xE6\xB1\x89";            // 问题汉
   const std::string nowhere = "\xE0\xBC\x80\xE0\xBC\x80\xE0\xBC\x80";  // U+0F00, in no installed font
   const std::vector<TitleCase> cases{
-      {"regular", strokes, "font1"},        {"bold", strokes, "font5"},
-      {"italic", strokes, "font4"},         {"boldItalic", strokes, "font3"},
-      {"smileInCjkFamily", smile, "font2"}, {"missingInCjkFamily", nowhere, "font2"},
-      {"cjkInLatinFamily", cjk, "font1"},   {"missingInLatinFamily", nowhere, "font1"},
+      {"regular", strokes, "font1", false},
+      {"bold", strokes, "font5", false},
+      {"italic", strokes, "font4", false},
+      {"boldItalic", strokes, "font3", false},
+      {"smileInCjkFamily", smile, "font2", false},
+      {"missingInCjkFamily", nowhere, "font2", true},
+      {"cjkInLatinFamily", cjk, "font1", false},
+      {"missingInLatinFamily", nowhere, "font1", true},
   };
   std::map<std::string, Mask> drawn;
   for (const TitleCase& c : cases) {
@@ -628,9 +647,10 @@ TEST_F(AllKindsPublish, As2TitleIsDrawnInTheFaceOfItsStyleWithFallbackGlyphs)
     SetQuizTitle(archive.file, c.title, c.fontId);
     core.OpenQuiz(archive.file.wstring());
     settings.GetQuizSpecificSettings().SetFileName(kmtutils::DecodeUtf8(c.name));
+    box.Clear();
     publish::CPublisher publisher(&settings, &core, &progress);
     publisher.Publish(nullptr, nullptr, nullptr);
-    for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+    ExpectOnlyTheFontWarning(c.tibetanWarned);
     const fs::path swf = scratch.path() / "Out" / c.name / (std::string(c.name) + ".swf");
     ASSERT_TRUE(fs::is_regular_file(swf));
     const Json played = PlayInRuffle(swf, {"--until", "slide start", "--mask", "20,92,680,60"});

@@ -138,7 +138,11 @@ TEST_F(DialogToPackage, ChoosingLmsAndPublishingLeavesAScormPackageInTheChosenFo
   kmtutils::ScopedTickSource clock([&] { return now += 100; });
   progress.OnInitDialog(window);
   manager.Start(&progress);
-  for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
+  // No error: the one box is the warning naming the quiz's U+1D11E, which no installed font has.
+  ASSERT_EQ(box.Calls().size(), 1u);
+  EXPECT_EQ(box.Calls()[0].caption, L"Warning");
+  EXPECT_NE(box.Calls()[0].text.find(L"\nU+1D11E \"\U0001D11E\"\n"), std::wstring::npos)
+      << kmtutils::EncodeUtf8(box.Calls()[0].text);
   EXPECT_EQ(window.ends, std::vector<int>{win32::IDOK});
 
   const fs::path package = chosen / "unit3";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <kmtutils/output_folder.h>
+#include <libLumbrel/build_listeners.h>
 #include <libLumbrel/core.h>
 #include <testsupport/quiz_archive_builder.h>
 #include <testsupport/run_program.h>
@@ -65,11 +66,17 @@ enum class Outcome { Movie, PublishError, Interrupted };
 // A generator that writes a small movie and two resource files, as the real ones leave them.
 class CFakeGenerator : public publish::ISwfGenerator {
 public:
-  CFakeGenerator(Outcome outcome, std::vector<std::wstring>& calls) : outcome_(outcome), calls_(calls) {}
-  bool Generate(const std::wstring& outputFile, libLumbrel::IQuizResourceConversionListener*,
+  CFakeGenerator(Outcome outcome, std::vector<std::wstring>& calls, std::vector<std::wstring> noFont = {})
+      : outcome_(outcome), calls_(calls), noFont_(std::move(noFont))
+  {
+  }
+  bool Generate(const std::wstring& outputFile, libLumbrel::IQuizResourceConversionListener* listener,
                 const libLumbrel::ICustomBuildStepListeners*) override
   {
     calls_.push_back(outputFile);
+    // As the core's font export reports what no installed font has.
+    for (const std::wstring& characters : noFont_)
+      if (listener) listener->OnCharactersInNoFont(characters);
     if (outcome_ == Outcome::PublishError)
       throw publish::CQuizPublishException(L"SWF failed", L"Flash 10 needs the compiler server");
     if (outcome_ == Outcome::Interrupted) throw publish::CInterruptedException();
@@ -89,6 +96,7 @@ public:
 private:
   Outcome outcome_;
   std::vector<std::wstring>& calls_;
+  std::vector<std::wstring> noFont_;
 };
 
 using publish_tests::CDebugSettings;
@@ -96,7 +104,9 @@ using publish_tests::CDebugSettings;
 const char kMessages[] =
     "<message id=\"IDS_QUIZ_ERROR_PUBLISHING\">Publishing error</message>"
     "<message id=\"IDS_QUIZ_ERROR_OUTPUT_FOLDER_NOT_EMPTY\">The folder holds other files</message>"
-    "<message id=\"IDS_QUIZ_ERROR_GENERATING_LMS\">LMS failed</message>";
+    "<message id=\"IDS_QUIZ_ERROR_GENERATING_LMS\">LMS failed</message>"
+    "<message id=\"IDS_QUIZ_WARNING_CHARACTERS_IN_NO_FONT\">No font has:\\n{CHARACTERS}Pick another.</message>"
+    "<message id=\"IDS_WARNING\">Warning</message>";
 
 const std::string kQuizXml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -126,7 +136,7 @@ protected:
                                [this, outcome](int version, publish::ISettingsStandalone*, libLumbrel::ICore*,
                                                const std::wstring&) -> std::unique_ptr<publish::ISwfGenerator> {
                                  versions.push_back(version);
-                                 return std::make_unique<CFakeGenerator>(outcome, generated);
+                                 return std::make_unique<CFakeGenerator>(outcome, generated, noFont);
                                });
   }
 
@@ -147,6 +157,8 @@ protected:
   publish_tests::ScopedTranslator translator{kMessages};
   std::vector<std::wstring> generated;
   std::vector<int> versions;
+  // What the generator reports that no installed font has, report by report.
+  std::vector<std::wstring> noFont;
 
   ~Publisher() override { ui::Install(previousOpener); }
 };
@@ -239,6 +251,48 @@ TEST_F(Publisher, ZipHoldsDataMovieScriptPageInOrder)
   std::string listing;
   ASSERT_EQ(testsupport::RunProgram({"unzip", "-Z1", archive}, &listing), 0);
   EXPECT_EQ(listing, "data/fonts/f1.swf\ndata/img1.png\nunit3.swf\nindex_fixprompt.js\nindex.html\n");
+}
+
+// Characters the movie draws as boxes are named once, after the output is in place, and the
+// caller's listener still hears them; a failed run shows its error only.
+TEST_F(Publisher, CharactersInNoFontAreNamedInOneWarningAfterASuccessfulPublish)
+{
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    std::vector<std::wstring> reported;
+    std::vector<std::wstring> boxes;
+  } const cases[] = {
+      {"none", Outcome::Movie, {}, {}},
+      {"one", Outcome::Movie, {L"\u0F00"}, {L"No font has:\nU+0F00 \"\u0F00\"\nPick another."}},
+      {"twoReportsOverlapping",
+       Outcome::Movie,
+       {L"\u0F00\uA000", L"\uA000\U0001D11E"},
+       {L"No font has:\nU+0F00 \"\u0F00\"\nU+A000 \"\uA000\"\nU+1D11E \"\U0001D11E\"\nPick another."}},
+      {"failedRun", Outcome::PublishError, {L"\u0F00"}, {L"SWF failed (Flash 10 needs the compiler server)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Clear();
+    noFont = c.reported;
+    struct Heard : libLumbrel::IQuizResourceConversionListener {
+      void OnResourceConversionStart(unsigned) override {}
+      void OnResourceConversionProgress(float) override {}
+      void OnCharactersInNoFont(const std::wstring& characters) override { reports.push_back(characters); }
+      std::vector<std::wstring> reports;
+    } caller;
+    auto publisher = MakePublisher(c.outcome);
+    publisher.Publish(nullptr, &caller, nullptr);
+    std::vector<std::wstring> texts;
+    for (const auto& call : box.Calls()) texts.push_back(call.text);
+    EXPECT_EQ(texts, c.boxes);
+    EXPECT_EQ(caller.reports, c.reported);
+    if (c.outcome == Outcome::Movie && !c.boxes.empty()) {
+      EXPECT_EQ(box.Calls()[0].caption, L"Warning");
+      EXPECT_EQ(box.Calls()[0].type, win32::MB_ICONWARNING | win32::MB_OK);
+      EXPECT_TRUE(fs::is_regular_file(Output() / "unit3.swf"));
+    }
+  }
 }
 
 TEST_F(Publisher, FailureKeepsTheEarlierOutputWhole)
