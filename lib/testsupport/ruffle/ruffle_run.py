@@ -183,6 +183,39 @@ def png_pixels(png):
     return width, height, channels, rows
 
 
+def start_chromium(profile, width, height):
+    """Headless Chromium with its DevTools on a free loopback port, a window a little larger than
+    the stage; returns the process and its page's debugger address."""
+    browser = subprocess.Popen(
+        ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
+         "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile,
+         "--window-size=%d,%d" % (width + 100, height + 200), "about:blank"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        port_file = os.path.join(profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.time() > deadline or browser.poll() is not None:
+                raise RuntimeError("chromium did not open its DevTools port")
+            time.sleep(0.1)
+        port = int(open(port_file).read().split()[0])
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10))
+        return browser, next(t for t in targets if t.get("type") == "page")["webSocketDebuggerUrl"]
+    except BaseException:
+        stop_chromium(browser)
+        raise
+
+
+def stop_chromium(browser):
+    if browser is None:
+        return
+    browser.terminate()
+    try:
+        browser.wait(10)
+    except subprocess.TimeoutExpired:
+        browser.kill()
+
+
 def main():
     args = sys.argv[1:]
     ruffle, movie = args[0], args[1]
@@ -228,22 +261,8 @@ def main():
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
-        profile = os.path.join(work, "profile")
-        browser = subprocess.Popen(
-            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
-             "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile,
-             "--window-size=%d,%d" % (width + 100, height + 200), "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(profile, "DevToolsActivePort")
-        deadline = time.time() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if time.time() > deadline or browser.poll() is not None:
-                raise RuntimeError("chromium did not open its DevTools port")
-            time.sleep(0.1)
-        port = int(open(port_file).read().split()[0])
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10))
-        page_target = next(t for t in targets if t.get("type") == "page")
-        ws = WebSocket(page_target["webSocketDebuggerUrl"])
+        browser, page_url = start_chromium(os.path.join(work, "profile"), width, height)
+        ws = WebSocket(page_url)
         ws.sock.settimeout(1.0)
         ids = [0]
 
@@ -384,12 +403,7 @@ def main():
         json.dump(result, sys.stdout)
         server.shutdown()
     finally:
-        if browser is not None:
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
+        stop_chromium(browser)
         shutil.rmtree(work, ignore_errors=True)
 
 

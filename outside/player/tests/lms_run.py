@@ -34,13 +34,11 @@ import json
 import os
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.parse
-import urllib.request
 
 LMS_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><style>body{margin:0}iframe{border:0;display:block}</style>
@@ -273,21 +271,8 @@ def main():
             else:
                 page.write(LMS_PAGE % {"preset": json.dumps(preset), "width": width, "height": height, "start": entry})
 
-        profile = os.path.join(work, "profile")
-        browser = subprocess.Popen(
-            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
-             "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile,
-             "--window-size=%d,%d" % (width + 100, height + 200), "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(profile, "DevToolsActivePort")
-        deadline = time.time() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if time.time() > deadline or browser.poll() is not None:
-                raise RuntimeError("chromium did not open its DevTools port")
-            time.sleep(0.1)
-        port = int(open(port_file).read().split()[0])
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10))
-        ws = ruffle_run.WebSocket(next(t for t in targets if t.get("type") == "page")["webSocketDebuggerUrl"])
+        browser, page_url = ruffle_run.start_chromium(os.path.join(work, "profile"), width, height)
+        ws = ruffle_run.WebSocket(page_url)
         ws.sock.settimeout(0.5)
         ids = [0]
 
@@ -370,12 +355,7 @@ def main():
         json.dump({"calls": calls, "posts": posts, "traces": traces, "steps": done, "warnings": warnings}, sys.stdout)
         server.shutdown()
     finally:
-        if browser is not None:
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
+        ruffle_run.stop_chromium(browser)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -34,8 +34,8 @@ bool EscapeRemotePath(CURL* easy, const std::string& remote_path, std::string& e
 
 }  // namespace
 
-CFtpUpload::CFtpUpload(std::shared_ptr<CSession> session, CFtpUploadSpec spec)
-    : session_(std::move(session)), spec_(std::move(spec))
+CFtpUpload::CFtpUpload(std::shared_ptr<CSession> session, CFtpServerAccount account)
+    : session_(std::move(session)), account_(std::move(account))
 {
   InitLibrary();
   easy_ = curl_easy_init();
@@ -54,11 +54,11 @@ std::size_t CFtpUpload::OnReply(char* data, std::size_t size, std::size_t count,
 
 bool CFtpUpload::Upload(const std::string& local_path, const std::string& remote_path, CError& error)
 {
-  if (!IsPlainHost(spec_.host)) {
-    error = CError{CURLE_URL_MALFORMAT, "The host name \"" + spec_.host + "\" is not valid", {}};
+  if (!IsPlainHost(account_.host)) {
+    error = CError{CURLE_URL_MALFORMAT, "The host name \"" + account_.host + "\" is not valid", {}};
     return false;
   }
-  if (!IsOneLine(spec_.user) || !IsOneLine(spec_.password)) {
+  if (!IsOneLine(account_.user) || !IsOneLine(account_.password)) {
     error = CError{CURLE_BAD_FUNCTION_ARGUMENT, "The user name or the password holds a line break", {}};
     return false;
   }
@@ -78,13 +78,13 @@ bool CFtpUpload::Upload(const std::string& local_path, const std::string& remote
   std::rewind(file);
 
   const CSessionSettings& settings = session_->settings();
-  const bool address6 = spec_.host.find(':') != std::string::npos;
-  const std::string url = "ftp://" + (address6 ? "[" + spec_.host + "]" : spec_.host) + ":" +
-                          std::to_string(spec_.port ? spec_.port : 21) + "/" + path;
+  const bool address6 = account_.host.find(':') != std::string::npos;
+  const std::string url = "ftp://" + (address6 ? "[" + account_.host + "]" : account_.host) + ":" +
+                          std::to_string(account_.port ? account_.port : 21) + "/" + path;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(easy, CURLOPT_USERNAME, spec_.user.empty() ? "anonymous" : spec_.user.c_str());
-  curl_easy_setopt(easy, CURLOPT_PASSWORD, spec_.password.c_str());
+  curl_easy_setopt(easy, CURLOPT_USERNAME, account_.user.empty() ? "anonymous" : account_.user.c_str());
+  curl_easy_setopt(easy, CURLOPT_PASSWORD, account_.password.c_str());
   curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(easy, CURLOPT_READDATA, file);
   curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, size);
@@ -100,7 +100,7 @@ bool CFtpUpload::Upload(const std::string& local_path, const std::string& remote
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
   ApplyProxy(easy, settings, no_proxy_);
   CSessionSettings tls = settings;
-  tls.require_ftp_tls = tls.require_ftp_tls || spec_.require_tls;
+  tls.require_ftp_tls = tls.require_ftp_tls || account_.require_tls;
   ApplyTls(easy, tls, ca_file_);
   curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
 

@@ -28,7 +28,7 @@ protected:
   testsupport::FtpServer server{"author", "s3cret pass", home.path(), std::nullopt, true};
   std::shared_ptr<internet::CSession> session = std::make_shared<internet::CSession>(internet::CSessionSettings{});
 
-  internet::CFtpUploadSpec Spec(const std::string& password = "s3cret pass") const
+  internet::CFtpServerAccount Account(const std::string& password = "s3cret pass") const
   {
     return {"127.0.0.1", server.port(), "author", password, false};
   }
@@ -40,7 +40,7 @@ TEST_F(FtpUpload, FilesArriveWholeWithTheirFoldersMadeOverOneLogin)
   for (int i = 0; i < 70000; ++i) binary += static_cast<char>(i * 7 % 256);
   const fs::path movie = local.write("unit3.swf", binary);
   const fs::path image = local.write("img 1.png", std::string("png\r\n\0bytes", 11));
-  internet::CFtpUpload upload(session, Spec());
+  internet::CFtpUpload upload(session, Account());
   internet::CError error;
   ASSERT_TRUE(upload.Upload(movie.string(), "quizzes/unit3/unit3.swf", error)) << error.ToString();
   ASSERT_TRUE(upload.Upload(image.string(), "/quizzes/unit3/data/img 1.png", error)) << error.ToString();
@@ -55,7 +55,7 @@ TEST_F(FtpUpload, FilesArriveWholeWithTheirFoldersMadeOverOneLogin)
 TEST_F(FtpUpload, PathsThatLeaveTheFolderOrAddCommandsAreRefused)
 {
   const fs::path file = local.write("a.txt", "a");
-  internet::CFtpUpload upload(session, Spec());
+  internet::CFtpUpload upload(session, Account());
   for (const char* remote : {"../a.txt", "q/../../a.txt", "q/./a.txt", "q//a.txt", "", "/", "a.txt\r\nDELE x",
                              "q/a.txt/"}) {
     internet::CError error;
@@ -69,7 +69,7 @@ TEST_F(FtpUpload, PathsThatLeaveTheFolderOrAddCommandsAreRefused)
 TEST_F(FtpUpload, WrongPasswordFailsWithTheServersReply)
 {
   const fs::path file = local.write("a.txt", "a");
-  internet::CFtpUpload upload(session, Spec("wrong"));
+  internet::CFtpUpload upload(session, Account("wrong"));
   internet::CError error;
   EXPECT_FALSE(upload.Upload(file.string(), "a.txt", error));
   EXPECT_EQ(error.ftp_reply.substr(0, 3), "530") << error.ToString();
@@ -78,7 +78,7 @@ TEST_F(FtpUpload, WrongPasswordFailsWithTheServersReply)
 
 TEST_F(FtpUpload, MissingLocalFileIsAnError)
 {
-  internet::CFtpUpload upload(session, Spec());
+  internet::CFtpUpload upload(session, Account());
   internet::CError error;
   EXPECT_FALSE(upload.Upload((local.path() / "none").string(), "none", error));
   EXPECT_NE(error.text.find("none"), std::string::npos);

@@ -10,7 +10,7 @@
 
 namespace internet {
 
-struct CFtpUploadSpec {
+struct CFtpServerAccount {
   std::string host;  // a name or an address, no scheme, port or path
   unsigned short port = 21;
   std::string user;  // empty: anonymous
@@ -20,7 +20,7 @@ struct CFtpUploadSpec {
 
 class CFtpUpload {
 public:
-  CFtpUpload(std::shared_ptr<CSession> session, CFtpUploadSpec spec);
+  CFtpUpload(std::shared_ptr<CSession> session, CFtpServerAccount account);
   ~CFtpUpload();
   CFtpUpload(const CFtpUpload&) = delete;
   CFtpUpload& operator=(const CFtpUpload&) = delete;
@@ -38,7 +38,7 @@ private:
   static std::size_t OnReply(char* data, std::size_t size, std::size_t count, void* user);
 
   std::shared_ptr<CSession> session_;
-  CFtpUploadSpec spec_;
+  CFtpServerAccount account_;
   void* easy_ = nullptr;
   std::string no_proxy_;
   std::string ca_file_;
