@@ -39,6 +39,7 @@
 #include "editor/wx_flash_dialog_view.h"
 #include "editor/wx_edit_quiz_wnd_view.h"
 #include "fake_path_settings.h"
+#include "page_script.h"
 #include "press_escape.h"
 #include "wx_test_app.h"
 
@@ -81,20 +82,7 @@ const std::pair<const char*, const char*> kKinds[] = {
 std::wstring Wide(const std::string& text) { return kmtutils::Utf8ToWString(text); }
 std::string Narrow(const std::wstring& text) { return kmtutils::WStringToUtf8(text); }
 
-// A JavaScript string literal.
-std::string Js(const std::string& text)
-{
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\')
-      out += std::string("\\") + c;
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
-  return out + "\"";
-}
+using editor_test::Js;
 
 // The editor window with the movie's requests noted and its finished saves recorded.
 class CEditorMovieWindow : public CEditQuizWndFree {
@@ -165,7 +153,7 @@ protected:
     ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"OnApplicationLoaded").empty(); }, 60s))
         << "the page never reported its start";
     ASSERT_TRUE(ui::testing::PumpUntil([&] { return Fired(kTimerQuickStart); }, 10s));
-    web_ = FindWebView(view_->GetPanel()->GetHandle());
+    web_ = editor_test::FindWebView(view_->GetPanel()->GetHandle());
     ASSERT_NE(web_, nullptr);
     window_->GetQuizClipboard().Initialize(view_->GetHandle(), window_->GetPlayer());
   }
@@ -183,55 +171,10 @@ protected:
     ui::testing::PumpUntil([] { return false; }, 50ms);
   }
 
-  // The page's web view among the window's widgets.
-  static WebKitWebView* FindWebView(GtkWidget* widget)
-  {
-    if (!widget)
-      return nullptr;
-    if (WEBKIT_IS_WEB_VIEW(widget))
-      return WEBKIT_WEB_VIEW(widget);
-    WebKitWebView* found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-      GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-      for (GList* child = children; child && !found; child = child->next)
-        found = FindWebView(static_cast<GtkWidget*>(child->data));
-      g_list_free(children);
-    }
-    return found;
-  }
-
   // Runs the body of a function in the page, as the author's hand would act; its result as text.
   std::string Page(const std::string& body) { return PageIn(web_, body); }
 
-  static std::string PageIn(WebKitWebView* web, const std::string& body)
-  {
-    const std::string script = "(function () {" + body + "})()";
-    struct Slot {
-      bool done = false;
-      std::string text;
-    } slot;
-    webkit_web_view_evaluate_javascript(
-        web, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* slot = static_cast<Slot*>(data);
-          GError* error = nullptr;
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
-            char* text = jsc_value_to_string(value);
-            slot->text = text ? text : "";
-            g_free(text);
-            g_object_unref(value);
-          } else {
-            slot->text = std::string("error: ") + (error ? error->message : "");
-          }
-          if (error)
-            g_error_free(error);
-          slot->done = true;
-        },
-        &slot);
-    while (!slot.done)
-      g_main_context_iteration(nullptr, TRUE);
-    return slot.text;
-  }
+  static std::string PageIn(WebKitWebView* web, const std::string& body) { return editor_test::RunInPage(web, body); }
 
   // What the slide list shows: each slide's text, and each slide's kind.
   std::string SlideTexts() { return Page("return Array.from(document.querySelectorAll('#slides li .text'), (e) => e.textContent).join('|');"); }
@@ -1291,7 +1234,7 @@ protected:
   {
     for (wxWindow* window : wxTopLevelWindows)
       if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown())
-        if (WebKitWebView* web = FindWebView(dialog->GetHandle()))
+        if (WebKitWebView* web = editor_test::FindWebView(dialog->GetHandle()))
           return web;
     return nullptr;
   }

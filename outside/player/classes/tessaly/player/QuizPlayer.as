@@ -94,6 +94,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		var title:TextField = addText("title", own ? QuizData.escapeHtml(data.title) : "<b>" + QuizData.escapeHtml(data.title) + "</b>",
 				MARGIN, HEADER + 40, width - 2 * MARGIN, 60, 26);
 		quizFont(title, "quizTitle");
+		note("shown title " + title.text);
 		var count:Number = gradedCount();
 		addText("intro", "This quiz has " + data.slides.length + " slides" + (count > 0 ? ", " + count + " of them graded" : "") +
 				". Press Start to begin.", MARGIN, HEADER + 110, width - 2 * MARGIN, 60, 16);
@@ -145,12 +146,14 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		current = index;
 		var slide:Object = data.slides[index];
 		newPage();
+		shownChoices = undefined;
 		addText("progress", "Question " + (index + 1) + " of " + data.slides.length, width - MARGIN - 200, 16, 200, 24, 14,
 				0xffffff, "right");
 		note("progress " + page.progress.text);
 		var question:TextField = addText("question", slide.html, MARGIN, HEADER + 16, width - 2 * MARGIN, 80, 18);
 		// Rich text names its own fonts; the quiz's font is for plain text.
 		if (!slide.rich) quizFont(question, "questionDirection");
+		note("shown question " + (index + 1) + " " + question.text);
 		var y:Number = HEADER + 16 + Math.max(40, question.textHeight + 16);
 		y = addMedia(slide, y, index != shownMedia);
 		shownMedia = index;
@@ -175,6 +178,8 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		addButton("next", index + 1 < data.slides.length ? "Next" : "Finish", width - MARGIN - 120, height - 50, 120, 34,
 				function (p:QuizPlayer) { p.next(); });
 		note("slide " + (index + 1) + " " + slide.kind);
+		// After the slide's line, so that the driver has every position of the drawing.
+		if (shownChoices != undefined) note("shown choices " + (index + 1) + " " + shownChoices.join(" | "));
 		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length));
 	}
 

@@ -10,6 +10,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 	var orders:Array;        // per slide: the order its choices are shown in
 	var dropped:Number;      // the drop-down that is open, by premise or blank
 	var held:Number;         // the word bank's word picked up, by its index in the bank
+	var shownChoices:Array;  // the choices' texts as the slide drawn last shows them, for the test build
 
 	// Drawn by the player: each input shows its new state by drawing the slide again.
 	function showSlide(index:Number):Void {
@@ -71,6 +72,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 		var many:Boolean = slide.form == "multipleResponseQuestion";
 		var o:Array = order(slide);
 		var r = responses[slide.index];
+		var shown:Array = [];
 		for (var n:Number = 0; n < o.length; n++) {
 			var i:Number = o[n];
 			var on:Boolean = many ? (r != undefined && r[i] == true) : r == i;
@@ -91,10 +93,12 @@ class tessaly.player.SlideInputs extends SlidePage {
 			styleField(label, 15, TEXT_COLOUR, "left");
 			label.htmlText = slide.choices[i].html;
 			quizFont(label, "answerText");
+			shown.push(label.text);
 			bind(row, "choice" + (n + 1), this, many ? "toggle" : "choose", i);
 			report("answer" + (i + 1), row._x + 10, row._y + 12);
 			y += 32;
 		}
+		shownChoices = shown;
 		return y;
 	}
 

@@ -1,0 +1,438 @@
+// The whole way of a quiz through the real windows of an installation made from the staging
+// tree: the author starts a graded quiz on the quick-start page, writes two slides in the
+// editor page's form, saves the quiz file, publishes it through the publish dialog and the
+// progress dialog (the publisher, VlocSvr and the engine as installed), and a learner takes
+// the published movie in the pinned web player. Only the desktop's file and folder choosers,
+// its message boxes and its opener are stand-ins: each would wait for a person or start a
+// browser on the display.
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <editor/edit_quiz_wnd.h>
+#include <editor/wx_edit_quiz_wnd_view.h>
+#include <kmtutils/archive.h>
+#include <kmtutils/encoding.h>
+#include <libLumbrel/core.h>
+#include <libLumbrel/schema_factories.h>
+#include <libLumbrel/temp_base_folder.h>
+#include <libflashplayer/flash_xml.h>
+#include <libi18n/global_translator.h>
+#include <libi18n/message_translator.h>
+#include <libswfdom/Xml2SwfConverter.h>
+#include <localserver/activation.h>
+#include <publish/ftp_dialog_views.h>
+#include <publish/path_settings.h>
+#include <publish/publish_dlg_view.h>
+#include <publish/publish_general.h>
+#include <publish/publish_general_view.h>
+#include <publish/settings_standalone.h>
+#include <pyxtal_commons/message_catalogues.h>
+#include <pyxtal_commons/translated_catalogues.h>
+#include <shell/quick_start_dlg_view.h>
+#include <shell_app/editor_services.h>
+#include <shell_app/wx_shell_dialogs.h>
+#include <testsupport/environment_guard.h>
+#include <testsupport/run_program.h>
+#include <testsupport/scratch_folder.h>
+#include <testsupport/scratch_hives.h>
+#include <ui/fake_file_dialogs.h>
+#include <ui/fake_message_box.h>
+#include <ui/opener.h>
+#include <ui/wx_ui.h>
+
+#include "page_script.h"
+#include "wx_test_app.h"
+
+// The web view's own casts are not ours to report.
+extern "C" const char* __ubsan_default_options() { return "suppressions=" MOVIEHOST_UBSAN_SUPPRESSIONS; }
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using editor_test::FindWebView;
+using editor_test::Js;
+using editor_test::RunInPage;
+using Json = nlohmann::json;
+
+std::string Narrow(const std::wstring& text) { return kmtutils::WStringToUtf8(text); }
+std::wstring Wide(const std::string& text) { return kmtutils::Utf8ToWString(text); }
+
+// An installation below the prefix made of the staged one, registered into the hives by the
+// staging tree's own registration step. Items are linked, but for the editor's movies (the
+// window copies them, and copies no links) and the default skin (a skin's files must lie in
+// its folder), whose core is its test build: the same player code, reporting what it shows
+// and where its controls lie.
+fs::path MakeInstallation(const fs::path& prefix, const testsupport::ScratchHives& hives)
+{
+  const fs::path stage(TESSALY_STAGE_FOLDER);
+  const fs::path folder = prefix / "lib" / "tessaly";
+  fs::create_directories(folder);
+  for (const auto& item : fs::directory_iterator(stage)) {
+    const fs::path name = item.path().filename();
+    if (name == "registration.list")
+      fs::copy_file(item.path(), folder / name);
+    else if (name == "movies")
+      fs::copy(item.path(), folder / name, fs::copy_options::recursive);
+    else if (name != "skins")
+      fs::create_symlink(item.path(), folder / name);
+  }
+  const fs::path skin = folder / "skins" / "default";
+  fs::create_directories(skin);
+  for (const auto& item : fs::directory_iterator(stage / "skins" / "default"))
+    if (item.path().filename() != "core.swf")
+      fs::copy_file(item.path(), skin / item.path().filename());
+  fs::copy_file(TESSALY_PLAYER_TEST_CORE, skin / "core.swf");
+  std::string said;
+  const int registered = testsupport::RunProgram(
+      {"/usr/bin/env", "TESSALY_MACHINE_HIVE=" + hives.machine_hive().string(), "TESSALY_USER_HIVE=" + hives.user_hive().string(),
+       "ASAN_OPTIONS=detect_leaks=0", (folder / "tessaly-register").string(), folder.string()},
+      &said);
+  if (registered != 0)
+    throw std::runtime_error("the registration step failed: " + said);
+  return folder;
+}
+
+// The editor window with the page's requests noted and its finished saves recorded.
+class CRecordingEditor : public CEditQuizWndFree {
+public:
+  using CEditQuizWndFree::CEditQuizWndFree;
+  std::vector<std::wstring> requests;
+  std::vector<bool> saves;
+
+  void OnFlashCall(const std::wstring& request) override
+  {
+    try {
+      requests.push_back(libflashplayer::CFlashRequestParser::ParseRequest(request)->GetFunctionName());
+    } catch (...) {
+      ADD_FAILURE() << "the page sent a request that does not read";
+    }
+    CEditQuizWndFree::OnFlashCall(request);
+  }
+  bool Sent(const std::wstring& name) const { return std::find(requests.begin(), requests.end(), name) != requests.end(); }
+
+protected:
+  // A finished save counts as done when the quiz is its file's content now.
+  void OnTimer(unsigned id) override
+  {
+    CEditQuizWndFree::OnTimer(id);
+    if (id == kTimerRunSaveQuiz || id == kTimerRunSaveQuizAs)
+      saves.push_back(IsQuizSaved() && !IsQuizModified());
+  }
+};
+
+template <class T>
+T* FindChild(wxWindow* root)
+{
+  if (auto* found = dynamic_cast<T*>(root))
+    return found;
+  for (wxWindow* child : root->GetChildren())
+    if (T* found = FindChild<T>(child))
+      return found;
+  return nullptr;
+}
+
+// The movie played in the web player in headless Chromium, driven by ruffle_run.py.
+Json PlayInWebPlayer(const fs::path& movie, int width, int height, const std::vector<std::string>& arguments)
+{
+  std::vector<std::string> argv{"/usr/bin/python3", TESSALY_RUFFLE_RUN, TESSALY_RUFFLE, movie.string(), "--size",
+                                std::to_string(width) + "," + std::to_string(height)};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::string output;
+  if (testsupport::RunProgram(argv, &output) != 0)
+    return Json{{"failure", output}};
+  return Json::parse(output);
+}
+
+std::vector<std::string> Traced(const Json& played, const std::string& prefix)
+{
+  std::vector<std::string> found;
+  for (const Json& line : played["traces"])
+    if (line.get<std::string>().rfind(prefix, 0) == 0)
+      found.push_back(line.get<std::string>());
+  return found;
+}
+
+// What the author types and what the learner reads.
+const std::string kTitle = "Rivers & Lakes <Unit 1>";
+const std::string kFirstQuestion = "Which river flows through Cairo?";
+const std::vector<std::string> kFirstChoices = {"Danube", "Nile", "Amazon"};
+const std::string kSecondQuestion = "The Amazon flows into the Pacific Ocean.";
+
+class QuizToLearner : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
+
+  void SetUp() override
+  {
+    if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js"))
+      GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
+    if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0)
+      GTEST_SKIP() << "no chromium";
+
+    // What the program does at its start: the installation from the machine hive, the SWF
+    // engine beside it, the schemas and the language file.
+    install_ = MakeInstallation(scratch_.path() / "prefix", hives_);
+    paths_ = std::make_unique<publish::CPathSettings>();
+    scopedPaths_ = std::make_unique<publish::CScopedPathSettings>(*paths_);
+    ASSERT_EQ(fs::path(paths_->GetInstallationFolder()), fs::canonical(install_));
+    ASSERT_FALSE(paths_->GetTempFolder().empty());
+    libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath = (install_ / "Velloc" / "libvelloc.so").wstring();
+    libLumbrel::RegisterEmbeddedSchemas();
+    // The servers start under the sanitizers, slower than a user's.
+    localserver::SetStartupTimeout(std::chrono::seconds(30));
+    const std::wstring language = (install_ / "lng" / "language.xml").wstring();
+    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(language));
+    pyxtal_commons::SetMessagesCommon(&common_);
+    pyxtal_commons::SetMessagesLms(&lms_);
+    settings_ = std::make_unique<publish::CSettingsStandaloneFree>();
+
+    // The editor window over its page, with the application's quick-start page.
+    core_.CreateNewQuiz((fs::path(paths_->GetTempFolder()) / "current.quiz").wstring());
+    frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(20, 20), wxSize(1000, 720));
+    view_ = std::make_unique<CWxEditQuizWndView>(frame_, install_ / "moviehost");
+    window_ = std::make_unique<CRecordingEditor>(nullptr, settings_.get());
+    window_->SetEditWndInfo(&info_);
+    window_->SetCore(&core_);
+    shellDialogs_ = std::make_unique<shell_app::CWxShellDialogs>(install_);
+    services_ = std::make_unique<shell_app::CEditorServices>(
+        *shellDialogs_, [this] { return window_ ? window_->GetWorkFolder() : std::wstring(); },
+        [](const std::vector<std::wstring>&) {});
+    services_->SetQuickStartHandler([this](const QuickStartChoice& choice) { window_->OnQuickStartClosed(choice); });
+    window_->SetEditorServices(services_.get());
+    frame_->Show();
+    ASSERT_TRUE(window_->Create(view_.get())) << "result " << info_.GetResult();
+    window_->LoadI18n(language);
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"OnApplicationLoaded"); }, 60s))
+        << "the editor page never reported its start";
+    web_ = FindWebView(view_->GetPanel()->GetHandle());
+    ASSERT_NE(web_, nullptr);
+  }
+
+  void TearDown() override
+  {
+    if (window_)
+      window_->Destroy();
+    window_.reset();
+    if (shellDialogs_)
+      shellDialogs_->CloseQuickStart();
+    view_.reset();
+    if (frame_)
+      frame_->Destroy();
+    ui::testing::PumpUntil([] { return false; }, 50ms);
+    pyxtal_commons::SetMessagesCommon(nullptr);
+    pyxtal_commons::SetMessagesLms(nullptr);
+    libi18n::SetGlobalTranslator({});
+    scopedPaths_.reset();
+    libLumbrel::TempBaseFolder() = savedTemp_;
+  }
+
+  std::string Page(const std::string& body) { return RunInPage(web_, body); }
+
+  // The author's hand on a field of the current slide's form: the nth field of a path of the
+  // form's rule table.
+  void Type(const std::string& path, int nth, const std::string& text)
+  {
+    ASSERT_EQ(Page("const f = document.querySelectorAll('#form label.field[data-path=\"" + path + "\"]')[" +
+                   std::to_string(nth) +
+                   "]; const i = f.querySelector('textarea, input'); i.focus(); i.value = " + Js(text) +
+                   "; i.dispatchEvent(new Event('input', {bubbles: true})); i.dispatchEvent(new Event('change', {bubbles: true}));"
+                   " i.blur(); return 'ok';"),
+              "ok")
+        << path;
+  }
+  void MarkCorrect(const std::string& path, int nth)
+  {
+    ASSERT_EQ(Page("document.querySelectorAll('#form fieldset[data-part=\"" + path + "\"] > .correct input')[" +
+                   std::to_string(nth) + "].click(); return 'ok';"),
+              "ok")
+        << path;
+  }
+  // The kind chooser and Add of the bar.
+  void AddSlide(const std::string& command)
+  {
+    ASSERT_EQ(Page("const k = document.getElementById('kind'); k.value = " + Js(command) +
+                   "; k.dispatchEvent(new Event('change', {bubbles: true})); document.getElementById('add').click();"
+                   " return k.value;"),
+              command);
+  }
+
+  // A poll in the toolkit's timers, which fire inside modal loops too: the action runs once on
+  // the first shown modal window of the type.
+  template <class T>
+  void WhenModal(std::function<void(T&)> action)
+  {
+    poll_ = std::make_unique<wxTimer>();
+    poll_->Bind(wxEVT_TIMER, [this, action = std::move(action)](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) {
+          poll_->Stop();
+          action(*dialog);
+          return;
+        }
+    });
+    poll_->Start(50);
+  }
+
+  testsupport::ScratchFolder scratch_;
+  testsupport::EnvironmentGuard home_{"HOME", (scratch_.path() / "home").c_str()};
+  testsupport::EnvironmentGuard dataHome_{"XDG_DATA_HOME", (scratch_.path() / "data").c_str()};
+  testsupport::EnvironmentGuard configHome_{"XDG_CONFIG_HOME", (scratch_.path() / "config").c_str()};
+  // The servers the publish starts keep a few allocations of their own for their life.
+  testsupport::EnvironmentGuard serverLeaks_{"LSAN_OPTIONS", "suppressions=" TESSALY_SERVER_LEAKS ":print_suppressions=0"};
+  testsupport::ScratchHives hives_;
+  fs::path install_;
+  std::unique_ptr<publish::CPathSettings> paths_;
+  std::unique_ptr<publish::CScopedPathSettings> scopedPaths_;
+  std::wstring savedTemp_ = libLumbrel::TempBaseFolder();
+  ui::CWxUiLayer toolkit_;
+  ui::CFakeFileDialogs dialogs_;
+  ui::CScopedInstall<ui::IFileDialogs> installDialogs_{dialogs_};
+  ui::CFakeMessageBox boxes_;
+  ui::CScopedMessageBox installBoxes_{boxes_};
+  ui::CFakeOpener opener_;
+  ui::CScopedInstall<ui::IOpener> installOpener_{opener_};
+  publish::CWxPublishDialogViewsInstaller publishViews_;
+  pyxtal_commons::CMessagesCommon common_;
+  pyxtal_commons::CMessagesLms lms_;
+  // Made once the path settings are the installation's, which it keeps.
+  std::unique_ptr<publish::CSettingsStandaloneFree> settings_;
+  std::unique_ptr<shell_app::CWxShellDialogs> shellDialogs_;
+  std::unique_ptr<shell_app::CEditorServices> services_;
+  libLumbrel::CCore core_;
+  CEditWndInfo info_;
+  wxFrame* frame_ = nullptr;
+  std::unique_ptr<CWxEditQuizWndView> view_;
+  std::unique_ptr<CRecordingEditor> window_;
+  WebKitWebView* web_ = nullptr;
+  std::unique_ptr<wxTimer> poll_;
+};
+
+TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
+{
+  // ---- the author: a graded quiz from the quick-start page ----
+  CQuickStartDlgView* quickStart = nullptr;
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return (quickStart = FindChild<CQuickStartDlgView>(frame_)) != nullptr; }, 20s))
+      << "no quick-start page over the editor";
+  WebKitWebView* start = FindWebView(quickStart->Host()->GetHandle());
+  ASSERT_NE(start, nullptr);
+  const std::string card = "document.querySelector('[data-link=\"createGradedQuiz\"]')";
+  // The page is there once the host has given it its texts.
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return RunInPage(start, "const c = " + card + "; return c !== null && c.textContent.trim() !== '';") == "true"; }, 30s))
+      << RunInPage(start, "return location.href;");
+  EXPECT_EQ(RunInPage(start, "return " + card + ".querySelector('.card-title').textContent;"), "Graded quiz");
+  RunInPage(start, card + ".click(); return 'ok';");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->IsQuizOpen() && window_->Sent(L"NewQuiz"); }, 20s))
+      << "the card made no quiz";
+  // The page is gone from the author's sight (the toolkit deletes it when idle).
+  ASSERT_TRUE(ui::testing::PumpUntil([&] {
+    const CQuickStartDlgView* page = FindChild<CQuickStartDlgView>(frame_);
+    return page == nullptr || page->IsBeingDeleted() || !page->IsShown();
+  }, 5s));
+  EXPECT_EQ(window_->GetQuizType(), L"graded");
+
+  // The title, a multiple-choice slide and a true/false slide, written in the page.
+  Page("const t = document.getElementById('title'); t.focus(); t.value = " + Js(kTitle) +
+       "; t.dispatchEvent(new Event('input', {bubbles: true})); t.blur(); return 'ok';");
+  ASSERT_NO_FATAL_FAILURE(AddSlide("addMultipleChoice"));
+  ASSERT_NO_FATAL_FAILURE(Type("multipleChoiceQuestion/direction", 0, kFirstQuestion));
+  Page("document.querySelector('#form button.add-part[data-path=\"multipleChoiceQuestion/answers/answer\"]').click(); return 'ok';");
+  for (int i = 0; i < 3; ++i)
+    ASSERT_NO_FATAL_FAILURE(Type("multipleChoiceQuestion/answers/answer", i, kFirstChoices[i]));
+  ASSERT_NO_FATAL_FAILURE(MarkCorrect("multipleChoiceQuestion/answers/answer", 1));
+  ASSERT_NO_FATAL_FAILURE(AddSlide("addTrueFalse"));
+  ASSERT_NO_FATAL_FAILURE(Type("trueFalseQuestion/direction", 0, kSecondQuestion));
+  ASSERT_NO_FATAL_FAILURE(MarkCorrect("trueFalseQuestion/answers/answer", 1));
+  EXPECT_EQ(Page("return Array.from(document.querySelectorAll('#slides li .text'), (e) => e.textContent).join('|');"),
+            kFirstQuestion + "|" + kSecondQuestion);
+
+  // Save: the window asks for the file.
+  const fs::path quizFile = scratch_.path() / "quizzes" / "rivers.quiz";
+  fs::create_directories(quizFile.parent_path());
+  dialogs_.QueueFiles(std::vector<std::wstring>{quizFile.wstring()});
+  Page("document.getElementById('save').click(); return 'ok';");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->saves.empty(); }, 30s)) << "no save came";
+  ASSERT_TRUE(window_->saves.back()) << "the save failed";
+  std::string saved;
+  ASSERT_TRUE(kmtutils::ReadFileFromZip(quizFile.wstring(), L"quiz.xml", saved));
+  EXPECT_NE(saved.find("title=\"Rivers &amp; Lakes &lt;Unit 1&gt;\""), std::string::npos) << saved;
+  for (const std::string& text : {kFirstQuestion, kSecondQuestion, kFirstChoices[1]})
+    EXPECT_NE(saved.find(text), std::string::npos) << text;
+  EXPECT_EQ(window_->GetCurrentQuizPath(), quizFile.wstring());
+
+  // ---- the author publishes: Browse answers the folder, Publish starts the run ----
+  const fs::path out = scratch_.path() / "Published";
+  fs::create_directories(out);
+  dialogs_.QueueFolder(out.wstring());
+  std::wstring titleShown;
+  WhenModal<publish::CPublishDlgView>([&](publish::CPublishDlgView& dialog) {
+    auto* general = dynamic_cast<publish::CPublishGeneral*>(dialog.GetNotebook()->GetPage(0));
+    if (general == nullptr) {
+      ADD_FAILURE() << "no General page";
+      ui::testing::Click(dialog.GetControlWindow(publish::kCancelButton));
+      return;
+    }
+    if (auto* title = dynamic_cast<wxTextCtrl*>(general->GetControlWindow(publish::kGeneralQuizTitle)))
+      titleShown = title->GetValue().ToStdWstring();
+    ui::testing::Click(general->GetControlWindow(publish::kGeneralBrowseButton));
+    ui::testing::Click(dialog.GetControlWindow(publish::kPublishButton));
+  });
+  window_->CallPublishQuiz();
+  const fs::path folder = out / "rivers";
+  const fs::path movie = folder / "rivers.swf";
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return opener_.Opened().size() >= 2 || !boxes_.Calls().empty(); }, 120s))
+      << "the publish never finished";
+  for (const auto& box : boxes_.Calls())
+    ADD_FAILURE() << "the author was told: " << Narrow(box.text);
+  EXPECT_EQ(titleShown, Wide(kTitle)) << "the dialog shows the quiz's title";
+  EXPECT_EQ(opener_.Opened(), (std::vector<std::wstring>{folder.wstring(), (folder / "index.html").wstring()}));
+  ASSERT_TRUE(fs::is_regular_file(movie));
+  const std::string page = testsupport::ScratchFolder::read(folder / "index.html");
+  EXPECT_NE(page.find("rivers.swf"), std::string::npos) << "the page plays the movie";
+  EXPECT_NE(page.find("<title>Rivers &amp; Lakes &lt;Unit 1&gt;</title>"), std::string::npos) << page.substr(0, 600);
+
+  // ---- the learner: right on the first slide, wrong on the second ----
+  const int width = settings_->GetOutputSettings().GetMovieWidth();
+  const int height = settings_->GetOutputSettings().GetMovieHeight();
+  std::vector<std::string> presses{"start", "choice2", "submit", "next", "choice1", "submit", "next"};
+  std::vector<std::string> steps{"--until", "result text"};
+  for (const std::string& press : presses)
+    steps.insert(steps.end(), {"--press", press});
+  const Json played = PlayInWebPlayer(movie, width, height, steps);
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(played["steps"], presses.size()) << played["traces"].dump();
+  for (const Json& warning : played["warnings"])
+    EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
+
+  const auto first = [&](const std::string& prefix) {
+    const std::vector<std::string> lines = Traced(played, prefix);
+    return lines.empty() ? std::string("(nothing)") : lines.front().substr(prefix.size());
+  };
+  EXPECT_EQ(first("shown title "), kTitle);
+  EXPECT_EQ(first("shown question 1 "), kFirstQuestion);
+  EXPECT_EQ(first("shown choices 1 "), "Danube | Nile | Amazon");
+  EXPECT_EQ(first("shown question 2 "), kSecondQuestion);
+  EXPECT_EQ(first("shown choices 2 "), "True | False");
+  EXPECT_EQ(Traced(played, "graded "), (std::vector<std::string>{"graded 1 correct 10", "graded 2 incorrect 0"}))
+      << played["traces"].dump();
+  EXPECT_EQ(Traced(played, "result "),
+            (std::vector<std::string>{"result 10 20 50 failed",
+                                      "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 80% | You did not pass."}))
+      << played["traces"].dump();
+}
+
+}  // namespace
