@@ -169,8 +169,9 @@ std::vector<std::string> Traced(const Json& played, const std::string& prefix)
 
 // What the author types and what the learner reads.
 const std::string kTitle = "Rivers & Lakes <Unit 1>";
-const std::string kFirstQuestion = "Which river flows through Cairo?";
-const std::vector<std::string> kFirstChoices = {"Danube", "Nile", "Amazon"};
+// Beyond ASCII too, as the page, the quiz file, the engine and the player's fonts must carry it.
+const std::string kFirstQuestion = "Which river flows through Cairo \u2013 and Khartoum?";
+const std::vector<std::string> kFirstChoices = {"Rh\u00f4ne", "Nile", "Amazon"};
 const std::string kSecondQuestion = "The Amazon flows into the Pacific Ocean.";
 
 class QuizToLearner : public ::testing::Test {
@@ -375,6 +376,7 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
   EXPECT_EQ(window_->GetCurrentQuizPath(), quizFile.wstring());
 
   // ---- the author publishes: Browse answers the folder, Publish starts the run ----
+  const std::string savedBytes = testsupport::ScratchFolder::read(quizFile);
   const fs::path out = scratch_.path() / "Published";
   fs::create_directories(out);
   dialogs_.QueueFolder(out.wstring());
@@ -398,7 +400,9 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
       << "the publish never finished";
   for (const auto& box : boxes_.Calls())
     ADD_FAILURE() << "the author was told: " << Narrow(box.text);
+  EXPECT_TRUE(window_->Sent(L"PublishQuiz")) << "the page's answer to the ribbon's call";
   EXPECT_EQ(titleShown, Wide(kTitle)) << "the dialog shows the quiz's title";
+  EXPECT_EQ(testsupport::ScratchFolder::read(quizFile), savedBytes) << "publishing leaves the author's file as saved";
   EXPECT_EQ(opener_.Opened(), (std::vector<std::wstring>{folder.wstring(), (folder / "index.html").wstring()}));
   ASSERT_TRUE(fs::is_regular_file(movie));
   const std::string page = testsupport::ScratchFolder::read(folder / "index.html");
@@ -424,7 +428,7 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
   };
   EXPECT_EQ(first("shown title "), kTitle);
   EXPECT_EQ(first("shown question 1 "), kFirstQuestion);
-  EXPECT_EQ(first("shown choices 1 "), "Danube | Nile | Amazon");
+  EXPECT_EQ(first("shown choices 1 "), kFirstChoices[0] + " | " + kFirstChoices[1] + " | " + kFirstChoices[2]);
   EXPECT_EQ(first("shown question 2 "), kSecondQuestion);
   EXPECT_EQ(first("shown choices 2 "), "True | False");
   EXPECT_EQ(Traced(played, "graded "), (std::vector<std::string>{"graded 1 correct 10", "graded 2 incorrect 0"}))
