@@ -413,7 +413,8 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
   const int width = settings_->GetOutputSettings().GetMovieWidth();
   const int height = settings_->GetOutputSettings().GetMovieHeight();
   std::vector<std::string> presses{"start", "choice2", "submit", "next", "choice1", "submit", "next"};
-  std::vector<std::string> steps{"--until", "result text"};
+  // The result's lines as the learner sees them on the stage at the end.
+  std::vector<std::string> steps{"--until", "result text", "--ink", "20,136,680,120"};
   for (const std::string& press : presses)
     steps.insert(steps.end(), {"--press", press});
   const Json played = PlayInWebPlayer(movie, width, height, steps);
@@ -437,6 +438,8 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
             (std::vector<std::string>{"result 10 20 50 failed",
                                       "result text Score: 10 of 20 points | Percentage: 50% | Passing score: 80% | You did not pass."}))
       << played["traces"].dump();
+  // Four lines of text put some 2500 dark pixels there; a blank or half-drawn result far fewer.
+  EXPECT_GT(played["ink"][0].get<int>(), 1500) << played.dump();
 }
 
 }  // namespace
