@@ -1,11 +1,14 @@
 #include "libLumbrel/quiz.h"
 
+#include <cctype>
 #include <exception>
 #include <stdexcept>
 #include <vector>
 
+#include "kmtutils/encoding.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
+#include "kmtutils/text.h"
 #include "libLumbrel/skins.h"
 #include "libLumbrel/temp_base_folder.h"
 #include "libLumbrel/text_files.h"
@@ -60,6 +63,71 @@ bool CopyToOutputFile(const std::wstring& source, const std::wstring& target)
   return out.Close();
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool StartsAt(const std::string& text, std::size_t at, const char* prefix)
+{
+  return text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+[[noreturn]] void ThrowUnsaved() { throw std::runtime_error("can't save quiz file"); }
+
+// The index with the root element's "title" attribute holding the title: only that value
+// changes (or the attribute is added after the element's name), every other byte stays as
+// it was. The index is UTF-8; an index the quiz parser would not read is refused.
+std::string SetIndexTitle(const std::string& index, const std::wstring& title)
+{
+  std::size_t at = StartsAt(index, 0, "\xEF\xBB\xBF") ? 3 : 0;
+  for (;;) {
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (StartsAt(index, at, "<?")) {
+      const std::size_t end = index.find("?>", at);
+      if (end == std::string::npos) ThrowUnsaved();
+      std::string declaration = index.substr(at, end - at);
+      for (char& c : declaration) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (declaration.find("encoding") != std::string::npos && declaration.find("utf-8") == std::string::npos)
+        ThrowUnsaved();
+      at = end + 2;
+    } else if (StartsAt(index, at, "<!--")) {
+      const std::size_t end = index.find("-->", at);
+      if (end == std::string::npos) ThrowUnsaved();
+      at = end + 3;
+    } else if (StartsAt(index, at, "<") && !StartsAt(index, at, "<!")) {
+      break;
+    } else {
+      ThrowUnsaved();
+    }
+  }
+  const auto nameEnd = [&](std::size_t from) {
+    while (from < index.size() && !IsSpace(index[from]) && index[from] != '/' && index[from] != '>' &&
+           index[from] != '=')
+      ++from;
+    return from;
+  };
+  const std::size_t elementEnd = nameEnd(at + 1);
+  const std::string value =
+      "\"" + kmtutils::WStringToUtf8(kmtutils::EscapeXmlAttribute(kmtutils::RemoveXmlForbiddenChars(title))) + "\"";
+  at = elementEnd;
+  for (;;) {
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (at >= index.size()) ThrowUnsaved();
+    if (index[at] == '>' || StartsAt(index, at, "/>")) break;
+    const std::size_t nameStart = at;
+    at = nameEnd(at);
+    const std::string name = index.substr(nameStart, at - nameStart);
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (name.empty() || at >= index.size() || index[at] != '=') ThrowUnsaved();
+    ++at;
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (at >= index.size() || (index[at] != '"' && index[at] != '\'')) ThrowUnsaved();
+    const std::size_t close = index.find(index[at], at + 1);
+    if (close == std::string::npos) ThrowUnsaved();
+    if (name == "title") return index.substr(0, at) + value + index.substr(close + 1);
+    at = close + 1;
+  }
+  return index.substr(0, elementEnd) + " title=" + value + index.substr(elementEnd);
+}
+
 }  // namespace
 
 // --- Impl: opening ---
@@ -104,6 +172,7 @@ void CQuiz::Impl::ParseQuizIndex()
     try {
       root_ = quizxml::ParseQuiz(ReadBytes(indexPath));
       libquizdom::ReadQuiz(*document_, *root_);
+      savedTitle_ = document_->GetTitle();
       return;
     } catch (const xml_schema::parsing&) {
       if (attempt == 0) {
@@ -138,6 +207,20 @@ void CQuiz::Impl::LoadQuizProperties()
   }
 }
 
+// The members are unpacked as they are, the index gets the title and the archive is
+// written beside the target and renamed over it: a failure leaves the target as it was.
+void CQuiz::Impl::SaveWithTitle(const std::wstring& target, const std::wstring& title)
+{
+  kmtutils::temporary_folder folder;
+  folder.CreateUnique(GetTempBaseFolder(), L"quizsave", L".tmp", kFolderTries);
+  if (!archive_.ExtractAll(folder.GetPath())) ThrowUnsaved();
+  const std::wstring indexPath = kmtutils::AddTrailingSlash(folder.GetPath()) + archive_.GetIndexFile()->GetName();
+  if (!kmtutils::WriteFile(indexPath, SetIndexTitle(ReadBytes(indexPath), title)) ||
+      !archive_.SaveAs(folder.GetPath(), true, target))
+    ThrowUnsaved();
+  savedTitle_ = title;
+}
+
 // --- CQuiz ---
 
 CQuiz::CQuiz() : impl_(std::make_unique<Impl>()) {}
@@ -169,8 +252,13 @@ void CQuiz::SetTitle(const std::wstring& title) { GetQuizDocument().SetTitle(tit
 void CQuiz::Save(const std::wstring& path)
 {
   const std::wstring target = path.empty() ? impl_->archive_.GetPath() : path;
-  // The archive copies nothing onto its own path; a copy that fails must not pass as saved.
-  if (!impl_->archive_.CopyTo(target)) throw std::runtime_error("can't copy quiz file");
+  const std::wstring title = GetTitle();
+  if (title == impl_->savedTitle_) {
+    // The archive copies nothing onto its own path; a copy that fails must not pass as saved.
+    if (!impl_->archive_.CopyTo(target)) throw std::runtime_error("can't copy quiz file");
+  } else {
+    impl_->SaveWithTitle(target, title);
+  }
   impl_->path_ = target;
 }
 
