@@ -72,12 +72,31 @@ bool StartsAt(const std::string& text, std::size_t at, const char* prefix)
 
 [[noreturn]] void ThrowUnsaved() { throw std::runtime_error("can't save quiz file"); }
 
+// The title as the value of a double-quoted attribute: UTF-8, or ASCII with character
+// references for an index in another encoding.
+std::string AttributeValue(const std::wstring& title, bool utf8)
+{
+  const std::wstring escaped = kmtutils::EscapeXmlAttribute(kmtutils::RemoveXmlForbiddenChars(title));
+  if (utf8) return "\"" + kmtutils::WStringToUtf8(escaped) + "\"";
+  std::string value = "\"";
+  for (const wchar_t c : escaped) {
+    if (static_cast<std::uint32_t>(c) < 0x80)
+      value += static_cast<char>(c);
+    else
+      value += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+  }
+  return value + "\"";
+}
+
 // The index with the root element's "title" attribute holding the title: only that value
 // changes (or the attribute is added after the element's name), every other byte stays as
-// it was. The index is UTF-8; an index the quiz parser would not read is refused.
+// it was. An index the quiz parser would not read, or one not in an ASCII-based encoding, is
+// refused.
 std::string SetIndexTitle(const std::string& index, const std::wstring& title)
 {
-  std::size_t at = StartsAt(index, 0, "\xEF\xBB\xBF") ? 3 : 0;
+  const std::size_t start = StartsAt(index, 0, "\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t at = start;
+  bool utf8 = true;
   for (;;) {
     while (at < index.size() && IsSpace(index[at])) ++at;
     if (StartsAt(index, at, "<?")) {
@@ -85,8 +104,10 @@ std::string SetIndexTitle(const std::string& index, const std::wstring& title)
       if (end == std::string::npos) ThrowUnsaved();
       std::string declaration = index.substr(at, end - at);
       for (char& c : declaration) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (declaration.find("encoding") != std::string::npos && declaration.find("utf-8") == std::string::npos)
-        ThrowUnsaved();
+      // Only the XML declaration, first in the file, names the encoding.
+      if (at == start && declaration.size() > 5 && declaration.compare(0, 5, "<?xml") == 0 &&
+          IsSpace(declaration[5]) && declaration.find("encoding") != std::string::npos)
+        utf8 = declaration.find("utf-8") != std::string::npos;
       at = end + 2;
     } else if (StartsAt(index, at, "<!--")) {
       const std::size_t end = index.find("-->", at);
@@ -105,8 +126,7 @@ std::string SetIndexTitle(const std::string& index, const std::wstring& title)
     return from;
   };
   const std::size_t elementEnd = nameEnd(at + 1);
-  const std::string value =
-      "\"" + kmtutils::WStringToUtf8(kmtutils::EscapeXmlAttribute(kmtutils::RemoveXmlForbiddenChars(title))) + "\"";
+  const std::string value = AttributeValue(title, utf8);
   at = elementEnd;
   for (;;) {
     while (at < index.size() && IsSpace(index[at])) ++at;

@@ -452,6 +452,10 @@ const TitleCase kTitleCases[] = {
     {"NoTitleYet", "\xEF\xBB\xBF<!-- made by hand -->\n" + kRootOpen + ">" + kQuizBody, L"First",
      "\xEF\xBB\xBF<!-- made by hand -->\n<quiz title=\"First\" xmlns=\"http://www.torvane.com/lumbrel/quiz/1\">" +
          kQuizBody},
+    {"Latin1Index",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + kRootOpen + " title=\"Caf\xE9\">" + kQuizBody,
+     L"Prüfung \U0001F600",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + kRootOpen + " title=\"Pr&#252;fung &#128512;\">" + kQuizBody},
     {"EmptyElement", std::string(libLumbrel::kEmptyQuizIndex), L"Blank",
      std::string("<quiz title=\"Blank\"") + (libLumbrel::kEmptyQuizIndex + 5)},
 };
@@ -505,6 +509,25 @@ TEST_P(QuizTitleSave, TheFileCarriesTheNewTitleAndNothingElseChanges)
 
 INSTANTIATE_TEST_SUITE_P(Titles, QuizTitleSave, ::testing::ValuesIn(kTitleCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PublishingQuiz, ATitleTheIndexCannotTakeInPlaceIsAnErrorAndChangesNothing)
+{
+  // A UTF-16 index opens, but its title cannot be replaced byte for byte.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kRootOpen + " title=\"Old\"/>")
+    utf16 += std::string{c, '\0'};
+  const fs::path path = WriteQuiz("q.quiz", {{"quiz.xml", utf16}});
+  const std::string before = ScratchFolder::read(path);
+  CQuiz quiz(W(path), false);
+  ASSERT_EQ(quiz.GetTitle(), L"Old");
+  quiz.SetTitle(L"New");
+  const fs::path copy = scratch_.path() / "copy.quiz";
+  EXPECT_EQ(ErrorOf([&] { quiz.Save(L""); }), "can't save quiz file");
+  EXPECT_EQ(ErrorOf([&] { quiz.Save(W(copy)); }), "can't save quiz file");
+  EXPECT_EQ(ScratchFolder::read(path), before);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(quiz.GetPath(), W(path));
+}
 
 TEST_F(PublishingQuiz, ATitledQuizThatCannotBeWrittenKeepsTheOldFile)
 {
