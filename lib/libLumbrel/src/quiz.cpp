@@ -267,7 +267,12 @@ std::wstring CQuiz::GetPath() const { return impl_->path_; }
 
 std::wstring CQuiz::GetTitle() const { return GetQuizDocument().GetTitle(); }
 
-void CQuiz::SetTitle(const std::wstring& title) { GetQuizDocument().SetTitle(title); }
+void CQuiz::SetTitle(const std::wstring& title)
+{
+  GetQuizDocument().SetTitle(title);
+  // The movies are generated from the parsed index: it carries the title too.
+  if (impl_->root_) impl_->root_->title(title);
+}
 
 void CQuiz::Save(const std::wstring& path)
 {

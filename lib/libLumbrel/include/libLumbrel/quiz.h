@@ -35,7 +35,8 @@ public:
   // Absolute; empty for the empty quiz.
   virtual std::wstring GetPath() const = 0;
   virtual std::wstring GetTitle() const = 0;
-  // Changes the document only.
+  // Changes the quiz in memory (the document and what the movies are made from); Save
+  // writes it to the file.
   virtual void SetTitle(const std::wstring& title) = 0;
   // Writes the quiz file to the path (empty: its own path) and from then on works on that
   // path: a copy of the file when the title is the one it holds, else the same members with
