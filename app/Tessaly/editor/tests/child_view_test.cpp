@@ -323,6 +323,13 @@ TEST_F(ChildViewUpdates, EachEditorGetsTheFactorysCheckerAndItsUpdateCommandOpen
   EXPECT_TRUE(views_.shown.visible[libupdate::kUpdateStatusLine]);
   EXPECT_EQ(views_.shown.texts[libupdate::kUpdateActionButton], L"Check now");
   EXPECT_TRUE(views_.shown.visible[libupdate::kUpdateActionButton]);
+
+  // The page's own Update button does the same.
+  view_.movie->Request(Request(L"Update"));
+  timers_.Advance(milliseconds(0));
+  EXPECT_EQ(views_.runs, 2);
+  EXPECT_EQ(views_.shown.texts[libupdate::kUpdateStatusLine],
+            L"Your computer is not connected to the Internet. Please connect and try again.");
   EXPECT_TRUE(network_.Exchanges().empty());
 }
 
