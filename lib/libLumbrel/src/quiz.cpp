@@ -1,11 +1,14 @@
 #include "libLumbrel/quiz.h"
 
+#include <cctype>
 #include <exception>
 #include <stdexcept>
 #include <vector>
 
+#include "kmtutils/encoding.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
+#include "kmtutils/text.h"
 #include "libLumbrel/skins.h"
 #include "libLumbrel/temp_base_folder.h"
 #include "libLumbrel/text_files.h"
@@ -60,6 +63,91 @@ bool CopyToOutputFile(const std::wstring& source, const std::wstring& target)
   return out.Close();
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool StartsAt(const std::string& text, std::size_t at, const char* prefix)
+{
+  return text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+[[noreturn]] void ThrowUnsaved() { throw std::runtime_error("can't save quiz file"); }
+
+// The title as the value of a double-quoted attribute: UTF-8, or ASCII with character
+// references for an index in another encoding.
+std::string AttributeValue(const std::wstring& title, bool utf8)
+{
+  const std::wstring escaped = kmtutils::EscapeXmlAttribute(kmtutils::RemoveXmlForbiddenChars(title));
+  if (utf8) return "\"" + kmtutils::WStringToUtf8(escaped) + "\"";
+  std::string value = "\"";
+  for (const wchar_t c : escaped) {
+    if (static_cast<std::uint32_t>(c) < 0x80)
+      value += static_cast<char>(c);
+    else
+      value += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+  }
+  return value + "\"";
+}
+
+// The index with the root element's "title" attribute holding the title: only that value
+// changes (or the attribute is added after the element's name), every other byte stays as
+// it was. An index the quiz parser would not read, or one not in an ASCII-based encoding, is
+// refused.
+std::string SetIndexTitle(const std::string& index, const std::wstring& title)
+{
+  const std::size_t start = StartsAt(index, 0, "\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t at = start;
+  bool utf8 = true;
+  for (;;) {
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (StartsAt(index, at, "<?")) {
+      const std::size_t end = index.find("?>", at);
+      if (end == std::string::npos) ThrowUnsaved();
+      std::string declaration = index.substr(at, end - at);
+      for (char& c : declaration) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      // Only the XML declaration, first in the file, names the encoding.
+      if (at == start && declaration.size() > 5 && declaration.compare(0, 5, "<?xml") == 0 &&
+          IsSpace(declaration[5]) && declaration.find("encoding") != std::string::npos)
+        utf8 = declaration.find("utf-8") != std::string::npos;
+      at = end + 2;
+    } else if (StartsAt(index, at, "<!--")) {
+      const std::size_t end = index.find("-->", at);
+      if (end == std::string::npos) ThrowUnsaved();
+      at = end + 3;
+    } else if (StartsAt(index, at, "<") && !StartsAt(index, at, "<!")) {
+      break;
+    } else {
+      ThrowUnsaved();
+    }
+  }
+  const auto nameEnd = [&](std::size_t from) {
+    while (from < index.size() && !IsSpace(index[from]) && index[from] != '/' && index[from] != '>' &&
+           index[from] != '=')
+      ++from;
+    return from;
+  };
+  const std::size_t elementEnd = nameEnd(at + 1);
+  const std::string value = AttributeValue(title, utf8);
+  at = elementEnd;
+  for (;;) {
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (at >= index.size()) ThrowUnsaved();
+    if (index[at] == '>' || StartsAt(index, at, "/>")) break;
+    const std::size_t nameStart = at;
+    at = nameEnd(at);
+    const std::string name = index.substr(nameStart, at - nameStart);
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (name.empty() || at >= index.size() || index[at] != '=') ThrowUnsaved();
+    ++at;
+    while (at < index.size() && IsSpace(index[at])) ++at;
+    if (at >= index.size() || (index[at] != '"' && index[at] != '\'')) ThrowUnsaved();
+    const std::size_t close = index.find(index[at], at + 1);
+    if (close == std::string::npos) ThrowUnsaved();
+    if (name == "title") return index.substr(0, at) + value + index.substr(close + 1);
+    at = close + 1;
+  }
+  return index.substr(0, elementEnd) + " title=" + value + index.substr(elementEnd);
+}
+
 }  // namespace
 
 // --- Impl: opening ---
@@ -104,6 +192,7 @@ void CQuiz::Impl::ParseQuizIndex()
     try {
       root_ = quizxml::ParseQuiz(ReadBytes(indexPath));
       libquizdom::ReadQuiz(*document_, *root_);
+      savedTitle_ = document_->GetTitle();
       return;
     } catch (const xml_schema::parsing&) {
       if (attempt == 0) {
@@ -138,6 +227,20 @@ void CQuiz::Impl::LoadQuizProperties()
   }
 }
 
+// The members are unpacked as they are, the index gets the title and the archive is
+// written beside the target and renamed over it: a failure leaves the target as it was.
+void CQuiz::Impl::SaveWithTitle(const std::wstring& target, const std::wstring& title)
+{
+  kmtutils::temporary_folder folder;
+  folder.CreateUnique(GetTempBaseFolder(), L"quizsave", L".tmp", kFolderTries);
+  if (!archive_.ExtractAll(folder.GetPath())) ThrowUnsaved();
+  const std::wstring indexPath = kmtutils::AddTrailingSlash(folder.GetPath()) + archive_.GetIndexFile()->GetName();
+  if (!kmtutils::WriteFile(indexPath, SetIndexTitle(ReadBytes(indexPath), title)) ||
+      !archive_.SaveAs(folder.GetPath(), true, target))
+    ThrowUnsaved();
+  savedTitle_ = title;
+}
+
 // --- CQuiz ---
 
 CQuiz::CQuiz() : impl_(std::make_unique<Impl>()) {}
@@ -164,13 +267,23 @@ std::wstring CQuiz::GetPath() const { return impl_->path_; }
 
 std::wstring CQuiz::GetTitle() const { return GetQuizDocument().GetTitle(); }
 
-void CQuiz::SetTitle(const std::wstring& title) { GetQuizDocument().SetTitle(title); }
+void CQuiz::SetTitle(const std::wstring& title)
+{
+  GetQuizDocument().SetTitle(title);
+  // The movies are generated from the parsed index: it carries the title too.
+  if (impl_->root_) impl_->root_->title(title);
+}
 
 void CQuiz::Save(const std::wstring& path)
 {
   const std::wstring target = path.empty() ? impl_->archive_.GetPath() : path;
-  // The archive copies nothing onto its own path; a copy that fails must not pass as saved.
-  if (!impl_->archive_.CopyTo(target)) throw std::runtime_error("can't copy quiz file");
+  const std::wstring title = GetTitle();
+  if (title == impl_->savedTitle_) {
+    // The archive copies nothing onto its own path; a copy that fails must not pass as saved.
+    if (!impl_->archive_.CopyTo(target)) throw std::runtime_error("can't copy quiz file");
+  } else {
+    impl_->SaveWithTitle(target, title);
+  }
   impl_->path_ = target;
 }
 

@@ -128,7 +128,9 @@ public:
     return reader_ && reader_->ExtractAll(folder, false, MaxMediaMemberSize());
   }
 
-  virtual bool Save(const std::wstring& folder, bool recursive)
+  virtual bool Save(const std::wstring& folder, bool recursive) { return SaveAs(folder, recursive, path_); }
+
+  bool SaveAs(const std::wstring& folder, bool recursive, const std::wstring& path)
   {
     std::vector<kmtutils::ZipArchiveMember> members;
     if (folder.empty() || !CollectFiles(NativePath(kmtutils::RemoveTrailingSlash(folder)), L"", recursive, members))
@@ -137,12 +139,13 @@ public:
     if (std::none_of(members.begin(), members.end(),
                      [&](const auto& m) { return libzip::MemberLookupKey(m.name) == indexKey; }))
       members.push_back({kIndexName, {}, kEmptyQuizIndex});
-    // The new archive is written beside the old one and renamed over it, so until then the
+    // The new archive is written beside its target and renamed over it, so until then the
     // open reader and every member keep reading the old file.
-    if (!WriteArchive(members, path_)) return false;
+    if (!WriteArchive(members, path)) return false;
     auto reader = std::make_shared<libzip::CUnzipper>();
-    if (!reader->Open(path_)) return false;
+    if (!reader->Open(path)) return false;
     reader_ = std::move(reader);
+    path_ = path;
     Rebuild();
     return true;
   }
@@ -303,6 +306,11 @@ IQuizArchiveFile* CQuizArchive::GetFile(const std::wstring& name) { return impl_
 bool CQuizArchive::ExtractAll(const std::wstring& folder) { return impl_->ExtractAll(folder); }
 
 bool CQuizArchive::Save(const std::wstring& folder, bool recursive) { return impl_->Save(folder, recursive); }
+
+bool CQuizArchive::SaveAs(const std::wstring& folder, bool recursive, const std::wstring& path)
+{
+  return !path.empty() && impl_->SaveAs(folder, recursive, path);
+}
 
 bool CQuizArchive::CopyTo(const std::wstring& path)
 {

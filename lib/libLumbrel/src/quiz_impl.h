@@ -57,6 +57,9 @@ public:
   // Opening.
   void ParseQuizIndex();
   void LoadQuizProperties();
+  // Writes the archive at the target with the index carrying the title; std::runtime_error
+  // "can't save quiz file" when it cannot, the target then left as it was.
+  void SaveWithTitle(const std::wstring& target, const std::wstring& title);
 
   // The generation runs (quiz_movie_generation.cpp).
   void RunAs2Generation(const std::wstring& outputPath, const ICompressionSettings& compression,
@@ -97,6 +100,8 @@ public:
   IVideoProcessingListener* videoListener_ = nullptr;
   ISwfGenerationListener* swfListener_ = nullptr;
   std::wstring previewSrc_;
+  // The title that the archive's index holds.
+  std::wstring savedTitle_;
 };
 
 }  // namespace libLumbrel

@@ -311,6 +311,19 @@ TEST_P(QuizMovieRuns, KeptFolderHoldsTheDescriptionAndTheReportTemplate)
   }
 }
 
+// A title set on the quiz is the one the movie's quiz carries.
+TEST_P(QuizMovieRuns, TheMovieCarriesATitleSetOnTheQuiz)
+{
+  auto quiz = OpenQuiz();
+  quiz->SetTitle(L"Renamed quiz");
+  Generate(GetParam(), *quiz, out_ / "quiz.swf", true);
+  std::string generated;
+  for (const auto& entry : fs::recursive_directory_iterator(KeptFolder()))
+    if (entry.is_regular_file()) generated += ScratchFolder::read(entry.path());
+  EXPECT_NE(generated.find("Renamed quiz"), std::string::npos);
+  EXPECT_EQ(generated.find("Small"), std::string::npos);
+}
+
 // A "data" folder that appears in the generation folder during the run goes beside the output,
 // also for an output named without a folder, which lies in the current folder.
 TEST_P(QuizMovieRuns, DataFolderIsCopiedBesideTheOutput)

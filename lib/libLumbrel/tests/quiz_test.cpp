@@ -83,6 +83,21 @@ protected:
     return found;
   }
 
+  static constexpr auto kOpenPerms = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+
+  // Opens the scratch folder to the ordinary user of RunAsOrdinaryUser and makes a temporary
+  // base that the user owns; empty when it cannot be handed over.
+  fs::path OpenScratchWithChildBase() const
+  {
+    fs::permissions(scratch_.path(), kOpenPerms);
+    const fs::path childBase = scratch_.path() / "childbase";
+    fs::create_directory(childBase);
+    fs::permissions(childBase, fs::perms::owner_all);
+    if (::geteuid() == 0 && ::chown(childBase.c_str(), 65534, 65534) != 0) return {};
+    return childBase;
+  }
+
   ScratchFolder scratch_;
   std::wstring saved_ = libLumbrel::TempBaseFolder();
 };
@@ -387,7 +402,8 @@ TEST_F(PublishingQuiz, SaveCopiesTheFileAndMovesTheQuizThere)
   const fs::path path = WriteQuiz("q.quiz", {{"quiz.xml", QuizXml("title=\"Saved\"")}});
   const std::string bytes = ScratchFolder::read(path);
   CQuiz quiz(W(path), false);
-  quiz.SetTitle(L"Changed in memory only");
+  // The title it already holds changes nothing in the file.
+  quiz.SetTitle(L"Saved");
 
   // An empty path is the quiz's own file: nothing is copied.
   quiz.Save(L"");
@@ -408,6 +424,148 @@ TEST_F(PublishingQuiz, SaveCopiesTheFileAndMovesTheQuizThere)
   EXPECT_EQ(ErrorOf([&] { quiz.Save(W(blocked)); }), "can't copy quiz file");
   EXPECT_EQ(quiz.GetPath(), W(copy));
   EXPECT_EQ(quiz.GetArchive().GetPath(), W(copy));
+}
+
+// A new title reaches the file: only the index's title attribute changes, the other members
+// keep their bytes, and the reopened quiz shows the title.
+struct TitleCase {
+  const char* name;
+  std::string indexBefore;
+  std::wstring title;
+  std::string indexAfter;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kRootOpen = "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"";
+const std::string kQuizBody = "<settings><skin_v6 skinId=\"s\"/></settings></quiz>";
+
+const TitleCase kTitleCases[] = {
+    {"Markup", QuizXml("title=\"Old\" type=\"survey\""), L"A <b>&amp; \"x\" 'y'</b>",
+     QuizXml("title=\"A &lt;b&gt;&amp;amp; &quot;x&quot; 'y'&lt;/b&gt;\" type=\"survey\"")},
+    {"NonAscii", QuizXml("title=\"Old\""), L"Prüfung – 試験 \U0001F600",
+     QuizXml("title=\"Pr\xC3\xBC" "fung \xE2\x80\x93 \xE8\xA9\xA6\xE9\xA8\x93 \xF0\x9F\x98\x80\"")},
+    {"Empty", QuizXml("title=\"Old\""), L"", QuizXml("title=\"\"")},
+    {"LinesKept", QuizXml("title=\"Old\""), L"one\ntwo\tthree", QuizXml("title=\"one&#10;two&#9;three\"")},
+    {"SingleQuotedAfterOthers", kRootOpen + "\n   type='graded' title = 'Old &amp; odd'>" + kQuizBody, L"New",
+     kRootOpen + "\n   type='graded' title = \"New\">" + kQuizBody},
+    {"NoTitleYet", "\xEF\xBB\xBF<!-- made by hand -->\n" + kRootOpen + ">" + kQuizBody, L"First",
+     "\xEF\xBB\xBF<!-- made by hand -->\n<quiz title=\"First\" xmlns=\"http://www.torvane.com/lumbrel/quiz/1\">" +
+         kQuizBody},
+    {"Latin1Index",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + kRootOpen + " title=\"Caf\xE9\">" + kQuizBody,
+     L"Prüfung \U0001F600",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + kRootOpen + " title=\"Pr&#252;fung &#128512;\">" + kQuizBody},
+    {"EmptyElement", std::string(libLumbrel::kEmptyQuizIndex), L"Blank",
+     std::string("<quiz title=\"Blank\"") + (libLumbrel::kEmptyQuizIndex + 5)},
+};
+
+class QuizTitleSave : public PublishingQuiz, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(QuizTitleSave, TheFileCarriesTheNewTitleAndNothingElseChanges)
+{
+  const TitleCase& c = GetParam();
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x03');
+  const std::string properties = PropertiesXml("previewSrc=\"pics/shot.png\"");
+  for (const bool samePath : {true, false}) {
+    SCOPED_TRACE(samePath ? "same path" : "new path");
+    const fs::path path = WriteQuiz(samePath ? "same/q.quiz" : "other/q.quiz",
+                                    {{"quiz.xml", c.indexBefore}, {"properties.xml", properties}, {"pics/shot.png", png}});
+    const std::string before = ScratchFolder::read(path);
+    const fs::path target = samePath ? path : scratch_.path() / "other" / "renamed.quiz";
+    {
+      CQuiz quiz(W(path), false);
+      quiz.SetTitle(c.title);
+      quiz.Save(samePath ? L"" : W(target));
+      EXPECT_EQ(quiz.GetPath(), W(target));
+      EXPECT_EQ(quiz.GetArchive().GetPath(), W(target));
+      EXPECT_EQ(quiz.GetTitle(), c.title);
+    }
+    if (!samePath) {
+      EXPECT_EQ(ScratchFolder::read(path), before) << "the source file is left alone";
+    }
+
+    std::string index, shot, props;
+    ASSERT_TRUE(kmtutils::ReadFileFromZip(W(target), L"quiz.xml", index));
+    EXPECT_EQ(index, c.indexAfter);
+    ASSERT_TRUE(kmtutils::ReadFileFromZip(W(target), L"pics/shot.png", shot));
+    EXPECT_EQ(shot, png);
+    ASSERT_TRUE(kmtutils::ReadFileFromZip(W(target), L"properties.xml", props));
+    EXPECT_EQ(props, properties);
+
+    // Opened again, as the automation client or the editor would open it.
+    CQuiz reopened(W(target), false);
+    EXPECT_EQ(reopened.GetTitle(), c.title);
+    EXPECT_EQ(reopened.GetPreviewSrc(), L"pics/shot.png");
+    // Nothing is left behind in the target's folder.
+    std::vector<fs::path> inFolder;
+    for (const auto& entry : fs::directory_iterator(target.parent_path())) inFolder.push_back(entry.path().filename());
+    std::sort(inFolder.begin(), inFolder.end());
+    const std::vector<fs::path> expected =
+        samePath ? std::vector<fs::path>{"q.quiz"} : std::vector<fs::path>{"q.quiz", "renamed.quiz"};
+    EXPECT_EQ(inFolder, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, QuizTitleSave, ::testing::ValuesIn(kTitleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PublishingQuiz, ATitleTheIndexCannotTakeInPlaceIsAnErrorAndChangesNothing)
+{
+  // A UTF-16 index opens, but its title cannot be replaced byte for byte.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kRootOpen + " title=\"Old\"/>")
+    utf16 += std::string{c, '\0'};
+  const fs::path path = WriteQuiz("q.quiz", {{"quiz.xml", utf16}});
+  const std::string before = ScratchFolder::read(path);
+  CQuiz quiz(W(path), false);
+  ASSERT_EQ(quiz.GetTitle(), L"Old");
+  quiz.SetTitle(L"New");
+  const fs::path copy = scratch_.path() / "copy.quiz";
+  EXPECT_EQ(ErrorOf([&] { quiz.Save(L""); }), "can't save quiz file");
+  EXPECT_EQ(ErrorOf([&] { quiz.Save(W(copy)); }), "can't save quiz file");
+  EXPECT_EQ(ScratchFolder::read(path), before);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(quiz.GetPath(), W(path));
+}
+
+TEST_F(PublishingQuiz, ATitledQuizThatCannotBeWrittenKeepsTheOldFile)
+{
+  const fs::path path = WriteQuiz("locked/q.quiz", {{"quiz.xml", QuizXml("title=\"Old\"")}, {"a.bin", "data"}});
+  const std::string before = ScratchFolder::read(path);
+  CQuiz quiz(W(path), false);
+  quiz.SetTitle(L"New");
+  // The quiz's folder is closed to writing, as it binds an ordinary user; the temporary base
+  // belongs to that user.
+  const fs::path childBase = OpenScratchWithChildBase();
+  ASSERT_FALSE(childBase.empty());
+  fs::permissions(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // The file itself is writable: only a save that writes in place could change it.
+  fs::permissions(path, kOpenPerms | fs::perms::others_write | fs::perms::group_write);
+
+  const int result = testsupport::RunAsOrdinaryUser([&] {
+    libLumbrel::TempBaseFolder() = W(childBase);
+    int failures = 0;
+    for (const std::wstring& target : {std::wstring(), W(path.parent_path() / "new.quiz")}) {
+      try {
+        quiz.Save(target);
+        failures += 1;
+      } catch (const std::runtime_error& e) {
+        if (std::string(e.what()) != "can't save quiz file") failures += 10;
+      } catch (...) {
+        failures += 100;
+      }
+      if (quiz.GetPath() != W(path)) failures += 1000;
+    }
+    return failures;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ScratchFolder::read(path), before);
+  EXPECT_FALSE(fs::exists(path.parent_path() / "new.quiz"));
+  std::size_t entries = 0;
+  for (auto it = fs::directory_iterator(path.parent_path()); it != fs::directory_iterator(); ++it) ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST_F(PublishingQuiz, ScreenshotIsCopiedOutOfTheArchive)
@@ -448,22 +606,15 @@ TEST_F(PublishingQuiz, FailedScreenshotCopyKeepsTheExistingFile)
   CQuiz quiz(W(path), false);
   // The output folder is closed to writing, as it binds an ordinary user; the temporary base
   // belongs to that user.
-  const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                    fs::perms::others_exec;
-  fs::permissions(scratch_.path(), open);
-  const fs::path childBase = scratch_.path() / "childbase";
-  fs::create_directory(childBase);
-  fs::permissions(childBase, fs::perms::owner_all);
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(childBase.c_str(), 65534, 65534), 0);
-  }
+  const fs::path childBase = OpenScratchWithChildBase();
+  ASSERT_FALSE(childBase.empty());
   // The file itself is writable: only a copy that writes in place could change it.
   const fs::path output = scratch_.write("locked/preview.png", "older preview");
   fs::permissions(output, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
   fs::permissions(output.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(path, open);
+  fs::permissions(path, kOpenPerms);
 
   const int result = testsupport::RunAsOrdinaryUser([&] {
     libLumbrel::TempBaseFolder() = W(childBase);

@@ -34,6 +34,9 @@ void CChildView::CreateEditor(const mainframe::EditorStartContext& context)
   editor_->SetEditWndInfo(context.info);
   editor_->SetCore(context.core);
   editor_->SetEditorServices(context.services);
+  // The checker is configured and started when the window is first shown, below.
+  if (updaterFactory_)
+    editor_->SetUpdater(updaterFactory_());
   if (!context.startFile.empty())
     editor_->SetFileToOpen(context.startFile);
   IEditQuizWndView* view = window_->CreateEditorView(client);

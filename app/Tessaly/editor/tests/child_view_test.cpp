@@ -7,6 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <internet/connected_state.h>
+#include <internet/fake_internet.h>
+#include <libupdate/update_checker.h>
+#include <libupdate/update_dialog_views.h>
+#include <libupdate/update_dlg.h>
+
+#include "fake_update_view.h"
+
 namespace {
 
 using namespace editor_test;
@@ -225,6 +235,111 @@ TEST_F(ChildViewTest, TheEditorObjectOutlivesItsWindowUntilTheViewGoes)
   EXPECT_EQ(std::count(log_.begin(), log_.end(), L"DestroyEditorView"), 1);
   child_.reset();
   EXPECT_TRUE(editor.expired());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs each update dialog through a recording view; what it shows once its check is over is
+// kept for the test.
+class RecordingUpdateViews : public libupdate::IUpdateDialogViews {
+public:
+  explicit RecordingUpdateViews(std::function<void()> finishCheck) : finishCheck_(std::move(finishCheck)) {}
+  int RunUpdateDialog(ui::HWND parent, libupdate::CUpdateDlg& dialog) override
+  {
+    ++runs;
+    owner = parent;
+    updatetest::FakeUpdateView view;
+    dialog.Attach(&view);
+    dialog.OnInitDialog();
+    checkingText = view.texts[libupdate::kUpdateStatusLine];
+    finishCheck_();
+    shown = view;
+    dialog.Detach();
+    return 2;
+  }
+  int runs = 0;
+  ui::HWND owner = nullptr;
+  std::wstring checkingText;
+  updatetest::FakeUpdateView shown;
+
+private:
+  std::function<void()> finishCheck_;
+};
+
+// The update check over the scripted network, with the computer offline: no request leaves.
+class ChildViewUpdates : public ChildViewTest {
+protected:
+  ChildViewUpdates() { libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(L"" TESSALY_LANGUAGE_FILE)); }
+  ~ChildViewUpdates() override
+  {
+    libupdate::SetUpdateDialogViews(previousViews_);
+    libi18n::SetGlobalTranslator(nullptr);
+  }
+
+  // Waits for the checker's thread, then hands its result over as the UI thread would.
+  void FinishCheck()
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (made_ && made_->IsChecking() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    timers_.RunPosted();
+  }
+
+  internet::CFakeInternet network_;
+  internet::ScopedConnectedStateProbe offline_{[] { return false; }};
+  libupdate::CUpdater* made_ = nullptr;
+  RecordingUpdateViews views_{[this] { FinishCheck(); }};
+  libupdate::IUpdateDialogViews* previousViews_ = libupdate::SetUpdateDialogViews(&views_);
+};
+
+TEST_F(ChildViewUpdates, EachEditorGetsTheFactorysCheckerAndItsUpdateCommandOpensTheDialog)
+{
+  int made = 0;
+  child_->SetUpdaterFactory([&] {
+    ++made;
+    auto updater = std::make_unique<libupdate::CUpdater>(nullptr);
+    made_ = updater.get();
+    return updater;
+  });
+  Start();
+  ASSERT_EQ(made, 1);
+  const std::shared_ptr<CEditQuizWnd> editor = child_->GetEditor();
+  ASSERT_EQ(editor->GetUpdater(), made_);
+  // Shown, the window started the scheduled check; offline, it shows nothing by itself.
+  FinishCheck();
+  EXPECT_EQ(made_->GetResult()->GetStatus(), libupdate::kStatusOffline);
+  EXPECT_EQ(views_.runs, 0);
+
+  // The ribbon's update command: the dialog over the editor checks again and says why it cannot.
+  editor->OnUpdate();
+  timers_.Advance(milliseconds(0));
+  ASSERT_EQ(views_.runs, 1);
+  EXPECT_EQ(views_.owner, view_.GetHandle());
+  EXPECT_EQ(views_.checkingText, L"Checking for updates...");
+  EXPECT_EQ(views_.shown.texts[libupdate::kUpdateStatusLine],
+            L"Your computer is not connected to the Internet. Please connect and try again.");
+  EXPECT_TRUE(views_.shown.visible[libupdate::kUpdateStatusLine]);
+  EXPECT_EQ(views_.shown.texts[libupdate::kUpdateActionButton], L"Check now");
+  EXPECT_TRUE(views_.shown.visible[libupdate::kUpdateActionButton]);
+
+  // The page's own Update button does the same.
+  view_.movie->Request(Request(L"Update"));
+  timers_.Advance(milliseconds(0));
+  EXPECT_EQ(views_.runs, 2);
+  EXPECT_EQ(views_.shown.texts[libupdate::kUpdateStatusLine],
+            L"Your computer is not connected to the Internet. Please connect and try again.");
+  EXPECT_TRUE(network_.Exchanges().empty());
+}
+
+TEST_F(ChildViewUpdates, WithoutAFactoryTheUpdateCommandOpensNothing)
+{
+  Start();
+  ASSERT_EQ(child_->GetEditor()->GetUpdater(), nullptr);
+  child_->GetEditor()->OnUpdate();
+  timers_.Advance(milliseconds(0));
+  EXPECT_EQ(views_.runs, 0);
 }
 
 }  // namespace

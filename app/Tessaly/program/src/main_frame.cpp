@@ -3,7 +3,9 @@
 #include <editor/child_view.h>
 #include <editor/edit_quiz_wnd.h>
 #include <editor/wx_child_view.h>
+#include <kmtutils/resources.h>
 #include <libLumbrel/core.h>
+#include <libupdate/update_checker.h>
 #include <mainframe/wx/main_frame_wnd.h>
 #include <ui/wx_window.h>
 #include <wx/weakref.h>
@@ -17,6 +19,7 @@ public:
   CRibbonFrame(shell_app::IShellDialogs& dialogs, const std::filesystem::path& installFolder)
       : childView_(CreateWxChildView(installFolder / "moviehost"))
   {
+    childView_->SetUpdaterFactory(MakeEditorUpdater);
     setup_.makeChildView = [view = childView_]() -> std::shared_ptr<mainframe::IChildView> { return view; };
     setup_.optionsDialog = [&dialogs](ui::HWND owner, int& checkState) { return dialogs.RunOptions(owner, checkState); };
     // The application's shut-down destroys the frame itself; nothing stays hidden for clients.
@@ -99,6 +102,11 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<libupdate::IUpdater> MakeEditorUpdater()
+{
+  return std::make_unique<libupdate::CUpdater>(kmtutils::GetProgramModule());
+}
 
 std::unique_ptr<shell_app::IApplicationFrame> MakeMainFrame(shell_app::CLumbrelApp& app, shell_app::IShellDialogs& dialogs,
                                                             const std::filesystem::path& installFolder)

@@ -15,6 +15,7 @@ bool CTessalyApp::OnInit()
 {
   // The toolkit's own command-line parsing is not used: the program's switches are its own.
   ui_ = std::make_unique<ui::CWxUiLayer>();
+  libupdate::SetUpdateDialogViews(&updateViews_);
   // Closing the window does not end an automation process while clients hold its objects;
   // the application ends the loop itself.
   SetExitOnFrameDelete(false);
@@ -38,6 +39,7 @@ int CTessalyApp::OnExit()
   app_.reset();
   dialogs_.reset();
   recentFiles_.reset();
+  libupdate::SetUpdateDialogViews(nullptr);
   ui_.reset();
   return wxApp::OnExit();
 }

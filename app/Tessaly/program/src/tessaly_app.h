@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 
+#include <libupdate/update_dlg_view.h>
 #include <shell_app/automation_bus.h>
 #include <shell_app/command_line.h>
 #include <shell_app/lumbrel_app.h>
@@ -34,6 +35,8 @@ private:
   shell_app::IAutomationBus& bus_;
   CLoop loop_;
   std::unique_ptr<ui::CWxUiLayer> ui_;
+  // The update dialog's window, installed for as long as the toolkit runs.
+  libupdate::CWxUpdateDialogViews updateViews_;
   std::unique_ptr<shell_app::CWxRecentFileList> recentFiles_;
   std::unique_ptr<shell_app::CWxShellDialogs> dialogs_;
   std::unique_ptr<shell_app::CLumbrelAppFree> app_;

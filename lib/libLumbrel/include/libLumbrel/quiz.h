@@ -1,7 +1,7 @@
 #pragma once
 // The quiz as the publishing side sees it: a quiz file opened through its archive, its index
 // parsed and loaded into the document model, plus the preview image named by its
-// "properties.xml". It saves the quiz file under another name and builds the quiz movies.
+// "properties.xml". It saves the quiz file (with its title) and builds the quiz movies.
 
 #include <cstdint>
 #include <memory>
@@ -35,10 +35,12 @@ public:
   // Absolute; empty for the empty quiz.
   virtual std::wstring GetPath() const = 0;
   virtual std::wstring GetTitle() const = 0;
-  // Changes the document only.
+  // Changes the quiz in memory (the document and what the movies are made from); Save
+  // writes it to the file.
   virtual void SetTitle(const std::wstring& title) = 0;
-  // Copies the quiz file unchanged to the path (empty: its own path) and from then on works
-  // on that path.
+  // Writes the quiz file to the path (empty: its own path) and from then on works on that
+  // path: a copy of the file when the title is the one it holds, else the same members with
+  // the index carrying the new title.
   virtual void Save(const std::wstring& path) = 0;
   // The AS2 resources movie of the quiz. The listener holder and the conversion listener may
   // be null; `keep` keeps the run's generation folder.
@@ -81,8 +83,9 @@ public:
   std::wstring GetPath() const override;
   std::wstring GetTitle() const override;
   void SetTitle(const std::wstring& title) override;
-  // std::runtime_error "can't copy quiz file" when the copy fails; the quiz then stays on
-  // its old path.
+  // std::runtime_error "can't copy quiz file" when the copy fails, "can't save quiz file"
+  // when the file with the new title cannot be written; the quiz then stays on its old path
+  // and the file at the path as it was.
   void Save(const std::wstring& path) override;
   // std::logic_error "quiz is not loaded" or "quiz xml not loaded", then the run's errors.
   void GenerateFlashQuizResources(const std::wstring& outputPath, const ICompressionSettings& compression,

@@ -98,6 +98,10 @@ public:
   bool Save(const std::wstring& folder, bool recursive) override;
   [[nodiscard]] bool CopyTo(const std::wstring& path) override;
   const std::wstring& GetPath() const override;
+  // As Save, but the archive is written at the path (replacing a file there only once it is
+  // whole) and works on that path from then on; false, with the archive and its path as
+  // they were, when it cannot be written.
+  [[nodiscard]] bool SaveAs(const std::wstring& folder, bool recursive, const std::wstring& path);
 
   class Impl;
 

@@ -4,6 +4,7 @@
 // context-menu key, and answers the frame's questions about the editor. The presenter is
 // here; the toolkit's window is behind IChildViewWindow (CWxChildViewWindow in editor_wx).
 
+#include <functional>
 #include <memory>
 
 #include <mainframe/editor_window.h>
@@ -17,6 +18,9 @@ class IEditorDialog;
 
 namespace publish {
 class ISettingsStandalone;
+}
+namespace libupdate {
+class IUpdater;
 }
 
 // What the view's window reports to its presenter. All on the UI thread.
@@ -75,6 +79,11 @@ public:
   mainframe::EditorSize GetMinimumSize() const override;
   void DestroyWindow() override;
 
+  // Makes the update checker of each editor window this view makes: the program hands in
+  // its own; without one the window has none and its update commands do nothing.
+  using UpdaterFactory = std::function<std::unique_ptr<libupdate::IUpdater>()>;
+  void SetUpdaterFactory(UpdaterFactory factory) { updaterFactory_ = std::move(factory); }
+
   // The editor window object; empty before CreateEditor and after the view's window went.
   std::shared_ptr<CEditQuizWnd> GetEditor() const { return editor_; }
   IChildViewWindow& Window() { return *window_; }
@@ -92,6 +101,7 @@ protected:
 
 private:
   std::unique_ptr<IChildViewWindow> window_;
+  UpdaterFactory updaterFactory_;
   std::shared_ptr<CEditQuizWnd> editor_;
   // Keeps the editor object alive after its window went, for code still running on it.
   std::shared_ptr<CEditQuizWnd> closing_;

@@ -2,8 +2,23 @@
 
 #include <shell/quick_start_dlg.h>
 
-
 namespace shell_app {
+
+CEditorServices::~CEditorServices()
+{
+  while (busyDepth_ > 0) SetBusyCursor(false);
+}
+
+void CEditorServices::SetBusyCursor(bool busy)
+{
+  if (busy) {
+    dialogs_.BeginBusyCursor();
+    ++busyDepth_;
+  } else if (busyDepth_ > 0) {
+    --busyDepth_;
+    dialogs_.EndBusyCursor();
+  }
+}
 
 void CEditorServices::ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place)
 {

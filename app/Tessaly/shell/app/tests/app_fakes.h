@@ -124,8 +124,12 @@ public:
     calls.push_back(L"CentreQuickStart(" + std::to_wstring(place.left) + L"," + std::to_wstring(place.top) + L")");
   }
 
+  void BeginBusyCursor() override { ++busyDepth; }
+  void EndBusyCursor() override { --busyDepth; }
+
   std::vector<std::wstring> calls;
   QuickStartClosed quickStartClosed;
+  int busyDepth = 0;
   int optionsAnswer = 1;
   int optionsChoice = 1;
 };

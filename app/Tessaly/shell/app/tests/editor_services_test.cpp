@@ -43,6 +43,53 @@ TEST(EditorServices, EachRequestOpensItsDialog)
   EXPECT_EQ(recent, std::vector<std::vector<std::wstring>>{{L"/q/a.quiz"}});
 }
 
+// The wait cursor nests as the editor asks for it, an end without a begin changes nothing,
+// and the cursor never stays busy once the services are gone.
+TEST(EditorServices, TheWaitCursorStaysBalanced)
+{
+  struct Case {
+    const char* name;
+    std::vector<bool> requests;
+    std::vector<int> depths;  // the program's cursor depth after each request
+    int left;                 // once the services are gone
+  };
+  const Case cases[] = {
+      {"on then off", {true, false}, {1, 0}, 0},
+      {"nested", {true, true, false, false}, {1, 2, 1, 0}, 0},
+      {"stray ends", {false, true, false, false}, {0, 1, 0, 0}, 0},
+      {"left busy", {true, true, false}, {1, 2, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    CFakeDialogs dialogs;
+    std::vector<int> depths;
+    {
+      shell_app::CEditorServices services(dialogs, {}, {});
+      for (const bool busy : c.requests) {
+        services.SetBusyCursor(busy);
+        depths.push_back(dialogs.busyDepth);
+      }
+    }
+    EXPECT_EQ(depths, c.depths) << c.name;
+    EXPECT_EQ(dialogs.busyDepth, c.left) << c.name;
+  }
+}
+
+TEST(EditorServices, AWaitCursorThatFailsToStartIsNeverEnded)
+{
+  class FailingCursor : public CFakeDialogs {
+  public:
+    void BeginBusyCursor() override { throw std::runtime_error("no display"); }
+  };
+  FailingCursor dialogs;
+  {
+    shell_app::CEditorServices services(dialogs, {}, {});
+    EXPECT_THROW(services.SetBusyCursor(true), std::runtime_error);
+    services.SetBusyCursor(false);
+    EXPECT_EQ(dialogs.busyDepth, 0);
+  }
+  EXPECT_EQ(dialogs.busyDepth, 0);
+}
+
 TEST(EditorServices, TheQuickStartChoiceReachesTheEditorsHandler)
 {
   CFakeDialogs dialogs;

@@ -114,10 +114,11 @@ TEST_F(StartedServer, TheClientListsSkinsAndRetitlesAQuiz)
   EXPECT_NE(retitled.out.find("Title: Week 3 check\n"), std::string::npos) << retitled.out;
   EXPECT_NE(retitled.out.find("Saved " + copy.string() + "\n"), std::string::npos) << retitled.out;
 
-  // The copy opens as a quiz of its own; the original keeps its title.
+  // The copy opens as a quiz of its own with the new title; the original keeps its title.
   const auto reopened = Client({"open", copy.string()});
   EXPECT_EQ(reopened.exitCode, 0) << reopened.err;
   EXPECT_EQ(Lines(reopened.out).at(0), "Path: " + copy.string());
+  EXPECT_EQ(Lines(reopened.out).at(1), "Title: Week 3 check");
   const auto original = Client({"open", archive.file.string()});
   EXPECT_NE(Lines(original.out).at(1), "Title: Week 3 check");
   // The all-kinds quiz holds kinds this edition's editor does not make.

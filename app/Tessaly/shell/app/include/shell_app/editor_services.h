@@ -22,6 +22,10 @@ public:
       : dialogs_(dialogs), workFolder_(std::move(workFolder)), addRecent_(std::move(addRecent))
   {
   }
+  // A wait cursor still shown is ended: the program's cursor never stays busy.
+  ~CEditorServices() override;
+  CEditorServices(const CEditorServices&) = delete;
+  CEditorServices& operator=(const CEditorServices&) = delete;
 
   using QuickStartHandler = std::function<void(const QuickStartChoice&)>;
 
@@ -36,12 +40,16 @@ public:
                    const std::wstring& previewXmlPath) override;
   void ShowVideoPreview(ui::HWND owner, const std::wstring& videoPath) override;
   void AddToRecentFiles(const std::wstring& path) override { addRecent_({path}); }
+  // Each false ends one wait cursor that a true began; a false with none shown does nothing.
+  void SetBusyCursor(bool busy) override;
 
 private:
   IShellDialogs& dialogs_;
   WorkFolder workFolder_;
   AddRecent addRecent_;
   QuickStartHandler quickStartClosed_;
+  // The wait cursors begun here and not yet ended.
+  int busyDepth_ = 0;
 };
 
 }  // namespace shell_app

@@ -1,6 +1,6 @@
 #pragma once
-// The shell's dialogs as the application opens them: the toolkit runs them (shell_wx); the
-// tests record them.
+// The shell's dialogs as the application opens them, and the wait cursor shown while one is
+// prepared: the toolkit runs them (shell_wx); the tests record them.
 
 #include <functional>
 #include <string>
@@ -33,6 +33,10 @@ public:
   virtual void CloseQuickStart() = 0;
   // The open page to the top, centred over the editor's place; nothing when none is open.
   virtual void CentreQuickStart(const DialogRect& place) = 0;
+  // The wait cursor over every window of the program; the calls nest, and each end undoes
+  // one begin.
+  virtual void BeginBusyCursor() = 0;
+  virtual void EndBusyCursor() = 0;
 };
 
 }  // namespace shell_app

@@ -5,6 +5,7 @@
 #include <shell/properties_dialog.h>
 #include <shell/question_video_preview_dlg_view.h>
 #include <ui/wx_window.h>
+#include <wx/utils.h>
 
 namespace shell_app {
 
@@ -67,6 +68,10 @@ void CWxShellDialogs::CentreQuickStart(const DialogRect&)
     view->CentreInParent();
   }
 }
+
+void CWxShellDialogs::BeginBusyCursor() { wxBeginBusyCursor(); }
+
+void CWxShellDialogs::EndBusyCursor() { wxEndBusyCursor(); }
 
 void CWxShellDialogs::OnQuickStartDlgClosed()
 {

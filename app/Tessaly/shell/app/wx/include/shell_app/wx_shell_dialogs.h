@@ -38,6 +38,8 @@ public:
                       QuickStartClosed closed) override;
   void CloseQuickStart() override;
   void CentreQuickStart(const DialogRect& place) override;
+  void BeginBusyCursor() override;
+  void EndBusyCursor() override;
 
 private:
   void OnQuickStartDlgClosed() override;
