@@ -10,6 +10,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 	var orders:Array;        // per slide: the order its choices are shown in
 	var dropped:Number;      // the drop-down that is open, by premise or blank
 	var held:Number;         // the word bank's word picked up, by its index in the bank
+	var lists:Object;        // by slide (and blank): the order a drop-down's entries are shown in
 
 	// Drawn by the player: each input shows its new state by drawing the slide again.
 	function showSlide(index:Number):Void {
@@ -71,31 +72,45 @@ class tessaly.player.SlideInputs extends SlidePage {
 		var many:Boolean = slide.form == "multipleResponseQuestion";
 		var o:Array = order(slide);
 		var r = responses[slide.index];
+		var rowWidth:Number = width - 2 * MARGIN;
+		var mediaHeight:Number = answerMediaHeight(y, o.length);
 		for (var n:Number = 0; n < o.length; n++) {
 			var i:Number = o[n];
 			var on:Boolean = many ? (r != undefined && r[i] == true) : r == i;
 			var row:MovieClip = page.createEmptyMovieClip("choice" + n, page.getNextHighestDepth());
 			row._x = MARGIN;
 			row._y = y;
+			// The answer's picture and equation stand between its mark and its text, and take
+			// the click as the text does.
+			var media:Object = addAnswerMedia(row, slide.choices[i], "answer" + (i + 1), 28, 2, rowWidth / 2, mediaHeight);
+			var h:Number = Math.max(26, media.height + 4);
+			var textX:Number = 28 + (media.width > 0 ? media.width + 8 : 0);
 			row.lineStyle(2, TEXT_COLOUR, 100);
 			row.beginFill(on ? 0x2b5797 : 0xffffff, 100);
-			if (many) drawRect(row, 2, 4, 16, 16);
-			else drawCircle(row, 10, 12, 8);
+			if (many) drawRect(row, 2, h / 2 - 8, 16, 16);
+			else drawCircle(row, 10, h / 2, 8);
 			row.endFill();
 			// The whole row takes the click; it is not drawn.
 			row.lineStyle();
 			row.beginFill(0xffffff, 0);
-			drawRect(row, 0, 0, width - 2 * MARGIN, 26);
+			drawRect(row, 0, 0, rowWidth, h);
 			row.endFill();
-			var label:TextField = row.createTextField("label", 1, 28, 2, width - 2 * MARGIN - 30, 24);
+			var label:TextField = row.createTextField("label", row.getNextHighestDepth(), textX, h / 2 - 11,
+					rowWidth - textX - 2, 24);
 			styleField(label, 15, TEXT_COLOUR, "left");
 			label.htmlText = slide.choices[i].html;
 			quizFont(label, "answerText");
 			bind(row, "choice" + (n + 1), this, many ? "toggle" : "choose", i);
-			report("answer" + (i + 1), row._x + 10, row._y + 12);
-			y += 32;
+			report("answer" + (i + 1), row._x + 10, row._y + h / 2);
+			y += h + 6;
 		}
-		return y;
+		return addMissingAnswerMedia(y);
+	}
+
+	// How high an answer's picture may be: each row's share of the room above the feedback,
+	// at most 100 pixels and at least a text line.
+	function answerMediaHeight(y:Number, rows:Number):Number {
+		return Math.max(22, Math.min(100, Math.floor((height - 130 - y) / Math.max(1, rows)) - 10));
 	}
 
 	function choose(i:Number):Void {
@@ -126,14 +141,23 @@ class tessaly.player.SlideInputs extends SlidePage {
 			responses[slide.index] = o;
 		}
 		var shown:Array = responses[slide.index];
+		var mediaHeight:Number = answerMediaHeight(y, n);
+		var room:Number = width - 2 * MARGIN - 110;
 		for (var p:Number = 0; p < n; p++) {
-			var row:TextField = addText("item" + (p + 1), (p + 1) + ". " + slide.choices[shown[p]].html, MARGIN + 110, y + 4,
-					width - 2 * MARGIN - 110, 24, 15);
+			// The item's number, its picture and equation, then its text.
+			var number:TextField = addText("number" + (p + 1), (p + 1) + ".", MARGIN + 110, y + 4, 30, 24, 15);
+			var holder:MovieClip = page.createEmptyMovieClip("itemMedia" + (p + 1), page.getNextHighestDepth());
+			holder._x = MARGIN + 140;
+			holder._y = y;
+			var media:Object = addAnswerMedia(holder, slide.choices[shown[p]], "item" + (p + 1) + "_", 0, 0, room / 2,
+					mediaHeight);
+			var textX:Number = MARGIN + 140 + (media.width > 0 ? media.width + 8 : 0);
+			addText("item" + (p + 1), slide.choices[shown[p]].html, textX, y + 4, width - MARGIN - textX, 24, 15);
 			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, y, 50, 26, moveBy(p, -1));
 			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, y, 50, 26, moveBy(p, 1));
-			y += 32;
+			y += Math.max(26, media.height) + 6;
 		}
-		return y;
+		return addMissingAnswerMedia(y);
 	}
 
 	function moveBy(position:Number, step:Number):Function {
@@ -148,26 +172,76 @@ class tessaly.player.SlideInputs extends SlidePage {
 		showSlide(current);
 	}
 
-	// A drop-down per premise: its button opens the list of responses below it.
+	// A drop-down per premise: its button opens the list of responses below it, in the
+	// order the slide shows them. Rows grow to the premises' and responses' pictures.
 	function addMatching(slide:Object, y:Number):Number {
 		if (responses[slide.index] == undefined) responses[slide.index] = [];
 		var chosen:Array = responses[slide.index];
 		var half:Number = (width - 2 * MARGIN) / 2;
+		var shown:Array = listOrder(String(slide.index + 1), slide.responses.length, slide.shuffle);
+		var mediaHeight:Number = 22;
+		if (hasMedia(slide.premises) || hasMedia(slide.responses)) {
+			mediaHeight = answerMediaHeight(y, slide.premises.length + (dropped == undefined ? 0 : slide.responses.length));
+		}
 		var open:Object = null;
 		for (var i:Number = 0; i < slide.premises.length; i++) {
-			addText("premise" + (i + 1), slide.premises[i].html, MARGIN, y + 4, half - 10, 24, 15);
-			var label:String = chosen[i] == undefined ? "Choose..." : slide.responses[chosen[i]].html;
-			addButton("select" + (i + 1), label, MARGIN + half, y, half, 26, openList(i));
-			if (dropped == i) open = {premise: i, y: y + 28};
-			y += 32;
+			var holder:MovieClip = page.createEmptyMovieClip("premiseMedia" + (i + 1), page.getNextHighestDepth());
+			holder._x = MARGIN;
+			holder._y = y;
+			var media:Object = addAnswerMedia(holder, slide.premises[i], "premise" + (i + 1) + "_", 0, 2, half / 2, mediaHeight);
+			var h:Number = Math.max(26, media.height + 4);
+			var given:Object = chosen[i] == undefined ? {html: "Choose..."} : slide.responses[chosen[i]];
+			h = Math.max(h, mediaButton("select" + (i + 1), given, MARGIN + half, y, half, h, mediaHeight, openList(i)));
+			var textX:Number = MARGIN + (media.width > 0 ? media.width + 8 : 0);
+			addText("premise" + (i + 1), slide.premises[i].html, textX, y + h / 2 - 9, MARGIN + half - 10 - textX, 24, 15);
+			if (dropped == i) open = {premise: i, y: y + h + 2};
+			y += h + 6;
 		}
 		if (open != null) {
-			for (var r:Number = 0; r < slide.responses.length; r++) {
-				addButton("option" + (r + 1), slide.responses[r].html, MARGIN + half, open.y + r * 28, half, 26,
-						pick(open.premise, r));
+			var at:Number = open.y;
+			for (var n:Number = 0; n < shown.length; n++) {
+				var r:Number = shown[n];
+				at += mediaButton("option" + (r + 1), slide.responses[r], MARGIN + half, at, half, 26, mediaHeight,
+						pick(open.premise, r)) + 2;
 			}
 		}
-		return y;
+		return addMissingAnswerMedia(y);
+	}
+
+	static function hasMedia(items:Array):Boolean {
+		for (var i:Number = 0; i < items.length; i++) if (items[i].imageId != undefined || items[i].equationId != undefined) return true;
+		return false;
+	}
+
+	// A button labelled with an item's text after its picture and equation; it grows from h to
+	// the pictures' height. Returns its height.
+	function mediaButton(name:String, item:Object, x:Number, y:Number, w:Number, h:Number, mediaHeight:Number,
+			action:Function):Number {
+		addButton(name, item.html, x, y, w, h, action);
+		var button:MovieClip = page[name];
+		var media:Object = addAnswerMedia(button, item, name, 6, 2, w / 2, mediaHeight);
+		if (media.width == 0) return h;
+		var full:Number = Math.max(h, media.height + 4);
+		button.face._height = full;
+		var label:TextField = button.label;
+		label._x = media.width + 12;
+		label._width = w - media.width - 16;
+		label._y = Math.max(0, Math.round((full - 22) / 2));
+		report(name, x + w / 2, y + full / 2);
+		return full;
+	}
+
+	// The order a list of count entries is shown in, kept per slide (and blank) once made:
+	// shuffled when the slide says so, else as authored.
+	function listOrder(key:String, count:Number, shuffle:Boolean):Array {
+		if (lists == undefined) lists = {};
+		if (lists[key] == undefined || lists[key].length != count) {
+			var o:Array = [];
+			for (var i:Number = 0; i < count; i++) o.push(i);
+			lists[key] = shuffle ? shuffled(o) : o;
+			note("order " + key + " " + lists[key].join(","));
+		}
+		return lists[key];
 	}
 
 	// The text with a drop-down in place of each blank, laid out in lines.
@@ -203,8 +277,10 @@ class tessaly.player.SlideInputs extends SlidePage {
 			}
 		}
 		if (open != null) {
-			for (var r:Number = 0; r < open.piece.answers.length; r++) {
-				addButton("option" + (r + 1), open.piece.answers[r], open.x, open.y + r * 28, 150, 26, pick(open.piece.blank, r));
+			var shown:Array = listOrder((slide.index + 1) + "/" + (open.piece.blank + 1), open.piece.answers.length, slide.shuffle);
+			for (var n:Number = 0; n < shown.length; n++) {
+				var r:Number = shown[n];
+				addButton("option" + (r + 1), open.piece.answers[r], open.x, open.y + n * 28, 150, 26, pick(open.piece.blank, r));
 			}
 		}
 		return y + 40;
