@@ -85,11 +85,15 @@ using player_test::kMovie;
 using player_test::Text;
 
 // Start, then each step: "name" clicks a control, "name+dx,dy" a point that far into it,
-// "name=text" clicks a field and types the text into it.
+// "name=text" clicks a field and types the text into it, "from>to" drags one control onto
+// another.
 std::vector<std::string> Steps(const std::vector<std::string>& names)
 {
   std::vector<std::string> steps{"--press", "start"};
-  for (const std::string& name : names) steps.insert(steps.end(), {name.find('=') != std::string::npos ? "--type" : "--press", name});
+  for (const std::string& name : names) {
+    const char* kind = name.find('=') != std::string::npos ? "--type" : name.find('>') != std::string::npos ? "--drag" : "--press";
+    steps.insert(steps.end(), {kind, name});
+  }
   return steps;
 }
 
@@ -993,5 +997,61 @@ TEST(PlayerInRuffle, ShuffledResponsesAndDropDownsAreShownInAnotherOrderAndGrade
   // All five shuffles giving the order as written happens once in 120^5 runs.
   EXPECT_GT(moved, 0) << played["traces"].dump();
 }
+
+}  // namespace
+
+namespace {
+
+// One word bank slide of 20 points: "100" and "0" (words 1 and 2) in their places, "50"
+// (word 3) left over.
+const char* const kWordBankQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Words\" type=\"graded\"><questions>"
+    "<wordBankQuestion id=\"bank\" points=\"20\"><direction>Put the words in place.</direction><details>"
+    "<wbStaticText value=\"Water boils at\"/><wbWord value=\"100\"/><wbStaticText value=\"and freezes at\"/>"
+    "<wbWord value=\"0\"/></details><extraWords><word>50</word></extraWords></wordBankQuestion></questions></quiz>";
+
+struct DragCase {
+  const char* name;
+  std::vector<std::string> steps;   // after Start
+  std::vector<std::string> placed;  // the places after each move: the bank's word numbers, "_" for none
+  const char* score;
+};
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+class WordBankDrag : public testing::TestWithParam<DragCase> {};
+
+TEST_P(WordBankDrag, WordsDraggedOntoPlacesAreGradedWhereTheyLand)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  std::vector<std::string> names = GetParam().steps;
+  names.push_back("submit");
+  const Json played = Play(BuildQuizMovie(folder, kWordBankQuiz), Steps(names), "graded 1");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), names.size() + 1) << played["traces"].dump();
+  std::vector<std::string> placed;
+  for (const std::string& line : Lines(played, "words ")) placed.push_back(line.substr(6));
+  EXPECT_EQ(placed, GetParam().placed) << played["traces"].dump();
+  EXPECT_EQ(Lines(played, "graded "), std::vector<std::string>{GetParam().score}) << played["traces"].dump();
+}
+
+const DragCase kDragCases[] = {
+    {"FromTheBankOntoPlaces", {"word1>slot1", "word2>slot2"}, {"1,_", "1,2"}, "graded 1 correct 20"},
+    {"FromOnePlaceToAnother", {"word1>slot2", "slot2>slot1", "word2>slot2"}, {"_,1", "1,_", "1,2"}, "graded 1 correct 20"},
+    // A placed word let go off the places goes back to the bank, and can be placed again.
+    {"BackToTheBank", {"word3>slot1", "slot1>submit", "word3>slot2"}, {"3,_", "_,_", "_,3"}, "graded 1 incorrect 0"},
+    // A word dropped on a filled place takes it; the word there goes back to the bank.
+    {"OntoAFilledPlace", {"word3>slot1", "word1>slot1", "word3>slot2"}, {"3,_", "1,_", "1,3"}, "graded 1 partial 10"},
+    // Let go off the places, a word from the bank stays in the bank.
+    {"NowhereFromTheBank", {"word1>submit", "word2>slot2"}, {"_,_", "_,2"}, "graded 1 partial 10"},
+    // The clicks still work beside the gesture.
+    {"ClickThenDrag", {"word2", "slot2", "word1>slot1"}, {"_,2", "1,2"}, "graded 1 correct 20"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Gestures, WordBankDrag, testing::ValuesIn(kDragCases),
+                         [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,8 @@ class tessaly.player.SlideInputs extends SlidePage {
 	var dropped:Number;      // the drop-down that is open, by premise or blank
 	var held:Number;         // the word bank's word picked up, by its index in the bank
 	var lists:Object;        // by slide (and blank): the order a drop-down's entries are shown in
+	var places:Array;        // the word bank's places as drawn: x, y, w, h in the page
+	var dragging:Object;     // where the pointer was pressed on a word being dragged
 
 	// Drawn by the player: each input shows its new state by drawing the slide again.
 	function showSlide(index:Number):Void {
@@ -326,15 +328,19 @@ class tessaly.player.SlideInputs extends SlidePage {
 	}
 
 	// The text with a place for each word, and the bank below: pick a word, then its place;
-	// a filled place given no word gives its word back to the bank.
+	// a filled place given no word gives its word back to the bank. A word may also be
+	// dragged onto its place, from the bank or from another place.
 	function addWordBank(slide:Object, y:Number):Number {
 		if (responses[slide.index] == undefined) responses[slide.index] = [];
 		var placed:Array = responses[slide.index];
 		var self:SlideInputs = this;
+		places = [];
 		var bottom:Number = flow(slide, y, function (piece) { return 130; }, function (piece, x:Number, at:Number) {
 			var word = placed[piece.blank];
 			self.addButton("slot" + (piece.blank + 1), word == undefined ? "______" : QuizData.escapeHtml(slide.bank[word]), x, at,
 					130, 26, self.placeWord(piece.blank));
+			self.places[piece.blank] = {x: x, y: at, w: 130, h: 26};
+			if (word != undefined) self.dragWord(self.page["slot" + (piece.blank + 1)], word, piece.blank);
 		});
 		var o:Array = bankOrder(slide);
 		var x:Number = MARGIN;
@@ -348,9 +354,60 @@ class tessaly.player.SlideInputs extends SlidePage {
 			}
 			var label:String = QuizData.escapeHtml(slide.bank[i]);
 			addButton("word" + (i + 1), held == i ? "<u>" + label + "</u>" : label, x, row, 130, 26, pickWord(i));
+			dragWord(page["word" + (i + 1)], i, undefined);
 			x += 138;
 		}
 		return row + 40;
+	}
+
+	// The button follows the pointer while pressed; let go, the word is dropped (from is the
+	// place it came from, undefined for the bank).
+	function dragWord(button:MovieClip, word:Number, from:Number):Void {
+		var self:SlideInputs = this;
+		button.onPress = function () {
+			self.dragging = {x: self.page._xmouse, y: self.page._ymouse};
+			this.swapDepths(self.page.getNextHighestDepth());
+			this.startDrag(false);
+		};
+		button.onRelease = button.onReleaseOutside = function () {
+			this.stopDrag();
+			self.dropWord(word, from);
+		};
+	}
+
+	// Let go where it was pressed, it was a click: the word is picked up, or its place gives it
+	// back. Let go on a place, the word goes there (a word already there goes back to the
+	// bank); anywhere else, a placed word goes back to the bank.
+	function dropWord(word:Number, from:Number):Void {
+		var start:Object = dragging;
+		dragging = undefined;
+		var mx:Number = page._xmouse;
+		var my:Number = page._ymouse;
+		if (start == undefined || (Math.abs(mx - start.x) <= 4 && Math.abs(my - start.y) <= 4)) {
+			if (from == undefined) pickWord(word)(this);
+			else placeWord(from)(this);
+			return;
+		}
+		var placed:Array = responses[current];
+		var target:Number = undefined;
+		for (var k:Number = 0; k < places.length; k++) {
+			var r:Object = places[k];
+			if (r != undefined && mx >= r.x && mx <= r.x + r.w && my >= r.y && my <= r.y + r.h) target = k;
+		}
+		if (from != undefined) placed[from] = undefined;
+		if (target != undefined) placed[target] = word;
+		held = undefined;
+		notePlaced(placed);
+		showSlide(current);
+	}
+
+	// The test build's view of the places: each place's word by its number in the bank, "_"
+	// for an empty one.
+	function notePlaced(placed:Array):Void {
+		if (!tracing) return;
+		var words:Array = [];
+		for (var k:Number = 0; k < places.length; k++) words.push(placed[k] == undefined ? "_" : String(placed[k] + 1));
+		note("words " + words.join(","));
 	}
 
 	static function isPlaced(placed:Array, word:Number):Boolean {
@@ -385,6 +442,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 			} else {
 				placed[place] = undefined;
 			}
+			p.notePlaced(placed);
 			p.showSlide(p.current);
 		};
 	}
