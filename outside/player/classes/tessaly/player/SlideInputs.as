@@ -146,18 +146,21 @@ class tessaly.player.SlideInputs extends SlidePage {
 		var mediaHeight:Number = answerMediaHeight(y, n);
 		var room:Number = width - 2 * MARGIN - 110;
 		for (var p:Number = 0; p < n; p++) {
-			// The item's number, its picture and equation, then its text.
-			var number:TextField = addText("number" + (p + 1), (p + 1) + ".", MARGIN + 110, y + 4, 30, 24, 15);
+			// The item's picture and equation, then its number and text and the buttons level
+			// with the middle of the row.
 			var holder:MovieClip = page.createEmptyMovieClip("itemMedia" + (p + 1), page.getNextHighestDepth());
 			holder._x = MARGIN + 140;
 			holder._y = y;
 			var media:Object = addAnswerMedia(holder, slide.choices[shown[p]], "item" + (p + 1) + "_", 0, 0, room / 2,
 					mediaHeight);
+			var h:Number = Math.max(26, media.height);
+			var middle:Number = y + Math.round((h - 26) / 2);
+			addText("number" + (p + 1), (p + 1) + ".", MARGIN + 110, middle + 4, 30, 24, 15);
 			var textX:Number = MARGIN + 140 + (media.width > 0 ? media.width + 8 : 0);
-			addText("item" + (p + 1), slide.choices[shown[p]].html, textX, y + 4, width - MARGIN - textX, 24, 15);
-			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, y, 50, 26, moveBy(p, -1));
-			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, y, 50, 26, moveBy(p, 1));
-			y += Math.max(26, media.height) + 6;
+			addText("item" + (p + 1), slide.choices[shown[p]].html, textX, middle + 4, width - MARGIN - textX, 24, 15);
+			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, middle, 50, 26, moveBy(p, -1));
+			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, middle, 50, 26, moveBy(p, 1));
+			y += h + 6;
 		}
 		return addMissingAnswerMedia(y);
 	}
@@ -181,10 +184,10 @@ class tessaly.player.SlideInputs extends SlidePage {
 		var chosen:Array = responses[slide.index];
 		var half:Number = (width - 2 * MARGIN) / 2;
 		var shown:Array = listOrder(String(slide.index + 1), slide.responses.length, slide.shuffle);
-		var mediaHeight:Number = 22;
-		if (hasMedia(slide.premises) || hasMedia(slide.responses)) {
-			mediaHeight = answerMediaHeight(y, slide.premises.length + (dropped == undefined ? 0 : slide.responses.length));
-		}
+		// The rows share the room; an open list lies over what follows, its entries' pictures
+		// kept small so that it stays short.
+		var mediaHeight:Number = answerMediaHeight(y, slide.premises.length);
+		var entryHeight:Number = Math.min(mediaHeight, 40);
 		var open:Object = null;
 		for (var i:Number = 0; i < slide.premises.length; i++) {
 			var holder:MovieClip = page.createEmptyMovieClip("premiseMedia" + (i + 1), page.getNextHighestDepth());
@@ -192,8 +195,14 @@ class tessaly.player.SlideInputs extends SlidePage {
 			holder._y = y;
 			var media:Object = addAnswerMedia(holder, slide.premises[i], "premise" + (i + 1) + "_", 0, 2, half / 2, mediaHeight);
 			var h:Number = Math.max(26, media.height + 4);
+			// The drop-down stands level with the middle of the premise.
 			var given:Object = chosen[i] == undefined ? {html: "Choose..."} : slide.responses[chosen[i]];
-			h = Math.max(h, mediaButton("select" + (i + 1), given, MARGIN + half, y, half, h, mediaHeight, openList(i)));
+			var select:Number = mediaButton("select" + (i + 1), given, MARGIN + half, y, half, 26, mediaHeight, openList(i));
+			if (select < h) {
+				page["select" + (i + 1)]._y += Math.round((h - select) / 2);
+				report("select" + (i + 1), MARGIN + half + half / 2, y + h / 2);
+			}
+			h = Math.max(h, select);
 			var textX:Number = MARGIN + (media.width > 0 ? media.width + 8 : 0);
 			addText("premise" + (i + 1), slide.premises[i].html, textX, y + h / 2 - 9, MARGIN + half - 10 - textX, 24, 15);
 			if (dropped == i) open = {premise: i, y: y + h + 2};
@@ -203,16 +212,11 @@ class tessaly.player.SlideInputs extends SlidePage {
 			var at:Number = open.y;
 			for (var n:Number = 0; n < shown.length; n++) {
 				var r:Number = shown[n];
-				at += mediaButton("option" + (r + 1), slide.responses[r], MARGIN + half, at, half, 26, mediaHeight,
+				at += mediaButton("option" + (r + 1), slide.responses[r], MARGIN + half, at, half, 26, entryHeight,
 						pick(open.premise, r)) + 2;
 			}
 		}
 		return addMissingAnswerMedia(y);
-	}
-
-	static function hasMedia(items:Array):Boolean {
-		for (var i:Number = 0; i < items.length; i++) if (items[i].imageId != undefined || items[i].equationId != undefined) return true;
-		return false;
 	}
 
 	// A button labelled with an item's text after its picture and equation; it grows from h to
