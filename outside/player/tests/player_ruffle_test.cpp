@@ -932,7 +932,8 @@ INSTANTIATE_TEST_SUITE_P(Pictured, AnswerMediaLearner, testing::ValuesIn(kAnswer
 namespace {
 
 // Matching slides of five responses (premise 1 matches response 4, premise 2 response 2) and
-// drop-down slides of five choices (the fourth right), each kind shuffled but for its last.
+// drop-down slides of five choices (the fourth right), each kind shuffled but for its last,
+// and a shuffled survey matching slide, which earns nothing.
 std::string ShuffledListsQuiz()
 {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
@@ -951,7 +952,11 @@ std::string ShuffledListsQuiz()
     for (int a = 1; a <= 5; ++a) xml += "<answer>Choice " + std::to_string(a) + "</answer>";
     xml += "</blank2></details></multipleChoiceTextQuestion>";
   }
-  return xml + "</questions></quiz>";
+  // The survey form carries the flag on the question.
+  xml += "<matchingSurveyQuestion id=\"s\" shuffle=\"true\"><direction>Pair</direction><premises>"
+         "<item id=\"p1\"><text>Premise 1</text></item></premises><responses>";
+  for (int r = 1; r <= 5; ++r) xml += "<item id=\"r" + std::to_string(r) + "\"><text>Response " + std::to_string(r) + "</text></item>";
+  return xml + "</responses></matchingSurveyQuestion></questions></quiz>";
 }
 
 std::vector<int> OrderOf(const std::string& line)
@@ -971,6 +976,7 @@ TEST(PlayerInRuffle, ShuffledResponsesAndDropDownsAreShownInAnotherOrderAndGrade
   std::vector<std::string> names;
   for (int i = 0; i < 4; ++i) names.insert(names.end(), {"select1", "option4", "select2", "option2", "submit", "next"});
   for (int i = 0; i < 3; ++i) names.insert(names.end(), {"blank1", "option4", "submit", "next"});
+  names.insert(names.end(), {"select1", "option3", "next"});
   const Json played = Play(BuildQuizMovie(folder, ShuffledListsQuiz()), Steps(names), "result text");
   ASSERT_TRUE(played.value("loaded", false)) << played.dump();
   ExpectNoScriptErrors(played);
@@ -983,8 +989,8 @@ TEST(PlayerInRuffle, ShuffledResponsesAndDropDownsAreShownInAnotherOrderAndGrade
   const std::vector<std::string> orders = Lines(played, "order ");
   std::vector<std::string> keys;
   for (const std::string& line : orders) keys.push_back(line.substr(6, line.rfind(' ') - 6));
-  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3", "4", "5/1", "6/1", "7/1"})) << played["traces"].dump();
-  ASSERT_EQ(orders.size(), 7u);
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3", "4", "5/1", "6/1", "7/1", "8"})) << played["traces"].dump();
+  ASSERT_EQ(orders.size(), 8u);
   int moved = 0;
   for (std::size_t list = 0; list < orders.size(); ++list) {
     std::vector<int> order = OrderOf(orders[list]);
@@ -994,7 +1000,7 @@ TEST(PlayerInRuffle, ShuffledResponsesAndDropDownsAreShownInAnotherOrderAndGrade
     if (list == 3 || list == 6) EXPECT_EQ(order, sorted) << orders[list] << " is not shuffled";
     else if (order != sorted) ++moved;
   }
-  // All five shuffles giving the order as written happens once in 120^5 runs.
+  // All six shuffles giving the order as written happens once in 120^6 runs.
   EXPECT_GT(moved, 0) << played["traces"].dump();
 }
 
