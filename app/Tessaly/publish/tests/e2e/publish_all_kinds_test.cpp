@@ -552,7 +552,6 @@ TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
   EXPECT_EQ(TracesStartingWith(walk, "result text Score: ").size(), 1u) << walk["traces"].dump();
 }
 
-
 // Replaces one member of the quiz file with the bytes of another file.
 void ReplaceMember(const fs::path& quizFile, const std::string& member, const fs::path& bytes)
 {
