@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include <image/codecs.h>
@@ -92,6 +93,19 @@ void CAssetSerializer::AddExportedMovieSprite(const std::wstring& movieFile, con
   AddExport(sprite->GetId());
 }
 
+void CAssetSerializer::AddExportedPictureSprite(const std::wstring& pictureFile, const std::wstring& exportName,
+                                                std::uint32_t width, std::uint32_t height, int jpegQuality)
+{
+  const auto sprite = objects_->CreateSprite();
+  sprite->SetName(exportName);
+  const auto picture = sprite->GetObjects()->CreateImage(0.0f, 0.0f, static_cast<float>(width),
+                                                         static_cast<float>(height), pictureFile);
+  picture->SetSmoothing(true);
+  if (jpegQuality > 0) picture->SetJpegQuality(jpegQuality);
+  sprite->GetLayers()->AddLayer()->AddFrame()->ShowObject(0, picture->GetId(), libswfdom::kIdentityMatrix);
+  AddExport(sprite->GetId());
+}
+
 void CAssetSerializer::SerializeFlashAsset(const libquizdom::IFlashAsset& asset, const std::wstring& filePath,
                                            const std::wstring& exportName)
 {
@@ -100,9 +114,25 @@ void CAssetSerializer::SerializeFlashAsset(const libquizdom::IFlashAsset& asset,
       quizxml::CT_flashAsset(asset.GetId(), MakeAssetSource(exportName), asset.GetWidth(), asset.GetHeight()));
 }
 
-void CAssetSerializer::SerializeEquationAsset(const libquizdom::IEquationAsset& asset, const std::wstring&,
+void CAssetSerializer::SerializeEquationAsset(const libquizdom::IEquationAsset& asset, const std::wstring& filePath,
                                               const std::wstring& exportName)
 {
+  // The editor stores an equation as its picture: the player shows it as it shows an image. A
+  // file that is no picture the movie can hold (an older metafile) gets an empty sprite, so
+  // that the player finds the export, sees nothing in it and names the equation as missing
+  // instead of the publish failing.
+  std::optional<PixelSize> size;
+  try {
+    size = ReadPixelSize(filePath);
+  } catch (const std::runtime_error&) {
+  }
+  if (size && size->width > 0 && size->height > 0) {
+    AddExportedPictureSprite(filePath, exportName, size->width, size->height, 0);
+  } else {
+    const auto sprite = objects_->CreateSprite();
+    sprite->SetName(exportName);
+    AddExport(sprite->GetId());
+  }
   assets_->equation().push_back(quizxml::CT_equationAsset(asset.GetId(), MakeAssetSource(exportName)));
 }
 
@@ -149,15 +179,8 @@ void CAssetSerializer::SerializeImageAsset(const libquizdom::IImageAsset& asset,
   const bool lossy = compression == kImageCompressionJpeg ||
                      (compression == kImageCompressionSmart && IsPhotoLikeImage(filePath));
 
-  const auto sprite = objects_->CreateSprite();
-  sprite->SetName(exportName);
-  const auto picture = sprite->GetObjects()->CreateImage(0.0f, 0.0f, static_cast<float>(width),
-                                                         static_cast<float>(height), filePath);
-  picture->SetSmoothing(true);
   // A quality of 0 would read as "lossless" to the engine.
-  if (lossy) picture->SetJpegQuality(std::max(1, settings_->GetJpegQuality()));
-  sprite->GetLayers()->AddLayer()->AddFrame()->ShowObject(0, picture->GetId(), libswfdom::kIdentityMatrix);
-  AddExport(sprite->GetId());
+  AddExportedPictureSprite(filePath, exportName, width, height, lossy ? std::max(1, settings_->GetJpegQuality()) : 0);
 
   quizxml::CT_imageAsset record(asset.GetId(), MakeAssetSource(exportName));
   record.width(width);

@@ -167,8 +167,11 @@ TEST_P(AssetSerializerTest, RecordsSourcesAndMovieObjectsOfEveryKind)
     if (auto s = Object<libswfdom::CSoundObject>(i)) soundObject = s;
     if (auto f = Object<libswfdom::CFontObject>(i)) fontObject = f;
   }
-  // Image, video and, under AS2 only, the two flash movies.
-  ASSERT_EQ(sprites.size(), GetParam() == Form::As2 ? 4u : 2u);
+  // Image, video, under AS2 only the two flash movies, and the equation (its file is no
+  // picture here, so its sprite is empty).
+  ASSERT_EQ(sprites.size(), GetParam() == Form::As2 ? 5u : 3u);
+  EXPECT_EQ(sprites.back()->GetName(), L"quizeq_x");
+  EXPECT_EQ(sprites.back()->GetObjects()->GetCount(), 0u);
   EXPECT_EQ(sprites[0]->GetName(), L"img_x");
   ASSERT_EQ(sprites[0]->GetObjects()->GetCount(), 1u);
   const auto picture = boost::dynamic_pointer_cast<libswfdom::CImagePrimitive>(sprites[0]->GetObjects()->GetObject(0));
@@ -216,6 +219,7 @@ TEST_P(AssetSerializerTest, RecordsSourcesAndMovieObjectsOfEveryKind)
     EXPECT_EQ(movie_->GetAs3Export(0).kind, 1);
     EXPECT_EQ(movie_->GetAs3Export(1).className, package + L".Swf1");
   }
+  expected.push_back({0, sprites.back()->GetId(), false});
   expected.push_back({0, fontObject->GetId(), true});
   EXPECT_EQ(assetfakes::ReadExports(*timeline_), expected);
 }
@@ -249,6 +253,47 @@ TEST_P(AssetSerializerTest, ImageWithoutASizeTakesThePixelSizeOfItsFile)
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Cannot open image file");
+  }
+}
+
+// An equation's picture becomes an exported sprite as an image's does, at its pixel size and
+// lossless whatever the compression; a file that is no picture (a metafile) or no file at all
+// gives an exported empty sprite, which the player finds and names as missing.
+TEST_P(AssetSerializerTest, EquationPictureIsExportedLikeAnImage)
+{
+  settings_.SetImageCompressionType(libLumbrel::kImageCompressionJpeg);
+  const struct {
+    const char* name;
+    std::wstring file;
+    bool sprite;  // a sprite that shows the picture
+  } cases[] = {{"png", WritePng("eq.png", 9, 4), true},
+               {"metafile", scratch_.write("eq.wmf", std::string("\xD7\xCD\xC6\x9A", 4) + "rest").wstring(), false},
+               {"no file", (scratch_.path() / "absent.png").wstring(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    movie_ = libswfdom::CMovieObject::Create(true);
+    timeline_ = movie_->GetLayers()->AddLayer()->AddFrame();
+    Make(GetParam());
+    libquizdom::CEquationAsset equation(L"e1", L"eq.png", nullptr);
+    serializer_->SerializeEquationAsset(equation, c.file, L"quizeq_x");
+    ASSERT_EQ(Assets().equation().size(), 1u);
+    EXPECT_EQ(Assets().equation()[0].src(), Src(L"quizeq_x"));
+    const auto exports = assetfakes::ReadExports(*timeline_);
+    ASSERT_EQ(movie_->GetObjects()->GetCount(), 1u);
+    const auto sprite = Object<libswfdom::CSpritePrimitive>(0);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->GetName(), L"quizeq_x");
+    EXPECT_EQ(exports, (std::vector<ExportEntry>{{0, sprite->GetId(), false}}));
+    if (!c.sprite) {
+      EXPECT_EQ(sprite->GetObjects()->GetCount(), 0u);
+      continue;
+    }
+    const auto picture = boost::dynamic_pointer_cast<libswfdom::CImagePrimitive>(sprite->GetObjects()->GetObject(0));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetSourceFile(), c.file);
+    EXPECT_EQ(picture->GetWidth(), 9.0f);
+    EXPECT_EQ(picture->GetHeight(), 4.0f);
+    EXPECT_EQ(picture->GetJpegQuality(), 0);
   }
 }
 

@@ -5,13 +5,15 @@ points given, and the dark pixels in the boxes given.
 
     ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
                   [--size W,H] [--screenshot FILE.png] [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...]
-                  [--until PREFIX] [--mask X,Y,W,H ...]
+                  [--drag NAME>NAME ...] [--until PREFIX] [--mask X,Y,W,H ...]
 
 A learner can be played too: the --press steps are done in their order. --press NAME waits
 for a trace line "at NAME X Y" traced since the previous step (the test build of a movie
 reports where its controls lie that way) and clicks the stage there, DX and DY pixels off when
 given. --type NAME=TEXT waits the same way, clicks the field NAME, then types TEXT key by key;
-the controls reported before stay valid for the next step. --until PREFIX ends the run at the first
+the controls reported before stay valid for the next step. --drag FROM>TO waits for both,
+presses the button at FROM, moves the pointer to TO in small steps with the button held, and
+lets go there. --until PREFIX ends the run at the first
 trace line starting with PREFIX once every step is done. The output then holds "steps", the
 number of steps done, "warnings": the page's warnings and errors (the player's own
 log lines of those levels among them), "timings": the seconds from the page's start to the load and from
@@ -239,6 +241,9 @@ def main():
             name, _, offset = args[i + 1].partition("+")
             dx, dy = [int(v) for v in offset.split(",")] if offset else (0, 0)
             steps.append(("press", name, (dx, dy)))
+        elif args[i] == "--drag":
+            source, _, goal = args[i + 1].partition(">")
+            steps.append(("drag", source, goal))
         elif args[i] == "--type":
             name, _, text = args[i + 1].partition("=")
             steps.append(("type", name, text))
@@ -294,6 +299,18 @@ def main():
             time.sleep(0.05)
             call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
 
+        def drag(x0, y0, x1, y1):
+            # The player follows the pointer frame by frame: press, move in steps, let go.
+            call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x0, "y": y0, "button": "none", "buttons": 0, "pointerType": "mouse"})
+            time.sleep(0.1)
+            call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x0, "y": y0, "button": "left", "buttons": 1, "clickCount": 1, "pointerType": "mouse"})
+            time.sleep(0.1)
+            for n in range(1, 11):
+                x, y = x0 + (x1 - x0) * n // 10, y0 + (y1 - y0) * n // 10
+                call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": "left", "buttons": 1, "pointerType": "mouse"})
+                time.sleep(0.05)
+            call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x1, "y": y1, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
+
         def type_text(text):
             for ch in text:
                 call("Input.dispatchKeyEvent", {"type": "keyDown", "key": ch, "text": ch, "unmodifiedText": ch})
@@ -308,10 +325,15 @@ def main():
                 break
             while loaded is not None and done < len(steps):
                 kind, value, extra = steps[done]
-                if value not in fresh:
+                if value not in fresh or (kind == "drag" and extra not in fresh):
                     break
                 time.sleep(0.05)
-                if kind == "press":
+                if kind == "drag":
+                    drag(*fresh[value], *fresh[extra])
+                    # A drag is not made again: a second one would start from where the first ended.
+                    clicked = None
+                    fresh, pending = {}, {}
+                elif kind == "press":
                     target = (fresh[value][0] + extra[0], fresh[value][1] + extra[1])
                     click(*target)
                     clicked, retries = time.time(), 0

@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <image/bitmap.h>
+#include <image/codecs.h>
 #include <kmtutils/unicode.h>
 #include <libLumbrel/quiz_resource_source_code_generator.h>
 
@@ -81,11 +85,15 @@ using player_test::kMovie;
 using player_test::Text;
 
 // Start, then each step: "name" clicks a control, "name+dx,dy" a point that far into it,
-// "name=text" clicks a field and types the text into it.
+// "name=text" clicks a field and types the text into it, "from>to" drags one control onto
+// another.
 std::vector<std::string> Steps(const std::vector<std::string>& names)
 {
   std::vector<std::string> steps{"--press", "start"};
-  for (const std::string& name : names) steps.insert(steps.end(), {name.find('=') != std::string::npos ? "--type" : "--press", name});
+  for (const std::string& name : names) {
+    const char* kind = name.find('=') != std::string::npos ? "--type" : name.find('>') != std::string::npos ? "--drag" : "--press";
+    steps.insert(steps.end(), {kind, name});
+  }
   return steps;
 }
 
@@ -762,5 +770,294 @@ TEST(SurveyInRuffle, EveryKindAnsweredIsInTheReportWithoutAScore)
   EXPECT_EQ(Lines(played, "slide 7 "), std::vector<std::string>{"slide 7 blankSlide"});
   EXPECT_EQ(Lines(played, "blank "), std::vector<std::string>{"blank 1 Please answer the question."});
 }
+
+}  // namespace
+
+namespace {
+
+// Answers that carry pictures and equations (the lake a blue 400 by 200 picture, the box a
+// red 100 by 50 equation picture), 40 points, 80 percent to pass. Slide 1 names a picture the
+// quiz does not hold.
+const char* const kAnswerMediaQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Pictured\" type=\"graded\"><assets>"
+    "<image id=\"img1\" src=\"image_1\" width=\"400\" height=\"200\"/><equation id=\"eq1\" src=\"eq_1\"/></assets><questions>"
+    "<multipleChoiceQuestion id=\"mc\" points=\"10\"><direction>Which is the box?</direction><answers correctAnswerIndex=\"1\">"
+    "<answer imageId=\"img1\">Lake</answer><answer equationId=\"eq1\">Box</answer><answer imageId=\"img9\">Neither</answer>"
+    "</answers></multipleChoiceQuestion>"
+    "<multipleResponseQuestion id=\"mr\" points=\"10\"><direction>Which are pictured?</direction><answers>"
+    "<answer correct=\"true\" imageId=\"img1\">Blue</answer><answer correct=\"false\">Green</answer>"
+    "<answer correct=\"true\" equationId=\"eq1\">Red</answer></answers></multipleResponseQuestion>"
+    "<matchingQuestion id=\"mat\" points=\"10\"><direction>Match them.</direction>"
+    "<premises><item id=\"p1\" imageId=\"img1\"><text>Water</text></item><item id=\"p2\"><text>Fire</text></item></premises>"
+    "<responses><item id=\"r1\" equationId=\"eq1\"><text>Cold</text></item><item id=\"r2\"><text>Hot</text></item></responses>"
+    "<matches><match premiseId=\"p1\" responseId=\"r1\"/><match premiseId=\"p2\" responseId=\"r2\"/></matches>"
+    "</matchingQuestion>"
+    "<sequenceQuestion id=\"seq\" points=\"10\"><direction>Put them in order.</direction><answers>"
+    "<answer imageId=\"img1\">First</answer><answer>Second</answer><answer equationId=\"eq1\">Third</answer></answers>"
+    "</sequenceQuestion></questions></quiz>";
+
+std::string AnswerMediaObjects()
+{
+  return "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/><solidFillStyle id=\"boxFill\" color=\"#d02020\"/></styles>"
+         "<objects><rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"400\" height=\"200\"/>"
+         "<rectangle id=\"boxShape\" fillStyle=\"boxFill\" x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>"
+         "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+         "</frame></layer></layers></sprite>"
+         "<sprite id=\"eq_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"boxShow\" objectId=\"boxShape\"/>"
+         "</frame></layer></layers></sprite></objects>";
+}
+
+// "answer media NAME ID X Y W H": where an answer's picture was drawn on the stage.
+struct MediaBox {
+  std::string name, id;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+std::vector<MediaBox> MediaBoxes(const Json& played)
+{
+  std::vector<MediaBox> boxes;
+  for (const std::string& line : Lines(played, "answer media ")) {
+    std::istringstream in(line.substr(13));
+    MediaBox box;
+    in >> box.name >> box.id >> box.x >> box.y >> box.w >> box.h;
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// Where the test build reported a control, from the last "at NAME X Y" line.
+std::pair<int, int> ReportedAt(const Json& played, const std::string& name)
+{
+  std::pair<int, int> at{-1, -1};
+  for (const std::string& line : Lines(played, "at " + name + " ")) {
+    std::istringstream in(line.substr(4 + name.size()));
+    in >> at.first >> at.second;
+  }
+  return at;
+}
+
+// The first slide as the learner sees it: each answer's picture stands in its answer's row,
+// between the mark and the text, the equation at its own size and the lake picture scaled
+// down to the row keeping its shape; the picture the quiz lacks is named.
+TEST(AnswerMediaInRuffle, PicturesStandBesideTheirAnswersText)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path movie = BuildQuizMovie(folder, kAnswerMediaQuiz, AnswerMediaObjects());
+  const fs::path shot = folder.path() / "slide1.png";
+  const Json played = Play(movie, {"--press", "start", "--screenshot", shot.string()}, "slide 1");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(Lines(played, "missing "), std::vector<std::string>{"missing The picture img9"}) << played["traces"].dump();
+
+  const std::vector<MediaBox> boxes = MediaBoxes(played);
+  ASSERT_EQ(boxes.size(), 2u) << played["traces"].dump();
+  const std::string png = ScratchFolder::read(shot);
+  const image::Bitmap stage = image::Decode(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+  auto rgb = [&stage](int x, int y) { return stage.GetPixel(x, y) & 0xFFFFFFu; };
+  auto ink = [&stage](int x0, int y0, int w, int h) {
+    int dark = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const std::uint32_t p = stage.GetPixel(x, y);
+        if (std::min({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}) < 160) ++dark;
+      }
+    return dark;
+  };
+  struct Expected {
+    const char* name;
+    const char* id;
+    std::uint32_t colour;
+  } const expected[] = {{"answer1", "img1", 0x3a7bd5}, {"answer2", "eq1", 0xd02020}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    const MediaBox& box = boxes[i];
+    EXPECT_EQ(box.name, expected[i].name);
+    EXPECT_EQ(box.id, expected[i].id);
+    // The picture's ink over its box, and none of it past its right edge.
+    EXPECT_EQ(rgb(box.x + box.w / 2, box.y + box.h / 2), expected[i].colour);
+    EXPECT_EQ(rgb(box.x + 3, box.y + 3), expected[i].colour);
+    EXPECT_NE(rgb(box.x + box.w + 3, box.y + box.h / 2), expected[i].colour);
+    // In its answer's row: right of the mark, level with it, the text right after it.
+    const auto mark = ReportedAt(played, expected[i].name);
+    EXPECT_GT(box.x, mark.first);
+    EXPECT_LT(box.x, mark.first + 40);
+    EXPECT_GE(mark.second, box.y);
+    EXPECT_LE(mark.second, box.y + box.h);
+    EXPECT_GT(ink(box.x + box.w + 4, box.y, 40, box.h), 20) << "the answer's text";
+  }
+  // The equation at its own size; the lake scaled down to the row, its shape kept.
+  EXPECT_EQ(boxes[1].w, 100);
+  EXPECT_EQ(boxes[1].h, 50);
+  EXPECT_LE(boxes[0].h, 100);
+  EXPECT_LT(boxes[0].w, 400);
+  EXPECT_NEAR(boxes[0].w, 2 * boxes[0].h, 2);
+  // The rows do not overlap: the second starts below the first picture.
+  EXPECT_GT(boxes[1].y, boxes[0].y + boxes[0].h);
+}
+
+class AnswerMediaLearner : public testing::TestWithParam<LearnerCase> {};
+
+TEST_P(AnswerMediaLearner, ChoosingByThePictureScores)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  ExpectLearnerResult(BuildQuizMovie(folder, kAnswerMediaQuiz, AnswerMediaObjects()), GetParam());
+}
+
+// Pictures are clicked by the names the test build gives them: the answer's own name and
+// "image" or "equation"; a response's picture inside its drop-down entry likewise. The
+// sequence starts turned by one (Second, Third, First).
+const LearnerCase kAnswerMediaLearners[] = {
+    {"ByPictures",
+     {"answer2equation", "submit", "next", "answer1image", "answer3equation", "submit", "next", "select1", "option1equation",
+      "select2", "option2", "submit", "next", "up3", "up2", "submit", "next"},
+     "result 40 40 100 passed",
+     "Score: 40 of 40 points | Percentage: 100% | Passing score: 80% | You passed."},
+    // The lake on the first slide; one of two right ticks; the responses swapped, the pictured
+    // one chosen by its picture; the sequence as it came.
+    {"WrongPictures",
+     {"answer1image", "submit", "next", "answer1image", "submit", "next", "select1", "option2", "select2",
+      "option1equation", "submit", "next", "submit", "next"},
+     "result 5 40 12 failed",
+     "Score: 5 of 40 points | Percentage: 12% | Passing score: 80% | You did not pass."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictured, AnswerMediaLearner, testing::ValuesIn(kAnswerMediaLearners),
+                         [](const testing::TestParamInfo<LearnerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Matching slides of five responses (premise 1 matches response 4, premise 2 response 2) and
+// drop-down slides of five choices (the fourth right), each kind shuffled but for its last,
+// and a shuffled survey matching slide, which earns nothing.
+std::string ShuffledListsQuiz()
+{
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" title=\"Shuffled lists\" type=\"graded\">"
+                    "<questions>";
+  for (int i = 0; i < 4; ++i) {
+    xml += "<matchingQuestion id=\"m" + std::to_string(i) + "\" points=\"10\"><direction>Match</direction><premises>"
+           "<item id=\"p1\"><text>Premise 1</text></item><item id=\"p2\"><text>Premise 2</text></item></premises><responses>";
+    for (int r = 1; r <= 5; ++r) xml += "<item id=\"r" + std::to_string(r) + "\"><text>Response " + std::to_string(r) + "</text></item>";
+    xml += std::string("</responses><matches") + (i < 3 ? " xsi:type=\"CT_matchesWithShuffle\" shuffle=\"true\"" : "") +
+           "><match premiseId=\"p1\" responseId=\"r4\"/><match premiseId=\"p2\" responseId=\"r2\"/></matches></matchingQuestion>";
+  }
+  for (int i = 0; i < 3; ++i) {
+    xml += "<multipleChoiceTextQuestion id=\"t" + std::to_string(i) + "\" points=\"10\"><direction>Complete</direction><details" +
+           (i < 2 ? " shuffle=\"true\"" : "") + "><text2 value=\"Pick\"/><blank2 correctAnswerIndex=\"3\">";
+    for (int a = 1; a <= 5; ++a) xml += "<answer>Choice " + std::to_string(a) + "</answer>";
+    xml += "</blank2></details></multipleChoiceTextQuestion>";
+  }
+  // The survey form carries the flag on the question.
+  xml += "<matchingSurveyQuestion id=\"s\" shuffle=\"true\"><direction>Pair</direction><premises>"
+         "<item id=\"p1\"><text>Premise 1</text></item></premises><responses>";
+  for (int r = 1; r <= 5; ++r) xml += "<item id=\"r" + std::to_string(r) + "\"><text>Response " + std::to_string(r) + "</text></item>";
+  return xml + "</responses></matchingSurveyQuestion></questions></quiz>";
+}
+
+std::vector<int> OrderOf(const std::string& line)
+{
+  const std::string list = line.substr(line.rfind(' ') + 1);
+  std::vector<int> order;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) order.push_back(std::stoi(item));
+  return order;
+}
+
+TEST(PlayerInRuffle, ShuffledResponsesAndDropDownsAreShownInAnotherOrderAndGradedByContent)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  // Each entry is clicked where it is shown, found by its own number.
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) names.insert(names.end(), {"select1", "option4", "select2", "option2", "submit", "next"});
+  for (int i = 0; i < 3; ++i) names.insert(names.end(), {"blank1", "option4", "submit", "next"});
+  names.insert(names.end(), {"select1", "option3", "next"});
+  const Json played = Play(BuildQuizMovie(folder, ShuffledListsQuiz()), Steps(names), "result text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(Lines(played, "result "), (std::vector<std::string>{"result 70 70 100 passed",
+                                                               "result text Score: 70 of 70 points | Percentage: 100% | "
+                                                               "Passing score: 80% | You passed."}))
+      << played["traces"].dump();
+
+  // One order per list, made once: the matching slides by number, the blanks as slide/blank.
+  const std::vector<std::string> orders = Lines(played, "order ");
+  std::vector<std::string> keys;
+  for (const std::string& line : orders) keys.push_back(line.substr(6, line.rfind(' ') - 6));
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3", "4", "5/1", "6/1", "7/1", "8"})) << played["traces"].dump();
+  ASSERT_EQ(orders.size(), 8u);
+  int moved = 0;
+  for (std::size_t list = 0; list < orders.size(); ++list) {
+    std::vector<int> order = OrderOf(orders[list]);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4})) << orders[list];
+    if (list == 3 || list == 6) EXPECT_EQ(order, sorted) << orders[list] << " is not shuffled";
+    else if (order != sorted) ++moved;
+  }
+  // All six shuffles giving the order as written happens once in 120^6 runs.
+  EXPECT_GT(moved, 0) << played["traces"].dump();
+}
+
+}  // namespace
+
+namespace {
+
+// One word bank slide of 20 points: "100" and "0" (words 1 and 2) in their places, "50"
+// (word 3) left over.
+const char* const kWordBankQuiz =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Words\" type=\"graded\"><questions>"
+    "<wordBankQuestion id=\"bank\" points=\"20\"><direction>Put the words in place.</direction><details>"
+    "<wbStaticText value=\"Water boils at\"/><wbWord value=\"100\"/><wbStaticText value=\"and freezes at\"/>"
+    "<wbWord value=\"0\"/></details><extraWords><word>50</word></extraWords></wordBankQuestion></questions></quiz>";
+
+struct DragCase {
+  const char* name;
+  std::vector<std::string> steps;   // after Start
+  std::vector<std::string> placed;  // the places after each move: the bank's word numbers, "_" for none
+  const char* score;
+};
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+class WordBankDrag : public testing::TestWithParam<DragCase> {};
+
+TEST_P(WordBankDrag, WordsDraggedOntoPlacesAreGradedWhereTheyLand)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  std::vector<std::string> names = GetParam().steps;
+  names.push_back("submit");
+  const Json played = Play(BuildQuizMovie(folder, kWordBankQuiz), Steps(names), "graded 1");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), names.size() + 1) << played["traces"].dump();
+  std::vector<std::string> placed;
+  for (const std::string& line : Lines(played, "words ")) placed.push_back(line.substr(6));
+  EXPECT_EQ(placed, GetParam().placed) << played["traces"].dump();
+  EXPECT_EQ(Lines(played, "graded "), std::vector<std::string>{GetParam().score}) << played["traces"].dump();
+}
+
+const DragCase kDragCases[] = {
+    {"FromTheBankOntoPlaces", {"word1>slot1", "word2>slot2"}, {"1,_", "1,2"}, "graded 1 correct 20"},
+    {"FromOnePlaceToAnother", {"word1>slot2", "slot2>slot1", "word2>slot2"}, {"_,1", "1,_", "1,2"}, "graded 1 correct 20"},
+    // A placed word let go off the places goes back to the bank, and can be placed again.
+    {"BackToTheBank", {"word3>slot1", "slot1>submit", "word3>slot2"}, {"3,_", "_,_", "_,3"}, "graded 1 incorrect 0"},
+    // A word dropped on a filled place takes it; the word there goes back to the bank.
+    {"OntoAFilledPlace", {"word3>slot1", "word1>slot1", "word3>slot2"}, {"3,_", "1,_", "1,3"}, "graded 1 partial 10"},
+    // Let go off the places, a word from the bank stays in the bank.
+    {"NowhereFromTheBank", {"word1>submit", "word2>slot2"}, {"_,_", "_,2"}, "graded 1 partial 10"},
+    // The clicks still work beside the gesture.
+    {"ClickThenDrag", {"word2", "slot2", "word1>slot1"}, {"_,2", "1,2"}, "graded 1 correct 20"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Gestures, WordBankDrag, testing::ValuesIn(kDragCases),
+                         [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,6 +72,10 @@ protected:
   void SetExportFrameNumber(int frame) { exportFrame_ = frame; }
   // A sprite named with the export name, whose content is the movie file, exported.
   void AddExportedMovieSprite(const std::wstring& movieFile, const std::wstring& exportName);
+  // A sprite named with the export name that shows the picture file at the origin, exported.
+  // A JPEG quality of 0 stores the picture lossless.
+  void AddExportedPictureSprite(const std::wstring& pictureFile, const std::wstring& exportName, std::uint32_t width,
+                                std::uint32_t height, int jpegQuality);
   void AddExport(const std::wstring& objectId);
 
 private:

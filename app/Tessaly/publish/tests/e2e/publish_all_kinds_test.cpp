@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <image/bitmap.h>
+#include <image/codecs.h>
 #include <kmtutils/swf_content.h>
 #include <kmtutils/unicode.h>
 #include <libLumbrel/core.h>
@@ -548,6 +550,83 @@ TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
     if (line != "slide start Every slide") shown.push_back(line.substr(0, line.find(' ', 6)));
   EXPECT_EQ(shown, expected) << walk["traces"].dump();
   EXPECT_EQ(TracesStartingWith(walk, "result text Score: ").size(), 1u) << walk["traces"].dump();
+}
+
+// Replaces one member of the quiz file with the bytes of another file.
+void ReplaceMember(const fs::path& quizFile, const std::string& member, const fs::path& bytes)
+{
+  const std::string rewrite =
+      "import sys, zipfile\n"
+      "src = zipfile.ZipFile(sys.argv[1]); items = [(i, src.read(i)) for i in src.infolist()]; src.close()\n"
+      "new = open(sys.argv[3], 'rb').read(); found = False\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+      "    for info, data in items:\n"
+      "        if info.filename == sys.argv[2]: data, found = new, True\n"
+      "        out.writestr(info, data)\n"
+      "sys.exit(0 if found else 1)\n";
+  if (testsupport::RunProgram({"/usr/bin/python3", "-c", rewrite, quizFile.string(), member, bytes.string()}) != 0)
+    throw std::runtime_error("cannot replace " + member + " in the quiz file");
+}
+
+// The published true/false slide, whose "True" carries a picture and an equation (stored as
+// the editor stores one, a PNG picture): both are drawn in the answer's row, the equation at
+// its own size, and clicking the picture chooses the answer. The other equations stay the
+// older metafiles, which cannot be shown.
+TEST_F(AllKindsPublish, As2AnswerPicturesAreDrawnAndChoosingByThemScores)
+{
+  if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
+  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
+  InstallDefaultSkin(scratch.path(), archive.file);
+  ReplaceMember(archive.file, "eq3.wmf", scratch.write("eq3.png", testsupport::MakePngPicture(60, 30, 5)));
+  core.OpenQuiz(archive.file.wstring());
+  PublishWithTheFontWarningOnly();
+  const fs::path swf = Output() / "unit3.swf";
+  ASSERT_TRUE(fs::is_regular_file(swf));
+
+  const fs::path shot = scratch.path() / "slide2.png";
+  const Json played = PlayInRuffle(swf, {"--until", "graded 2", "--press", "start", "--press", "next", "--press",
+                                         "answer1image", "--press", "submit", "--screenshot", shot.string()});
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(played["steps"], 4) << played["traces"].dump();
+  for (const Json& warning : played["warnings"]) EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
+  EXPECT_EQ(TracesStartingWith(played, "graded 2 "), std::vector<std::string>{"graded 2 correct 1"}) << played["traces"].dump();
+  // The first slide's answer names its metafile equation as missing; the second's are all there.
+  EXPECT_EQ(TracesStartingWith(played, "missing "), std::vector<std::string>{"missing The equation eq2"})
+      << played["traces"].dump();
+
+  // Where the pictures of the slide's last drawing lie (it is drawn again after the choice).
+  std::map<std::string, std::vector<int>> boxes;
+  for (const Json& trace : played["traces"]) {
+    const std::string line = trace.get<std::string>();
+    if (line.rfind("progress ", 0) == 0) boxes.clear();
+    if (line.rfind("answer media answer1 ", 0) != 0) continue;
+    std::istringstream in(line.substr(21));
+    std::string id;
+    std::vector<int> box(4);
+    in >> id >> box[0] >> box[1] >> box[2] >> box[3];
+    boxes[id] = box;
+  }
+  ASSERT_EQ(boxes.size(), 2u) << played["traces"].dump();
+  ASSERT_EQ(boxes.count("img3"), 1u);
+  ASSERT_EQ(boxes.count("eq3"), 1u);
+  EXPECT_EQ(boxes["eq3"][2], 60);
+  EXPECT_EQ(boxes["eq3"][3], 30);
+  EXPECT_GT(boxes["eq3"][0], boxes["img3"][0] + boxes["img3"][2]) << "the equation stands after the picture";
+
+  // The pictures' ink: the generated patterns cover their boxes, the page shows beside them.
+  const std::string png = ScratchFolder::read(shot);
+  const image::Bitmap stage = image::Decode(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+  for (const auto& [id, box] : boxes) {
+    SCOPED_TRACE(id);
+    ASSERT_GT(box[2], 4);
+    ASSERT_GT(box[3], 4);
+    const std::uint32_t page = stage.GetPixel(box[0] - 3, box[1] + box[3] / 2);
+    long coloured = 0;
+    for (int y = box[1] + 1; y < box[1] + box[3] - 1; ++y)
+      for (int x = box[0] + 1; x < box[0] + box[2] - 1; ++x)
+        if (stage.GetPixel(x, y) != page) ++coloured;
+    EXPECT_GT(coloured * 100, 95L * (box[2] - 2) * (box[3] - 2));
+  }
 }
 
 

@@ -187,7 +187,8 @@ class tessaly.player.QuizData {
 			if (slide.kind == "multipleResponseQuestion") correct = flag(an.correct, false);
 			else correct = i == correctIndex || (flag(answers.attributes.multipleCorrect, false) && flag(an.correct, false));
 			slide.choices.push({html: escapeHtml(text(list[i])), value: text(list[i]), correct: correct,
-					points: number(an.points, -1), percents: number(an.percents, -1)});
+					points: number(an.points, -1), percents: number(an.percents, -1), imageId: an.imageId,
+					equationId: an.equationId});
 		}
 		if (slide.kind == "matchingQuestion") readMatching(node, slide);
 		if (slide.kind == "multipleChoiceTextQuestion") readChoiceText(node, slide);
@@ -199,10 +200,14 @@ class tessaly.player.QuizData {
 	}
 
 	// Premises and responses with their texts; each premise names the response it matches.
+	// The responses are offered shuffled when the matches say so (the survey form says so
+	// on the question itself).
 	function readMatching(node:XMLNode, slide:Object):Void {
 		slide.premises = items(child(node, "premises"));
 		slide.responses = items(child(node, "responses"));
-		var matches:Array = children(child(node, "matches"), "match");
+		var pairs:XMLNode = child(node, "matches");
+		slide.shuffle = flag(node.attributes.shuffle, false) || (pairs != null && flag(pairs.attributes.shuffle, false));
+		var matches:Array = children(pairs, "match");
 		for (var i:Number = 0; i < slide.premises.length; i++) {
 			slide.premises[i].match = -1;
 			for (var m:Number = 0; m < matches.length; m++) {
@@ -219,6 +224,7 @@ class tessaly.player.QuizData {
 		slide.pieces = [];
 		slide.blanks = 0;
 		var details:XMLNode = child(node, "details");
+		slide.shuffle = details != null && flag(details.attributes.shuffle, false);
 		for (var c:XMLNode = details == null ? null : details.firstChild; c != null; c = c.nextSibling) {
 			if (c.nodeType != 1) continue;
 			if (localName(c) == "text2") {
@@ -320,7 +326,8 @@ class tessaly.player.QuizData {
 		var found:Array = [];
 		var nodes:Array = children(list, "item");
 		for (var i:Number = 0; i < nodes.length; i++) {
-			found.push({id: nodes[i].attributes.id, html: escapeHtml(text(child(nodes[i], "text")))});
+			var a = nodes[i].attributes;
+			found.push({id: a.id, html: escapeHtml(text(child(nodes[i], "text"))), imageId: a.imageId, equationId: a.equationId});
 		}
 		return found;
 	}

@@ -11,6 +11,9 @@ class tessaly.player.SlideInputs extends SlidePage {
 	var dropped:Number;      // the drop-down that is open, by premise or blank
 	var held:Number;         // the word bank's word picked up, by its index in the bank
 	var shownChoices:Array;  // the choices' texts as the slide drawn last shows them, for the test build
+	var lists:Object;        // by slide (and blank): the order a drop-down's entries are shown in
+	var places:Array;        // the word bank's places as drawn: x, y, w, h in the page
+	var dragging:Object;     // where the pointer was pressed on a word being dragged
 
 	// Drawn by the player: each input shows its new state by drawing the slide again.
 	function showSlide(index:Number):Void {
@@ -73,33 +76,47 @@ class tessaly.player.SlideInputs extends SlidePage {
 		var o:Array = order(slide);
 		var r = responses[slide.index];
 		var shown:Array = [];
+		var rowWidth:Number = width - 2 * MARGIN;
+		var mediaHeight:Number = answerMediaHeight(y, o.length);
 		for (var n:Number = 0; n < o.length; n++) {
 			var i:Number = o[n];
 			var on:Boolean = many ? (r != undefined && r[i] == true) : r == i;
 			var row:MovieClip = page.createEmptyMovieClip("choice" + n, page.getNextHighestDepth());
 			row._x = MARGIN;
 			row._y = y;
+			// The answer's picture and equation stand between its mark and its text, and take
+			// the click as the text does.
+			var media:Object = addAnswerMedia(row, slide.choices[i], "answer" + (i + 1), 28, 2, rowWidth / 2, mediaHeight);
+			var h:Number = Math.max(26, media.height + 4);
+			var textX:Number = 28 + (media.width > 0 ? media.width + 8 : 0);
 			row.lineStyle(2, TEXT_COLOUR, 100);
 			row.beginFill(on ? 0x2b5797 : 0xffffff, 100);
-			if (many) drawRect(row, 2, 4, 16, 16);
-			else drawCircle(row, 10, 12, 8);
+			if (many) drawRect(row, 2, h / 2 - 8, 16, 16);
+			else drawCircle(row, 10, h / 2, 8);
 			row.endFill();
 			// The whole row takes the click; it is not drawn.
 			row.lineStyle();
 			row.beginFill(0xffffff, 0);
-			drawRect(row, 0, 0, width - 2 * MARGIN, 26);
+			drawRect(row, 0, 0, rowWidth, h);
 			row.endFill();
-			var label:TextField = row.createTextField("label", 1, 28, 2, width - 2 * MARGIN - 30, 24);
+			var label:TextField = row.createTextField("label", row.getNextHighestDepth(), textX, h / 2 - 11,
+					rowWidth - textX - 2, 24);
 			styleField(label, 15, TEXT_COLOUR, "left");
 			label.htmlText = slide.choices[i].html;
 			quizFont(label, "answerText");
 			shown.push(label.text);
 			bind(row, "choice" + (n + 1), this, many ? "toggle" : "choose", i);
-			report("answer" + (i + 1), row._x + 10, row._y + 12);
-			y += 32;
+			report("answer" + (i + 1), row._x + 10, row._y + h / 2);
+			y += h + 6;
 		}
 		shownChoices = shown;
-		return y;
+		return addMissingAnswerMedia(y);
+	}
+
+	// How high an answer's picture may be: each row's share of the room above the feedback,
+	// at most 100 pixels and at least a text line.
+	function answerMediaHeight(y:Number, rows:Number):Number {
+		return Math.max(22, Math.min(100, Math.floor((height - 130 - y) / Math.max(1, rows)) - 10));
 	}
 
 	function choose(i:Number):Void {
@@ -130,14 +147,26 @@ class tessaly.player.SlideInputs extends SlidePage {
 			responses[slide.index] = o;
 		}
 		var shown:Array = responses[slide.index];
+		var mediaHeight:Number = answerMediaHeight(y, n);
+		var room:Number = width - 2 * MARGIN - 110;
 		for (var p:Number = 0; p < n; p++) {
-			var row:TextField = addText("item" + (p + 1), (p + 1) + ". " + slide.choices[shown[p]].html, MARGIN + 110, y + 4,
-					width - 2 * MARGIN - 110, 24, 15);
-			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, y, 50, 26, moveBy(p, -1));
-			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, y, 50, 26, moveBy(p, 1));
-			y += 32;
+			// The item's picture and equation, then its number and text and the buttons level
+			// with the middle of the row.
+			var holder:MovieClip = page.createEmptyMovieClip("itemMedia" + (p + 1), page.getNextHighestDepth());
+			holder._x = MARGIN + 140;
+			holder._y = y;
+			var media:Object = addAnswerMedia(holder, slide.choices[shown[p]], "item" + (p + 1) + "_", 0, 0, room / 2,
+					mediaHeight);
+			var h:Number = Math.max(26, media.height);
+			var middle:Number = y + Math.round((h - 26) / 2);
+			addText("number" + (p + 1), (p + 1) + ".", MARGIN + 110, middle + 4, 30, 24, 15);
+			var textX:Number = MARGIN + 140 + (media.width > 0 ? media.width + 8 : 0);
+			addText("item" + (p + 1), slide.choices[shown[p]].html, textX, middle + 4, width - MARGIN - textX, 24, 15);
+			if (p > 0) addButton("up" + (p + 1), "Up", MARGIN, middle, 50, 26, moveBy(p, -1));
+			if (p + 1 < n) addButton("down" + (p + 1), "Down", MARGIN + 55, middle, 50, 26, moveBy(p, 1));
+			y += h + 6;
 		}
-		return y;
+		return addMissingAnswerMedia(y);
 	}
 
 	function moveBy(position:Number, step:Number):Function {
@@ -152,26 +181,77 @@ class tessaly.player.SlideInputs extends SlidePage {
 		showSlide(current);
 	}
 
-	// A drop-down per premise: its button opens the list of responses below it.
+	// A drop-down per premise: its button opens the list of responses below it, in the
+	// order the slide shows them. Rows grow to the premises' and responses' pictures.
 	function addMatching(slide:Object, y:Number):Number {
 		if (responses[slide.index] == undefined) responses[slide.index] = [];
 		var chosen:Array = responses[slide.index];
 		var half:Number = (width - 2 * MARGIN) / 2;
+		var shown:Array = listOrder(String(slide.index + 1), slide.responses.length, slide.shuffle);
+		// The rows share the room; an open list lies over what follows, its entries' pictures
+		// kept small so that it stays short.
+		var mediaHeight:Number = answerMediaHeight(y, slide.premises.length);
+		var entryHeight:Number = Math.min(mediaHeight, 40);
 		var open:Object = null;
 		for (var i:Number = 0; i < slide.premises.length; i++) {
-			addText("premise" + (i + 1), slide.premises[i].html, MARGIN, y + 4, half - 10, 24, 15);
-			var label:String = chosen[i] == undefined ? "Choose..." : slide.responses[chosen[i]].html;
-			addButton("select" + (i + 1), label, MARGIN + half, y, half, 26, openList(i));
-			if (dropped == i) open = {premise: i, y: y + 28};
-			y += 32;
+			var holder:MovieClip = page.createEmptyMovieClip("premiseMedia" + (i + 1), page.getNextHighestDepth());
+			holder._x = MARGIN;
+			holder._y = y;
+			var media:Object = addAnswerMedia(holder, slide.premises[i], "premise" + (i + 1) + "_", 0, 2, half / 2, mediaHeight);
+			var h:Number = Math.max(26, media.height + 4);
+			// The drop-down stands level with the middle of the premise.
+			var given:Object = chosen[i] == undefined ? {html: "Choose..."} : slide.responses[chosen[i]];
+			var select:Number = mediaButton("select" + (i + 1), given, MARGIN + half, y, half, 26, mediaHeight, openList(i));
+			if (select < h) {
+				page["select" + (i + 1)]._y += Math.round((h - select) / 2);
+				report("select" + (i + 1), MARGIN + half + half / 2, y + h / 2);
+			}
+			h = Math.max(h, select);
+			var textX:Number = MARGIN + (media.width > 0 ? media.width + 8 : 0);
+			addText("premise" + (i + 1), slide.premises[i].html, textX, y + h / 2 - 9, MARGIN + half - 10 - textX, 24, 15);
+			if (dropped == i) open = {premise: i, y: y + h + 2};
+			y += h + 6;
 		}
 		if (open != null) {
-			for (var r:Number = 0; r < slide.responses.length; r++) {
-				addButton("option" + (r + 1), slide.responses[r].html, MARGIN + half, open.y + r * 28, half, 26,
-						pick(open.premise, r));
+			var at:Number = open.y;
+			for (var n:Number = 0; n < shown.length; n++) {
+				var r:Number = shown[n];
+				at += mediaButton("option" + (r + 1), slide.responses[r], MARGIN + half, at, half, 26, entryHeight,
+						pick(open.premise, r)) + 2;
 			}
 		}
-		return y;
+		return addMissingAnswerMedia(y);
+	}
+
+	// A button labelled with an item's text after its picture and equation; it grows from h to
+	// the pictures' height. Returns its height.
+	function mediaButton(name:String, item:Object, x:Number, y:Number, w:Number, h:Number, mediaHeight:Number,
+			action:Function):Number {
+		addButton(name, item.html, x, y, w, h, action);
+		var button:MovieClip = page[name];
+		var media:Object = addAnswerMedia(button, item, name, 6, 2, w / 2, mediaHeight);
+		if (media.width == 0) return h;
+		var full:Number = Math.max(h, media.height + 4);
+		button.face._height = full;
+		var label:TextField = button.label;
+		label._x = media.width + 12;
+		label._width = w - media.width - 16;
+		label._y = Math.max(0, Math.round((full - 22) / 2));
+		report(name, x + w / 2, y + full / 2);
+		return full;
+	}
+
+	// The order a list of count entries is shown in, kept per slide (and blank) once made:
+	// shuffled when the slide says so, else as authored.
+	function listOrder(key:String, count:Number, shuffle:Boolean):Array {
+		if (lists == undefined) lists = {};
+		if (lists[key] == undefined || lists[key].length != count) {
+			var o:Array = [];
+			for (var i:Number = 0; i < count; i++) o.push(i);
+			lists[key] = shuffle ? shuffled(o) : o;
+			note("order " + key + " " + lists[key].join(","));
+		}
+		return lists[key];
 	}
 
 	// The text with a drop-down in place of each blank, laid out in lines.
@@ -207,8 +287,10 @@ class tessaly.player.SlideInputs extends SlidePage {
 			}
 		}
 		if (open != null) {
-			for (var r:Number = 0; r < open.piece.answers.length; r++) {
-				addButton("option" + (r + 1), open.piece.answers[r], open.x, open.y + r * 28, 150, 26, pick(open.piece.blank, r));
+			var shown:Array = listOrder((slide.index + 1) + "/" + (open.piece.blank + 1), open.piece.answers.length, slide.shuffle);
+			for (var n:Number = 0; n < shown.length; n++) {
+				var r:Number = shown[n];
+				addButton("option" + (r + 1), open.piece.answers[r], open.x, open.y + n * 28, 150, 26, pick(open.piece.blank, r));
 			}
 		}
 		return y + 40;
@@ -254,15 +336,19 @@ class tessaly.player.SlideInputs extends SlidePage {
 	}
 
 	// The text with a place for each word, and the bank below: pick a word, then its place;
-	// a filled place given no word gives its word back to the bank.
+	// a filled place given no word gives its word back to the bank. A word may also be
+	// dragged onto its place, from the bank or from another place.
 	function addWordBank(slide:Object, y:Number):Number {
 		if (responses[slide.index] == undefined) responses[slide.index] = [];
 		var placed:Array = responses[slide.index];
 		var self:SlideInputs = this;
+		places = [];
 		var bottom:Number = flow(slide, y, function (piece) { return 130; }, function (piece, x:Number, at:Number) {
 			var word = placed[piece.blank];
 			self.addButton("slot" + (piece.blank + 1), word == undefined ? "______" : QuizData.escapeHtml(slide.bank[word]), x, at,
 					130, 26, self.placeWord(piece.blank));
+			self.places[piece.blank] = {x: x, y: at, w: 130, h: 26};
+			if (word != undefined) self.dragWord(self.page["slot" + (piece.blank + 1)], word, piece.blank);
 		});
 		var o:Array = bankOrder(slide);
 		var x:Number = MARGIN;
@@ -276,9 +362,60 @@ class tessaly.player.SlideInputs extends SlidePage {
 			}
 			var label:String = QuizData.escapeHtml(slide.bank[i]);
 			addButton("word" + (i + 1), held == i ? "<u>" + label + "</u>" : label, x, row, 130, 26, pickWord(i));
+			dragWord(page["word" + (i + 1)], i, undefined);
 			x += 138;
 		}
 		return row + 40;
+	}
+
+	// The button follows the pointer while pressed; let go, the word is dropped (from is the
+	// place it came from, undefined for the bank).
+	function dragWord(button:MovieClip, word:Number, from:Number):Void {
+		var self:SlideInputs = this;
+		button.onPress = function () {
+			self.dragging = {x: self.page._xmouse, y: self.page._ymouse};
+			this.swapDepths(self.page.getNextHighestDepth());
+			this.startDrag(false);
+		};
+		button.onRelease = button.onReleaseOutside = function () {
+			this.stopDrag();
+			self.dropWord(word, from);
+		};
+	}
+
+	// Let go where it was pressed, it was a click: the word is picked up, or its place gives it
+	// back. Let go on a place, the word goes there (a word already there goes back to the
+	// bank); anywhere else, a placed word goes back to the bank.
+	function dropWord(word:Number, from:Number):Void {
+		var start:Object = dragging;
+		dragging = undefined;
+		var mx:Number = page._xmouse;
+		var my:Number = page._ymouse;
+		if (start == undefined || (Math.abs(mx - start.x) <= 4 && Math.abs(my - start.y) <= 4)) {
+			if (from == undefined) pickWord(word)(this);
+			else placeWord(from)(this);
+			return;
+		}
+		var placed:Array = responses[current];
+		var target:Number = undefined;
+		for (var k:Number = 0; k < places.length; k++) {
+			var r:Object = places[k];
+			if (r != undefined && mx >= r.x && mx <= r.x + r.w && my >= r.y && my <= r.y + r.h) target = k;
+		}
+		if (from != undefined) placed[from] = undefined;
+		if (target != undefined) placed[target] = word;
+		held = undefined;
+		notePlaced(placed);
+		showSlide(current);
+	}
+
+	// The test build's view of the places: each place's word by its number in the bank, "_"
+	// for an empty one.
+	function notePlaced(placed:Array):Void {
+		if (!tracing) return;
+		var words:Array = [];
+		for (var k:Number = 0; k < places.length; k++) words.push(placed[k] == undefined ? "_" : String(placed[k] + 1));
+		note("words " + words.join(","));
 	}
 
 	static function isPlaced(placed:Array, word:Number):Boolean {
@@ -313,6 +450,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 			} else {
 				placed[place] = undefined;
 			}
+			p.notePlaced(placed);
 			p.showSlide(p.current);
 		};
 	}

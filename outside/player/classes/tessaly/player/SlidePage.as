@@ -12,6 +12,7 @@ class tessaly.player.SlidePage {
 	var tracing:Boolean;
 	var shownMedia:Number;    // the slide whose sound was started, so a redraw does not start it again
 	var sound:Sound;
+	var missingInAnswers:Array;  // the answers' pictures and equations the quiz does not hold, named below the inputs
 
 	static var HEADER:Number = 56;
 	static var MARGIN:Number = 20;
@@ -67,6 +68,67 @@ class tessaly.player.SlidePage {
 			y += 30;
 		}
 		return y;
+	}
+
+	// An answer's picture and equation side by side in the clip from x, y, each at its own
+	// size scaled down to fit h high (the answer's row) and, both together, w wide. Returns
+	// the width and height they take; nothing when the answer has neither.
+	function addAnswerMedia(clip:MovieClip, item:Object, name:String, x:Number, y:Number, w:Number, h:Number):Object {
+		var taken:Object = {width: 0, height: 0};
+		var ids:Array = [item.imageId, item.equationId];
+		for (var k:Number = 0; k < ids.length; k++) {
+			var id = ids[k];
+			if (id == undefined || id == "") continue;
+			var asset = data.assets[id];
+			var holder:MovieClip = clip.createEmptyMovieClip(name + (k == 0 ? "Image" : "Equation"), clip.getNextHighestDepth());
+			var picture:MovieClip = asset == undefined ? undefined : holder.attachMovie(asset.src, "item", 1);
+			// An export with nothing in it is an equation the publish could not draw.
+			if (picture == undefined || !(picture._width > 0)) {
+				holder.removeMovieClip();
+				noteMissing((k == 0 ? "The picture " : "The equation ") + id);
+				continue;
+			}
+			if (taken.width + 8 >= w) {
+				holder.removeMovieClip();
+				continue;
+			}
+			var gap:Number = taken.width > 0 ? 8 : 0;
+			var pw:Number = asset.width > 0 ? asset.width : picture._width;
+			var ph:Number = asset.height > 0 ? asset.height : picture._height;
+			var s:Number = Math.min(1, Math.min((w - taken.width - gap) / pw, h / ph));
+			picture._width = pw * s;
+			picture._height = ph * s;
+			holder._x = x + taken.width + gap;
+			holder._y = y;
+			taken.width += gap + picture._width;
+			taken.height = Math.max(taken.height, picture._height);
+			if (tracing) {
+				var p:Object = {x: 0, y: 0};
+				holder.localToGlobal(p);
+				note("answer media " + name + " " + id + " " + Math.round(p.x) + " " + Math.round(p.y) + " " +
+						Math.round(picture._width) + " " + Math.round(picture._height));
+			}
+			report(name + (k == 0 ? "image" : "equation"), holder._x + picture._width / 2, holder._y + picture._height / 2,
+					clip);
+		}
+		return taken;
+	}
+
+	function noteMissing(what:String):Void {
+		if (missingInAnswers == undefined) missingInAnswers = [];
+		for (var i:Number = 0; i < missingInAnswers.length; i++) if (missingInAnswers[i] == what) return;
+		missingInAnswers.push(what);
+	}
+
+	// The answers' media the quiz does not hold, in one line; returns where the slide goes on.
+	function addMissingAnswerMedia(y:Number):Number {
+		var missing:Array = missingInAnswers;
+		missingInAnswers = undefined;
+		if (missing == undefined || missing.length == 0) return y;
+		addText("missingAnswerMedia", QuizData.escapeHtml(missing.join(", ")) + (missing.length > 1 ? " are" : " is") +
+				" not in this quiz.", MARGIN, y, width - 2 * MARGIN, 24, 14);
+		note("missing " + missing.join(", "));
+		return y + 30;
 	}
 
 	// An exported picture of the quiz in the clip, made w wide; without it a frame that says
@@ -160,11 +222,12 @@ class tessaly.player.SlidePage {
 		report(name, clip._x + 10, clip._y + 12);
 	}
 
-	// Where a control lies on the stage, for the test build's driver.
-	function report(name:String, x:Number, y:Number):Void {
+	// Where a control lies on the stage (x, y in the page, or in the clip given), for the
+	// test build's driver.
+	function report(name:String, x:Number, y:Number, within:MovieClip):Void {
 		if (!tracing) return;
 		var p:Object = {x: x, y: y};
-		page.localToGlobal(p);
+		(within == undefined ? page : within).localToGlobal(p);
 		trace("at " + name + " " + Math.round(p.x) + " " + Math.round(p.y));
 	}
 
