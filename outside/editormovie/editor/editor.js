@@ -125,7 +125,7 @@ const KIND_FALLBACKS = {
   addBlankSlide: "Blank Slide",
 };
 for (const [command, key] of Object.entries(KIND_TEXTS)) FALLBACK_TEXTS[key] = KIND_FALLBACKS[command];
-for (const [name, text] of Object.entries(FORM_FIELD_TEXTS)) FALLBACK_TEXTS[fieldKey(name)] = text;
+Object.assign(FALLBACK_TEXTS, FORM_FIELD_TEXTS);
 
 // The picture of a slide the host keeps beside a saved quiz.
 const SCREENSHOT_NAME = "screenshot";
@@ -978,6 +978,7 @@ const calls = {
     state.texts = parseLanguage(languageText);
     state.labelDefaults = loadLabels(catalogueText) || new Map();
     delete $("kind").dataset.type;
+    state.formDirty = true;
     render();
   },
   LoadQuiz(path) {

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1317,8 +1318,14 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
       << "the copy's stays";
 
   // An equation comes from the window's equation editor as a picture, and is edited by its name.
+  // This window has no equation editor: it tells the page the choice was cancelled, at a moment
+  // of its own. Once it has, the page is put back to waiting, as for an editor's picture.
+  const auto browses = std::count(window_->fired.begin(), window_->fired.end(), kTimerBrowseFile);
   choose("equation");
   EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|equation");
+  ASSERT_TRUE(ui::testing::PumpUntil(
+      [&] { return std::count(window_->fired.begin(), window_->fired.end(), kTimerBrowseFile) > browses; }, 5s));
+  Page("state.pendingFileUse = { kind: 'equation', slide: quiz.slides()[state.current] };");
   window_->FileSelected(picture.wstring());
   ASSERT_TRUE(named("equation")) << row("equation", ".media-name");
   const std::string equation = row("equation", ".media-name");
@@ -1405,6 +1412,49 @@ TEST_F(EditorFormGui, TheBarsRequestsAndTheWarningAboutSlidesThatAreNotReady)
   ASSERT_NO_FATAL_FAILURE(Do({Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}));
   window_->CallPublishQuiz();
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"PublishQuiz").size() > publishes; }, 5s));
+}
+
+TEST_F(EditorFormGui, FieldNamesComeFromTheLanguageFileAndEnglishOnlyWhereItHasNone)
+{
+  // Every field and part the form can show (the slide elements themselves have none) has its
+  // name in the language file.
+  const std::string missing = Page(
+      "const names = new Set();"
+      "for (const [path, rule] of Object.entries(FORM_RULES)) {"
+      "  if (path.includes('/')) names.add(path.split('/').pop());"
+      "  for (const a of Object.keys(rule.attributes || {})) names.add(a);"
+      "  for (const c of rule.children || []) names.add(c[0]);"
+      "}"
+      "const gaps = Array.from(names).filter((n) => typeof state.texts[fieldKey(n)] !== 'string' || state.texts[fieldKey(n)] === '');"
+      "return names.size + ':' + gaps.join(',');");
+  ASSERT_NE(missing.find(':'), std::string::npos) << missing;
+  EXPECT_GE(std::stoul(missing.substr(0, missing.find(':'))), 50u) << "the table's names were found";
+  EXPECT_EQ(missing.substr(missing.find(':') + 1), "") << "names without a text in the language file";
+
+  // A language file whose text differs from the English default: the form shows the file's,
+  // and the default only for a key the file lacks.
+  std::string language = testsupport::ScratchFolder::read(kSource / "lng" / "language.xml");
+  const std::string feedback = "<message id=\"QUIZ_EDITOR_FIELD_CORRECT_ANSWER_FEEDBACK\">Feedback when correct</message>";
+  const std::string points = "<message id=\"QUIZ_EDITOR_FIELD_POINTS\">Points</message>";
+  ASSERT_NE(language.find(feedback), std::string::npos);
+  ASSERT_NE(language.find(points), std::string::npos);
+  language.replace(language.find(feedback), feedback.size(),
+                   "<message id=\"QUIZ_EDITOR_FIELD_CORRECT_ANSWER_FEEDBACK\">Praise when right</message>");
+  language.erase(language.find(points), points.size());
+  const fs::path scratchLanguage = scratch_.write("lng/language.xml", language);
+  window_->LoadI18n(scratchLanguage.wstring());
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice"}));
+  const auto caption = [&](const std::string& path) {
+    return Page("const l = document.querySelector(\"#form label.field[data-path='" + path + "'] > span\"); return l ? l.textContent : 'no field';");
+  };
+  EXPECT_EQ(caption("multipleChoiceQuestion/correctAnswerFeedback"), "Praise when right");
+  EXPECT_EQ(caption("multipleChoiceQuestion@points"), "Points") << "the English default";
+  EXPECT_EQ(caption("multipleChoiceQuestion/direction"), "Question");
+
+  // The window's language again: the form shown is drawn with it at once.
+  window_->LoadI18n((kSource / "lng" / "language.xml").wstring());
+  EXPECT_EQ(caption("multipleChoiceQuestion/correctAnswerFeedback"), "Feedback when correct");
 }
 
 // ---- the dialogs of the dialog manager, through the installed dialog shell ----
@@ -1693,6 +1743,62 @@ TEST(EditorMoviePages, NoRemoteAddressNoPackageFileAndEveryPageCarriesThePolicy)
   }
   EXPECT_GE(pages, 3u) << "the editor page, the dialog shell and the quick start";
   EXPECT_GE(sources, 9u);
+}
+
+// ---- the pages' texts against the language file ----
+
+// The text keys a page's source names: the keys of its text tables, the key literals it hands
+// on, and any literal given to its translation function.
+std::set<std::string> PageKeys(const std::string& source)
+{
+  std::set<std::string> keys;
+  const std::regex named("\\b((?:QUIZ_EDITOR|QUIZ_QUICKSTART|DIALOG_SHELL|IMPORT)_[A-Z0-9_]*[A-Z0-9])\\b");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), named); it != std::sregex_iterator(); ++it)
+    keys.insert((*it)[1].str());
+  const std::regex translated("\\bt\\(\"([^\"]+)\"\\)");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), translated); it != std::sregex_iterator(); ++it)
+    keys.insert((*it)[1].str());
+  return keys;
+}
+
+TEST(EditorMovieTexts, TheScanFindsTableKeysLiteralsAndTranslatedTexts)
+{
+  const std::pair<const char*, std::set<std::string>> cases[] = {
+      {"const TEXTS = {\n  QUIZ_EDITOR_ABOUT: \"About\",\n};", {"QUIZ_EDITOR_ABOUT"}},
+      {"b.textContent = t(\"IMPORT_LANG_FILES_FILTER\");", {"IMPORT_LANG_FILES_FILTER"}},
+      {"<button data-text=\"DIALOG_SHELL_OK\"></button>", {"DIALOG_SHELL_OK"}},
+      {"return this.t(\"Warning\") + t(\"QUIZ_EDITOR_FIELD_TEXT2\");", {"Warning", "QUIZ_EDITOR_FIELD_TEXT2"}},
+      {"return \"QUIZ_EDITOR_FIELD_\" + name;", {}},
+      {"const x = MY_QUIZ_EDITOR_THING + format(\"plain\");", {}},
+  };
+  for (const auto& [source, keys] : cases)
+    EXPECT_EQ(PageKeys(source), keys) << source;
+}
+
+TEST(EditorMovieTexts, EveryKeyTheEditorAndDialogShellPagesNameHasATextInTheLanguageFile)
+{
+  const std::string language = testsupport::ScratchFolder::read(kSource / "lng" / "language.xml");
+  std::map<std::string, std::string> texts;
+  const std::regex message("<message id=\"([^\"]+)\">([^<]*)</message>");
+  for (auto it = std::sregex_iterator(language.begin(), language.end(), message); it != std::sregex_iterator(); ++it)
+    texts.emplace((*it)[1].str(), (*it)[2].str());
+  for (const char* page : {"editor", "dialogshell"}) {
+    SCOPED_TRACE(page);
+    std::set<std::string> keys;
+    for (const auto& entry : fs::directory_iterator(kSource / "outside" / "editormovie" / page)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".js" && extension != ".html")
+        continue;
+      const std::set<std::string> found = PageKeys(testsupport::ScratchFolder::read(entry.path()));
+      keys.insert(found.begin(), found.end());
+    }
+    EXPECT_GE(keys.size(), 20u);
+    if (std::string(page) == "editor") {
+      EXPECT_EQ(keys.count("QUIZ_EDITOR_FIELD_DIRECTION"), 1u) << "the form's names are keys of the page";
+    }
+    for (const std::string& key : keys)
+      EXPECT_FALSE(texts[key].empty()) << key << " has no text in the language file";
+  }
 }
 
 // ---- the page's README against the protocol's names ----
