@@ -37,7 +37,9 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_FAULTS: "The quiz cannot be saved until these slides are mended:",
   QUIZ_EDITOR_HELP: "Help",
   QUIZ_EDITOR_LABELS_LOAD: "Load labels…",
+  QUIZ_EDITOR_LABELS_NOT_SAVED: "The labels were not saved.",
   QUIZ_EDITOR_LABELS_SAVE: "Save labels…",
+  QUIZ_EDITOR_LABELS_SAVED: "The labels were saved to {FILE}.",
   QUIZ_EDITOR_LABELS_UNREADABLE: "The label file could not be read.",
   QUIZ_EDITOR_LINK: "Link…",
   QUIZ_EDITOR_MEDIA_CHOOSE: "Choose…",
@@ -81,6 +83,8 @@ const FALLBACK_TEXTS = {
   QUIZ_EDITOR_TYPE_SURVEY: "Survey",
   QUIZ_EDITOR_UPDATE: "Check for updates",
   QUIZ_EDITOR_YES: "Yes",
+  // The window's own filter of label files, as description|pattern pairs.
+  IMPORT_LANG_FILES_FILTER: "Label files (*.xml)|*.xml|",
 };
 
 // The name of each kind of slide in the list and the add menu.
@@ -121,7 +125,7 @@ const KIND_FALLBACKS = {
   addBlankSlide: "Blank Slide",
 };
 for (const [command, key] of Object.entries(KIND_TEXTS)) FALLBACK_TEXTS[key] = KIND_FALLBACKS[command];
-for (const [name, text] of Object.entries(FORM_FIELD_TEXTS)) FALLBACK_TEXTS[fieldKey(name)] = text;
+Object.assign(FALLBACK_TEXTS, FORM_FIELD_TEXTS);
 
 // The picture of a slide the host keeps beside a saved quiz.
 const SCREENSHOT_NAME = "screenshot";
@@ -436,7 +440,7 @@ function setLabels(labels) {
   skin.insertBefore(messages, quiz.child(skin, "texts"));
 }
 
-function labelsXml() {
+function labelsDocument() {
   const doc = document.implementation.createDocument(null, "labels", null);
   for (const [id, text] of currentLabels()) {
     const el = doc.createElement("label");
@@ -444,7 +448,28 @@ function labelsXml() {
     el.textContent = text;
     doc.documentElement.appendChild(el);
   }
-  return QuizDocument.hostText(doc);
+  return doc;
+}
+
+function labelsXml() {
+  return QuizDocument.hostText(labelsDocument());
+}
+
+// A label file as the dialog manager writes it: the text as it is, real line feeds.
+function labelsFileText() {
+  return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(labelsDocument());
+}
+
+// The label file the author chose replaces the quiz's labels; one that does not read as labels changes nothing.
+function loadLabelFile(path) {
+  const text = readFile(String(path));
+  const labels = text === null ? null : loadLabels(text);
+  if (!labels) {
+    $("status").textContent = t("QUIZ_EDITOR_LABELS_UNREADABLE");
+    return;
+  }
+  setLabels(labels);
+  markChanged();
 }
 
 function parseLanguage(text) {
@@ -807,7 +832,7 @@ function mediaChosen(use, path) {
     $("status").textContent = t("QUIZ_EDITOR_MEDIA_UNSUPPORTED").replace("{EXTENSIONS}", media.extensions.join(", "));
     return;
   }
-  const id = calls.GenerateResourceId();
+  const id = newAssetId();
   state.pendingCopy = { ...use, id, name: id + "." + extension };
   send(media.request, String(path), state.pendingCopy.name);
 }
@@ -844,6 +869,39 @@ function removeMedia(slide, kind) {
   dialogApplied();
 }
 
+// New asset ids come from the window's GUIDs, unique beyond this quiz, so that slides pasted
+// from another quiz never meet an asset of the same name: the GUID's 32 hexadecimal digits in
+// lower case, one plain file name with its extension. The page asks for a few ahead, since an
+// id is wanted at once; without one (the window answered "", or not yet) its counter gives
+// "res" and a number.
+const GUID_RESERVE = 4;
+const guids = { ready: [], asking: false };
+
+function askForGuids() {
+  if (guids.asking || guids.ready.length >= GUID_RESERVE) return;
+  guids.asking = true;
+  send("OnGenerateGuidRequest").then((guid) => {
+    guids.asking = false;
+    const digits = /^\{([0-9A-F]{8})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{12})\}$/.exec(String(guid ?? ""));
+    if (!digits) return;
+    guids.ready.push(digits.slice(1).join("").toLowerCase());
+    askForGuids();
+  });
+}
+
+function newAssetId() {
+  const used = quiz.usedIds();
+  let id = null;
+  while (id === null && guids.ready.length > 0) {
+    const next = guids.ready.shift();
+    if (!used.has(next) && !state.issuedIds.has(next)) id = next;
+  }
+  if (id === null) id = quiz.newId("res", state.issuedIds);
+  state.issuedIds.add(id);
+  askForGuids();
+  return id;
+}
+
 // An asset no slide names any more leaves the quiz, and its file the work folder.
 function dropAssetIfUnused(id) {
   const asset = assetById(id);
@@ -863,7 +921,7 @@ function copySlideAssets(slide) {
       const asset = id ? assetById(id) : null;
       if (!asset || !isPlainFileName(asset.getAttribute("src"))) continue;
       if (!renamed.has(id)) {
-        const newId = calls.GenerateResourceId();
+        const newId = newAssetId();
         const src = asset.getAttribute("src");
         const newSrc = newId + (extensionOf(src) ? "." + extensionOf(src) : "");
         send("CopyAssetToTempFolder", src, newSrc);
@@ -920,6 +978,7 @@ const calls = {
     state.texts = parseLanguage(languageText);
     state.labelDefaults = loadLabels(catalogueText) || new Map();
     delete $("kind").dataset.type;
+    state.formDirty = true;
     render();
   },
   LoadQuiz(path) {
@@ -1009,23 +1068,11 @@ const calls = {
   GetSkinModuleId() {
     return quiz.skinSettings().getAttribute("skinModuleId") || "";
   },
-  // The label file the author chose after "LoadLabelsData", or a media file after "BrowseFile".
+  // The media file the author chose after "BrowseFile".
   FileSelected(path) {
     const use = state.pendingFileUse;
     state.pendingFileUse = null;
-    if (use && typeof use === "object" && MEDIA[use.kind]) {
-      mediaChosen(use, path);
-      return;
-    }
-    if (use !== "labels") return;
-    const text = readFile(String(path));
-    const labels = text === null ? null : loadLabels(text);
-    if (!labels) {
-      $("status").textContent = t("QUIZ_EDITOR_LABELS_UNREADABLE");
-      return;
-    }
-    setLabels(labels);
-    markChanged();
+    if (use && typeof use === "object" && MEDIA[use.kind]) mediaChosen(use, path);
   },
   FileCopyComplete(done) {
     mediaCopied(done);
@@ -1152,6 +1199,17 @@ const calls = {
   },
   // The answer of the box that told the author what blocks a save: nothing more to do.
   ShowAlertResult() {},
+  // The label files: the page's one open dialog, and its one save dialog.
+  FileDialog_SelectComplete(path) {
+    if (state.quizOpen) loadLabelFile(path);
+  },
+  FileDialog_SelectCancelled() {},
+  FileDialog_SaveComplete(path) {
+    $("status").textContent = t("QUIZ_EDITOR_LABELS_SAVED").replace("{FILE}", String(path ?? ""));
+  },
+  FileDialog_SaveCancelled() {
+    $("status").textContent = t("QUIZ_EDITOR_LABELS_NOT_SAVED");
+  },
   // The question clipboard.
   QuestionsCopyComplete(success) {
     $("status").textContent = success === true ? "" : t("QUIZ_EDITOR_COPY_FAILED");
@@ -1168,9 +1226,7 @@ const calls = {
     return quiz.resources();
   },
   GenerateResourceId() {
-    const id = quiz.newId("res", state.issuedIds);
-    state.issuedIds.add(id);
-    return id;
+    return newAssetId();
   },
   ClipboardContentTypeChanged(type) {
     state.clipboardType = ["questions", "text", "unknown"].includes(String(type)) ? String(type) : "unknown";
@@ -1224,12 +1280,13 @@ $("title").addEventListener("input", () => {
   markChanged();
 });
 
-// The label file comes back as "FileSelected".
+// The window's dialog manager asks for the label file and answers "FileDialog_…"; it writes a saved one itself.
 $("labels-load").addEventListener("click", () => {
-  state.pendingFileUse = "labels";
-  send("LoadLabelsData");
+  if (state.quizOpen) send("FileDialog_ShowOpenDialog", t("IMPORT_LANG_FILES_FILTER"));
 });
-$("labels-save").addEventListener("click", () => send("SaveLabelsData"));
+$("labels-save").addEventListener("click", () => {
+  if (state.quizOpen) send("FileDialog_ShowSaveAsDialog", t("IMPORT_LANG_FILES_FILTER"), labelsFileText());
+});
 $("settings").addEventListener("click", showSettingsDialog);
 $("report").addEventListener("click", showReportDialog);
 $("color").addEventListener("click", showColorDialog);
@@ -1240,3 +1297,4 @@ $("about").addEventListener("click", () => send("About"));
 
 render();
 send("OnApplicationLoaded");
+askForGuids();

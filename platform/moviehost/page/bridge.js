@@ -131,11 +131,15 @@
     resolve(value);
   }
 
-  // The address of a file below a folder the host granted (the host lists them in
-  // window.moviehostGrants before the page runs), or null for any other path.
+  // The address of a file the host granted on its own, or of a file below a folder it granted
+  // (the host lists them in window.moviehostFileGrants and window.moviehostGrants before the
+  // page runs), or null for any other path.
   function fileUrl(path) {
-    const grants = Array.isArray(window.moviehostGrants) ? window.moviehostGrants : [];
     const text = String(path);
+    const files = Array.isArray(window.moviehostFileGrants) ? window.moviehostFileGrants : [];
+    for (const grant of files)
+      if (Array.isArray(grant) && grant.length === 2 && String(grant[0]) === text) return String(grant[1]);
+    const grants = Array.isArray(window.moviehostGrants) ? window.moviehostGrants : [];
     let best = null;
     for (const grant of grants) {
       if (!Array.isArray(grant) || grant.length !== 2) continue;

@@ -55,6 +55,21 @@ std::string LowerExtension(const fs::path& file)
   return extension;
 }
 
+// The path with every link followed, or "" when it does not exist.
+std::string RealPath(const fs::path& path)
+{
+  char* resolved = realpath(path.c_str(), nullptr);
+  std::string real = resolved ? resolved : "";
+  free(resolved);
+  return real;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The canonical form of a folder that must exist.
 fs::path CanonicalFolder(const fs::path& folder)
 {
@@ -113,6 +128,21 @@ std::string CMovieFileMap::GrantFolder(const fs::path& folder)
   return std::string(kOrigin) + "/" + name + "/";
 }
 
+std::string CMovieFileMap::GrantFile(const fs::path& file)
+{
+  std::error_code error;
+  const fs::path real = fs::canonical(file, error);
+  if (error || !fs::is_regular_file(real, error)) throw std::runtime_error("no such file: " + file.string());
+  std::string name;
+  for (const auto& [root, granted] : files_)
+    if (granted == real) name = root;
+  if (name.empty()) {
+    name = "file" + std::to_string(files_.size() + 1);
+    files_[name] = real;
+  }
+  return std::string(kOrigin) + "/" + name + "/" + EscapeUrlSegment(real.filename().string());
+}
+
 std::optional<CMovieFile> CMovieFileMap::Resolve(const std::string& url) const
 {
   const std::string prefix = std::string(kOrigin) + "/";
@@ -129,6 +159,7 @@ std::optional<CMovieFile> CMovieFileMap::Resolve(const std::string& url) const
     start = slash + 1;
   }
   if (segments.size() < 2) return std::nullopt;
+  if (const auto granted = files_.find(segments.front()); granted != files_.end()) return ResolveFile(granted->second, segments);
   const auto root = roots_.find(segments.front());
   if (root == roots_.end()) return std::nullopt;
 
@@ -142,19 +173,23 @@ std::optional<CMovieFile> CMovieFileMap::Resolve(const std::string& url) const
   }
 
   // Links are followed, then the result must still lie below the root's own real path.
-  char* resolved = realpath(file.c_str(), nullptr);
-  char* rootResolved = realpath(root->second.c_str(), nullptr);
-  std::string real = resolved ? resolved : "", realRoot = rootResolved ? rootResolved : "";
-  free(resolved);
-  free(rootResolved);
-  if (real.empty() || realRoot.empty()) return std::nullopt;
-  if (realRoot.back() != '/') realRoot += '/';
-  if (real.compare(0, realRoot.size(), realRoot) != 0) return std::nullopt;
-  struct stat status {};
-  if (stat(real.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  const std::string real = RealPath(file), rootReal = RealPath(root->second);
+  if (real.empty() || rootReal.empty()) return std::nullopt;
+  const std::string realRoot = rootReal.back() == '/' ? rootReal : rootReal + '/';
+  if (real.compare(0, realRoot.size(), realRoot) != 0 || !IsRegularFile(real)) return std::nullopt;
 
   const bool wrapper = root->first == kHostRoot && segments.size() == 2 && segments[1] == kSwfWrapperFile;
   return CMovieFile{real, MimeTypeOf(real), wrapper ? kSwfWrapperPolicy : kPagePolicy};
+}
+
+// A granted file: its one segment is its name, and its real path is still the one granted.
+std::optional<CMovieFile> CMovieFileMap::ResolveFile(const fs::path& granted, const std::vector<std::string>& segments)
+{
+  const auto name = segments.size() == 2 ? UnescapeSegment(segments[1]) : std::nullopt;
+  if (!name || *name != granted.filename().string()) return std::nullopt;
+  const std::string real = RealPath(granted);
+  if (real != granted.string() || !IsRegularFile(real)) return std::nullopt;
+  return CMovieFile{real, MimeTypeOf(real), kPagePolicy};
 }
 
 std::string CMovieFileMap::MimeTypeOf(const fs::path& file)

@@ -142,6 +142,49 @@ TEST_F(MovieFileMapTest, GrantsEachFolderOnceAndRefusesMissingOnes)
   EXPECT_THROW(map_->GrantFolder(scratch_.path() / "outside.txt"), std::runtime_error);
 }
 
+TEST_F(MovieFileMapTest, AGrantedFileIsReadableAloneNotItsFolderNorALinkPutInItsPlace)
+{
+  scratch_.write("home/labels one.xml", "<labels/>");
+  scratch_.write("home/sibling.xml", "sibling");
+  scratch_.write("home/sub/inner.xml", "inner");
+  const std::string url = map_->GrantFile(scratch_.path() / "home/labels one.xml");
+  EXPECT_EQ(url, "tessaly-movie://local/file1/labels%20one.xml");
+  EXPECT_EQ(map_->GrantFile(scratch_.path() / "home/sub/../labels one.xml"), url) << "the same file, the same address";
+  const auto file = map_->Resolve(url);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->path, fs::canonical(scratch_.path() / "home/labels one.xml"));
+  EXPECT_EQ(file->mimeType, "application/xml");
+  EXPECT_EQ(file->contentSecurityPolicy, kPagePolicy);
+
+  const char* const refused[] = {
+      "tessaly-movie://local/file1/sibling.xml",
+      "tessaly-movie://local/file1/",
+      "tessaly-movie://local/file1/labels%20one.xml/x",
+      "tessaly-movie://local/file1/..",
+      "tessaly-movie://local/file1/../file1/labels%20one.xml",
+      "tessaly-movie://local/file1/..%2Fhome%2Fsibling.xml",
+      "tessaly-movie://local/file1/sub%2Finner.xml",
+      "tessaly-movie://local/file2/labels%20one.xml",
+  };
+  for (const char* other : refused)
+    EXPECT_FALSE(map_->Resolve(other)) << other;
+
+  // A link the author chose is the file it names; a link put in the granted file's place later
+  // does not carry the grant elsewhere.
+  fs::create_symlink(scratch_.path() / "home/sibling.xml", scratch_.path() / "home/chosen link.xml");
+  const std::string linked = map_->GrantFile(scratch_.path() / "home/chosen link.xml");
+  EXPECT_EQ(linked, "tessaly-movie://local/file2/sibling.xml");
+  ASSERT_TRUE(map_->Resolve(linked));
+  fs::remove(scratch_.path() / "home/labels one.xml");
+  EXPECT_FALSE(map_->Resolve(url)) << "gone";
+  fs::create_symlink(scratch_.path() / "outside.txt", scratch_.path() / "home/labels one.xml");
+  EXPECT_FALSE(map_->Resolve(url)) << "a link out in its place";
+
+  EXPECT_THROW(map_->GrantFile(scratch_.path() / "home"), std::runtime_error);
+  EXPECT_THROW(map_->GrantFile(scratch_.path() / "home/none.xml"), std::runtime_error);
+  EXPECT_FALSE(map_->Resolve("tessaly-movie://local/grant1/sibling.xml")) << "no folder came with the file";
+}
+
 TEST(MovieFileMap, EscapesEverythingButUnreservedCharacters)
 {
   EXPECT_EQ(EscapeUrlSegment("a b&c=d?e#f/g%h"), "a%20b%26c%3Dd%3Fe%23f%2Fg%25h");

@@ -274,9 +274,11 @@ void CDialogManager::RunFlashDialog(int request)
 void CDialogManager::RunOpenFileDialog()
 {
   kmtutils::CFileNameDialog dialog(true, L"", L"", ui::OFN_PATHMUSTEXIST | ui::OFN_FILEMUSTEXIST, filter_, owner_);
-  if (dialog.DoModal() == win32::IDOK && !dialog.GetFileBuffer().empty())
+  if (dialog.DoModal() == win32::IDOK && !dialog.GetFileBuffer().empty()) {
+    if (fileGrant_)
+      fileGrant_(dialog.GetFileBuffer());
     Send(CFlashFunction(L"FileDialog_SelectComplete").BuildRequest(CFlashArgument(dialog.GetFileBuffer())));
-  else
+  } else
     Send(CFlashFunction(L"FileDialog_SelectCancelled").BuildRequest());
 }
 

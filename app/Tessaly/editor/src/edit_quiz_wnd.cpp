@@ -137,6 +137,7 @@ bool CEditQuizWnd::Create(IEditQuizWndView* view)
   }
   StartRequestedTimers();
   dialogManager_.SetHost(GetOwnerWindow(), player_);
+  dialogManager_.SetFileGrant([this](const std::wstring& path) { GrantChosenFile(path); });
   return true;
 }
 

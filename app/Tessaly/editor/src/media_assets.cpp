@@ -108,6 +108,12 @@ std::wstring CEditQuizWnd::BrowseForFile(bool open, const std::wstring& kind, co
   return result == win32::IDOK ? dialog.GetFileBuffer() : std::wstring();
 }
 
+void CEditQuizWnd::GrantChosenFile(const std::wstring& path)
+{
+  if (view_ && !path.empty())
+    view_->GrantMovieFile(path);
+}
+
 void CEditQuizWnd::BrowseFileAction()
 {
   if (requests_.browseMediaKind == L"equation") {
@@ -115,10 +121,13 @@ void CEditQuizWnd::BrowseFileAction()
     return;
   }
   const std::wstring path = BrowseForFile(requests_.browseOpenFlag != 0, requests_.browseMediaKind, L"Open", L"");
-  if (path.empty())
+  if (path.empty()) {
     FileSelectCanceled();
-  else
+  } else {
+    if (requests_.browseOpenFlag != 0)
+      GrantChosenFile(path);
     FileSelected(path);
+  }
 }
 
 // ---- copies into the work folder ----

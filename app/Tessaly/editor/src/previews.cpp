@@ -120,8 +120,10 @@ void CEditQuizWnd::SaveLabelsAction()
 void CEditQuizWnd::LoadLabelsAction()
 {
   const std::wstring path = BrowseForFile(true, L"lang", L"Open", L"");
-  if (!path.empty())
-    FileSelected(path);
+  if (path.empty())
+    return;
+  GrantChosenFile(path);
+  FileSelected(path);
 }
 
 // ---- questions that are not ready ----

@@ -326,12 +326,16 @@ TEST_F(DialogManagerTest, AlertCaptionIsTranslatedWithoutAThirdArgument)
 
 TEST_F(DialogManagerTest, OpenFileDialog)
 {
+  // The chosen file, and only that, is granted before the movie hears its path.
+  std::vector<std::pair<std::wstring, std::size_t>> granted;
+  manager_.SetFileGrant([&](const std::wstring& path) { granted.push_back({path, EditorCalls().size()}); });
   files_.QueueFiles(std::vector<std::wstring>{L"/home/a/picture.png"});
   files_.QueueFiles(std::nullopt);
   Request(MovieCall(L"FileDialog_ShowOpenDialog", {L"Images|*.png;*.jpg|All files|*.*|"}));
   Request(MovieCall(L"FileDialog_ShowOpenDialog", {L"Images|*.png|"}));
   EXPECT_EQ(EditorCalls(),
             (std::vector<std::wstring>{L"FileDialog_SelectComplete /home/a/picture.png", L"FileDialog_SelectCancelled"}));
+  EXPECT_EQ(granted, (std::vector<std::pair<std::wstring, std::size_t>>{{L"/home/a/picture.png", 0u}}));
   ASSERT_EQ(files_.FileRequests().size(), 2u);
   const ui::FileDialogRequest& request = files_.FileRequests()[0];
   EXPECT_TRUE(request.open);

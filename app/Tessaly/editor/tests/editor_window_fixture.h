@@ -101,6 +101,7 @@ public:
   libflashplayer::IFlashControlSite* GetControlSite() override { return hasSite ? movie.get() : nullptr; }
   void SetMovieRequests(const std::vector<std::wstring>& names) override { requests = names; }
   void GrantMovieFolder(const std::wstring& folder) override { granted.push_back({folder, movie->Record().movie}); }
+  void GrantMovieFile(const std::wstring& file) override { grantedFiles.push_back({file, movie->Record().calls.size()}); }
   void SetText(const std::wstring& text) override { this->text = text; }
   void EnableMovieWindow(bool enable) override { enabled = enable; }
   void FocusMovie() override {}
@@ -113,6 +114,8 @@ public:
   std::vector<std::wstring> requests;
   // Each granted folder with the movie loaded at that moment.
   std::vector<std::pair<std::wstring, std::wstring>> granted;
+  // Each granted file with the number of calls the movie had had by then.
+  std::vector<std::pair<std::wstring, std::size_t>> grantedFiles;
   std::wstring text;
   bool enabled = true;
   std::pair<int, int> minimum{-1, -1};

@@ -92,12 +92,13 @@ TEST_F(MediaTest, BrowseFileAnswersTheChoiceAndGivesTheMovieBackHalfASecondLater
     bool open;
     std::vector<ui::FileFilter> filters;
     const wchar_t* sent;
+    bool granted;  // the movie may read the chosen file
   } cases[] = {
-      {"no kind: no filter", {I(1)}, std::nullopt, true, {}, L"FileSelectCanceled"},
+      {"no kind: no filter", {I(1)}, std::nullopt, true, {}, L"FileSelectCanceled", false},
       {"image", {I(1), S(L"image")}, std::vector<std::wstring>{chosen.wstring()}, true,
-       {{L"Bilder", L"*.png;*.jpg"}, {L"Alle", L"*.*"}}, L"FileSelected"},
+       {{L"Bilder", L"*.png;*.jpg"}, {L"Alle", L"*.*"}}, L"FileSelected", true},
       {"open flag 0: a save dialog", {I(0), S(L"image")}, std::vector<std::wstring>{chosen.wstring()}, false,
-       {{L"Bilder", L"*.png;*.jpg"}, {L"Alle", L"*.*"}}, L"FileSelected"},
+       {{L"Bilder", L"*.png;*.jpg"}, {L"Alle", L"*.*"}}, L"FileSelected", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +108,7 @@ TEST_F(MediaTest, BrowseFileAnswersTheChoiceAndGivesTheMovieBackHalfASecondLater
     dialogs.QueueFiles(c.answer);
     CExternalInterfaceCall call(L"BrowseFile");
     for (const CFlashArgument& argument : c.arguments) call.AddArgument(argument.ToFlashType());
+    view_.grantedFiles.clear();
     view_.movie->Request(call);
     EXPECT_TRUE(dialogs.FileRequests().empty()) << "not inside the movie's call";
     Run();
@@ -118,6 +120,10 @@ TEST_F(MediaTest, BrowseFileAnswersTheChoiceAndGivesTheMovieBackHalfASecondLater
     EXPECT_EQ(CallNames().back(), c.sent);
     if (c.answer) {
       EXPECT_EQ(LastCall().GetArgument(0).ToString(), chosen.wstring());
+    }
+    EXPECT_EQ(view_.grantedFiles.size(), c.granted ? 1u : 0u);
+    if (c.granted) {
+      EXPECT_EQ(view_.grantedFiles[0].first, chosen.wstring());
     }
     EXPECT_FALSE(view_.enabled);
     Run(499);

@@ -211,9 +211,30 @@ TEST_F(PreviewsTest, LoadingLabelsSendsTheChosenFileAndACancelSendsNothing)
   view_.movie->Request(Request(L"LoadLabelsData"));
   Run();
   EXPECT_EQ(Sent(L"FileSelected"), std::vector<std::wstring>{L"/labels/de.xml"});
+  // The movie may read the chosen file when it hears of it.
+  ASSERT_EQ(view_.grantedFiles.size(), 1u);
+  EXPECT_EQ(view_.grantedFiles[0].first, L"/labels/de.xml");
+  EXPECT_EQ(view_.movie->Record().calls.at(view_.grantedFiles[0].second).call->GetFunctionName(), L"FileSelected");
   ASSERT_EQ(dialogs_.FileRequests().size(), 2u);
   EXPECT_TRUE(dialogs_.FileRequests()[1].open);
   EXPECT_EQ(dialogs_.FileRequests()[1].title, L"Open");
+}
+
+TEST_F(PreviewsTest, AFileChosenInTheManagersOpenDialogIsGrantedToTheMovieAloneBeforeItHearsIt)
+{
+  auto window = Acting();
+  dialogs_.QueueFiles(std::nullopt);
+  view_.movie->Request(Request(L"FileDialog_ShowOpenDialog", {S(L"Labels|*.xml|")}));
+  Run();
+  EXPECT_TRUE(view_.grantedFiles.empty()) << "a cancel grants nothing";
+  dialogs_.QueueFiles(std::vector<std::wstring>{L"/home/author/labels.xml"});
+  view_.movie->Request(Request(L"FileDialog_ShowOpenDialog", {S(L"Labels|*.xml|")}));
+  Run();
+  EXPECT_EQ(Sent(L"FileDialog_SelectComplete"), std::vector<std::wstring>{L"/home/author/labels.xml"});
+  ASSERT_EQ(view_.grantedFiles.size(), 1u);
+  EXPECT_EQ(view_.grantedFiles[0].first, L"/home/author/labels.xml");
+  EXPECT_EQ(view_.movie->Record().calls.at(view_.grantedFiles[0].second).call->GetFunctionName(), L"FileDialog_SelectComplete");
+  EXPECT_TRUE(view_.granted.size() == 1u) << "no folder comes with it";
 }
 
 // ---- questions that are not ready ----

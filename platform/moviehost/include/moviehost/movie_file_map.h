@@ -46,6 +46,11 @@ public:
   // Lets the page read below the folder; returns the URL of the folder, ending in "/".
   // The same folder granted twice gives the same URL.
   std::string GrantFolder(const std::filesystem::path& folder);
+  // Lets the page read exactly this file, not its folder; returns the file's URL. The file is
+  // kept by its real path: a sibling, a path below it, or a link put in its place later is
+  // refused. The same file granted twice gives the same URL; a path that is no regular file
+  // raises std::runtime_error.
+  std::string GrantFile(const std::filesystem::path& file);
   // The URL of a file of the host folder.
   static std::string HostUrl(const std::string& relative);
 
@@ -57,7 +62,12 @@ public:
   static std::string MimeTypeOf(const std::filesystem::path& file);
 
 private:
+  static std::optional<CMovieFile> ResolveFile(const std::filesystem::path& granted,
+                                               const std::vector<std::string>& segments);
+
   std::map<std::string, std::filesystem::path> roots_;
+  // Single granted files by root name, each by its real path.
+  std::map<std::string, std::filesystem::path> files_;
   int grants_ = 0;
 };
 

@@ -134,25 +134,31 @@ public:
     }
   }
 
-  std::string GrantsScript() const
+  static std::string ListScript(const std::vector<std::pair<std::string, std::string>>& entries)
   {
     std::string list;
-    for (const auto& [folder, url] : grants_)
-      list += (list.empty() ? "[" : ",[") + ScriptString(folder) + "," + ScriptString(url) + "]";
-    return "window.moviehostGrants = Object.freeze([" + list + "]);";
+    for (const auto& [path, url] : entries)
+      list += (list.empty() ? "[" : ",[") + ScriptString(path) + "," + ScriptString(url) + "]";
+    return "Object.freeze([" + list + "])";
   }
 
-  std::string Grant(const fs::path& folder)
+  std::string GrantsScript() const
   {
-    const std::string url = files_.GrantFolder(folder);
-    // The folder both as the hosting window names it and as it really is.
+    return "window.moviehostGrants = " + ListScript(grants_) + "; window.moviehostFileGrants = " + ListScript(fileGrants_) + ";";
+  }
+
+  // A granted folder or file, both as the hosting window names it and as it really is.
+  std::string Grant(const fs::path& path, bool file)
+  {
+    const std::string url = file ? files_.GrantFile(path) : files_.GrantFolder(path);
+    auto& entries = file ? fileGrants_ : grants_;
     std::error_code error;
-    for (fs::path name : {fs::absolute(folder, error).lexically_normal(), fs::canonical(folder, error)}) {
+    for (fs::path name : {fs::absolute(path, error).lexically_normal(), fs::canonical(path, error)}) {
       std::string text = name.string();
       while (text.size() > 1 && text.back() == '/') text.pop_back();
       if (text.empty()) continue;
       const std::pair<std::string, std::string> entry{text, url};
-      if (std::find(grants_.begin(), grants_.end(), entry) == grants_.end()) grants_.push_back(entry);
+      if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
     }
     if (view_) {
       InstallUserScripts();
@@ -392,8 +398,9 @@ public:
   WebKitWebView* view_ = nullptr;
   std::string page_;
   std::vector<std::string> requests_;
-  // Granted folders by path, with their addresses.
+  // Granted folders and single files by path, with their addresses.
   std::vector<std::pair<std::string, std::string>> grants_;
+  std::vector<std::pair<std::string, std::string>> fileGrants_;
   std::map<std::uint32_t, std::shared_ptr<IShockwaveFlashEvents>> sinks_;
   std::uint32_t lastCookie_ = 0;
   // One answer slot per request being handled, innermost last.
@@ -421,7 +428,8 @@ HRESULT CMovieHost::QueryControl(std::shared_ptr<libflashplayer::IFlashControl>&
 }
 
 void CMovieHost::SetMovieRequests(std::vector<std::string> names) { impl_->requests_ = std::move(names); }
-std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->Grant(folder); }
+std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->Grant(folder, false); }
+std::string CMovieHost::GrantFile(const fs::path& file) { return impl_->Grant(file, true); }
 void CMovieHost::SetInputListener(IMovieInputListener* listener) { impl_->input_ = listener; }
 void CMovieHost::SetEscapeReported(bool reported) { impl_->escape_ = reported; }
 

@@ -134,6 +134,20 @@ protected:
 
   std::wstring Call(const std::wstring& request) { return player_->CallFunction(request); }
 
+  // A path, and what the page's bridge.fileUrl answers for it.
+  struct FileUrlCase {
+    std::string path;
+    std::wstring answer;
+  };
+  template <std::size_t N>
+  void ExpectFileUrls(const FileUrlCase (&cases)[N])
+  {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      EXPECT_EQ(Call(CFlashFunction(L"fileUrl").BuildRequest(Text(wxString::FromUTF8(c.path).ToStdWstring()))), c.answer);
+    }
+  }
+
   static fs::path EchoMovie() { return fs::path(TESSALY_TEST_MOVIES) / "echo.html"; }
 
   wxFrame* frame_ = nullptr;

@@ -218,11 +218,7 @@ TEST_F(MovieHostTest, FileUrlGivesAddressesOnlyBelowGrantedFolders)
   ASSERT_EQ(host_->GrantFolder(scratch.path() / "later" / ""), "tessaly-movie://local/grant2/");
   ui::testing::PumpUntil([] { return false; }, 200ms);
 
-  struct Case {
-    std::string path;
-    std::wstring answer;
-  };
-  const Case cases[] = {
+  const FileUrlCase cases[] = {
       {work + "/quiz.xml", L"<string>tessaly-movie://local/grant1/quiz.xml</string>"},
       {work + "/sub dir/a b.txt", L"<string>tessaly-movie://local/grant1/sub%20dir/a%20b.txt</string>"},
       {(scratch.path() / "later/late.txt").string(), L"<string>tessaly-movie://local/grant2/late.txt</string>"},
@@ -232,15 +228,37 @@ TEST_F(MovieHostTest, FileUrlGivesAddressesOnlyBelowGrantedFolders)
       {work, L"<null/>"},
       {"quiz.xml", L"<null/>"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(Call(CFlashFunction(L"fileUrl").BuildRequest(Text(wxString::FromUTF8(c.path).ToStdWstring()))), c.answer);
-  }
+  ExpectFileUrls(cases);
 
   // The address reads the file.
   Call(CFlashFunction(L"read").BuildRequest(Text(wxString::FromUTF8(work + "/sub dir/a b.txt").ToStdWstring())));
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(L"read") > 0; }, 20s));
   EXPECT_EQ(window_.calls.back()->GetStringArgument(1), L"spaced");
+}
+
+TEST_F(MovieHostTest, AGrantedFileAndNoOtherOfItsFolderGetsAnAddress)
+{
+  testsupport::ScratchFolder scratch;
+  scratch.write("home/chosen labels.xml", "<labels/>");
+  scratch.write("home/other.xml", "other");
+  const std::string home = (scratch.path() / "home").string();
+  ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));
+  // Granted while the page runs, as a file dialog does.
+  ASSERT_EQ(host_->GrantFile(scratch.path() / "home" / "chosen labels.xml"), "tessaly-movie://local/file1/chosen%20labels.xml");
+  ui::testing::PumpUntil([] { return false; }, 200ms);
+  EXPECT_THROW(host_->GrantFile(scratch.path() / "home"), std::runtime_error);
+
+  const FileUrlCase cases[] = {
+      {home + "/chosen labels.xml", L"<string>tessaly-movie://local/file1/chosen%20labels.xml</string>"},
+      {home + "/other.xml", L"<null/>"},
+      {home + "/./chosen labels.xml", L"<null/>"},
+      {home + "/chosen labels.xml/x", L"<null/>"},
+      {home, L"<null/>"},
+  };
+  ExpectFileUrls(cases);
+  Call(CFlashFunction(L"read").BuildRequest(Text(wxString::FromUTF8(home + "/chosen labels.xml").ToStdWstring())));
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(L"read") > 0; }, 20s));
+  EXPECT_EQ(window_.calls.back()->GetStringArgument(1), L"<labels/>");
 }
 
 }  // namespace

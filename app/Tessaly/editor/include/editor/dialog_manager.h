@@ -2,6 +2,7 @@
 // Opens the dialogs, file dialogs and message boxes a movie asks for, once the movie's call
 // has returned, and sends their results back to that movie.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
   void SetLocalizationText(const std::wstring& text);
   void SetToolbarListener(mainframe::IToolbarEventListener* listener) { toolbar_ = listener; }
   void ReleasePlayer() { player_.reset(); }
+  // Called with the file an open-file dialog gave, before the movie hears its path, so that
+  // the movie may read that file; none by default.
+  void SetFileGrant(std::function<void(const std::wstring&)> grant) { fileGrant_ = std::move(grant); }
 
   // True when the call is a request of this manager (or one it consumes). Argument errors of
   // the call's getters leave it, and then nothing is pending.
@@ -82,6 +86,7 @@ private:
   std::wstring localization_;
   std::shared_ptr<libflashplayer::IFlashPlayer> player_;
   mainframe::IToolbarEventListener* toolbar_ = nullptr;
+  std::function<void(const std::wstring&)> fileGrant_;
   std::wstring filter_;
   std::wstring data_;
   int offsetX_ = 0;

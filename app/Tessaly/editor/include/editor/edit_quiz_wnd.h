@@ -316,6 +316,9 @@ public:
                              const std::wstring& initialName);
   // The translated filter of a media kind ("Description|*.ext|..."); empty for no filter.
   static std::wstring BuildFileFilter(const std::wstring& kind);
+  // A file the author chose in an open-file dialog becomes readable to the movie (that file
+  // alone) before the movie hears its path.
+  void GrantChosenFile(const std::wstring& path);
   // An ID3v2 tag or an MPEG layer III frame header within the first 2000 bytes.
   static bool IsMp3File(const std::wstring& path);
   // The size a picture takes on a slide: within 1640 x 1024, proportions kept.

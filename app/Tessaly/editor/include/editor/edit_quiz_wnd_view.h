@@ -21,6 +21,9 @@ public:
   virtual void SetMovieRequests(const std::vector<std::wstring>& names) = 0;
   // Lets the movie read the files below the folder (the work folder), declared before its load.
   virtual void GrantMovieFolder(const std::wstring& folder) = 0;
+  // Lets the movie read exactly this file, one the author chose in an open-file dialog, before
+  // the movie hears its path; its folder stays closed.
+  virtual void GrantMovieFile(const std::wstring& file) = 0;
   virtual void SetText(const std::wstring& text) = 0;
   virtual void EnableMovieWindow(bool enable) = 0;
   virtual void FocusMovie() = 0;

@@ -66,6 +66,17 @@ void CWxEditQuizWndView::GrantMovieFolder(const std::wstring& folder)
   }
 }
 
+void CWxEditQuizWndView::GrantMovieFile(const std::wstring& file)
+{
+  if (!host_)
+    return;
+  try {
+    host_->GrantFile(std::filesystem::path(kmtutils::WStringToUtf8(file)));
+  } catch (const std::exception&) {
+    // A file that is gone stays unreadable; the movie says it could not read it.
+  }
+}
+
 void CWxEditQuizWndView::SetText(const std::wstring& text)
 {
   panel_->SetLabel(ui::ToWx(text));

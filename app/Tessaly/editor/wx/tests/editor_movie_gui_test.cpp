@@ -5,11 +5,13 @@
 #include <webkit2/webkit2.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -23,7 +25,9 @@
 #include <kmtutils/archive.h>
 #include <kmtutils/base64.h>
 #include <kmtutils/encoding.h>
+#include <kmtutils/guid.h>
 #include <libLumbrel/core.h>
+#include <libflashplayer/flash_function.h>
 #include <libflashplayer/flash_xml.h>
 #include <publish/path_settings.h>
 #include <publish/settings_standalone.h>
@@ -487,6 +491,7 @@ TEST_F(EditorMovieGui, SlidesCopiedFromOneQuizArriveInAnotherWithTheirPicturesUn
     const std::string newId = id[1].str();
     EXPECT_NE(newId, "pic");
     EXPECT_NE(newId, "pic2");
+    EXPECT_TRUE(std::regex_match(newId, std::regex("[0-9a-f]{32}"))) << newId << ": an id from a GUID of the window";
     newIds.insert(newId);
     ASSERT_EQ(sources.count(newId), 1u) << newId;
     EXPECT_EQ(testsupport::ScratchFolder::read(work / sources[newId]), expected[i]);
@@ -706,28 +711,101 @@ TEST_F(EditorMovieGui, CutCopyAndPasteGoToTheFocusedTextFieldOrToTheSlides)
   EXPECT_EQ(SlideKinds(), "True/False|Yes/No");
 }
 
-TEST_F(EditorMovieGui, AChosenLabelFileReplacesTheQuizsLabels)
+TEST_F(EditorMovieGui, LabelFilesOfTheAuthorsOwnFolderGoThroughTheDialogManager)
 {
   ASSERT_NO_FATAL_FAILURE(NewQuiz(L"survey"));
-  const fs::path work = fs::path(Narrow(window_->GetWorkFolder()));
-  const std::string labels = "<labels><label id=\"submit\">Send it</label><label id=\"next\">On &amp; on</label></labels>";
-  scratch_.write(fs::relative(work / "labels.xml", scratch_.path()).string(), labels);
-  Click("labels-load");
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"LoadLabelsData").empty(); }, 5s));
-  window_->FileSelected((work / "labels.xml").wstring());
-  EXPECT_NE(window_->GetLabelsXml().find(L"<label id=\"next\">On &amp; on</label>"), std::wstring::npos)
-      << Narrow(window_->GetLabelsXml());
-  EXPECT_NE(window_->GetLabelsXml().find(L"<label id=\"submit\">Send it</label>"), std::wstring::npos);
-  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<message id=\"submit\">Send it</message>"), std::string::npos)
-      << "the quiz's skin settings hold them";
-  EXPECT_TRUE(window_->QuizChanged());
+  // The author's own folder, outside the work folder and every folder the page was granted.
+  const fs::path home = scratch_.path() / "home" / "author";
+  const fs::path chosen = scratch_.write("home/author/labels de.xml",
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<labels><label id=\"submit\">Senden</label>"
+                                         "<label id=\"next\">Weiter &amp; weiter \xE2\x80\xBA</label></labels>");
+  const fs::path sibling = scratch_.write("home/author/other.xml", "<labels><label id=\"submit\">Sibling</label></labels>");
+  const auto status = [&] { return Page("return document.getElementById('status').textContent;"); };
+  const auto dialogsShown = [&](std::size_t count) {
+    return ui::testing::PumpUntil([&] { return dialogs_.FileRequests().size() == count; }, 10s) &&
+           !ui::testing::PumpUntil([] { return false; }, 200ms);
+  };
 
-  // A file the page may not read changes nothing, and says so.
-  window_->SetQuizChanged(false);
+  // Loaded: the window's open dialog gives a file the page may read, that file alone.
+  dialogs_.QueueFiles(std::vector<std::wstring>{chosen.wstring()});
   Click("labels-load");
-  window_->FileSelected((scratch_.path() / "elsewhere.xml").wstring());
+  ASSERT_TRUE(dialogsShown(1));
+  EXPECT_EQ(window_->Sent(L"FileDialog_ShowOpenDialog"), std::vector<std::wstring>{L"Label files (*.xml)|*.xml|"});
+  EXPECT_TRUE(dialogs_.FileRequests()[0].open);
+  EXPECT_EQ(dialogs_.FileRequests()[0].filters, (std::vector<ui::FileFilter>{{L"Label files (*.xml)", L"*.xml"}}));
+  const std::string quiz = Narrow(window_->GetQuizXml());
+  EXPECT_NE(quiz.find("<message id=\"submit\">Senden</message>"), std::string::npos) << "the quiz's skin settings hold them";
+  EXPECT_NE(quiz.find("<message id=\"next\">Weiter &amp; weiter \xE2\x80\xBA</message>"), std::string::npos) << quiz;
+  EXPECT_NE(window_->GetLabelsXml().find(L"<label id=\"submit\">Senden</label>"), std::wstring::npos);
+  EXPECT_TRUE(window_->QuizChanged());
+  EXPECT_EQ(Page("return String(bridge.fileUrl(" + Js(sibling.string()) + "));"), "null") << "not its folder";
+  EXPECT_EQ(Page("return String(bridge.fileUrl(" + Js(home.string() + "/") + "));"), "null");
+
+  // Cancelled, or a file that is no label file: nothing changes, and a bad file is named so.
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // none: the author cancels
+    const char* status;
+  };
+  const Case cases[] = {
+      {"cancelled", std::nullopt, ""},
+      {"notes.xml", "<notes><label id=\"submit\">No</label></notes>", "The label file could not be read."},
+      {"broken.xml", "<labels><label id=\"submit\">No</label>", "The label file could not be read."},
+      {"empty.xml", "", "The label file could not be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->SetQuizChanged(false);
+    Page("document.getElementById('status').textContent = '';");
+    const std::wstring before = window_->GetQuizXml();
+    if (c.content)
+      dialogs_.QueueFiles(std::vector<std::wstring>{scratch_.write(std::string("home/author/") + c.name, *c.content).wstring()});
+    else
+      dialogs_.QueueFiles(std::nullopt);
+    const std::size_t shown = dialogs_.FileRequests().size();
+    Click("labels-load");
+    ASSERT_TRUE(dialogsShown(shown + 1));
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(window_->GetQuizXml(), before);
+    EXPECT_FALSE(window_->QuizChanged());
+  }
+
+  // A path no dialog gave stays closed to the page, even as the dialog's answer.
+  window_->GetPlayer()->CallFunction(
+      libflashplayer::CFlashFunction(L"FileDialog_SelectComplete").BuildRequest(libflashplayer::CFlashArgument(sibling.wstring())));
+  EXPECT_EQ(status(), "The label file could not be read.");
   EXPECT_FALSE(window_->QuizChanged());
-  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "The label file could not be read.");
+  EXPECT_EQ(window_->GetLabelsXml().find(L"Sibling"), std::wstring::npos);
+
+  // Saved: the manager writes the page's labels to the author's file and the page says where.
+  const fs::path exported = home / "exported.xml";
+  dialogs_.QueueFiles(std::vector<std::wstring>{exported.wstring()});
+  const std::size_t shown = dialogs_.FileRequests().size();
+  Click("labels-save");
+  ASSERT_TRUE(dialogsShown(shown + 1));
+  EXPECT_FALSE(dialogs_.FileRequests().back().open);
+  EXPECT_EQ(status(), "The labels were saved to " + exported.string() + ".");
+  const std::string written = testsupport::ScratchFolder::read(exported);
+  EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + Narrow(window_->GetLabelsXml()));
+  EXPECT_NE(written.find("<label id=\"next\">Weiter &amp; weiter \xE2\x80\xBA</label>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<label id=\"correct\">That's right!  You selected the correct response.</label>"), std::string::npos)
+      << "the catalogue's labels the file did not replace";
+  const std::wstring labels = window_->GetLabelsXml();
+
+  // A cancelled save writes nothing and says so.
+  dialogs_.QueueFiles(std::nullopt);
+  Click("labels-save");
+  ASSERT_TRUE(dialogsShown(shown + 2));
+  EXPECT_EQ(status(), "The labels were not saved.");
+  EXPECT_EQ(testsupport::ScratchFolder::read(exported), written);
+
+  // The saved file brings the same labels to a new quiz.
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  EXPECT_NE(window_->GetLabelsXml(), labels);
+  dialogs_.QueueFiles(std::vector<std::wstring>{exported.wstring()});
+  Click("labels-load");
+  ASSERT_TRUE(dialogsShown(shown + 3));
+  EXPECT_EQ(window_->GetLabelsXml(), labels);
 }
 
 // ---- the slide form ----
@@ -1087,18 +1165,37 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
     Page(std::string("document.querySelector('#media .media-row[data-media=\"") + kind + "\"] button.media-choose').click();");
   };
 
+  // Every new asset is named by a fresh GUID of the window: its 32 hexadecimal digits and the
+  // extension, one file name that no other quiz's asset has.
+  std::set<std::string> ids;
+  const auto named = [&](const char* kind) {
+    return ui::testing::PumpUntil([&] { return std::regex_match(row(kind, ".media-name"), std::regex("[0-9a-f]{32}\\.png")); }, 5s);
+  };
+  const auto newAsset = [&](const std::string& name, const std::string& extension) {
+    std::smatch digits;
+    EXPECT_TRUE(std::regex_match(name, digits, std::regex("([0-9a-f]{32})\\." + extension))) << name;
+    EXPECT_TRUE(ids.insert(digits[1].str()).second) << name << " was given before";
+    return digits[1].str();
+  };
+
   // The author chooses a picture: the window's browse answers with the file.
   EXPECT_EQ(row("image", ".media-name"), "none");
+  const std::size_t guids = window_->Sent(L"OnGenerateGuidRequest").size();
+  EXPECT_GE(guids, 1u) << "the page asks for GUIDs ahead";
   dialogs_.QueueFiles(std::vector<std::wstring>{picture.wstring()});
   choose("image");
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"BrowseFile").empty(); }, 5s));
   EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|image");
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return row("image", ".media-name") == "res1.png"; }, 5s)) << row("image", ".media-name");
-  EXPECT_EQ(Arguments(*window_, L"CopyImageToTempFolder"), std::vector<std::string>{picture.string() + "|res1.png"});
-  EXPECT_EQ(testsupport::ScratchFolder::read(work / "res1.png"), png);
+  ASSERT_TRUE(named("image")) << row("image", ".media-name");
+  const std::string image = row("image", ".media-name");
+  const std::string imageId = newAsset(image, "png");
+  EXPECT_EQ(Arguments(*window_, L"CopyImageToTempFolder"), std::vector<std::string>{picture.string() + "|" + image});
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / image), png);
   std::string question = Narrow(window_->GetQuestionXml(0));
-  EXPECT_NE(question.find("imageId=\"res1\""), std::string::npos) << question;
-  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res1\" src=\"res1.png\"/>"), std::string::npos);
+  EXPECT_NE(question.find("imageId=\"" + imageId + "\""), std::string::npos) << question;
+  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"" + imageId + "\" src=\"" + image + "\"/>"), std::string::npos);
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"OnGenerateGuidRequest").size() > guids; }, 5s))
+      << "the used GUID is replaced";
   // The author sees it, read through the work folder's address.
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("const p = document.getElementById('picture'); return String(!p.hidden && p.complete && p.naturalWidth);") == "40"; }, 10s))
       << Page("return document.getElementById('picture').src;");
@@ -1108,11 +1205,11 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   ASSERT_NO_FATAL_FAILURE(Save(file));
   EXPECT_EQ(Arguments(*window_, L"GetInvalidAssets"), std::vector<std::string>{"(list)"});
   std::string member;
-  ASSERT_TRUE(kmtutils::ReadFileFromZip(file.wstring(), L"res1.png", member));
+  ASSERT_TRUE(kmtutils::ReadFileFromZip(file.wstring(), Wide(image), member));
   EXPECT_EQ(member, png);
   const std::string saved = SavedQuizXml(file);
   ExpectSchemaValid(saved);
-  EXPECT_NE(saved.find("<image id=\"res1\" src=\"res1.png\"/>"), std::string::npos);
+  EXPECT_NE(saved.find("<image id=\"" + imageId + "\" src=\"" + image + "\"/>"), std::string::npos);
 
   // A file of a kind the player does not show, and a file the window cannot take.
   const std::size_t copies = window_->Sent(L"CopyImageToTempFolder").size();
@@ -1125,50 +1222,97 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   choose("sound");
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("return document.getElementById('status').textContent;") == "The file could not be used."; }, 5s));
   EXPECT_EQ(row("sound", ".media-name"), "none");
-  EXPECT_EQ(Arguments(*window_, L"CopySoundToTempFolder"), std::vector<std::string>{(scratch_.path() / "gone.mp3").string() + "|res2.mp3"});
+  const std::vector<std::string> sound = Arguments(*window_, L"CopySoundToTempFolder");
+  ASSERT_EQ(sound.size(), 1u);
+  const std::string gone = (scratch_.path() / "gone.mp3").string() + "|";
+  ASSERT_EQ(sound[0].rfind(gone, 0), 0u) << sound[0];
+  newAsset(sound[0].substr(gone.size()), "mp3");
 
   // A duplicated slide gets its own copy of the picture.
   ClickSlide(0);
   window_->DuplicateQuestions();
   ASSERT_EQ(SlideCount(), 2u);
-  EXPECT_EQ(Arguments(*window_, L"CopyAssetToTempFolder"), std::vector<std::string>{"res1.png|res3.png"});
-  EXPECT_NE(Narrow(window_->GetQuestionXml(1)).find("imageId=\"res3\""), std::string::npos);
+  const std::vector<std::string> duplicated = Arguments(*window_, L"CopyAssetToTempFolder");
+  ASSERT_EQ(duplicated.size(), 1u);
+  ASSERT_EQ(duplicated[0].rfind(image + "|", 0), 0u) << duplicated[0];
+  const std::string copy = duplicated[0].substr(image.size() + 1);
+  const std::string copyId = newAsset(copy, "png");
+  EXPECT_NE(Narrow(window_->GetQuestionXml(1)).find("imageId=\"" + copyId + "\""), std::string::npos);
 
   // A file gone from the work folder is named before the next save, shown, and the save goes on.
-  fs::remove(work / "res1.png");
+  fs::remove(work / image);
   ClickSlide(0);
   const std::size_t saves = window_->saves.size();
   Click("save");
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > saves; }, 20s));
   EXPECT_TRUE(window_->saves.back());
-  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "These files are missing from the quiz: res1.png");
-  EXPECT_EQ(row("image", ".media-name"), "res1.png — file missing");
+  EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "These files are missing from the quiz: " + image);
+  EXPECT_EQ(row("image", ".media-name"), image + " — file missing");
   EXPECT_EQ(SlideCount(), 2u);
 
   // Removed: the slide names no picture, the asset leaves and the window is told to delete the file.
   Page("document.querySelector('#media .media-row[data-media=\"image\"] button.media-remove').click();");
   EXPECT_EQ(row("image", ".media-name"), "none");
-  EXPECT_EQ(Arguments(*window_, L"RemoveResource"), std::vector<std::string>{"res1.png"});
+  EXPECT_EQ(Arguments(*window_, L"RemoveResource"), std::vector<std::string>{image});
   question = Narrow(window_->GetQuestionXml(0));
   EXPECT_EQ(question.find("imageId"), std::string::npos) << question;
-  EXPECT_EQ(Narrow(window_->GetQuizXml()).find("id=\"res1\""), std::string::npos);
-  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"res3\" src=\"res3.png\"/>"), std::string::npos) << "the copy's stays";
+  EXPECT_EQ(Narrow(window_->GetQuizXml()).find("id=\"" + imageId + "\""), std::string::npos);
+  EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"" + copyId + "\" src=\"" + copy + "\"/>"), std::string::npos)
+      << "the copy's stays";
 
   // An equation comes from the window's equation editor as a picture, and is edited by its name.
+  // This window has no equation editor: it tells the page the choice was cancelled, at a moment
+  // of its own. Once it has, the page is put back to waiting, as for an editor's picture.
+  const auto browses = std::count(window_->fired.begin(), window_->fired.end(), kTimerBrowseFile);
   choose("equation");
   EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|equation");
+  ASSERT_TRUE(ui::testing::PumpUntil(
+      [&] { return std::count(window_->fired.begin(), window_->fired.end(), kTimerBrowseFile) > browses; }, 5s));
+  Page("state.pendingFileUse = { kind: 'equation', slide: quiz.slides()[state.current] };");
   window_->FileSelected(picture.wstring());
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return row("equation", ".media-name") == "res4.png"; }, 5s));
-  EXPECT_EQ(Arguments(*window_, L"CopyEquationToTempFolder").back(), picture.string() + "|res4.png");
+  ASSERT_TRUE(named("equation")) << row("equation", ".media-name");
+  const std::string equation = row("equation", ".media-name");
+  const std::string equationId = newAsset(equation, "png");
+  EXPECT_EQ(Arguments(*window_, L"CopyEquationToTempFolder").back(), picture.string() + "|" + equation);
   Page("document.querySelector('#media .media-row[data-media=\"equation\"] button.media-edit').click();");
   const std::string edit = Arguments(*window_, L"OnEditEquation").back();
-  ASSERT_EQ(edit.substr(edit.find('|')), "|res4") << edit;
+  ASSERT_EQ(edit.substr(edit.find('|')), "|" + equationId) << edit;
   const std::wstring token = Wide(edit.substr(0, edit.find('|')));
   window_->SetQuizChanged(false);
-  window_->EquationEdited(L"another", L"res4.png");
+  window_->EquationEdited(L"another", Wide(equation));
   EXPECT_FALSE(window_->QuizChanged()) << "not the edit the page asked for";
-  window_->EquationEdited(token, L"res4.png");
+  window_->EquationEdited(token, Wide(equation));
   EXPECT_TRUE(window_->QuizChanged());
+}
+
+TEST_F(EditorFormGui, WithoutAGuidFromTheWindowNewAssetsTakeTheCounterAndGuidsComeBackAfter)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  const std::regex guidName("[0-9a-f]{32}");
+  std::vector<std::string> given;
+  {
+    // The window can make no GUID: once the page's reserve is spent, its counter names assets.
+    kmtutils::ScopedGuidSource none([] { return std::optional<kmtutils::GUID>(); });
+    for (int i = 0; i < 8 && (given.empty() || std::regex_match(given.back(), guidName)); ++i) {
+      given.push_back(Narrow(window_->GetQuizClipboard().GenerateResourceId()));
+      ui::testing::PumpUntil([] { return false; }, 50ms);
+    }
+    ASSERT_GE(given.size(), 2u) << "a GUID was at hand";
+    EXPECT_EQ(given.back(), "res1") << given.size() << " ids";
+    EXPECT_LE(given.size(), 5u) << "a reserve of four at most";
+    for (std::size_t i = 0; i + 1 < given.size(); ++i)
+      EXPECT_TRUE(std::regex_match(given[i], guidName)) << given[i];
+    EXPECT_EQ(Narrow(window_->GetQuizClipboard().GenerateResourceId()), "res2");
+  }
+  // GUIDs again once the window makes them: the next new id asks for them again.
+  const std::string next = Narrow(window_->GetQuizClipboard().GenerateResourceId());
+  EXPECT_TRUE(next == "res3" || std::regex_match(next, guidName)) << next;
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return Page("return String(guids.ready.length);") != "0"; }, 5s));
+  const std::string again = Narrow(window_->GetQuizClipboard().GenerateResourceId());
+  EXPECT_TRUE(std::regex_match(again, guidName)) << again;
+  const std::set<std::string> distinct(given.begin(), given.end());
+  EXPECT_EQ(distinct.size(), given.size());
+  EXPECT_EQ(distinct.count(again), 0u);
 }
 
 TEST_F(EditorFormGui, TheBarsRequestsAndTheWarningAboutSlidesThatAreNotReady)
@@ -1211,6 +1355,49 @@ TEST_F(EditorFormGui, TheBarsRequestsAndTheWarningAboutSlidesThatAreNotReady)
   ASSERT_NO_FATAL_FAILURE(Do({Act::Toggle, "multipleResponseQuestion/answers/answer@correct", 1}));
   window_->CallPublishQuiz();
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(L"PublishQuiz").size() > publishes; }, 5s));
+}
+
+TEST_F(EditorFormGui, FieldNamesComeFromTheLanguageFileAndEnglishOnlyWhereItHasNone)
+{
+  // Every field and part the form can show (the slide elements themselves have none) has its
+  // name in the language file.
+  const std::string missing = Page(
+      "const names = new Set();"
+      "for (const [path, rule] of Object.entries(FORM_RULES)) {"
+      "  if (path.includes('/')) names.add(path.split('/').pop());"
+      "  for (const a of Object.keys(rule.attributes || {})) names.add(a);"
+      "  for (const c of rule.children || []) names.add(c[0]);"
+      "}"
+      "const gaps = Array.from(names).filter((n) => typeof state.texts[fieldKey(n)] !== 'string' || state.texts[fieldKey(n)] === '');"
+      "return names.size + ':' + gaps.join(',');");
+  ASSERT_NE(missing.find(':'), std::string::npos) << missing;
+  EXPECT_GE(std::stoul(missing.substr(0, missing.find(':'))), 50u) << "the table's names were found";
+  EXPECT_EQ(missing.substr(missing.find(':') + 1), "") << "names without a text in the language file";
+
+  // A language file whose text differs from the English default: the form shows the file's,
+  // and the default only for a key the file lacks.
+  std::string language = testsupport::ScratchFolder::read(kSource / "lng" / "language.xml");
+  const std::string feedback = "<message id=\"QUIZ_EDITOR_FIELD_CORRECT_ANSWER_FEEDBACK\">Feedback when correct</message>";
+  const std::string points = "<message id=\"QUIZ_EDITOR_FIELD_POINTS\">Points</message>";
+  ASSERT_NE(language.find(feedback), std::string::npos);
+  ASSERT_NE(language.find(points), std::string::npos);
+  language.replace(language.find(feedback), feedback.size(),
+                   "<message id=\"QUIZ_EDITOR_FIELD_CORRECT_ANSWER_FEEDBACK\">Praise when right</message>");
+  language.erase(language.find(points), points.size());
+  const fs::path scratchLanguage = scratch_.write("lng/language.xml", language);
+  window_->LoadI18n(scratchLanguage.wstring());
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice"}));
+  const auto caption = [&](const std::string& path) {
+    return Page("const l = document.querySelector(\"#form label.field[data-path='" + path + "'] > span\"); return l ? l.textContent : 'no field';");
+  };
+  EXPECT_EQ(caption("multipleChoiceQuestion/correctAnswerFeedback"), "Praise when right");
+  EXPECT_EQ(caption("multipleChoiceQuestion@points"), "Points") << "the English default";
+  EXPECT_EQ(caption("multipleChoiceQuestion/direction"), "Question");
+
+  // The window's language again: the form shown is drawn with it at once.
+  window_->LoadI18n((kSource / "lng" / "language.xml").wstring());
+  EXPECT_EQ(caption("multipleChoiceQuestion/correctAnswerFeedback"), "Feedback when correct");
 }
 
 // ---- the dialogs of the dialog manager, through the installed dialog shell ----
@@ -1501,6 +1688,62 @@ TEST(EditorMoviePages, NoRemoteAddressNoPackageFileAndEveryPageCarriesThePolicy)
   EXPECT_GE(sources, 9u);
 }
 
+// ---- the pages' texts against the language file ----
+
+// The text keys a page's source names: the keys of its text tables, the key literals it hands
+// on, and any literal given to its translation function.
+std::set<std::string> PageKeys(const std::string& source)
+{
+  std::set<std::string> keys;
+  const std::regex named("\\b((?:QUIZ_EDITOR|QUIZ_QUICKSTART|DIALOG_SHELL|IMPORT)_[A-Z0-9_]*[A-Z0-9])\\b");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), named); it != std::sregex_iterator(); ++it)
+    keys.insert((*it)[1].str());
+  const std::regex translated("\\bt\\(\"([^\"]+)\"\\)");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), translated); it != std::sregex_iterator(); ++it)
+    keys.insert((*it)[1].str());
+  return keys;
+}
+
+TEST(EditorMovieTexts, TheScanFindsTableKeysLiteralsAndTranslatedTexts)
+{
+  const std::pair<const char*, std::set<std::string>> cases[] = {
+      {"const TEXTS = {\n  QUIZ_EDITOR_ABOUT: \"About\",\n};", {"QUIZ_EDITOR_ABOUT"}},
+      {"b.textContent = t(\"IMPORT_LANG_FILES_FILTER\");", {"IMPORT_LANG_FILES_FILTER"}},
+      {"<button data-text=\"DIALOG_SHELL_OK\"></button>", {"DIALOG_SHELL_OK"}},
+      {"return this.t(\"Warning\") + t(\"QUIZ_EDITOR_FIELD_TEXT2\");", {"Warning", "QUIZ_EDITOR_FIELD_TEXT2"}},
+      {"return \"QUIZ_EDITOR_FIELD_\" + name;", {}},
+      {"const x = MY_QUIZ_EDITOR_THING + format(\"plain\");", {}},
+  };
+  for (const auto& [source, keys] : cases)
+    EXPECT_EQ(PageKeys(source), keys) << source;
+}
+
+TEST(EditorMovieTexts, EveryKeyTheEditorAndDialogShellPagesNameHasATextInTheLanguageFile)
+{
+  const std::string language = testsupport::ScratchFolder::read(kSource / "lng" / "language.xml");
+  std::map<std::string, std::string> texts;
+  const std::regex message("<message id=\"([^\"]+)\">([^<]*)</message>");
+  for (auto it = std::sregex_iterator(language.begin(), language.end(), message); it != std::sregex_iterator(); ++it)
+    texts.emplace((*it)[1].str(), (*it)[2].str());
+  for (const char* page : {"editor", "dialogshell"}) {
+    SCOPED_TRACE(page);
+    std::set<std::string> keys;
+    for (const auto& entry : fs::directory_iterator(kSource / "outside" / "editormovie" / page)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".js" && extension != ".html")
+        continue;
+      const std::set<std::string> found = PageKeys(testsupport::ScratchFolder::read(entry.path()));
+      keys.insert(found.begin(), found.end());
+    }
+    EXPECT_GE(keys.size(), 20u);
+    if (std::string(page) == "editor") {
+      EXPECT_EQ(keys.count("QUIZ_EDITOR_FIELD_DIRECTION"), 1u) << "the form's names are keys of the page";
+    }
+    for (const std::string& key : keys)
+      EXPECT_FALSE(texts[key].empty()) << key << " has no text in the language file";
+  }
+}
+
 // ---- the page's README against the protocol's names ----
 
 // The editor window's requests (movie to host) and calls (host to movie), and the question
@@ -1539,11 +1782,8 @@ const std::set<std::string> kDialogCalls = {
     "EditLikertScaleDialog_OnDialogData", "EditLikertScaleDialog_OnDialogClosed", "HyperlinkDialog_OnDialogData",
     "ColorDialog_OnDialogData", "ShowAlertResult", "FileDialog_SelectComplete", "FileDialog_SelectCancelled",
     "FileDialog_SaveComplete", "FileDialog_SaveCancelled"};
-// The calls this page has no use for: the file dialogs of the manager (label files go through
-// the window's own requests).
-const std::set<std::string> kCallsLeft = {"FileDialog_SelectComplete",
-                                          "FileDialog_SelectCancelled", "FileDialog_SaveComplete",
-                                          "FileDialog_SaveCancelled"};
+// The calls this page has no use for.
+const std::set<std::string> kCallsLeft = {};
 
 // The quoted names in the first cell of each table row of a README section.
 std::set<std::string> SectionNames(const std::string& readme, const std::string& heading)

@@ -44,6 +44,9 @@ public:
   // Lets the page read below the folder (read-only); returns the folder's URL for the page,
   // where bridge.fileUrl(path) also turns a path below the folder into its address.
   std::string GrantFolder(const std::filesystem::path& folder);
+  // Lets the page read exactly this file (its folder stays closed); bridge.fileUrl turns the
+  // file's path, and no other, into its address. std::runtime_error when it is no file.
+  std::string GrantFile(const std::filesystem::path& file);
   void SetInputListener(IMovieInputListener* listener);
   void SetEscapeReported(bool reported);
 

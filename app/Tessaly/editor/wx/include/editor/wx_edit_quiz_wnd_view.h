@@ -27,6 +27,7 @@ public:
   libflashplayer::IFlashControlSite* GetControlSite() override;
   void SetMovieRequests(const std::vector<std::wstring>& names) override;
   void GrantMovieFolder(const std::wstring& folder) override;
+  void GrantMovieFile(const std::wstring& file) override;
   void SetText(const std::wstring& text) override;
   void EnableMovieWindow(bool enable) override;
   void FocusMovie() override;
