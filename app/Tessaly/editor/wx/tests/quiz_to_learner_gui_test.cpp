@@ -336,6 +336,9 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return RunInPage(start, "const c = " + card + "; return c !== null && c.textContent.trim() !== '';") == "true"; }, 30s))
       << RunInPage(start, "return location.href;");
   EXPECT_EQ(RunInPage(start, "return " + card + ".querySelector('.card-title').textContent;"), "Graded quiz");
+  // Every link the author may press says in words where it leads.
+  EXPECT_EQ(RunInPage(start, "return Array.from(document.querySelectorAll('.resources .link'), (l) => l.textContent).join('|');"),
+            "Online help|Support|Join the community");
   RunInPage(start, card + ".click(); return 'ok';");
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->IsQuizOpen() && window_->Sent(L"NewQuiz"); }, 20s))
       << "the card made no quiz";
