@@ -216,6 +216,15 @@ def stop_chromium(browser):
         browser.kill()
 
 
+def type_text(call, text):
+    """Types the text key by key through the DevTools call into the field that has the focus."""
+    for ch in text:
+        call("Input.dispatchKeyEvent", {"type": "keyDown", "key": ch, "text": ch, "unmodifiedText": ch})
+        time.sleep(0.03)
+        call("Input.dispatchKeyEvent", {"type": "keyUp", "key": ch})
+        time.sleep(0.03)
+
+
 def main():
     args = sys.argv[1:]
     ruffle, movie = args[0], args[1]
@@ -294,13 +303,6 @@ def main():
             time.sleep(0.05)
             call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
 
-        def type_text(text):
-            for ch in text:
-                call("Input.dispatchKeyEvent", {"type": "keyDown", "key": ch, "text": ch, "unmodifiedText": ch})
-                time.sleep(0.03)
-                call("Input.dispatchKeyEvent", {"type": "keyUp", "key": ch})
-                time.sleep(0.03)
-
         while time.time() - start < 60 and not finished:
             if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:
                 break
@@ -320,7 +322,7 @@ def main():
                     # A click gives the field the focus; the keys then go to it, nothing is drawn again.
                     click(*fresh[value])
                     time.sleep(0.2)
-                    type_text(extra)
+                    type_text(call, extra)
                     time.sleep(0.1)
                 done += 1
             # A click the player never saw (it answers every click with fresh positions) is

@@ -3,7 +3,7 @@
 what the LMS saw as JSON; or plays the editor's preview movie in a recording host page.
 
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PACKAGE_FOLDER [--size W,H] [--preset JSON]
-               [--press NAME ...] [--until PREFIX] [--close] [--screenshot FILE.png]
+               [--press NAME ...] [--type NAME=TEXT ...] [--until PREFIX] [--close] [--screenshot FILE.png]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PREVIEW.swf --preview QUIZ_FILE [...]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER MOVIE.swf --movie [--parameters JSON] [...]
 
@@ -18,8 +18,8 @@ The LMS page holds the run-time API objects ("API" and "API_1484_11") and opens 
 package's index.html in a frame, with the web player's script added to it so that it plays
 the package's movie element. An AICC package is opened with "aicc_sid" and "aicc_url"
 pointing at a recording HACP endpoint of the same server. --preset gives the LMS's values
-(the learner, "cmi.entry", "cmi.suspend_data"). The --press and --until steps work as in
-ruffle_run.py. The run then waits for the package to finish; with --close the LMS closes
+(the learner, "cmi.entry", "cmi.suspend_data"). The --press, --type and --until steps work as
+in ruffle_run.py. The run then waits for the package to finish; with --close the LMS closes
 the frame instead, as a learner closing the page does.
 
 The output holds "calls" (each API call with its arguments, its result and the error code
@@ -202,7 +202,10 @@ def main():
         elif args[i] == "--preset":
             preset = json.loads(args[i + 1])
         elif args[i] == "--press":
-            steps.append(args[i + 1])
+            steps.append((args[i + 1], None))
+        elif args[i] == "--type":
+            name, _, text = args[i + 1].partition("=")
+            steps.append((name, text))
         elif args[i] == "--until":
             until = args[i + 1]
         elif args[i] == "--movie":
@@ -303,11 +306,20 @@ def main():
                 ended = ended or time.time()
                 if time.time() - ended > 1:
                     break
-            if done < len(steps) and steps[done] in fresh:
+            if done < len(steps) and steps[done][0] in fresh:
                 time.sleep(0.05)
-                target = fresh[steps[done]]
-                click(*target)
-                clicked, retries, fresh = time.time(), 0, {}
+                name, text = steps[done]
+                if text is None:
+                    target = fresh[name]
+                    click(*target)
+                    clicked, retries, fresh = time.time(), 0, {}
+                else:
+                    # A click gives the field the focus; the keys then go to it and nothing is drawn again.
+                    click(*fresh[name])
+                    time.sleep(0.2)
+                    ruffle_run.type_text(call, text)
+                    time.sleep(0.1)
+                    clicked = None
                 done += 1
             elif clicked is not None and not fresh and time.time() - clicked > 3 and retries < 2:
                 click(*target)
