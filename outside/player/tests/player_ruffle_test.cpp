@@ -764,3 +764,104 @@ TEST(SurveyInRuffle, EveryKindAnsweredIsInTheReportWithoutAScore)
 }
 
 }  // namespace
+
+namespace {
+
+// A survey's own flow: the feedback an answer gets, the slide its answer branches to, and the
+// learner's own answer typed into a pick one.
+struct SurveyFlowCase {
+  const char* name;
+  std::string questions;
+  std::vector<std::string> steps;     // after Start, up to the report
+  std::vector<std::string> expected;  // slides, feedback and the report as the learner meets them, repeats left out
+};
+
+const char* const kOwnColour =
+    "<pickOneQuestion id=\"a\"><direction>Colour?</direction><answers typeInAnswerLabel=\"Which:\"><answer>Red</answer>"
+    "<answer typeIn=\"false\">Green</answer><answer typeIn=\"true\">Other</answer></answers></pickOneQuestion>";
+
+// Slide 1 asks for a colour, with feedback and the attributes given; slide 2 a yes/no, slide 3 a town.
+std::string FlowQuiz(const std::string& first)
+{
+  return "<pickOneQuestion id=\"a\"" + first + "><direction>Colour?</direction>"
+         "<answerFeedback>Noted, thanks.</answerFeedback><answers><answer>Red</answer><answer>Green</answer></answers>"
+         "</pickOneQuestion><yesNoQuestion id=\"b\" skippable=\"true\"><direction>Tea?</direction><answers><answer>Yes</answer>"
+         "<answer>No</answer></answers></yesNoQuestion><shortAnswerQuestion id=\"c\" skippable=\"true\"><direction>Town?"
+         "</direction></shortAnswerQuestion>";
+}
+
+const std::string kAllAnswered = "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Green | Question 2: Tea? | "
+                                 "Answer: Yes | Question 3: Town? | Answer: Lyon";
+const std::string kSecondLeftOut = "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Green | Question 2: Tea? | "
+                                   "Answer: (no answer) | Question 3: Town? | Answer: Lyon";
+
+const SurveyFlowCase kSurveyFlows[] = {
+    // The feedback comes with the first Next; the second goes on.
+    {"FeedbackAfterTheAnswer", FlowQuiz(""), {"choice2", "next", "next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "feedback 1 Noted, thanks.", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
+      kAllAnswered}},
+    // Branching on: the answer goes to the slide it names, by id, after its feedback.
+    {"AnswerBranchesToTheSlideItNames", FlowQuiz(" enableBranching=\"true\" answerBranching=\"c\""),
+     {"choice2", "next", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "feedback 1 Noted, thanks.", "slide 3 shortAnswerQuestion", kSecondLeftOut}},
+    // Branching off: the branch is not followed.
+    {"BranchingOffGoesOn", FlowQuiz(" answerBranching=\"c\""),
+     {"choice2", "next", "next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "feedback 1 Noted, thanks.", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
+      kAllAnswered}},
+    // A question left blank gets no feedback and follows no branch.
+    {"SkippedQuestionNeitherTellsNorBranches", FlowQuiz(" skippable=\"true\" enableBranching=\"true\" answerBranching=\"3\""),
+     {"next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
+      "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: (no answer) | Question 2: Tea? | Answer: Yes | "
+      "Question 3: Town? | Answer: Lyon"}},
+    // A blank slide branches when it is left, by number.
+    {"BlankSlideBranchesWhenLeft",
+     "<blankSlide id=\"x\" enableBranching=\"true\" answerBranching=\"3\"><direction>Intro</direction><description>Hello"
+     "</description></blankSlide><yesNoQuestion id=\"b\"><direction>Tea?</direction><answers><answer>Yes</answer>"
+     "<answer>No</answer></answers></yesNoQuestion><shortAnswerQuestion id=\"c\"><direction>Town?</direction>"
+     "</shortAnswerQuestion>",
+     {"next", "answer=Lyon", "next"},
+     {"slide 1 blankSlide", "slide 3 shortAnswerQuestion",
+      "report text Survey: Flow | Learner:  |  | Question 2: Tea? | Answer: (no answer) | Question 3: Town? | Answer: Lyon"}},
+    // The learner's own answer, typed into the field its choice shows, is what the report gives.
+    {"OwnAnswerTyped", kOwnColour, {"choice3", "other=violet", "next"},
+     {"slide 1 pickOneQuestion", "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Other: violet"}},
+    // Another choice taken after typing: the typed text is not the answer.
+    {"OwnAnswerLeftForAnotherChoice", kOwnColour, {"choice3", "other=violet", "choice1", "next"},
+     {"slide 1 pickOneQuestion", "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Red"}},
+};
+
+std::vector<std::string> Met(const Json& played)
+{
+  std::vector<std::string> met;
+  for (const Json& line : played["traces"]) {
+    const std::string text = line.get<std::string>();
+    for (const char* prefix : {"slide ", "feedback ", "report text "})
+      if (text.rfind(prefix, 0) == 0 && text != "slide start Flow" && (met.empty() || met.back() != text)) met.push_back(text);
+  }
+  return met;
+}
+
+class SurveyFlow : public testing::TestWithParam<SurveyFlowCase> {};
+
+TEST_P(SurveyFlow, FeedbackBranchesAndOwnAnswersAsTheSlideSays)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const SurveyFlowCase& c = GetParam();
+  const std::string quiz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                           "title=\"Flow\" type=\"survey\"><questions>" + c.questions + "</questions></quiz>";
+  ScratchFolder folder;
+  std::vector<std::string> steps = Steps(c.steps);
+  steps.insert(steps.end(), {"--press", "report"});
+  const Json played = Play(BuildQuizMovie(folder, quiz), steps, "report text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played["traces"].dump();
+  EXPECT_EQ(Met(played), c.expected) << played["traces"].dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Survey, SurveyFlow, testing::ValuesIn(kSurveyFlows),
+                         [](const testing::TestParamInfo<SurveyFlowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
