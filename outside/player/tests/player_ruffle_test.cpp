@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -863,5 +864,69 @@ TEST_P(SurveyFlow, FeedbackBranchesAndOwnAnswersAsTheSlideSays)
 
 INSTANTIATE_TEST_SUITE_P(Survey, SurveyFlow, testing::ValuesIn(kSurveyFlows),
                          [](const testing::TestParamInfo<SurveyFlowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The order a drop-down's items were shown in, as the test core reports it ("order 3 2,0,1").
+std::vector<int> ShownOrder(const std::string& line)
+{
+  std::vector<int> order;
+  std::stringstream list(line.substr(line.rfind(' ') + 1));
+  for (std::string item; std::getline(list, item, ',');) order.push_back(std::stoi(item));
+  return order;
+}
+
+// Which-word words and survey matching responses marked shuffle are shown in another order;
+// the first one shown, picked, is the answer the report gives in its own words.
+TEST(SurveyInRuffle, ShuffledWordsAndResponsesAreAnsweredByContent)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::string> items{"alpha", "beta", "gamma", "delta", "epsilon", "zeta"};
+  std::string words, responses;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    words += "<word>" + items[i] + "</word>";
+    responses += "<item id=\"r" + std::to_string(i) + "\"><text>" + items[i] + "</text></item>";
+  }
+  auto whichWord = [&](int n, bool shuffle) {
+    return "<whichWordQuestion id=\"w" + std::to_string(n) + "\"><direction>Word " + std::to_string(n) +
+           "</direction><details><wwStaticText value=\"Pick\"/><wwBlank/></details><words" + (shuffle ? " shuffle=\"true\"" : "") +
+           ">" + words + "</words></whichWordQuestion>";
+  };
+  const std::string quiz =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Shuffled\" "
+      "type=\"survey\"><questions>" + whichWord(1, true) + whichWord(2, true) +
+      "<matchingSurveyQuestion id=\"m\" shuffle=\"true\"><direction>Match</direction><premises><item id=\"p\"><text>First"
+      "</text></item></premises><responses>" + responses + "</responses></matchingSurveyQuestion>" + whichWord(4, false) +
+      "</questions></quiz>";
+  ScratchFolder folder;
+  std::vector<std::string> steps = Steps({"blank1", "option1", "next", "blank1", "option1", "next", "select1", "option1", "next",
+                                          "blank1", "option1", "next"});
+  steps.insert(steps.end(), {"--press", "report"});
+  const Json played = Play(BuildQuizMovie(folder, quiz), steps, "report text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  const std::vector<std::string> orders = Lines(played, "order ");
+  ASSERT_EQ(orders.size(), 3u) << played["traces"].dump();
+  std::vector<std::string> first;
+  int moved = 0;
+  for (std::size_t s = 0; s < orders.size(); ++s) {
+    EXPECT_EQ(orders[s].rfind("order " + std::to_string(s + 1) + " ", 0), 0u) << orders[s];
+    std::vector<int> order = ShownOrder(orders[s]);
+    ASSERT_EQ(order.size(), items.size()) << orders[s];
+    first.push_back(items[order[0]]);
+    if (!std::is_sorted(order.begin(), order.end())) ++moved;
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5})) << orders[s];
+  }
+  // All three orders as written happens once in 720^3 runs.
+  EXPECT_GT(moved, 0) << played["traces"].dump();
+  EXPECT_EQ(Lines(played, "report text "),
+            std::vector<std::string>{"report text Survey: Shuffled | Learner:  |  | Question 1: Word 1 | Answer: " + first[0] +
+                                     " | Question 2: Word 2 | Answer: " + first[1] + " | Question 3: Match | Answer: First - " +
+                                     first[2] + " | Question 4: Word 4 | Answer: alpha"})
+      << played["traces"].dump();
+}
 
 }  // namespace

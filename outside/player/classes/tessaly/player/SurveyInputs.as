@@ -33,6 +33,9 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 				break;
 			case "matchingSurveyQuestion":
 				data.readMatching(node, slide);
+				// Shuffled, each response keeps its place in the quiz as its number for the LMS.
+				for (var r:Number = 0; r < slide.responses.length; r++) slide.responses[r].number = r;
+				if (QuizData.flag(node.attributes.shuffle, false)) slide.responses = inOrder(slide.responses, shownOrder(slide, slide.responses.length));
 				break;
 			case "likertScaleQuestion":
 				readLikert(node, slide);
@@ -74,10 +77,26 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 		return found;
 	}
 
+	// An order to show n items in, at random, as the test build reports it.
+	function shownOrder(slide:Object, n:Number):Array {
+		var o:Array = [];
+		for (var i:Number = 0; i < n; i++) o.push(i);
+		shuffled(o);
+		note("order " + (slide.index + 1) + " " + o.join(","));
+		return o;
+	}
+
+	static function inOrder(items:Array, order:Array):Array {
+		var found:Array = [];
+		for (var i:Number = 0; i < order.length; i++) found.push(items[order[i]]);
+		return found;
+	}
+
 	// The text with a drop-down of the quiz's words in place of each blank.
 	function readWhichWord(node:XMLNode, slide:Object):Void {
 		var words:XMLNode = QuizData.child(node, "words");
 		var list:Array = texts(QuizData.children(words, "word"));
+		if (words != null && QuizData.flag(words.attributes.shuffle, false)) list = inOrder(list, shownOrder(slide, list.length));
 		var shown:Array = [];
 		for (var w:Number = 0; w < list.length; w++) shown.push(QuizData.escapeHtml(list[w]));
 		slide.pieces = [];
