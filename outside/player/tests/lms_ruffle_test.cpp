@@ -564,8 +564,11 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   EXPECT_EQ(kept.count("cmi.completion_status"), 0u);
   EXPECT_EQ(kept.count("cmi.score.raw"), 0u);
 
-  // Reopened: no start slide, slide 2 first; the first answer still counts at the end.
-  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "2"}};
+  // Reopened: no start slide, slide 2 first; the first answer still counts at the end, and its
+  // interaction stays: the next ones follow it.
+  EXPECT_EQ(kept.at("cmi.interactions.0.id"), "tf");
+  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "2"},
+                 {"cmi.interactions._count", "1"}};
   options = Press({"choice2", "submit", "next", "choice1", "choice3", "submit", "next"});
   options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
   const Json second = OpenInLms(package, options);
@@ -578,6 +581,9 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   const auto values = SetValues(second["calls"]);
   ASSERT_TRUE(values.count("cmi.score.raw")) << second["calls"].dump();
   EXPECT_EQ(values.at("cmi.score.raw"), "60");
+  EXPECT_EQ(values.count("cmi.interactions.0.id"), 0u);
+  EXPECT_EQ(values.count("cmi.interactions.1.id") ? values.at("cmi.interactions.1.id") : "", "mc");
+  EXPECT_EQ(values.count("cmi.interactions.2.id") ? values.at("cmi.interactions.2.id") : "", "mr");
   EXPECT_EQ(values.at("cmi.exit"), "normal");
   ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
 }

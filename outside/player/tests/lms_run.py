@@ -97,6 +97,7 @@ var rules12 = [
   [/^cmi\\.core\\.session_time$/, /^\\d{2,4}:\\d\\d:\\d\\d(\\.\\d{1,2})?$/],
   [/^cmi\\.core\\.exit$/, /^(time-out|suspend|logout|)$/],
   [/^cmi\\.suspend_data$/, /^[\\s\\S]{0,4096}$/],
+  [/^cmi\\.interactions\\._count$/, any],
   [/^cmi\\.interactions\\.\\d+\\.(id|student_response|weighting)$/, any],
   [/^cmi\\.interactions\\.\\d+\\.type$/, /^(true-false|choice|fill-in|matching|performance|sequencing|likert|numeric)$/],
   [/^cmi\\.interactions\\.\\d+\\.result$/, /^(correct|wrong|unanticipated|neutral|-?\\d+(\\.\\d+)?)$/]];
@@ -108,6 +109,7 @@ var rules2004 = [
   [/^cmi\\.score\\.scaled$/, /^(-?0(\\.\\d+)?|-?1(\\.0+)?)$/],
   [/^cmi\\.session_time$/, /^P(\\d+Y)?(\\d+M)?(\\d+D)?(T(\\d+H)?(\\d+M)?(\\d+(\\.\\d{1,2})?S)?)?$/],
   [/^cmi\\.exit$/, /^(time-out|suspend|logout|normal|)$/],
+  [/^cmi\\.interactions\\._count$/, any],
   [/^cmi\\.interactions\\.\\d+\\.(id|learner_response|weighting|description)$/, any],
   [/^cmi\\.interactions\\.\\d+\\.type$/, /^(true-false|choice|fill-in|long-fill-in|matching|performance|sequencing|likert|numeric|other)$/],
   [/^cmi\\.interactions\\.\\d+\\.result$/, /^(correct|incorrect|unanticipated|neutral|-?\\d+(\\.\\d+)?)$/]];

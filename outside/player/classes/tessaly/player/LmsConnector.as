@@ -62,6 +62,9 @@ class tessaly.player.LmsConnector {
 		var id:String = getValue(n.learnerId);
 		if (learner != "") api.setUserName(learner);
 		if (id != "") api.setUserId(id);
+		// Interactions an earlier session recorded stay: new ones follow them.
+		var count:Number = Number(getValue("cmi.interactions._count"));
+		if (!isNaN(count) && count > 0) interactions = count;
 		// A suspended attempt goes on where the learner left it.
 		if (n.entry != undefined && getValue(n.entry) == "resume") {
 			var state:String = getValue(n.suspendData);
