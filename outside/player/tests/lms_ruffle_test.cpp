@@ -588,6 +588,59 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
 }
 
+// A survey closed mid-way keeps the answers given so far: reopened, it goes on at the same
+// slide, its report holds every answer and the answers given before are not recorded again.
+// The LMS holds no learner's name: the report names none.
+TEST(LmsPackageSuspend, AResumedSurveyKeepsItsAnswers)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string quiz =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Resume\" "
+      "type=\"survey\"><settings><quiz><sendResults url=\"results\" enabled=\"true\"/></quiz></settings><questions>"
+      "<pickOneQuestion id=\"colour\"><direction>Colour?</direction><answers><answer>Red</answer><answer typeIn=\"true\">Other"
+      "</answer></answers></pickOneQuestion>"
+      "<likertScaleQuestion id=\"pace\"><direction>Rate.</direction><statements><statement>The pace was right</statement>"
+      "<statement>The slides were clear</statement></statements><scaleLabels showNumbersOnScale=\"false\"><label>Disagree</label>"
+      "<label>Neutral</label><label>Agree</label></scaleLabels></likertScaleQuestion>"
+      "<shortAnswerQuestion id=\"town\"><direction>Town?</direction></shortAnswerQuestion></questions></quiz>";
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, libscorm::kLmsScorm2004, 0, quiz, false);
+  std::vector<std::string> options = Press({"start", "choice2", "other=a, b|c: 50%", "next", "likert2_2", "next"});
+  options.insert(options.end(), {"--until", "slide 3", "--close"});
+  const Json first = OpenInLms(package, options);
+  ExpectCleanSession(first["calls"], "Initialize", "Commit", "Terminate");
+  const auto kept = SetValues(first["calls"]);
+  ASSERT_TRUE(kept.count("cmi.suspend_data") && kept.count("cmi.interactions.1.id")) << first["calls"].dump();
+  EXPECT_EQ(kept.at("cmi.interactions.0.learner_response"), "a, b|c: 50%");
+  EXPECT_EQ(kept.at("cmi.interactions.1.id"), "pace_2");
+
+  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "3"},
+                 {"cmi.interactions._count", "2"}};
+  options = Press({"answer=Lyon", "next"});
+  options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
+  const Json second = OpenInLms(package, options);
+  ASSERT_EQ(second.value("steps", 0), 2) << second.dump();
+  ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
+  std::vector<std::string> told;
+  for (const Json& line : second["traces"]) {
+    const std::string text = line;
+    if ((text.rfind("slide ", 0) == 0 || text.rfind("result text", 0) == 0) && (told.empty() || told.back() != text))
+      told.push_back(text);
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"slide 3 shortAnswerQuestion",
+                                            "result text Thank you for taking this survey. | You answered 3 of 3 questions."}));
+  const auto values = SetValues(second["calls"]);
+  EXPECT_EQ(values.count("cmi.interactions.0.id") + values.count("cmi.interactions.1.id"), 0u) << second["calls"].dump();
+  EXPECT_EQ(values.count("cmi.interactions.2.id") ? values.at("cmi.interactions.2.id") : "", "town");
+  EXPECT_EQ(values.count("cmi.interactions.3.id"), 0u);
+  ASSERT_EQ(second["posts"].size(), 1u) << second["posts"].dump();
+  EXPECT_EQ(second["posts"][0]["userName"], "");
+  std::string body = second["posts"][0]["body"];
+  for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at)) body.replace(at, 1, " | ");
+  EXPECT_EQ(body, "Survey: Resume | Learner:  |  | Question 1: Colour? | Answer: Other: a, b|c: 50% | Question 2: Rate. | "
+                  "Answer: The pace was right - (none), The slides were clear - Neutral | Question 3: Town? | Answer: Lyon");
+}
+
 // The editor's preview movie: loaded, it asks its host for the quiz, draws the quiz's first
 // slide and tells the host "finishQuiz" once the learner has finished, and only then.
 TEST(PreviewMovie, PlaysTheQuizTheHostNamesAndReportsItsEnd)

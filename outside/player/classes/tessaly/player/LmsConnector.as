@@ -47,9 +47,11 @@ class tessaly.player.LmsConnector {
 		return LmsValues.names(version);
 	}
 
+	// An empty string returned through ExternalInterface arrives as the text "null": the LMS
+	// holds no value then.
 	function getValue(name:String):String {
 		var v = call("LmsBridge.getValue", name);
-		return v == undefined || v == null ? "" : String(v);
+		return v == undefined || v == null || v == "null" ? "" : String(v);
 	}
 
 	function setValue(name:String, value):Void {

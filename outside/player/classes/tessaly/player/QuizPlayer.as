@@ -25,6 +25,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	var learnerReport:Report;
 	var reported:Boolean;      // the end was sent and told once
 	var recorded:Array;        // per survey slide: the answer last told to the listeners, as the report reads it
+	var kept:Array;            // per survey slide: that answer as a suspended attempt keeps it
 
 	function QuizPlayer(parent:MovieClip, xml:XML, width:Number, height:Number, quizId:String, autoSize:Boolean,
 			reportTemplate:String) {
@@ -45,6 +46,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		orders = [];
 		others = [];
 		recorded = [];
+		kept = [];
 		listeners = [];
 		if (autoSize) {
 			Stage.scaleMode = "showAll";
@@ -82,6 +84,15 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		}
 		tries = resumed.tries;
 		grades = resumed.grades;
+		// The survey answers of the attempt are back, and were told to the LMS before.
+		for (var i:Number = 0; i < data.slides.length; i++) {
+			var a = resumed.answers[i];
+			if (a == undefined || !data.slides[i].survey) continue;
+			responses[i] = a.response;
+			others[i] = a.other;
+			recorded[i] = answerOf(data.slides[i]);
+			kept[i] = Progress.encode(a.response, a.other);
+		}
 		history = [-1];
 		showSlide(resumed.current);
 	}
@@ -182,7 +193,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		addButton("next", index + 1 < data.slides.length ? "Next" : "Finish", width - MARGIN - 120, height - 50, 120, 34,
 				function (p:QuizPlayer) { p.next(); });
 		note("slide " + (index + 1) + " " + slide.kind);
-		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length));
+		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length, kept));
 	}
 
 	function canSubmit(slide:Object):Boolean {
@@ -244,6 +255,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		var answer:String = answerOf(slide);
 		if (recorded[current] == answer) return false;
 		recorded[current] = answer;
+		kept[current] = Progress.encode(responses[current], others[current]);
 		note("answered " + (current + 1) + " " + answer);
 		tell("onAnswer", slide, undefined, responses[current], others[current]);
 		return true;
