@@ -24,6 +24,7 @@
 #include <xerces_platform/initializer.h>
 
 #include "movie_compiler.h"
+#include "quiz_movie.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_folder.h"
 
@@ -86,7 +87,7 @@ const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=
 // template, and the publish's start code; for an LMS publish the connector is shown first
 // and started in the start code's place for plug-ins.
 fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml, const std::string& reportTemplate,
-                        bool connector)
+                        bool connector, const std::string& objects = "")
 {
   libLumbrel::CQuizResourceSourceCodeGenerator generator;
   const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
@@ -94,7 +95,8 @@ fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml,
                kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(kmtutils::DecodeUtf8(reportTemplate))));
   folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
   folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
-                                        std::string(kMovie) + "<layers><layer><frame index=\"0\"><actions>"
+                                        std::string(kMovie) + objects + "<layers><layer><frame index=\"0\">" +
+                                        player_test::ExportsOf(objects) + "<actions>"
                                         "<actionScript id=\"report\" src=\"reportTemplate1.as\"/>"
                                         "<actionScript id=\"code\" src=\"quizcode.as\"/></actions></frame></layer></layers></movie>")));
   fs::copy_file(PLAYER_TEST_CORE, folder.path() / "core.swf");
@@ -122,9 +124,9 @@ fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml,
 
 // The movie packaged by the program's package builder for the LMS version and report options.
 fs::path BuildPackage(const ScratchFolder& folder, std::int32_t version, std::uint32_t reportOptions,
-                      const std::string& quiz = kQuiz, bool graded = true)
+                      const std::string& quiz = kQuiz, bool graded = true, const std::string& objects = "")
 {
-  const fs::path movie = BuildQuizMovie(folder, quiz, "", true);
+  const fs::path movie = BuildQuizMovie(folder, quiz, "", true, objects);
   auto lms = std::make_shared<libscorm::CLmsSettings>();
   lms->SetLmsVersion(version);
   lms->SetScormEdition(2);
@@ -379,6 +381,35 @@ const char* const kMixed =
 
 const std::vector<std::string> kMixedLearner{"start", "choice1", "submit", "next", "choice2", "next", "choice2", "submit", "next"};
 
+// The graded kinds answered by typing, placing and pointing, all right: a number, two typed
+// blanks, two words placed from the bank, two marks on the picture (shown at its own size).
+const char* const kTypedKinds =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Typed\" type=\"graded\">"
+    "<settings><quiz><passingScore value=\"50\" unit=\"percent\"/></quiz></settings>"
+    "<assets><image id=\"img1\" src=\"image_1\" width=\"200\" height=\"100\"/></assets><questions>"
+    "<numericQuestion id=\"num\" points=\"10\"><direction>From 10 to 15.</direction><answers>"
+    "<between leftHandOperand=\"10\" rightHandOperand=\"15\"/></answers></numericQuestion>"
+    "<fillInTheBlankQuestionEx id=\"blanks\" points=\"20\"><direction>Complete.</direction><details>"
+    "<text value=\"The\"/><blank><answer>Danube</answer></blank><text value=\"flows through\"/>"
+    "<blank><answer>Wien</answer></blank></details></fillInTheBlankQuestionEx>"
+    "<wordBankQuestion id=\"bank\" points=\"20\"><direction>Place.</direction><details>"
+    "<wbStaticText value=\"Water boils at\"/><wbWord value=\"100\"/><wbStaticText value=\"and freezes at\"/>"
+    "<wbWord value=\"0\"/></details><extraWords><word>50</word></extraWords></wordBankQuestion>"
+    "<hotspotQuestion id=\"hot\" points=\"20\"><direction>Mark the lakes.</direction>"
+    "<hotAreas imageId=\"img1\" imageWidth=\"200\"><rectangle x=\"10\" y=\"10\" width=\"60\" height=\"40\"/>"
+    "<oval x=\"100\" y=\"20\" width=\"80\" height=\"60\"/></hotAreas></hotspotQuestion></questions></quiz>";
+
+const char* const kLakePicture =
+    "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/></styles><objects>"
+    "<rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"200\" height=\"100\"/>"
+    "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+    "</frame></layer></layers></sprite></objects>";
+
+const std::vector<std::string> kTypedLearner{"start", "answer=12,5", "submit", "next", "blank1=danube", "blank2=Wien", "submit",
+                                             "next", "word1", "slot1", "word2", "slot2", "submit", "next", "picture+30,30",
+                                             "picture+140,50", "submit", "next"};
+
 struct SurveyCase {
   const char* name;
   std::int32_t version;
@@ -388,6 +419,7 @@ struct SurveyCase {
   std::map<std::string, std::string> expected;  // values the LMS holds at the end
   std::vector<std::string> absent;              // values never set
   int interactions;                             // interactions recorded
+  std::string objects = "";                     // the quiz movie's pictures
 };
 
 class SurveyPackage : public testing::TestWithParam<SurveyCase> {};
@@ -398,7 +430,7 @@ TEST_P(SurveyPackage, RecordsTheAnswersAndScoresOnlyGradedQuestions)
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
   const SurveyCase& c = GetParam();
   ScratchFolder folder;
-  const fs::path package = BuildPackage(folder, c.version, 3, c.quiz, c.graded);
+  const fs::path package = BuildPackage(folder, c.version, 3, c.quiz, c.graded, c.objects);
   const bool v12 = c.version == libscorm::kLmsScorm12;
   std::vector<std::string> options = Press(*c.learner);
   options.insert(options.end(), {"--until", "result text"});
@@ -488,6 +520,31 @@ const SurveyCase kSurveyCases[] = {
       {"cmi.interactions.2.result", "correct"}},
      {"cmi.interactions.1.result", "cmi.interactions.1.weighting"}, 3},
 };
+
+// The graded kinds without a choice list: typed as their answers are, in the version's own
+// types (SCORM 1.2 has no "other").
+const SurveyCase kTypedCases[] = {
+    {"Scorm12TypedKinds", libscorm::kLmsScorm12, kTypedKinds, true, &kTypedLearner,
+     {{"cmi.core.score.raw", "70"}, {"cmi.interactions.0.type", "numeric"}, {"cmi.interactions.0.student_response", "12.5"},
+      {"cmi.interactions.1.type", "fill-in"}, {"cmi.interactions.1.student_response", "danube,Wien"},
+      {"cmi.interactions.1.result", "correct"}, {"cmi.interactions.2.type", "fill-in"},
+      {"cmi.interactions.2.student_response", "100,0"}, {"cmi.interactions.3.type", "performance"},
+      {"cmi.interactions.3.student_response", "30,30 140,50"}, {"cmi.interactions.3.result", "correct"}},
+     {},
+     4,
+     kLakePicture},
+    {"Scorm2004TypedKinds", libscorm::kLmsScorm2004, kTypedKinds, true, &kTypedLearner,
+     {{"cmi.score.raw", "70"}, {"cmi.interactions.0.type", "numeric"}, {"cmi.interactions.0.learner_response", "12.5"},
+      {"cmi.interactions.1.type", "fill-in"}, {"cmi.interactions.1.learner_response", "danube[,]Wien"},
+      {"cmi.interactions.2.learner_response", "100[,]0"}, {"cmi.interactions.3.type", "other"},
+      {"cmi.interactions.3.learner_response", "30,30 140,50"}},
+     {},
+     4,
+     kLakePicture},
+};
+
+INSTANTIATE_TEST_SUITE_P(Typed, SurveyPackage, testing::ValuesIn(kTypedCases),
+                         [](const testing::TestParamInfo<SurveyCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Survey, SurveyPackage, testing::ValuesIn(kSurveyCases),
                          [](const testing::TestParamInfo<SurveyCase>& info) { return std::string(info.param.name); });

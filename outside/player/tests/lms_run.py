@@ -3,7 +3,7 @@
 what the LMS saw as JSON; or plays the editor's preview movie in a recording host page.
 
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PACKAGE_FOLDER [--size W,H] [--preset JSON]
-               [--press NAME ...] [--type NAME=TEXT ...] [--until PREFIX] [--close] [--screenshot FILE.png]
+               [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...] [--until PREFIX] [--close] [--screenshot FILE.png]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PREVIEW.swf --preview QUIZ_FILE [...]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER MOVIE.swf --movie [--parameters JSON] [...]
 
@@ -196,7 +196,7 @@ def main():
     args = sys.argv[1:]
     ruffle_run, ruffle, package = load_ruffle_run(args[0]), args[1], args[2]
     width, height, preset, steps, until, close, shot, preview = 720, 540, {}, [], None, False, None, None
-    movie_only, parameters = False, {}
+    movie_only, parameters, offsets = False, {}, {}
     i = 3
     while i < len(args):
         if args[i] == "--size":
@@ -204,7 +204,10 @@ def main():
         elif args[i] == "--preset":
             preset = json.loads(args[i + 1])
         elif args[i] == "--press":
-            steps.append((args[i + 1], None))
+            name, _, offset = args[i + 1].partition("+")
+            if offset:
+                offsets[len(steps)] = tuple(int(v) for v in offset.split(","))
+            steps.append((name, None))
         elif args[i] == "--type":
             name, _, text = args[i + 1].partition("=")
             steps.append((name, text))
@@ -295,7 +298,10 @@ def main():
         call("Runtime.enable")
         call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         call("Page.navigate", {"url": base + "/lms.html"})
-        traces, calls, warnings, fresh = [], [], [], {}
+        # Positions count once the drawing that reports them is over (at the next trace line that
+        # is not a position, or a moment of quiet): a drawing still under way may be one the last
+        # click has made stale.
+        traces, calls, warnings, fresh, pending = [], [], [], {}, {}
         done, reached, closed, ended = 0, until is None, False, None
         clicked, target, retries = None, None, 0
         begin = time.time()
@@ -312,9 +318,11 @@ def main():
                 time.sleep(0.05)
                 name, text = steps[done]
                 if text is None:
-                    target = fresh[name]
+                    # "name+dx,dy": a point that far into the control.
+                    dx, dy = offsets.get(done, (0, 0))
+                    target = (fresh[name][0] + dx, fresh[name][1] + dy)
                     click(*target)
-                    clicked, retries, fresh = time.time(), 0, {}
+                    clicked, retries, fresh, pending = time.time(), 0, {}, {}
                 else:
                     # A click gives the field the focus; the keys then go to it and nothing is drawn again.
                     click(*fresh[name])
@@ -323,7 +331,7 @@ def main():
                     time.sleep(0.1)
                     clicked = None
                 done += 1
-            elif clicked is not None and not fresh and time.time() - clicked > 3 and retries < 2:
+            elif clicked is not None and not fresh and not pending and time.time() - clicked > 3 and retries < 2:
                 click(*target)
                 clicked, retries = time.time(), retries + 1
             if close and reached and done == len(steps) and not closed:
@@ -333,6 +341,8 @@ def main():
             try:
                 message = json.loads(ws.receive())
             except socket.timeout:
+                fresh.update(pending)
+                pending = {}
                 continue
             if message.get("method") == "Runtime.exceptionThrown":
                 warnings.append(json.dumps(message["params"].get("exceptionDetails", {}))[:400])
@@ -352,8 +362,11 @@ def main():
                 traces.append(line)
                 words = line.split(" ")
                 if len(words) == 4 and words[0] == "at":
-                    fresh[words[1]] = (int(words[2]), int(words[3]))
+                    pending[words[1]] = (int(words[2]), int(words[3]))
                     clicked = None
+                else:
+                    fresh.update(pending)
+                    pending = {}
                 if until is not None and done == len(steps) and line.startswith(until):
                     reached = True
         if shot:

@@ -64,7 +64,6 @@ class tessaly.player.LmsValues {
 	// form, the result and a description.
 	static function interaction(version:String, slide:Object, grade:Object, response):Object {
 		var list:String = version == "1.2" ? "," : "[,]";
-		var pair:String = version == "1.2" ? "." : "[.]";
 		var type:String = "other";
 		var text:String = "";
 		switch (slide.kind) {
@@ -92,14 +91,24 @@ class tessaly.player.LmsValues {
 			type = "fill-in";
 			text = response == undefined ? "" : String(response);
 			break;
-		default:
-			var parts:Array = [];
-			if (response instanceof Array) {
-				for (var k:Number = 0; k < response.length; k++) parts.push(response[k] == undefined ? "" : String(response[k] + 1));
-			} else if (response != undefined) {
-				parts.push(String(response));
-			}
-			text = parts.join(list);
+		case "numericQuestion":
+			var n:Number = Grading.parseNumber(response);
+			type = isNaN(n) ? "fill-in" : "numeric";
+			text = isNaN(n) ? fillIn(version, response == undefined ? "" : response) : String(n);
+			break;
+		case "fillInTheBlankQuestionEx":
+		case "multipleChoiceTextQuestion":
+		case "wordBankQuestion":
+			type = "fill-in";
+			text = blankWords(version, slide, response).join(list);
+			break;
+		case "hotspotQuestion":
+			// The marks on the picture, "x,y" each; SCORM 1.2 has no free type but performance.
+			type = version == "1.2" ? "performance" : "other";
+			var marks:Array = [];
+			for (var m:Number = 0; response != undefined && m < response.length; m++) marks.push(response[m].x + "," + response[m].y);
+			text = marks.join(" ");
+			break;
 		}
 		var result:String = grade.result == "correct" ? "correct" : (version == "1.2" ? "wrong" : "incorrect");
 		if (grade.result == "partial" && version != "1.2") result = "incorrect";
@@ -173,18 +182,25 @@ class tessaly.player.LmsValues {
 		case "whichWordQuestion":
 		case "multipleChoiceTextSurveyQuestion":
 		case "fillInTheBlankSurveyQuestion":
-			// The words the blanks were given, in the text's order.
-			var words:Array = [];
-			for (var i:Number = 0; i < slide.pieces.length; i++) {
-				var piece = slide.pieces[i];
-				if (piece.blank == undefined) continue;
-				var r = response[piece.blank];
-				if (slide.kind == "fillInTheBlankSurveyQuestion") words.push(r == undefined ? "" : fillIn(version, r));
-				else words.push(r == undefined ? "" : fillIn(version, Report.plain(piece.answers[r])));
-			}
-			return one("fill-in", words.join(list));
+			return one("fill-in", blankWords(version, slide, response).join(list));
 		}
 		return one("fill-in", fillIn(version, response));
+	}
+
+	// The words the blanks were given, in the text's order: typed, picked from the blank's
+	// answers or placed from the word bank.
+	static function blankWords(version:String, slide:Object, response):Array {
+		var words:Array = [];
+		for (var i:Number = 0; i < slide.pieces.length; i++) {
+			var piece = slide.pieces[i];
+			if (piece.blank == undefined) continue;
+			var r = response == undefined ? undefined : response[piece.blank];
+			if (r == undefined) words.push("");
+			else if (slide.form == "fillInTheBlankQuestionEx") words.push(fillIn(version, r));
+			else if (slide.form == "wordBankQuestion") words.push(fillIn(version, slide.bank[r]));
+			else words.push(fillIn(version, Report.plain(piece.answers[r])));
+		}
+		return words;
 	}
 
 	// Typed text as a fill-in response: 255 characters in SCORM 1.2, 250 in 2004.
