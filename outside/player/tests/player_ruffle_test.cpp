@@ -801,6 +801,10 @@ const SurveyFlowCase kSurveyFlows[] = {
     {"FeedbackAfterTheAnswer", FlowQuiz(""), {"choice2", "next", "next", "choice1", "next", "answer=Lyon", "next"},
      {"slide 1 pickOneQuestion", "feedback 1 Noted, thanks.", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
       kAllAnswered}},
+    // A slide set to no feedback shows none.
+    {"NoFeedbackWhenTheSlideSaysNone", FlowQuiz(" feedbackType=\"none\""),
+     {"choice2", "next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion", kAllAnswered}},
     // Branching on: the answer goes to the slide it names, by id, after its feedback.
     {"AnswerBranchesToTheSlideItNames", FlowQuiz(" enableBranching=\"true\" answerBranching=\"c\""),
      {"choice2", "next", "next", "answer=Lyon", "next"},
@@ -816,15 +820,6 @@ const SurveyFlowCase kSurveyFlows[] = {
      {"slide 1 pickOneQuestion", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
       "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: (no answer) | Question 2: Tea? | Answer: Yes | "
       "Question 3: Town? | Answer: Lyon"}},
-    // A blank slide branches when it is left, by number.
-    {"BlankSlideBranchesWhenLeft",
-     "<blankSlide id=\"x\" enableBranching=\"true\" answerBranching=\"3\"><direction>Intro</direction><description>Hello"
-     "</description></blankSlide><yesNoQuestion id=\"b\"><direction>Tea?</direction><answers><answer>Yes</answer>"
-     "<answer>No</answer></answers></yesNoQuestion><shortAnswerQuestion id=\"c\"><direction>Town?</direction>"
-     "</shortAnswerQuestion>",
-     {"next", "answer=Lyon", "next"},
-     {"slide 1 blankSlide", "slide 3 shortAnswerQuestion",
-      "report text Survey: Flow | Learner:  |  | Question 2: Tea? | Answer: (no answer) | Question 3: Town? | Answer: Lyon"}},
     // The learner's own answer, typed into the field its choice shows, is what the report gives.
     {"OwnAnswerTyped", kOwnColour, {"choice3", "other=violet", "next"},
      {"slide 1 pickOneQuestion", "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Other: violet"}},

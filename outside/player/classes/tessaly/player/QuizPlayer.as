@@ -228,8 +228,8 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		page.feedback.htmlText = text;
 	}
 
-	// The slide the grade's branch names, or the answer's branch of an answered survey slide or
-	// of a blank slide; else the next one.
+	// The slide the grade's branch names, or the answer's branch of an answered survey slide;
+	// else the next one.
 	function following():Number {
 		var slide:Object = data.slides[current];
 		var g = grades[current];
@@ -237,7 +237,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		if (slide.branching && g != undefined) {
 			target = g.result == "correct" ? slide.correctBranch : g.result == "partial" ? slide.partialBranch
 					: slide.incorrectBranch;
-		} else if (slide.branching && (slide.kind == "blankSlide" || slide.survey && !isBlank(slide, responses[current]))) {
+		} else if (slide.branching && slide.survey && !isBlank(slide, responses[current])) {
 			target = slide.answerBranch;
 		}
 		var found:Number = slideById(target);

@@ -25,7 +25,8 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 			slide.survey = true;
 			slide.form = form;
 			slide.skippable = QuizData.flag(node.attributes.skippable, false);
-			slide.answerFeedback = QuizData.rangeHtml(QuizData.child(node, "answerFeedback"));
+			// A slide set to no feedback shows none.
+			slide.answerFeedback = node.attributes.feedbackType == "none" ? "" : QuizData.rangeHtml(QuizData.child(node, "answerFeedback"));
 			switch (slide.kind) {
 			case "pickOneQuestion":
 			case "pickManyQuestion":
