@@ -216,7 +216,7 @@ def stop_chromium(browser):
         browser.kill()
 
 
-def type_text(call, text):
+def type_keys(call, text):
     """Types the text key by key through the DevTools call into the field that has the focus."""
     for ch in text:
         call("Input.dispatchKeyEvent", {"type": "keyDown", "key": ch, "text": ch, "unmodifiedText": ch})
@@ -303,6 +303,9 @@ def main():
             time.sleep(0.05)
             call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
 
+        def type_text(text):
+            type_keys(call, text)
+
         while time.time() - start < 60 and not finished:
             if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:
                 break
@@ -322,7 +325,7 @@ def main():
                     # A click gives the field the focus; the keys then go to it, nothing is drawn again.
                     click(*fresh[value])
                     time.sleep(0.2)
-                    type_text(call, extra)
+                    type_text(extra)
                     time.sleep(0.1)
                 done += 1
             # A click the player never saw (it answers every click with fresh positions) is

@@ -569,38 +569,6 @@ TEST(LmsPackageAicc, ASurveyIsCompletedWithoutAScore)
   EXPECT_EQ(data.find("Score"), std::string::npos) << data;
 }
 
-// A survey matching shown shuffled: the LMS gets each response by its place in the quiz, not
-// by where it was shown.
-TEST(SurveyPackageShuffled, MatchingResponsesAreKnownByTheirPlaceInTheQuiz)
-{
-  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
-  std::string responses;
-  for (int i = 1; i <= 6; ++i) responses += "<item id=\"r" + std::to_string(i) + "\"><text>R" + std::to_string(i) + "</text></item>";
-  const std::string quiz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
-                           "title=\"Shuffled\" type=\"survey\"><questions><matchingSurveyQuestion id=\"m\" shuffle=\"true\">"
-                           "<direction>Match</direction><premises><item id=\"a\"><text>A</text></item><item id=\"b\"><text>B"
-                           "</text></item></premises><responses>" + responses + "</responses></matchingSurveyQuestion></questions></quiz>";
-  ScratchFolder folder;
-  const fs::path package = BuildPackage(folder, libscorm::kLmsScorm2004, 0, quiz, false);
-  const std::vector<std::string> learner{"start", "select1", "option1", "select2", "option6", "next"};
-  std::vector<std::string> options = Press(learner);
-  options.insert(options.end(), {"--until", "result text"});
-  const Json run = OpenInLms(package, options);
-  ASSERT_EQ(run.value("steps", 0), static_cast<int>(learner.size())) << run.dump();
-  std::string order;
-  for (const Json& line : run["traces"])
-    if (line.get<std::string>().rfind("order 1 ", 0) == 0) order = line.get<std::string>().substr(8);
-  // The order as shown, "5,0,3,...": the first and the last shown, by their place from 1.
-  std::vector<std::string> shown;
-  std::stringstream list(order);
-  for (std::string item; std::getline(list, item, ',');) shown.push_back(std::to_string(std::stoi(item) + 1));
-  ASSERT_EQ(shown.size(), 6u) << run["traces"].dump();
-  const auto values = SetValues(run["calls"]);
-  ASSERT_TRUE(values.count("cmi.interactions.0.learner_response")) << run["calls"].dump();
-  EXPECT_EQ(values.at("cmi.interactions.0.type"), "matching");
-  EXPECT_EQ(values.at("cmi.interactions.0.learner_response"), "1[.]" + shown.front() + "[,]2[.]" + shown.back()) << order;
-}
-
 // A learner who closes the page mid-quiz leaves a suspended attempt; reopened with what the
 // LMS kept, the quiz goes on at the same slide with the answers so far.
 TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)

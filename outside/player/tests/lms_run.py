@@ -327,7 +327,7 @@ def main():
                     # A click gives the field the focus; the keys then go to it and nothing is drawn again.
                     click(*fresh[name])
                     time.sleep(0.2)
-                    ruffle_run.type_text(call, text)
+                    ruffle_run.type_keys(call, text)
                     time.sleep(0.1)
                     clicked = None
                 done += 1

@@ -873,17 +873,14 @@ std::vector<int> ShownOrder(const std::string& line)
   return order;
 }
 
-// Which-word words and survey matching responses marked shuffle are shown in another order;
-// the first one shown, picked, is the answer the report gives in its own words.
-TEST(SurveyInRuffle, ShuffledWordsAndResponsesAreAnsweredByContent)
+// Which-word words marked shuffle are shown in another order; the first one shown, picked, is
+// the answer the report gives in its own words.
+TEST(SurveyInRuffle, ShuffledWordsAreAnsweredByContent)
 {
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::vector<std::string> items{"alpha", "beta", "gamma", "delta", "epsilon", "zeta"};
-  std::string words, responses;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    words += "<word>" + items[i] + "</word>";
-    responses += "<item id=\"r" + std::to_string(i) + "\"><text>" + items[i] + "</text></item>";
-  }
+  std::string words;
+  for (const std::string& item : items) words += "<word>" + item + "</word>";
   auto whichWord = [&](int n, bool shuffle) {
     return "<whichWordQuestion id=\"w" + std::to_string(n) + "\"><direction>Word " + std::to_string(n) +
            "</direction><details><wwStaticText value=\"Pick\"/><wwBlank/></details><words" + (shuffle ? " shuffle=\"true\"" : "") +
@@ -891,12 +888,10 @@ TEST(SurveyInRuffle, ShuffledWordsAndResponsesAreAnsweredByContent)
   };
   const std::string quiz =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Shuffled\" "
-      "type=\"survey\"><questions>" + whichWord(1, true) + whichWord(2, true) +
-      "<matchingSurveyQuestion id=\"m\" shuffle=\"true\"><direction>Match</direction><premises><item id=\"p\"><text>First"
-      "</text></item></premises><responses>" + responses + "</responses></matchingSurveyQuestion>" + whichWord(4, false) +
+      "type=\"survey\"><questions>" + whichWord(1, true) + whichWord(2, true) + whichWord(3, true) + whichWord(4, false) +
       "</questions></quiz>";
   ScratchFolder folder;
-  std::vector<std::string> steps = Steps({"blank1", "option1", "next", "blank1", "option1", "next", "select1", "option1", "next",
+  std::vector<std::string> steps = Steps({"blank1", "option1", "next", "blank1", "option1", "next", "blank1", "option1", "next",
                                           "blank1", "option1", "next"});
   steps.insert(steps.end(), {"--press", "report"});
   const Json played = Play(BuildQuizMovie(folder, quiz), steps, "report text");
@@ -919,7 +914,7 @@ TEST(SurveyInRuffle, ShuffledWordsAndResponsesAreAnsweredByContent)
   EXPECT_GT(moved, 0) << played["traces"].dump();
   EXPECT_EQ(Lines(played, "report text "),
             std::vector<std::string>{"report text Survey: Shuffled | Learner:  |  | Question 1: Word 1 | Answer: " + first[0] +
-                                     " | Question 2: Word 2 | Answer: " + first[1] + " | Question 3: Match | Answer: First - " +
+                                     " | Question 2: Word 2 | Answer: " + first[1] + " | Question 3: Word 3 | Answer: " +
                                      first[2] + " | Question 4: Word 4 | Answer: alpha"})
       << played["traces"].dump();
 }

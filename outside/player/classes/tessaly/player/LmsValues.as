@@ -135,9 +135,7 @@ class tessaly.player.LmsValues {
 		var found:Array = [];
 		for (var p:Number = 0; p < slide.premises.length; p++) {
 			if (response != undefined && response[p] != undefined) {
-				// Shown shuffled, a response is known by its place in the quiz.
-				var number = slide.responses[response[p]].number;
-				found.push(tag(version, p) + (version == "1.2" ? "." : "[.]") + tag(version, number != undefined ? number : response[p]));
+				found.push(tag(version, p) + (version == "1.2" ? "." : "[.]") + tag(version, response[p]));
 			}
 		}
 		return found;

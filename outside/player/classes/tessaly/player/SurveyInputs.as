@@ -34,9 +34,6 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 				break;
 			case "matchingSurveyQuestion":
 				data.readMatching(node, slide);
-				// Shuffled, each response keeps its place in the quiz as its number for the LMS.
-				for (var r:Number = 0; r < slide.responses.length; r++) slide.responses[r].number = r;
-				if (QuizData.flag(node.attributes.shuffle, false)) slide.responses = inOrder(slide.responses, shownOrder(slide, slide.responses.length));
 				break;
 			case "likertScaleQuestion":
 				readLikert(node, slide);
