@@ -218,6 +218,15 @@ def stop_chromium(browser):
         browser.kill()
 
 
+def type_keys(call, text):
+    """Types the text key by key through the DevTools call into the field that has the focus."""
+    for ch in text:
+        call("Input.dispatchKeyEvent", {"type": "keyDown", "key": ch, "text": ch, "unmodifiedText": ch})
+        time.sleep(0.03)
+        call("Input.dispatchKeyEvent", {"type": "keyUp", "key": ch})
+        time.sleep(0.03)
+
+
 def main():
     args = sys.argv[1:]
     ruffle, movie = args[0], args[1]
@@ -312,11 +321,7 @@ def main():
             call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x1, "y": y1, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
 
         def type_text(text):
-            for ch in text:
-                call("Input.dispatchKeyEvent", {"type": "keyDown", "key": ch, "text": ch, "unmodifiedText": ch})
-                time.sleep(0.03)
-                call("Input.dispatchKeyEvent", {"type": "keyUp", "key": ch})
-                time.sleep(0.03)
+            type_keys(call, text)
 
         while time.time() - start < 60 and not finished:
             if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:

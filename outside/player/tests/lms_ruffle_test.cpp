@@ -24,6 +24,7 @@
 #include <xerces_platform/initializer.h>
 
 #include "movie_compiler.h"
+#include "quiz_movie.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_folder.h"
 
@@ -86,7 +87,7 @@ const char* const kMovie = "<movie frameRate=\"24.000000\" width=\"720\" height=
 // template, and the publish's start code; for an LMS publish the connector is shown first
 // and started in the start code's place for plug-ins.
 fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml, const std::string& reportTemplate,
-                        bool connector)
+                        bool connector, const std::string& objects = "")
 {
   libLumbrel::CQuizResourceSourceCodeGenerator generator;
   const auto main = generator.GenerateSource(kmtutils::DecodeUtf8(quizXml), L"");
@@ -94,7 +95,8 @@ fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml,
                kmtutils::EncodeUtf8(generator.GenerateReportTemplateCode(kmtutils::DecodeUtf8(reportTemplate))));
   folder.write("quizcode.as", kmtutils::EncodeUtf8(main->GetFrameScripts().at(0)));
   folder.write("quiz.swf", Text(Compile(folder, "quizmovie.xml",
-                                        std::string(kMovie) + "<layers><layer><frame index=\"0\"><actions>"
+                                        std::string(kMovie) + objects + "<layers><layer><frame index=\"0\">" +
+                                        player_test::ExportsOf(objects) + "<actions>"
                                         "<actionScript id=\"report\" src=\"reportTemplate1.as\"/>"
                                         "<actionScript id=\"code\" src=\"quizcode.as\"/></actions></frame></layer></layers></movie>")));
   fs::copy_file(PLAYER_TEST_CORE, folder.path() / "core.swf");
@@ -121,9 +123,10 @@ fs::path BuildQuizMovie(const ScratchFolder& folder, const std::string& quizXml,
 }
 
 // The movie packaged by the program's package builder for the LMS version and report options.
-fs::path BuildPackage(const ScratchFolder& folder, std::int32_t version, std::uint32_t reportOptions)
+fs::path BuildPackage(const ScratchFolder& folder, std::int32_t version, std::uint32_t reportOptions,
+                      const std::string& quiz = kQuiz, bool graded = true, const std::string& objects = "")
 {
-  const fs::path movie = BuildQuizMovie(folder, kQuiz, "", true);
+  const fs::path movie = BuildQuizMovie(folder, quiz, "", true, objects);
   auto lms = std::make_shared<libscorm::CLmsSettings>();
   lms->SetLmsVersion(version);
   lms->SetScormEdition(2);
@@ -133,7 +136,7 @@ fs::path BuildPackage(const ScratchFolder& folder, std::int32_t version, std::ui
   libscorm::CScormSettings settings;
   settings.SetLmsSettings(lms);
   settings.SetQuizPackage(true);
-  settings.SetGraded(true);
+  settings.SetGraded(graded);
   settings.SetWidth(720);
   settings.SetHeight(540);
   settings.SetOutputFolder((folder.path() / "package").wstring());
@@ -154,10 +157,12 @@ Json OpenInLms(const fs::path& package, const std::vector<std::string>& options)
   return Json::parse(output);
 }
 
+// Each step clicks a control by its name, or with "name=text" clicks a field and types the text.
 std::vector<std::string> Press(const std::vector<std::string>& names)
 {
   std::vector<std::string> options;
-  for (const std::string& name : names) options.insert(options.end(), {"--press", name});
+  for (const std::string& name : names)
+    options.insert(options.end(), {name.find('=') != std::string::npos ? "--type" : "--press", name});
   return options;
 }
 
@@ -325,6 +330,245 @@ TEST(LmsPackageAicc, PostsTheScoreAndStatusInTheCoreBlock)
   }
 }
 
+// A survey with a slide of each answer's nature, and the learner's answers to it: yes/no "No";
+// pick one, its own answer "violet" typed; pick many the first and third; short answer
+// "Lyon"; numeric "42.5"; the ranking's first two swapped; matching Morning-Cocoa and
+// Evening-Tea; the Likert statements rated "Agree" and "Disagree"; the essay; which word
+// "lemonade".
+const char* const kSurvey =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Opinions\" type=\"survey\"><questions>"
+    "<yesNoQuestion id=\"yn\"><direction>Was it useful?</direction><answers><answer>Yes</answer><answer>No</answer></answers>"
+    "</yesNoQuestion>"
+    "<pickOneQuestion id=\"colour\"><direction html=\"true\">&lt;b&gt;Colour&lt;/b&gt;?</direction><answers typeInAnswerLabel=\"Which:\">"
+    "<answer>Red</answer><answer>Green</answer><answer typeIn=\"true\">Other</answer></answers></pickOneQuestion>"
+    "<pickManyQuestion id=\"pets\"><direction>Pets?</direction><answers><answer>Cats</answer><answer>Dogs</answer>"
+    "<answer>Birds</answer></answers></pickManyQuestion>"
+    "<shortAnswerQuestion id=\"town\"><direction>Town?</direction></shortAnswerQuestion>"
+    "<numericSurveyQuestion id=\"age\"><direction>Age?</direction></numericSurveyQuestion>"
+    "<rankingQuestion id=\"drinks\"><direction>Rank the drinks.</direction><answers><answer>Tea</answer><answer>Coffee</answer>"
+    "<answer>Water</answer></answers></rankingQuestion>"
+    "<matchingSurveyQuestion id=\"times\"><direction>When?</direction>"
+    "<premises><item id=\"m\"><text>Morning</text></item><item id=\"e\"><text>Evening</text></item></premises>"
+    "<responses><item id=\"t\"><text>Tea</text></item><item id=\"c\"><text>Cocoa</text></item></responses>"
+    "</matchingSurveyQuestion>"
+    "<likertScaleQuestion id=\"pace\"><direction>Rate.</direction><statements><statement>The pace was right</statement>"
+    "<statement>The slides were clear</statement></statements><scaleLabels showNumbersOnScale=\"false\"><label>Disagree</label>"
+    "<label>Neutral</label><label>Agree</label></scaleLabels></likertScaleQuestion>"
+    "<essayQuestion id=\"essay\"><direction>Anything else?</direction></essayQuestion>"
+    "<whichWordQuestion id=\"ww\"><direction>Complete.</direction><details><wwStaticText value=\"I drink\"/><wwBlank/>"
+    "<wwStaticText value=\"in summer.\"/></details><words><word>tea</word><word>lemonade</word></words></whichWordQuestion>"
+    "</questions></quiz>";
+
+const std::vector<std::string> kSurveyLearner{
+    "start",       "choice2", "next",    "choice3",   "other=violet", "next",      "choice1", "choice3",
+    "next",        "answer=Lyon", "next", "answer=42.5", "next",        "down1",     "next",    "select1",
+    "option2",     "select2", "option1", "next",      "likert1_3",    "likert2_1", "next",    "answer=Short and sweet.",
+    "next",        "blank1",  "option2", "next"};
+
+// A graded quiz with a survey slide between its questions, both questions answered right.
+const char* const kMixed =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Mixed\" type=\"graded\">"
+    "<settings><quiz><passingScore value=\"50\" unit=\"percent\"/></quiz></settings><questions>"
+    "<trueFalseQuestion id=\"tf\" points=\"10\"><direction>The Danube flows through Vienna.</direction>"
+    "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+    "<pickOneQuestion id=\"mood\"><direction>How was it?</direction><answers><answer>Easy</answer><answer>Hard</answer>"
+    "</answers></pickOneQuestion>"
+    "<multipleChoiceQuestion id=\"mc\" points=\"20\"><direction>Which river flows through Paris?</direction>"
+    "<answers correctAnswerIndex=\"1\"><answer>Rhine</answer><answer>Seine</answer></answers></multipleChoiceQuestion>"
+    "</questions></quiz>";
+
+const std::vector<std::string> kMixedLearner{"start", "choice1", "submit", "next", "choice2", "next", "choice2", "submit", "next"};
+
+// The graded kinds answered by typing, placing and pointing, all right: a number, two typed
+// blanks, two words placed from the bank, two marks on the picture (shown at its own size).
+const char* const kTypedKinds =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Typed\" type=\"graded\">"
+    "<settings><quiz><passingScore value=\"50\" unit=\"percent\"/></quiz></settings>"
+    "<assets><image id=\"img1\" src=\"image_1\" width=\"200\" height=\"100\"/></assets><questions>"
+    "<numericQuestion id=\"num\" points=\"10\"><direction>From 10 to 15.</direction><answers>"
+    "<between leftHandOperand=\"10\" rightHandOperand=\"15\"/></answers></numericQuestion>"
+    "<fillInTheBlankQuestionEx id=\"blanks\" points=\"20\"><direction>Complete.</direction><details>"
+    "<text value=\"The\"/><blank><answer>Danube</answer></blank><text value=\"flows through\"/>"
+    "<blank><answer>Wien</answer></blank></details></fillInTheBlankQuestionEx>"
+    "<wordBankQuestion id=\"bank\" points=\"20\"><direction>Place.</direction><details>"
+    "<wbStaticText value=\"Water boils at\"/><wbWord value=\"100\"/><wbStaticText value=\"and freezes at\"/>"
+    "<wbWord value=\"0\"/></details><extraWords><word>50</word></extraWords></wordBankQuestion>"
+    "<hotspotQuestion id=\"hot\" points=\"20\"><direction>Mark the lakes.</direction>"
+    "<hotAreas imageId=\"img1\" imageWidth=\"200\"><rectangle x=\"10\" y=\"10\" width=\"60\" height=\"40\"/>"
+    "<oval x=\"100\" y=\"20\" width=\"80\" height=\"60\"/></hotAreas></hotspotQuestion></questions></quiz>";
+
+const char* const kLakePicture =
+    "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/></styles><objects>"
+    "<rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"200\" height=\"100\"/>"
+    "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+    "</frame></layer></layers></sprite></objects>";
+
+const std::vector<std::string> kTypedLearner{"start", "answer=12,5", "submit", "next", "blank1=danube", "blank2=Wien", "submit",
+                                             "next", "word1", "slot1", "word2", "slot2", "submit", "next", "picture+30,30",
+                                             "picture+140,50", "submit", "next"};
+
+struct SurveyCase {
+  const char* name;
+  std::int32_t version;
+  const char* quiz;
+  bool graded;
+  const std::vector<std::string>* learner;
+  std::map<std::string, std::string> expected;  // values the LMS holds at the end
+  std::vector<std::string> absent;              // values never set
+  int interactions;                             // interactions recorded
+  std::string objects = "";                     // the quiz movie's pictures
+};
+
+class SurveyPackage : public testing::TestWithParam<SurveyCase> {};
+
+// The report options ask for passed/failed: a survey has nothing to pass and is completed.
+TEST_P(SurveyPackage, RecordsTheAnswersAndScoresOnlyGradedQuestions)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const SurveyCase& c = GetParam();
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, c.version, 3, c.quiz, c.graded, c.objects);
+  const bool v12 = c.version == libscorm::kLmsScorm12;
+  std::vector<std::string> options = Press(*c.learner);
+  options.insert(options.end(), {"--until", "result text"});
+  const Json run = OpenInLms(package, options);
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(c.learner->size())) << run.dump();
+  const Json& calls = run["calls"];
+  if (v12) ExpectCleanSession(calls, "LMSInitialize", "LMSCommit", "LMSFinish");
+  else ExpectCleanSession(calls, "Initialize", "Commit", "Terminate");
+  const auto values = SetValues(calls);
+  for (const auto& [name, value] : c.expected) {
+    ASSERT_TRUE(values.count(name)) << name << " never set: " << calls.dump();
+    EXPECT_EQ(values.at(name), value) << name;
+  }
+  for (const std::string& name : c.absent) EXPECT_EQ(values.count(name), 0u) << name << ": " << calls.dump();
+  EXPECT_EQ(values.count("cmi.interactions." + std::to_string(c.interactions - 1) + ".id"), 1u) << calls.dump();
+  EXPECT_EQ(values.count("cmi.interactions." + std::to_string(c.interactions) + ".id"), 0u) << calls.dump();
+  for (const auto& [name, value] : values) EXPECT_EQ(name.find("correct_responses"), std::string::npos) << name;
+}
+
+// Every survey interaction of a version, and the values no survey may set.
+std::map<std::string, std::string> SurveyInteractions(bool v12)
+{
+  const std::string response = v12 ? ".student_response" : ".learner_response";
+  const std::string list = v12 ? "," : "[,]";
+  const std::string pair = v12 ? "." : "[.]";
+  const struct {
+    const char* id;
+    const char* type;
+    std::string response;
+  } rows[] = {{"yn", "choice", "2"},
+              {"colour", "fill-in", "violet"},
+              {"pets", "choice", "1" + list + "3"},
+              {"town", "fill-in", "Lyon"},
+              {"age", "numeric", "42.5"},
+              {"drinks", "sequencing", "2" + list + "1" + list + "3"},
+              {"times", "matching", "1" + pair + "2" + list + "2" + pair + "1"},
+              {"pace_1", "likert", "3"},
+              {"pace_2", "likert", "1"},
+              {"essay", v12 ? "fill-in" : "long-fill-in", "Short and sweet."},
+              {"ww", "fill-in", "lemonade"}};
+  std::map<std::string, std::string> expected;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const std::string prefix = "cmi.interactions." + std::to_string(i);
+    expected[prefix + ".id"] = rows[i].id;
+    expected[prefix + ".type"] = rows[i].type;
+    expected[prefix + response] = rows[i].response;
+  }
+  if (!v12) {
+    expected["cmi.interactions.1.description"] = "Colour?";
+    expected["cmi.interactions.7.description"] = "The pace was right";
+  }
+  return expected;
+}
+
+std::vector<std::string> NoSurveyResults(std::initializer_list<std::string> more)
+{
+  std::vector<std::string> absent(more);
+  for (int i = 0; i < 11; ++i)
+    for (const char* field : {".result", ".weighting"}) absent.push_back("cmi.interactions." + std::to_string(i) + field);
+  return absent;
+}
+
+std::map<std::string, std::string> With(std::map<std::string, std::string> values,
+                                        std::initializer_list<std::pair<const std::string, std::string>> more)
+{
+  values.insert(more);
+  return values;
+}
+
+const SurveyCase kSurveyCases[] = {
+    {"Scorm12Survey", libscorm::kLmsScorm12, kSurvey, false, &kSurveyLearner,
+     With(SurveyInteractions(true), {{"cmi.core.lesson_status", "completed"}, {"cmi.core.exit", ""}}),
+     NoSurveyResults({"cmi.core.score.raw", "cmi.core.score.min", "cmi.core.score.max"}), 11},
+    {"Scorm2004Survey", libscorm::kLmsScorm2004, kSurvey, false, &kSurveyLearner,
+     With(SurveyInteractions(false), {{"cmi.completion_status", "completed"}, {"cmi.exit", "normal"}}),
+     NoSurveyResults({"cmi.success_status", "cmi.score.raw", "cmi.score.min", "cmi.score.max", "cmi.score.scaled"}), 11},
+    // The survey slide between graded ones: recorded without a result, its points count for nothing.
+    {"Scorm12Mixed", libscorm::kLmsScorm12, kMixed, true, &kMixedLearner,
+     {{"cmi.core.lesson_status", "passed"}, {"cmi.core.score.raw", "30"}, {"cmi.core.score.max", "30"},
+      {"cmi.interactions.0.result", "correct"}, {"cmi.interactions.1.id", "mood"}, {"cmi.interactions.1.type", "choice"},
+      {"cmi.interactions.1.student_response", "2"}, {"cmi.interactions.2.id", "mc"}, {"cmi.interactions.2.weighting", "20"}},
+     {"cmi.interactions.1.result", "cmi.interactions.1.weighting"}, 3},
+    {"Scorm2004Mixed", libscorm::kLmsScorm2004, kMixed, true, &kMixedLearner,
+     {{"cmi.completion_status", "completed"}, {"cmi.success_status", "passed"}, {"cmi.score.raw", "30"},
+      {"cmi.score.max", "30"}, {"cmi.score.scaled", "1"}, {"cmi.interactions.1.id", "mood"},
+      {"cmi.interactions.1.learner_response", "2"}, {"cmi.interactions.1.description", "How was it?"},
+      {"cmi.interactions.2.result", "correct"}},
+     {"cmi.interactions.1.result", "cmi.interactions.1.weighting"}, 3},
+};
+
+// The graded kinds without a choice list: typed as their answers are, in the version's own
+// types (SCORM 1.2 has no "other").
+const SurveyCase kTypedCases[] = {
+    {"Scorm12TypedKinds", libscorm::kLmsScorm12, kTypedKinds, true, &kTypedLearner,
+     {{"cmi.core.score.raw", "70"}, {"cmi.interactions.0.type", "numeric"}, {"cmi.interactions.0.student_response", "12.5"},
+      {"cmi.interactions.1.type", "fill-in"}, {"cmi.interactions.1.student_response", "danube,Wien"},
+      {"cmi.interactions.1.result", "correct"}, {"cmi.interactions.2.type", "fill-in"},
+      {"cmi.interactions.2.student_response", "100,0"}, {"cmi.interactions.3.type", "performance"},
+      {"cmi.interactions.3.student_response", "30,30 140,50"}, {"cmi.interactions.3.result", "correct"}},
+     {},
+     4,
+     kLakePicture},
+    {"Scorm2004TypedKinds", libscorm::kLmsScorm2004, kTypedKinds, true, &kTypedLearner,
+     {{"cmi.score.raw", "70"}, {"cmi.interactions.0.type", "numeric"}, {"cmi.interactions.0.learner_response", "12.5"},
+      {"cmi.interactions.1.type", "fill-in"}, {"cmi.interactions.1.learner_response", "danube[,]Wien"},
+      {"cmi.interactions.2.learner_response", "100[,]0"}, {"cmi.interactions.3.type", "other"},
+      {"cmi.interactions.3.learner_response", "30,30 140,50"}},
+     {},
+     4,
+     kLakePicture},
+};
+
+INSTANTIATE_TEST_SUITE_P(Typed, SurveyPackage, testing::ValuesIn(kTypedCases),
+                         [](const testing::TestParamInfo<SurveyCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Survey, SurveyPackage, testing::ValuesIn(kSurveyCases),
+                         [](const testing::TestParamInfo<SurveyCase>& info) { return std::string(info.param.name); });
+
+// An AICC survey: completed, and no score line at all.
+TEST(LmsPackageAicc, ASurveyIsCompletedWithoutAScore)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, libscorm::kLmsAicc, 3, kSurvey, false);
+  std::vector<std::string> options = Press(kSurveyLearner);
+  options.insert(options.end(), {"--until", "result text"});
+  const Json run = OpenInLms(package, options);
+  ASSERT_EQ(run.value("steps", 0), static_cast<int>(kSurveyLearner.size())) << run.dump();
+  const Json& posts = run["posts"];
+  ASSERT_GE(posts.size(), 3u) << posts.dump();
+  EXPECT_EQ(posts.back()["command"], "ExitAU");
+  const Json& put = posts[posts.size() - 2];
+  EXPECT_EQ(put["command"], "PutParam");
+  const std::string data = put["aicc_data"];
+  EXPECT_NE(data.find("\r\nLesson_Status=completed\r\n"), std::string::npos) << data;
+  EXPECT_EQ(data.find("Score"), std::string::npos) << data;
+}
+
 // A learner who closes the page mid-quiz leaves a suspended attempt; reopened with what the
 // LMS kept, the quiz goes on at the same slide with the answers so far.
 TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
@@ -345,8 +589,11 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   EXPECT_EQ(kept.count("cmi.completion_status"), 0u);
   EXPECT_EQ(kept.count("cmi.score.raw"), 0u);
 
-  // Reopened: no start slide, slide 2 first; the first answer still counts at the end.
-  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "2"}};
+  // Reopened: no start slide, slide 2 first; the first answer still counts at the end, and its
+  // interaction stays: the next ones follow it.
+  EXPECT_EQ(kept.at("cmi.interactions.0.id"), "tf");
+  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "2"},
+                 {"cmi.interactions._count", "1"}};
   options = Press({"choice2", "submit", "next", "choice1", "choice3", "submit", "next"});
   options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
   const Json second = OpenInLms(package, options);
@@ -359,8 +606,64 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   const auto values = SetValues(second["calls"]);
   ASSERT_TRUE(values.count("cmi.score.raw")) << second["calls"].dump();
   EXPECT_EQ(values.at("cmi.score.raw"), "60");
+  EXPECT_EQ(values.count("cmi.interactions.0.id"), 0u);
+  EXPECT_EQ(values.count("cmi.interactions.1.id") ? values.at("cmi.interactions.1.id") : "", "mc");
+  EXPECT_EQ(values.count("cmi.interactions.2.id") ? values.at("cmi.interactions.2.id") : "", "mr");
   EXPECT_EQ(values.at("cmi.exit"), "normal");
   ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
+}
+
+// A survey closed mid-way keeps the answers given so far: reopened, it goes on at the same
+// slide, its report holds every answer and the answers given before are not recorded again.
+// The LMS holds no learner's name: the report names none.
+TEST(LmsPackageSuspend, AResumedSurveyKeepsItsAnswers)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string quiz =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Resume\" "
+      "type=\"survey\"><settings><quiz><sendResults url=\"results\" enabled=\"true\"/></quiz></settings><questions>"
+      "<pickOneQuestion id=\"colour\"><direction>Colour?</direction><answers><answer>Red</answer><answer typeIn=\"true\">Other"
+      "</answer></answers></pickOneQuestion>"
+      "<likertScaleQuestion id=\"pace\"><direction>Rate.</direction><statements><statement>The pace was right</statement>"
+      "<statement>The slides were clear</statement></statements><scaleLabels showNumbersOnScale=\"false\"><label>Disagree</label>"
+      "<label>Neutral</label><label>Agree</label></scaleLabels></likertScaleQuestion>"
+      "<shortAnswerQuestion id=\"town\"><direction>Town?</direction></shortAnswerQuestion></questions></quiz>";
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, libscorm::kLmsScorm2004, 0, quiz, false);
+  std::vector<std::string> options = Press({"start", "choice2", "other=a, b|c: 50%", "next", "likert2_2", "next"});
+  options.insert(options.end(), {"--until", "slide 3", "--close"});
+  const Json first = OpenInLms(package, options);
+  ExpectCleanSession(first["calls"], "Initialize", "Commit", "Terminate");
+  const auto kept = SetValues(first["calls"]);
+  ASSERT_TRUE(kept.count("cmi.suspend_data") && kept.count("cmi.interactions.1.id")) << first["calls"].dump();
+  EXPECT_EQ(kept.at("cmi.interactions.0.learner_response"), "a, b|c: 50%");
+  EXPECT_EQ(kept.at("cmi.interactions.1.id"), "pace_2");
+
+  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "3"},
+                 {"cmi.interactions._count", "2"}};
+  options = Press({"answer=Lyon", "next"});
+  options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
+  const Json second = OpenInLms(package, options);
+  ASSERT_EQ(second.value("steps", 0), 2) << second.dump();
+  ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
+  std::vector<std::string> told;
+  for (const Json& line : second["traces"]) {
+    const std::string text = line;
+    if ((text.rfind("slide ", 0) == 0 || text.rfind("result text", 0) == 0) && (told.empty() || told.back() != text))
+      told.push_back(text);
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"slide 3 shortAnswerQuestion",
+                                            "result text Thank you for taking this survey. | You answered 3 of 3 questions."}));
+  const auto values = SetValues(second["calls"]);
+  EXPECT_EQ(values.count("cmi.interactions.0.id") + values.count("cmi.interactions.1.id"), 0u) << second["calls"].dump();
+  EXPECT_EQ(values.count("cmi.interactions.2.id") ? values.at("cmi.interactions.2.id") : "", "town");
+  EXPECT_EQ(values.count("cmi.interactions.3.id"), 0u);
+  ASSERT_EQ(second["posts"].size(), 1u) << second["posts"].dump();
+  EXPECT_EQ(second["posts"][0]["userName"], "");
+  std::string body = second["posts"][0]["body"];
+  for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at)) body.replace(at, 1, " | ");
+  EXPECT_EQ(body, "Survey: Resume | Learner:  |  | Question 1: Colour? | Answer: Other: a, b|c: 50% | Question 2: Rate. | "
+                  "Answer: The pace was right - (none), The slides were clear - Neutral | Question 3: Town? | Answer: Lyon");
 }
 
 // The editor's preview movie: loaded, it asks its host for the quiz, draws the quiz's first

@@ -3,7 +3,7 @@
 what the LMS saw as JSON; or plays the editor's preview movie in a recording host page.
 
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PACKAGE_FOLDER [--size W,H] [--preset JSON]
-               [--press NAME ...] [--until PREFIX] [--close] [--screenshot FILE.png]
+               [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...] [--until PREFIX] [--close] [--screenshot FILE.png]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PREVIEW.swf --preview QUIZ_FILE [...]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER MOVIE.swf --movie [--parameters JSON] [...]
 
@@ -18,8 +18,8 @@ The LMS page holds the run-time API objects ("API" and "API_1484_11") and opens 
 package's index.html in a frame, with the web player's script added to it so that it plays
 the package's movie element. An AICC package is opened with "aicc_sid" and "aicc_url"
 pointing at a recording HACP endpoint of the same server. --preset gives the LMS's values
-(the learner, "cmi.entry", "cmi.suspend_data"). The --press and --until steps work as in
-ruffle_run.py. The run then waits for the package to finish; with --close the LMS closes
+(the learner, "cmi.entry", "cmi.suspend_data"). The --press, --type and --until steps work as
+in ruffle_run.py. The run then waits for the package to finish; with --close the LMS closes
 the frame instead, as a learner closing the page does.
 
 The output holds "calls" (each API call with its arguments, its result and the error code
@@ -97,6 +97,7 @@ var rules12 = [
   [/^cmi\\.core\\.session_time$/, /^\\d{2,4}:\\d\\d:\\d\\d(\\.\\d{1,2})?$/],
   [/^cmi\\.core\\.exit$/, /^(time-out|suspend|logout|)$/],
   [/^cmi\\.suspend_data$/, /^[\\s\\S]{0,4096}$/],
+  [/^cmi\\.interactions\\._count$/, any],
   [/^cmi\\.interactions\\.\\d+\\.(id|student_response|weighting)$/, any],
   [/^cmi\\.interactions\\.\\d+\\.type$/, /^(true-false|choice|fill-in|matching|performance|sequencing|likert|numeric)$/],
   [/^cmi\\.interactions\\.\\d+\\.result$/, /^(correct|wrong|unanticipated|neutral|-?\\d+(\\.\\d+)?)$/]];
@@ -108,6 +109,7 @@ var rules2004 = [
   [/^cmi\\.score\\.scaled$/, /^(-?0(\\.\\d+)?|-?1(\\.0+)?)$/],
   [/^cmi\\.session_time$/, /^P(\\d+Y)?(\\d+M)?(\\d+D)?(T(\\d+H)?(\\d+M)?(\\d+(\\.\\d{1,2})?S)?)?$/],
   [/^cmi\\.exit$/, /^(time-out|suspend|logout|normal|)$/],
+  [/^cmi\\.interactions\\._count$/, any],
   [/^cmi\\.interactions\\.\\d+\\.(id|learner_response|weighting|description)$/, any],
   [/^cmi\\.interactions\\.\\d+\\.type$/, /^(true-false|choice|fill-in|long-fill-in|matching|performance|sequencing|likert|numeric|other)$/],
   [/^cmi\\.interactions\\.\\d+\\.result$/, /^(correct|incorrect|unanticipated|neutral|-?\\d+(\\.\\d+)?)$/]];
@@ -194,7 +196,7 @@ def main():
     args = sys.argv[1:]
     ruffle_run, ruffle, package = load_ruffle_run(args[0]), args[1], args[2]
     width, height, preset, steps, until, close, shot, preview = 720, 540, {}, [], None, False, None, None
-    movie_only, parameters = False, {}
+    movie_only, parameters, offsets = False, {}, {}
     i = 3
     while i < len(args):
         if args[i] == "--size":
@@ -202,7 +204,13 @@ def main():
         elif args[i] == "--preset":
             preset = json.loads(args[i + 1])
         elif args[i] == "--press":
-            steps.append(args[i + 1])
+            name, _, offset = args[i + 1].partition("+")
+            if offset:
+                offsets[len(steps)] = tuple(int(v) for v in offset.split(","))
+            steps.append((name, None))
+        elif args[i] == "--type":
+            name, _, text = args[i + 1].partition("=")
+            steps.append((name, text))
         elif args[i] == "--until":
             until = args[i + 1]
         elif args[i] == "--movie":
@@ -290,7 +298,10 @@ def main():
         call("Runtime.enable")
         call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         call("Page.navigate", {"url": base + "/lms.html"})
-        traces, calls, warnings, fresh = [], [], [], {}
+        # Positions count once the drawing that reports them is over (at the next trace line that
+        # is not a position, or a moment of quiet): a drawing still under way may be one the last
+        # click has made stale.
+        traces, calls, warnings, fresh, pending = [], [], [], {}, {}
         done, reached, closed, ended = 0, until is None, False, None
         clicked, target, retries = None, None, 0
         begin = time.time()
@@ -303,13 +314,24 @@ def main():
                 ended = ended or time.time()
                 if time.time() - ended > 1:
                     break
-            if done < len(steps) and steps[done] in fresh:
+            if done < len(steps) and steps[done][0] in fresh:
                 time.sleep(0.05)
-                target = fresh[steps[done]]
-                click(*target)
-                clicked, retries, fresh = time.time(), 0, {}
+                name, text = steps[done]
+                if text is None:
+                    # "name+dx,dy": a point that far into the control.
+                    dx, dy = offsets.get(done, (0, 0))
+                    target = (fresh[name][0] + dx, fresh[name][1] + dy)
+                    click(*target)
+                    clicked, retries, fresh, pending = time.time(), 0, {}, {}
+                else:
+                    # A click gives the field the focus; the keys then go to it and nothing is drawn again.
+                    click(*fresh[name])
+                    time.sleep(0.2)
+                    ruffle_run.type_keys(call, text)
+                    time.sleep(0.1)
+                    clicked = None
                 done += 1
-            elif clicked is not None and not fresh and time.time() - clicked > 3 and retries < 2:
+            elif clicked is not None and not fresh and not pending and time.time() - clicked > 3 and retries < 2:
                 click(*target)
                 clicked, retries = time.time(), retries + 1
             if close and reached and done == len(steps) and not closed:
@@ -319,6 +341,8 @@ def main():
             try:
                 message = json.loads(ws.receive())
             except socket.timeout:
+                fresh.update(pending)
+                pending = {}
                 continue
             if message.get("method") == "Runtime.exceptionThrown":
                 warnings.append(json.dumps(message["params"].get("exceptionDetails", {}))[:400])
@@ -338,8 +362,11 @@ def main():
                 traces.append(line)
                 words = line.split(" ")
                 if len(words) == 4 and words[0] == "at":
-                    fresh[words[1]] = (int(words[2]), int(words[3]))
+                    pending[words[1]] = (int(words[2]), int(words[3]))
                     clicked = None
+                else:
+                    fresh.update(pending)
+                    pending = {}
                 if until is not None and done == len(steps) and line.startswith(until):
                     reached = True
         if shot:

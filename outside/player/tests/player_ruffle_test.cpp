@@ -927,6 +927,98 @@ const LearnerCase kAnswerMediaLearners[] = {
 INSTANTIATE_TEST_SUITE_P(Pictured, AnswerMediaLearner, testing::ValuesIn(kAnswerMediaLearners),
                          [](const testing::TestParamInfo<LearnerCase>& info) { return std::string(info.param.name); });
 
+// A survey's own flow: the feedback an answer gets, the slide its answer branches to, and the
+// learner's own answer typed into a pick one.
+struct SurveyFlowCase {
+  const char* name;
+  std::string questions;
+  std::vector<std::string> steps;     // after Start, up to the report
+  std::vector<std::string> expected;  // slides, feedback and the report as the learner meets them, repeats left out
+};
+
+const char* const kOwnColour =
+    "<pickOneQuestion id=\"a\"><direction>Colour?</direction><answers typeInAnswerLabel=\"Which:\"><answer>Red</answer>"
+    "<answer typeIn=\"false\">Green</answer><answer typeIn=\"true\">Other</answer></answers></pickOneQuestion>";
+
+// Slide 1 asks for a colour, with feedback and the attributes given; slide 2 a yes/no, slide 3 a town.
+std::string FlowQuiz(const std::string& first)
+{
+  return "<pickOneQuestion id=\"a\"" + first + "><direction>Colour?</direction>"
+         "<answerFeedback>Noted, thanks.</answerFeedback><answers><answer>Red</answer><answer>Green</answer></answers>"
+         "</pickOneQuestion><yesNoQuestion id=\"b\" skippable=\"true\"><direction>Tea?</direction><answers><answer>Yes</answer>"
+         "<answer>No</answer></answers></yesNoQuestion><shortAnswerQuestion id=\"c\" skippable=\"true\"><direction>Town?"
+         "</direction></shortAnswerQuestion>";
+}
+
+const std::string kAllAnswered = "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Green | Question 2: Tea? | "
+                                 "Answer: Yes | Question 3: Town? | Answer: Lyon";
+const std::string kSecondLeftOut = "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Green | Question 2: Tea? | "
+                                   "Answer: (no answer) | Question 3: Town? | Answer: Lyon";
+
+const SurveyFlowCase kSurveyFlows[] = {
+    // The feedback comes with the first Next; the second goes on.
+    {"FeedbackAfterTheAnswer", FlowQuiz(""), {"choice2", "next", "next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "feedback 1 Noted, thanks.", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
+      kAllAnswered}},
+    // A slide set to no feedback shows none.
+    {"NoFeedbackWhenTheSlideSaysNone", FlowQuiz(" feedbackType=\"none\""),
+     {"choice2", "next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion", kAllAnswered}},
+    // Branching on: the answer goes to the slide it names, by id, after its feedback.
+    {"AnswerBranchesToTheSlideItNames", FlowQuiz(" enableBranching=\"true\" answerBranching=\"c\""),
+     {"choice2", "next", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "feedback 1 Noted, thanks.", "slide 3 shortAnswerQuestion", kSecondLeftOut}},
+    // Branching off: the branch is not followed.
+    {"BranchingOffGoesOn", FlowQuiz(" answerBranching=\"c\""),
+     {"choice2", "next", "next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "feedback 1 Noted, thanks.", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
+      kAllAnswered}},
+    // A question left blank gets no feedback and follows no branch.
+    {"SkippedQuestionNeitherTellsNorBranches", FlowQuiz(" skippable=\"true\" enableBranching=\"true\" answerBranching=\"3\""),
+     {"next", "choice1", "next", "answer=Lyon", "next"},
+     {"slide 1 pickOneQuestion", "slide 2 yesNoQuestion", "slide 3 shortAnswerQuestion",
+      "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: (no answer) | Question 2: Tea? | Answer: Yes | "
+      "Question 3: Town? | Answer: Lyon"}},
+    // The learner's own answer, typed into the field its choice shows, is what the report gives.
+    {"OwnAnswerTyped", kOwnColour, {"choice3", "other=violet", "next"},
+     {"slide 1 pickOneQuestion", "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Other: violet"}},
+    // Another choice taken after typing: the typed text is not the answer.
+    {"OwnAnswerLeftForAnotherChoice", kOwnColour, {"choice3", "other=violet", "choice1", "next"},
+     {"slide 1 pickOneQuestion", "report text Survey: Flow | Learner:  |  | Question 1: Colour? | Answer: Red"}},
+};
+
+std::vector<std::string> Met(const Json& played)
+{
+  std::vector<std::string> met;
+  for (const Json& line : played["traces"]) {
+    const std::string text = line.get<std::string>();
+    for (const char* prefix : {"slide ", "feedback ", "report text "})
+      if (text.rfind(prefix, 0) == 0 && text != "slide start Flow" && (met.empty() || met.back() != text)) met.push_back(text);
+  }
+  return met;
+}
+
+class SurveyFlow : public testing::TestWithParam<SurveyFlowCase> {};
+
+TEST_P(SurveyFlow, FeedbackBranchesAndOwnAnswersAsTheSlideSays)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const SurveyFlowCase& c = GetParam();
+  const std::string quiz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+                           "title=\"Flow\" type=\"survey\"><questions>" + c.questions + "</questions></quiz>";
+  ScratchFolder folder;
+  std::vector<std::string> steps = Steps(c.steps);
+  steps.insert(steps.end(), {"--press", "report"});
+  const Json played = Play(BuildQuizMovie(folder, quiz), steps, "report text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  EXPECT_EQ(played["steps"].get<std::size_t>(), steps.size() / 2) << played["traces"].dump();
+  EXPECT_EQ(Met(played), c.expected) << played["traces"].dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Survey, SurveyFlow, testing::ValuesIn(kSurveyFlows),
+                         [](const testing::TestParamInfo<SurveyFlowCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
@@ -1059,5 +1151,64 @@ const DragCase kDragCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Gestures, WordBankDrag, testing::ValuesIn(kDragCases),
                          [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The order a drop-down's items were shown in, as the test core reports it ("order 3 2,0,1").
+std::vector<int> ShownOrder(const std::string& line)
+{
+  std::vector<int> order;
+  std::stringstream list(line.substr(line.rfind(' ') + 1));
+  for (std::string item; std::getline(list, item, ',');) order.push_back(std::stoi(item));
+  return order;
+}
+
+// Which-word words marked shuffle are shown in another order; the first one shown, picked, is
+// the answer the report gives in its own words.
+TEST(SurveyInRuffle, ShuffledWordsAreAnsweredByContent)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::string> items{"alpha", "beta", "gamma", "delta", "epsilon", "zeta"};
+  std::string words;
+  for (const std::string& item : items) words += "<word>" + item + "</word>";
+  auto whichWord = [&](int n, bool shuffle) {
+    return "<whichWordQuestion id=\"w" + std::to_string(n) + "\"><direction>Word " + std::to_string(n) +
+           "</direction><details><wwStaticText value=\"Pick\"/><wwBlank/></details><words" + (shuffle ? " shuffle=\"true\"" : "") +
+           ">" + words + "</words></whichWordQuestion>";
+  };
+  const std::string quiz =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Shuffled\" "
+      "type=\"survey\"><questions>" + whichWord(1, true) + whichWord(2, true) + whichWord(3, true) + whichWord(4, false) +
+      "</questions></quiz>";
+  ScratchFolder folder;
+  std::vector<std::string> steps = Steps({"blank1", "option1", "next", "blank1", "option1", "next", "blank1", "option1", "next",
+                                          "blank1", "option1", "next"});
+  steps.insert(steps.end(), {"--press", "report"});
+  const Json played = Play(BuildQuizMovie(folder, quiz), steps, "report text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  const std::vector<std::string> orders = Lines(played, "order ");
+  ASSERT_EQ(orders.size(), 3u) << played["traces"].dump();
+  std::vector<std::string> first;
+  int moved = 0;
+  for (std::size_t s = 0; s < orders.size(); ++s) {
+    EXPECT_EQ(orders[s].rfind("order " + std::to_string(s + 1) + " ", 0), 0u) << orders[s];
+    std::vector<int> order = ShownOrder(orders[s]);
+    ASSERT_EQ(order.size(), items.size()) << orders[s];
+    first.push_back(items[order[0]]);
+    if (!std::is_sorted(order.begin(), order.end())) ++moved;
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5})) << orders[s];
+  }
+  // All three orders as written happens once in 720^3 runs.
+  EXPECT_GT(moved, 0) << played["traces"].dump();
+  EXPECT_EQ(Lines(played, "report text "),
+            std::vector<std::string>{"report text Survey: Shuffled | Learner:  |  | Question 1: Word 1 | Answer: " + first[0] +
+                                     " | Question 2: Word 2 | Answer: " + first[1] + " | Question 3: Word 3 | Answer: " +
+                                     first[2] + " | Question 4: Word 4 | Answer: alpha"})
+      << played["traces"].dump();
+}
 
 }  // namespace

@@ -64,10 +64,10 @@ var Lms = (function () {
 
   function putParam() {
     var status = values["cmi.core.lesson_status"] || "incomplete";
-    var score = values["cmi.core.score.raw"] || "";
+    // A survey sets no score: the block then has no score line.
+    var score = values.hasOwnProperty("cmi.core.score.raw") ? "\r\nScore=" + values["cmi.core.score.raw"] : "";
     var seconds = Math.round((new Date().getTime() - startTime) / 1000);
-    return post("PutParam", "[Core]\r\nLesson_Status=" + status + "\r\nScore=" + score + "\r\nTime=" +
-                duration(seconds) + "\r\n");
+    return post("PutParam", "[Core]\r\nLesson_Status=" + status + score + "\r\nTime=" + duration(seconds) + "\r\n");
   }
 
   return {

@@ -535,19 +535,27 @@ TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
   EXPECT_FALSE(TracesStartingWith(start, "font quizTitle ").empty()) << start["traces"].dump();
   EXPECT_GT(start["ink"][0].get<int>(), 50) << start.dump();
 
-  // Start, then Next on every slide up to the result, with no error of the script machine.
-  const int slides = static_cast<int>(testsupport::QuizSlideElements(testsupport::AllKindsQuizXml()).size());
+  // Start, then Next on every slide up to the result, with no error of the script machine. A
+  // ranking left in its order is answered so: its feedback comes first, and a second Next goes on.
+  const std::vector<std::string> elements = testsupport::QuizSlideElements(testsupport::AllKindsQuizXml());
+  const int slides = static_cast<int>(elements.size());
   std::vector<std::string> steps{"--until", "result text", "--press", "start"};
-  for (int i = 0; i < slides; ++i) steps.insert(steps.end(), {"--press", "next"});
+  for (const std::string& element : elements) {
+    steps.insert(steps.end(), {"--press", "next"});
+    if (element.find("<rankingQuestion") != std::string::npos && element.find("<answerFeedback") != std::string::npos &&
+        element.find("feedbackType=\"none\"") == std::string::npos)
+      steps.insert(steps.end(), {"--press", "next"});
+  }
   const Json walk = PlayInRuffle(swf, steps);
   ASSERT_TRUE(walk.value("loaded", false)) << walk.dump();
-  EXPECT_EQ(walk["steps"], slides + 1) << walk.dump();
+  EXPECT_EQ(walk["steps"], static_cast<int>(steps.size() - 2) / 2) << walk.dump();
   for (const Json& warning : walk["warnings"]) EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
   std::vector<std::string> expected;
   for (int i = 1; i <= slides; ++i) expected.push_back("slide " + std::to_string(i));
   std::vector<std::string> shown;
   for (const std::string& line : TracesStartingWith(walk, "slide "))
-    if (line != "slide start Every slide") shown.push_back(line.substr(0, line.find(' ', 6)));
+    if (line != "slide start Every slide" && (shown.empty() || shown.back() != line.substr(0, line.find(' ', 6))))
+      shown.push_back(line.substr(0, line.find(' ', 6)));
   EXPECT_EQ(shown, expected) << walk["traces"].dump();
   EXPECT_EQ(TracesStartingWith(walk, "result text Score: ").size(), 1u) << walk["traces"].dump();
 }

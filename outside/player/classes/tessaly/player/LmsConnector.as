@@ -26,7 +26,7 @@ class tessaly.player.LmsConnector {
 		var self:LmsConnector = this;
 		api.addListener({
 			onSlide: function (index:Number, state:String) { self.slideShown(index, state); },
-			onAnswer: function (slide:Object, grade:Object, response) { self.answered(slide, grade, response); },
+			onAnswer: function (slide:Object, grade:Object, response, other) { self.answered(slide, grade, response, other); },
 			onFinish: function (outcome:Object) { self.finish(outcome); }
 		});
 	}
@@ -47,9 +47,11 @@ class tessaly.player.LmsConnector {
 		return LmsValues.names(version);
 	}
 
+	// An empty string returned through ExternalInterface arrives as the text "null": the LMS
+	// holds no value then.
 	function getValue(name:String):String {
 		var v = call("LmsBridge.getValue", name);
-		return v == undefined || v == null ? "" : String(v);
+		return v == undefined || v == null || v == "null" ? "" : String(v);
 	}
 
 	function setValue(name:String, value):Void {
@@ -62,6 +64,9 @@ class tessaly.player.LmsConnector {
 		var id:String = getValue(n.learnerId);
 		if (learner != "") api.setUserName(learner);
 		if (id != "") api.setUserId(id);
+		// Interactions an earlier session recorded stay: new ones follow them.
+		var count:Number = Number(getValue("cmi.interactions._count"));
+		if (!isNaN(count) && count > 0) interactions = count;
 		// A suspended attempt goes on where the learner left it.
 		if (n.entry != undefined && getValue(n.entry) == "resume") {
 			var state:String = getValue(n.suspendData);
@@ -80,29 +85,39 @@ class tessaly.player.LmsConnector {
 		call("LmsBridge.commit");
 	}
 
-	function answered(slide:Object, grade:Object, response):Void {
+	// A graded answer is recorded with its result and weight; a survey answer with neither.
+	function answered(slide:Object, grade:Object, response, other):Void {
 		if (finished || version == "aicc") return;
-		var record:Object = LmsValues.interaction(version, slide, grade, response);
-		var prefix:String = "cmi.interactions." + interactions + ".";
-		interactions++;
-		setValue(prefix + "id", record.id);
-		setValue(prefix + "type", record.type);
-		setValue(prefix + (version == "1.2" ? "student_response" : "learner_response"), record.response);
-		setValue(prefix + "result", record.result);
-		setValue(prefix + "weighting", slide.points);
-		if (version != "1.2") setValue(prefix + "description", record.description);
+		var records:Array = slide.survey ? LmsValues.surveyInteractions(version, slide, response, other)
+				: [LmsValues.interaction(version, slide, grade, response)];
+		for (var i:Number = 0; i < records.length; i++) {
+			var record:Object = records[i];
+			var prefix:String = "cmi.interactions." + interactions + ".";
+			interactions++;
+			setValue(prefix + "id", record.id);
+			setValue(prefix + "type", record.type);
+			setValue(prefix + (version == "1.2" ? "student_response" : "learner_response"), record.response);
+			if (!slide.survey) {
+				setValue(prefix + "result", record.result);
+				setValue(prefix + "weighting", slide.points);
+			}
+			if (version != "1.2") setValue(prefix + "description", record.description);
+		}
 	}
 
 	function finish(outcome:Object):Void {
 		if (finished) return;
 		var n:Object = names();
-		setValue(n.scoreRaw, outcome.points);
-		setValue(n.scoreMin, 0);
-		setValue(n.scoreMax, outcome.maxPoints);
-		if (version == "2004") {
-			setValue("cmi.score.scaled", outcome.maxPoints > 0 ? Math.round(outcome.points / outcome.maxPoints * 10000) / 10000 : 0);
+		// A survey has no score: a score of 0 out of 0 would read as a failure.
+		if (!outcome.survey) {
+			setValue(n.scoreRaw, outcome.points);
+			setValue(n.scoreMin, 0);
+			setValue(n.scoreMax, outcome.maxPoints);
+			if (version == "2004") {
+				setValue("cmi.score.scaled", outcome.maxPoints > 0 ? Math.round(outcome.points / outcome.maxPoints * 10000) / 10000 : 0);
+			}
 		}
-		var status:Object = LmsValues.status(version, outcome.passed, reportOptions);
+		var status:Object = LmsValues.status(version, outcome.passed, reportOptions, outcome.survey == true);
 		for (var name:String in status) setValue(name, status[name]);
 		if (version != "aicc") {
 			setValue(n.exit, version == "1.2" ? "" : "normal");

@@ -24,6 +24,8 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	var resumed:Object;       // a suspended attempt to go on with at start
 	var learnerReport:Report;
 	var reported:Boolean;      // the end was sent and told once
+	var recorded:Array;        // per survey slide: the answer last told to the listeners, as the report reads it
+	var kept:Array;            // per survey slide: that answer as a suspended attempt keeps it
 
 	function QuizPlayer(parent:MovieClip, xml:XML, width:Number, height:Number, quizId:String, autoSize:Boolean,
 			reportTemplate:String) {
@@ -42,6 +44,9 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		grades = [];
 		tries = [];
 		orders = [];
+		others = [];
+		recorded = [];
+		kept = [];
 		listeners = [];
 		if (autoSize) {
 			Stage.scaleMode = "showAll";
@@ -67,8 +72,8 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		};
 	}
 
-	function tell(event:String, a, b, c):Void {
-		for (var i:Number = 0; i < listeners.length; i++) listeners[i][event](a, b, c);
+	function tell(event:String, a, b, c, d):Void {
+		for (var i:Number = 0; i < listeners.length; i++) listeners[i][event](a, b, c, d);
 	}
 
 	// The start slide, or the slide a suspended attempt was left on.
@@ -79,6 +84,15 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		}
 		tries = resumed.tries;
 		grades = resumed.grades;
+		// The survey answers of the attempt are back, and were told to the LMS before.
+		for (var i:Number = 0; i < data.slides.length; i++) {
+			var a = resumed.answers[i];
+			if (a == undefined || !data.slides[i].survey) continue;
+			responses[i] = a.response;
+			others[i] = a.other;
+			recorded[i] = answerOf(data.slides[i]);
+			kept[i] = Progress.encode(a.response, a.other);
+		}
 		history = [-1];
 		showSlide(resumed.current);
 	}
@@ -158,8 +172,12 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		y = addMedia(slide, y, index != shownMedia);
 		shownMedia = index;
 		if (slide.survey) {
-			y = addInputs(slide, y);
+			y = addOther(slide, addInputs(slide, y));
 			addText("feedback", "", MARGIN, height - 120, width - 2 * MARGIN, 60, 15);
+			// The answer's feedback stays while the answer it was given for does.
+			if (slide.answerFeedback != "" && recorded[index] != undefined && recorded[index] == answerOf(slide)) {
+				page.feedback.htmlText = slide.answerFeedback;
+			}
 		} else if (!slide.graded) {
 			var body:String = slide.kind == "blankSlide" ? slide.description
 					: "This kind of slide (" + slide.kind + ") cannot be played by this player.";
@@ -180,7 +198,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		note("slide " + (index + 1) + " " + slide.kind);
 		// After the slide's line, so that the driver has every position of the drawing.
 		if (shownChoices != undefined) note("shown choices " + (index + 1) + " " + shownChoices.join(" | "));
-		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length));
+		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length, kept));
 	}
 
 	function canSubmit(slide:Object):Boolean {
@@ -215,17 +233,37 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		page.feedback.htmlText = text;
 	}
 
-	// The slide the grade's branch names, else the next one.
+	// The slide the grade's branch names, or the answer's branch of an answered survey slide;
+	// else the next one.
 	function following():Number {
 		var slide:Object = data.slides[current];
 		var g = grades[current];
+		var target;
 		if (slide.branching && g != undefined) {
-			var target = g.result == "correct" ? slide.correctBranch : g.result == "partial" ? slide.partialBranch
+			target = g.result == "correct" ? slide.correctBranch : g.result == "partial" ? slide.partialBranch
 					: slide.incorrectBranch;
-			var found:Number = slideById(target);
-			if (found >= 0) return found;
+		} else if (slide.branching && slide.survey && !isBlank(slide, responses[current])) {
+			target = slide.answerBranch;
 		}
-		return current + 1;
+		var found:Number = slideById(target);
+		return found >= 0 ? found : current + 1;
+	}
+
+	function answerOf(slide:Object):String {
+		return Report.answerText(slide, responses[slide.index], others[slide.index]);
+	}
+
+	// A survey answer is told to the listeners when the learner moves on with it, once while it
+	// stays the same. Returns whether it was new.
+	function recordSurvey(slide:Object):Boolean {
+		if (isBlank(slide, responses[current])) return false;
+		var answer:String = answerOf(slide);
+		if (recorded[current] == answer) return false;
+		recorded[current] = answer;
+		kept[current] = Progress.encode(responses[current], others[current]);
+		note("answered " + (current + 1) + " " + answer);
+		tell("onAnswer", slide, undefined, responses[current], others[current]);
+		return true;
 	}
 
 	// A branch names a slide by its id, or by its number from 1.
@@ -264,6 +302,12 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 			refuseBlank();
 			return;
 		}
+		// A new answer with feedback shows it first; Next then goes on.
+		if (slide.survey && recordSurvey(slide) && slide.answerFeedback != "") {
+			showSlide(current);
+			note("feedback " + (current + 1) + " " + page.feedback.text);
+			return;
+		}
 		if (slide.graded && !data.allowBlankAnswers) {
 			var unanswered:Boolean = data.submitAllAtOnce ? isBlank(slide, responses[current]) : grades[current] == undefined;
 			if (unanswered) {
@@ -296,7 +340,9 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 			maxPoints += slide.points;
 			if (grades[i] != undefined) points += grades[i].points;
 		}
-		return Grading.outcome(points, maxPoints, data.passValue, data.passUnit);
+		var o:Object = Grading.outcome(points, maxPoints, data.passValue, data.passUnit);
+		o.survey = gradedCount() == 0;
+		return o;
 	}
 
 	function showResult():Void {
@@ -354,7 +400,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	function reportFacts(o:Object, pass:String):Object {
 		return {title: data.title, user: userName == undefined ? "" : userName, userEmail: userEmail == undefined ? "" : userEmail,
 				userId: userId == undefined ? "" : userId, points: o.points, maxPoints: o.maxPoints, percent: o.percent,
-				passing: pass, result: o.passed ? "passed" : "failed", survey: gradedCount() == 0, answers: Report.answers(data.slides, responses, grades)};
+				passing: pass, result: o.passed ? "passed" : "failed", survey: gradedCount() == 0, answers: Report.answers(data.slides, responses, grades, others)};
 	}
 
 	// The filled report, as the learner reads it, with the way back to the result.

@@ -121,8 +121,9 @@ class tessaly.player.Report {
 		return out + text.substring(at);
 	}
 
-	// The learner's answer as text: the choices' own words.
-	static function answerText(slide:Object, response):String {
+	// The learner's answer as text: the choices' own words; a choice the learner typed their own
+	// answer into is followed by that text ("Other: violet").
+	static function answerText(slide:Object, response, other):String {
 		// A field shown and left empty is no answer either.
 		if (response == undefined || typeof response == "string" && Grading.trim(response) == "") return "(no answer)";
 		var parts:Array = [];
@@ -130,9 +131,9 @@ class tessaly.player.Report {
 		switch (slide.form) {
 		case "trueFalseQuestion":
 		case "multipleChoiceQuestion":
-			return slide.choices[response].value;
+			return choiceText(slide.choices[response], other);
 		case "multipleResponseQuestion":
-			for (i = 0; i < slide.choices.length; i++) if (response[i] == true) parts.push(slide.choices[i].value);
+			for (i = 0; i < slide.choices.length; i++) if (response[i] == true) parts.push(choiceText(slide.choices[i], other));
 			break;
 		case "sequenceQuestion":
 			for (i = 0; i < response.length; i++) parts.push(slide.choices[response[i]].value);
@@ -164,14 +165,20 @@ class tessaly.player.Report {
 		return parts.length == 0 ? "(no answer)" : parts.join(", ");
 	}
 
-	// The answers of the attempt, a few lines a slide.
-	static function answers(slides:Array, responses:Array, grades:Array):String {
+	static function choiceText(choice:Object, other):String {
+		if (!choice.typeIn || other == undefined || Grading.trim(other) == "") return choice.value;
+		return choice.value + ": " + Grading.trim(other);
+	}
+
+	// The answers of the attempt, a few lines a slide; others: per slide, the text typed into a
+	// choice of the learner's own.
+	static function answers(slides:Array, responses:Array, grades:Array, others:Array):String {
 		var lines:Array = [];
 		for (var i:Number = 0; i < slides.length; i++) {
 			var slide:Object = slides[i];
 			if (slide.kind == "blankSlide") continue;
 			lines.push("Question " + (i + 1) + ": " + plain(slide.html));
-			lines.push("Answer: " + answerText(slide, responses[i]));
+			lines.push("Answer: " + answerText(slide, responses[i], others[i]));
 			if (slide.graded) {
 				var g = grades[i];
 				lines.push("Result: " + (g == undefined ? "not answered" : g.result + ", " + g.points + " of " + slide.points + " points"));

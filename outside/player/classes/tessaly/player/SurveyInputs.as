@@ -5,6 +5,8 @@ import tessaly.player.QuizData;
 import tessaly.player.SlideInputs;
 
 class tessaly.player.SurveyInputs extends SlideInputs {
+	var others:Array;        // per slide: the text typed into the learner's own choice
+
 	// Each survey kind and the kind whose inputs and answer text it shares.
 	static var FORMS:Object = {yesNoQuestion: "multipleChoiceQuestion", pickOneQuestion: "multipleChoiceQuestion",
 			pickManyQuestion: "multipleResponseQuestion", shortAnswerQuestion: "fillInTheBlankQuestion",
@@ -23,7 +25,13 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 			slide.survey = true;
 			slide.form = form;
 			slide.skippable = QuizData.flag(node.attributes.skippable, false);
+			// A slide set to no feedback shows none.
+			slide.answerFeedback = node.attributes.feedbackType == "none" ? "" : QuizData.rangeHtml(QuizData.child(node, "answerFeedback"));
 			switch (slide.kind) {
+			case "pickOneQuestion":
+			case "pickManyQuestion":
+				readTypeIns(node, slide);
+				break;
 			case "matchingSurveyQuestion":
 				data.readMatching(node, slide);
 				break;
@@ -43,6 +51,17 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 		}
 	}
 
+	// The choices a learner types an answer of their own into, and the label of that field.
+	function readTypeIns(node:XMLNode, slide:Object):Void {
+		var answers:XMLNode = QuizData.child(node, "answers");
+		var list:Array = QuizData.children(answers, "answer");
+		for (var i:Number = 0; i < list.length && i < slide.choices.length; i++) {
+			slide.choices[i].typeIn = QuizData.flag(list[i].attributes.typeIn, false);
+		}
+		var label = answers.attributes.typeInAnswerLabel;
+		slide.typeInLabel = label == undefined ? "" : label;
+	}
+
 	function readLikert(node:XMLNode, slide:Object):Void {
 		slide.statements = texts(QuizData.children(QuizData.child(node, "statements"), "statement"));
 		var scale:XMLNode = QuizData.child(node, "scaleLabels");
@@ -56,10 +75,26 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 		return found;
 	}
 
+	// An order to show n items in, at random, as the test build reports it.
+	function shownOrder(slide:Object, n:Number):Array {
+		var o:Array = [];
+		for (var i:Number = 0; i < n; i++) o.push(i);
+		shuffled(o);
+		note("order " + (slide.index + 1) + " " + o.join(","));
+		return o;
+	}
+
+	static function inOrder(items:Array, order:Array):Array {
+		var found:Array = [];
+		for (var i:Number = 0; i < order.length; i++) found.push(items[order[i]]);
+		return found;
+	}
+
 	// The text with a drop-down of the quiz's words in place of each blank.
 	function readWhichWord(node:XMLNode, slide:Object):Void {
 		var words:XMLNode = QuizData.child(node, "words");
 		var list:Array = texts(QuizData.children(words, "word"));
+		if (words != null && QuizData.flag(words.attributes.shuffle, false)) list = inOrder(list, shownOrder(slide, list.length));
 		var shown:Array = [];
 		for (var w:Number = 0; w < list.length; w++) shown.push(QuizData.escapeHtml(list[w]));
 		slide.pieces = [];
@@ -105,6 +140,31 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 			return y + 130;
 		}
 		return y;
+	}
+
+	// Below the choices, a field for the learner's own answer while a choice that takes one is chosen.
+	function addOther(slide:Object, y:Number):Number {
+		var r = responses[slide.index];
+		var own:Boolean = false;
+		for (var i:Number = 0; i < slide.choices.length; i++) {
+			if (slide.choices[i].typeIn && (slide.form == "multipleResponseQuestion" ? r != undefined && r[i] == true : r == i)) own = true;
+		}
+		if (!own) return y;
+		var x:Number = MARGIN + 28;
+		if (slide.typeInLabel != "") {
+			var label:TextField = addText("otherLabel", QuizData.escapeHtml(slide.typeInLabel), x, y + 4, 160, 24, 15);
+			x += Math.min(160, label.textWidth + 12);
+		}
+		var field:TextField = addInput("other", x, y, 300, others[slide.index]);
+		var self:SurveyInputs = this;
+		var index:Number = slide.index;
+		field.onChanged = function (f:TextField) { self.others[index] = f.text; };
+		return y + 36;
+	}
+
+	function readTyped(slide:Object):Void {
+		super.readTyped(slide);
+		if (page.other instanceof TextField) others[slide.index] = page.other.text;
 	}
 
 	// The scale's labels head the columns, one statement a row, a mark in each cell.
