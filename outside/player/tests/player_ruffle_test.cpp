@@ -1189,7 +1189,10 @@ TEST(SurveyInRuffle, ShuffledWordsAreAnsweredByContent)
   const Json played = Play(BuildQuizMovie(folder, quiz), steps, "report text");
   ASSERT_TRUE(played.value("loaded", false)) << played.dump();
   ExpectNoScriptErrors(played);
-  const std::vector<std::string> orders = Lines(played, "order ");
+  // The words' own orders; a blank's drop-down reports its list as "order <slide>/<blank>".
+  std::vector<std::string> orders;
+  for (const std::string& line : Lines(played, "order "))
+    if (line.find('/') == std::string::npos) orders.push_back(line);
   ASSERT_EQ(orders.size(), 3u) << played["traces"].dump();
   std::vector<std::string> first;
   int moved = 0;
