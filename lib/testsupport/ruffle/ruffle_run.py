@@ -218,6 +218,16 @@ def stop_chromium(browser):
         browser.kill()
 
 
+def click_at(call, x, y):
+    """Clicks at the point through the DevTools call. The player finds what lies under the pointer
+    on its next frame: move first, then press and release a moment apart, as a hand would."""
+    call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": "none", "buttons": 0, "pointerType": "mouse"})
+    time.sleep(0.1)
+    call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y, "button": "left", "buttons": 1, "clickCount": 1, "pointerType": "mouse"})
+    time.sleep(0.05)
+    call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
+
+
 def type_keys(call, text):
     """Types the text key by key through the DevTools call into the field that has the focus."""
     for ch in text:
@@ -300,13 +310,7 @@ def main():
         target, retries, first_trace = None, 0, None
 
         def click(x, y):
-            # The player finds what lies under the pointer on its next frame: move first, then
-            # press and release a moment apart, as a hand would.
-            call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": "none", "buttons": 0, "pointerType": "mouse"})
-            time.sleep(0.1)
-            call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y, "button": "left", "buttons": 1, "clickCount": 1, "pointerType": "mouse"})
-            time.sleep(0.05)
-            call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1, "pointerType": "mouse"})
+            click_at(call, x, y)
 
         def drag(x0, y0, x1, y1):
             # The player follows the pointer frame by frame: press, move in steps, let go.

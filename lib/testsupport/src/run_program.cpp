@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace testsupport {
 
@@ -49,6 +50,14 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+std::string WebPlayerUnavailable(const std::string& ruffleFolder)
+{
+  if (!std::filesystem::exists(std::filesystem::path(ruffleFolder) / "ruffle.js"))
+    return "deps/ruffle is missing; scripts/install-deps fetches it";
+  if (RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) return "chromium is not installed";
+  return {};
 }
 
 }  // namespace testsupport

@@ -34,12 +34,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using testsupport::ScratchFolder;
 
-std::string Unavailable()
-{
-  if (!fs::exists(fs::path(PLAYER_RUFFLE) / "ruffle.js")) return "deps/ruffle is missing; scripts/install-deps fetches it";
-  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) return "chromium is not installed";
-  return {};
-}
+std::string Unavailable() { return testsupport::WebPlayerUnavailable(PLAYER_RUFFLE); }
 
 // Three graded slides, 60 points, 50 percent to pass.
 const char* const kQuiz =

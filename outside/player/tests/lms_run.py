@@ -289,11 +289,7 @@ def main():
             ws.send(json.dumps({"id": ids[0], "method": method, "params": params or {}}))
 
         def click(x, y):
-            call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": "none", "buttons": 0})
-            time.sleep(0.1)
-            call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y, "button": "left", "buttons": 1, "clickCount": 1})
-            time.sleep(0.05)
-            call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "buttons": 0, "clickCount": 1})
+            ruffle_run.click_at(call, x, y)
 
         call("Runtime.enable")
         call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})

@@ -33,12 +33,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using testsupport::ScratchFolder;
 
-std::string Unavailable()
-{
-  if (!fs::exists(fs::path(PLAYER_RUFFLE) / "ruffle.js")) return "deps/ruffle is missing; scripts/install-deps fetches it";
-  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) return "chromium is not installed";
-  return {};
-}
+std::string Unavailable() { return testsupport::WebPlayerUnavailable(PLAYER_RUFFLE); }
 
 // The graded quiz of the tests: 110 points (100 without the type-in slide), 60 percent to pass. Slide 2 allows two attempts;
 // slide 1 branches to slide 7 on a correct answer when the quiz asks for branching.

@@ -10,4 +10,8 @@ namespace testsupport {
 // standard error stays the test's. Returns the exit code, or -1 when it did not end normally.
 int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
 
+// Why movies cannot be played in the web player here (its pinned build missing from the
+// folder, or no Chromium), to skip with; empty when they can.
+std::string WebPlayerUnavailable(const std::string& ruffleFolder);
+
 }  // namespace testsupport

@@ -17,12 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Why the player cannot run here, or empty when it can.
-std::string Unavailable()
-{
-  if (!fs::exists(fs::path(VELLOC_RUFFLE) / "ruffle.js")) return "deps/ruffle is missing; scripts/install-deps fetches it";
-  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) return "chromium is not installed";
-  return {};
-}
+std::string Unavailable() { return testsupport::WebPlayerUnavailable(VELLOC_RUFFLE); }
 
 Json Play(const testsupport::ScratchFolder& folder, const velloc::Bytes& swf, const std::vector<std::string>& options)
 {

@@ -180,10 +180,7 @@ protected:
 
   void SetUp() override
   {
-    if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js"))
-      GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
-    if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0)
-      GTEST_SKIP() << "no chromium";
+    if (const std::string why = testsupport::WebPlayerUnavailable(TESSALY_RUFFLE); !why.empty()) GTEST_SKIP() << why;
 
     // What the program does at its start: the installation from the machine hive, the SWF
     // engine beside it, the schemas and the language file.

@@ -518,8 +518,7 @@ void InstallDefaultSkin(const fs::path& root, const fs::path& quizFile)
 // test build of the core reports what it draws and where its controls lie.
 TEST_F(AllKindsPublish, As2WithTheDefaultSkinPlaysEverySlide)
 {
-  if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
-  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
+  if (const std::string why = testsupport::WebPlayerUnavailable(TESSALY_RUFFLE); !why.empty()) GTEST_SKIP() << why;
   InstallDefaultSkin(scratch.path(), archive.file);
   core.OpenQuiz(archive.file.wstring());
   PublishWithTheFontWarningOnly();
@@ -582,8 +581,7 @@ void ReplaceMember(const fs::path& quizFile, const std::string& member, const fs
 // older metafiles, which cannot be shown.
 TEST_F(AllKindsPublish, As2AnswerPicturesAreDrawnAndChoosingByThemScores)
 {
-  if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
-  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
+  if (const std::string why = testsupport::WebPlayerUnavailable(TESSALY_RUFFLE); !why.empty()) GTEST_SKIP() << why;
   InstallDefaultSkin(scratch.path(), archive.file);
   ReplaceMember(archive.file, "eq3.wmf", scratch.write("eq3.png", testsupport::MakePngPicture(60, 30, 5)));
   core.OpenQuiz(archive.file.wstring());
@@ -707,8 +705,7 @@ struct TitleCase {
 // no installed font has shows for comparison; the author is told that character by name.
 TEST_F(AllKindsPublish, As2TitleIsDrawnInTheFaceOfItsStyleWithFallbackGlyphs)
 {
-  if (!fs::exists(fs::path(TESSALY_RUFFLE) / "ruffle.js")) GTEST_SKIP() << "deps/ruffle is missing; scripts/install-deps fetches it";
-  if (testsupport::RunProgram({"/bin/sh", "-c", "command -v chromium >/dev/null"}) != 0) GTEST_SKIP() << "no chromium";
+  if (const std::string why = testsupport::WebPlayerUnavailable(TESSALY_RUFFLE); !why.empty()) GTEST_SKIP() << why;
   InstallDefaultSkin(scratch.path(), archive.file);
   const fs::path pristine = scratch.path() / "pristine.quiz";
   fs::copy_file(archive.file, pristine);
