@@ -88,10 +88,8 @@ std::string AttributeValue(const std::wstring& title, bool utf8)
   return value + "\"";
 }
 
-// The index with the root element's "title" attribute holding the title: only that value
-// changes (or the attribute is added after the element's name), every other byte stays as
-// it was. An index the quiz parser would not read, or one not in an ASCII-based encoding, is
-// refused.
+}  // namespace
+
 std::string SetIndexTitle(const std::string& index, const std::wstring& title)
 {
   const std::size_t start = StartsAt(index, 0, "\xEF\xBB\xBF") ? 3 : 0;
@@ -148,7 +146,6 @@ std::string SetIndexTitle(const std::string& index, const std::wstring& title)
   return index.substr(0, elementEnd) + " title=" + value + index.substr(elementEnd);
 }
 
-}  // namespace
 
 // --- Impl: opening ---
 

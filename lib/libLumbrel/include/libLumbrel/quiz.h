@@ -63,6 +63,12 @@ public:
   virtual ~IQuiz() = default;
 };
 
+// The quiz index (quiz.xml's bytes) with the root element's "title" attribute holding the
+// title: only that value changes (or the attribute is added after the element's name), every
+// other byte stays as it was. std::runtime_error "can't save quiz file" for an index the quiz
+// parser would not read or one not in an ASCII-based encoding.
+std::string SetIndexTitle(const std::string& index, const std::wstring& title);
+
 class CQuiz : public IQuiz {
 public:
   // The empty quiz: a temporary archive holding only the empty index, nothing parsed.
