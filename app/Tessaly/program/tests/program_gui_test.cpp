@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include <kmtutils/module_version.h>
 #include <kmtutils/reg_key.h>
 #include <testsupport/environment_guard.h>
 #include <testsupport/run_program.h>
@@ -155,6 +156,17 @@ TEST(TessalyProgram, CarriesTheShippingProjectorForExePublishing)
   const std::string image = ScratchFolder::read(TESSALY_SHIPPING_PROJECTOR);
   ASSERT_GT(image.size(), 10000u);
   EXPECT_NE(ScratchFolder::read(kProgram).find(image), std::string::npos);
+}
+
+// The About box shows it and the update query sends it: an empty one asks the update
+// service about no version at all.
+TEST(TessalyProgram, CarriesTheProjectVersion)
+{
+  kmtutils::CModuleVersion version;
+  version.LoadFromFile(kProgram.wstring(), L"040904b0", L"ProductVersion");
+  EXPECT_EQ(version.GetProductVersion(), fs::path(TESSALY_PROJECT_VERSION).wstring());
+  EXPECT_EQ(version.GetFileVersion(), fs::path(TESSALY_PROJECT_VERSION).wstring());
+  EXPECT_EQ(version.GetStringValue(), fs::path(TESSALY_PROJECT_VERSION).wstring());
 }
 
 }  // namespace
