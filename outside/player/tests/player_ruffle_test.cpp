@@ -573,30 +573,44 @@ TEST(PlayerInRuffle, ShuffledAnswersAreShownInAnotherOrderAndGradedByContent)
 
 namespace {
 
-// Slide 1: a picture (400 by 200, blue) and a sound; slide 2: a clip; slide 3: a clip and a
-// sound the quiz does not hold.
+// Slide 1: a picture (400 by 200, blue) and a sound; slide 2: a clip (100 by 50, red) and an
+// equation (60 by 30, green); slide 3: a clip, an equation and a sound the quiz does not hold.
 const char* const kMediaQuiz =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Media\" type=\"graded\"><assets>"
     "<image id=\"img1\" src=\"image_1\" width=\"400\" height=\"200\"/><sound id=\"snd1\" src=\"sound_1\"/>"
-    "<flash id=\"swf1\" src=\"clip_1\" width=\"100\" height=\"50\"/></assets><questions>"
+    "<flash id=\"swf1\" src=\"clip_1\" width=\"100\" height=\"50\"/><equation id=\"eq1\" src=\"equation_1\"/>"
+    "</assets><questions>"
     "<trueFalseQuestion id=\"a\" imageId=\"img1\" soundId=\"snd1\"><direction>Is the lake blue?</direction>"
     "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
-    "<trueFalseQuestion id=\"b\" flashId=\"swf1\"><direction>Is the box red?</direction>"
+    "<trueFalseQuestion id=\"b\" flashId=\"swf1\" equationId=\"eq1\"><direction>Is the box red?</direction>"
     "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
-    "<trueFalseQuestion id=\"c\" videoId=\"vid9\" soundId=\"snd9\"><direction>What was said?</direction>"
+    "<trueFalseQuestion id=\"c\" videoId=\"vid9\" equationId=\"eq9\" soundId=\"snd9\"><direction>What was said?</direction>"
     "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
     "</questions></quiz>";
 
+// The fill style and the objects of a sprite showing one filled rectangle from 0,0.
+struct BoxSprite {
+  std::string style, objects;
+  BoxSprite(const std::string& name, const std::string& colour, int width, int height)
+      : style("<solidFillStyle id=\"" + name + "Fill\" color=\"" + colour + "\"/>"),
+        objects("<rectangle id=\"" + name + "Shape\" fillStyle=\"" + name + "Fill\" x=\"0\" y=\"0\" width=\"" +
+                std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"/><sprite id=\"" + name +
+                "\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"" + name + "Show\" objectId=\"" + name +
+                "Shape\"/></frame></layer></layers></sprite>")
+  {
+  }
+};
+
 std::string MediaObjects()
 {
-  return "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/><solidFillStyle id=\"boxFill\" color=\"#d02020\"/></styles>"
-         "<objects><rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"400\" height=\"200\"/>"
-         "<rectangle id=\"boxShape\" fillStyle=\"boxFill\" x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>"
-         "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
-         "</frame></layer></layers></sprite>"
-         "<sprite id=\"clip_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"boxShow\" objectId=\"boxShape\"/>"
-         "</frame></layer></layers></sprite>"
+  const BoxSprite boxes[] = {{"image_1", "#3a7bd5", 400, 200}, {"clip_1", "#d02020", 100, 50}, {"equation_1", "#20a040", 60, 30}};
+  std::string styles, objects;
+  for (const BoxSprite& box : boxes) {
+    styles += box.style;
+    objects += box.objects;
+  }
+  return "<styles>" + styles + "</styles><objects>" + objects +
          "<sound id=\"sound_1\" src=\"tone.wav\" keepOriginalQuality=\"1\"/></objects>";
 }
 
@@ -620,12 +634,25 @@ TEST(PlayerInRuffle, PicturesSoundsAndClipsComeFromTheQuizExports)
   EXPECT_EQ(sounds[0].rfind("sound snd1 ", 0), 0u);
   EXPECT_NEAR(std::stod(sounds[0].substr(11)), 500, 20) << "milliseconds of the tone";
 
+  // The equation beside the clip, on the clip's top line: 100 by 50 from 20,112, then 60 by 30
+  // from 130,112.
+  const Json second = Play(movie, {"--press", "start", "--press", "next", "--point", "70,137", "--point", "160,127",
+                                   "--point", "160,152"}, "slide 2");
+  ASSERT_TRUE(second.value("loaded", false)) << second.dump();
+  ExpectNoScriptErrors(second);
+  ASSERT_EQ(second["colours"].size(), 3u);
+  EXPECT_EQ(second["colours"][0], Json::array({0xd0, 0x20, 0x20})) << "the clip";
+  EXPECT_EQ(second["colours"][1], Json::array({0x20, 0xa0, 0x40})) << "the equation";
+  EXPECT_NE(second["colours"][2], Json::array({0x20, 0xa0, 0x40})) << "below the equation";
+
   // Every slide reached; what the quiz does not hold is named on its slide.
   const Json walk = Play(movie, {"--press", "start", "--press", "next", "--press", "next", "--press", "next"}, "result text");
   ASSERT_TRUE(walk.value("loaded", false)) << walk.dump();
   ExpectNoScriptErrors(walk);
   EXPECT_EQ(Lines(walk, "media "), (std::vector<std::string>{"media img1 320 160", "media swf1 100 50"})) << walk["traces"].dump();
-  EXPECT_EQ(Lines(walk, "missing "), std::vector<std::string>{"missing The clip vid9, The sound snd9"}) << walk["traces"].dump();
+  EXPECT_EQ(Lines(walk, "equation "), std::vector<std::string>{"equation eq1 60 30"}) << walk["traces"].dump();
+  EXPECT_EQ(Lines(walk, "missing "), std::vector<std::string>{"missing The clip vid9, The equation eq9, The sound snd9"})
+      << walk["traces"].dump();
   EXPECT_EQ(Lines(walk, "slide ").size(), 4u) << walk["traces"].dump();
 }
 

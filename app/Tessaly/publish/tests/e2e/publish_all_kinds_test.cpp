@@ -16,6 +16,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -596,8 +597,12 @@ TEST_F(AllKindsPublish, As2AnswerPicturesAreDrawnAndChoosingByThemScores)
   EXPECT_EQ(played["steps"], 4) << played["traces"].dump();
   for (const Json& warning : played["warnings"]) EXPECT_EQ(warning.get<std::string>().find("avm"), std::string::npos) << warning;
   EXPECT_EQ(TracesStartingWith(played, "graded 2 "), std::vector<std::string>{"graded 2 correct 1"}) << played["traces"].dump();
-  // The first slide's answer names its metafile equation as missing; the second's are all there.
-  EXPECT_EQ(TracesStartingWith(played, "missing "), std::vector<std::string>{"missing The equation eq2"})
+  // The metafile equations are named as missing, on every drawing of their slide: the first
+  // slide's own (eq1) and its answer's (eq2), the second slide's own (eq2). The second slide's
+  // answer equation is there.
+  const std::vector<std::string> missing = TracesStartingWith(played, "missing ");
+  EXPECT_EQ(std::set<std::string>(missing.begin(), missing.end()),
+            (std::set<std::string>{"missing The equation eq1", "missing The equation eq2"}))
       << played["traces"].dump();
 
   // Where the pictures of the slide's last drawing lie (it is drawn again after the choice).

@@ -176,6 +176,7 @@ class tessaly.player.QuizData {
 		slide.soundId = a.soundId;
 		slide.videoId = a.videoId;
 		slide.flashId = a.flashId;
+		slide.equationId = a.equationId;
 		var answers:XMLNode = child(node, "answers");
 		slide.shuffle = answers != null && flag(answers.attributes.shuffle, false);
 		slide.choices = [];

@@ -22,30 +22,47 @@ class tessaly.player.SlidePage {
 		if (tracing) trace(line);
 	}
 
-	// The slide's picture, clip or movie from the quiz's exports, and its sound started once
-	// when the slide comes up. What is not in the quiz shows a line instead.
+	// The slide's picture, clip or movie and its equation from the quiz's exports, side by side
+	// while they fit, and its sound started once when the slide comes up. What is not in the
+	// quiz shows a line instead.
 	function addMedia(slide:Object, y:Number, fresh:Boolean):Number {
 		var missing:Array = [];
-		var id = slide.imageId != undefined ? slide.imageId : slide.videoId != undefined ? slide.videoId : slide.flashId;
-		if (id != undefined) {
+		var shown:Array = [
+			{id: slide.imageId != undefined ? slide.imageId : slide.videoId != undefined ? slide.videoId : slide.flashId,
+				name: "media", what: slide.imageId != undefined ? "The picture " : "The clip "},
+			{id: slide.equationId, name: "equation", what: "The equation "}];
+		var x:Number = MARGIN;
+		var rowHeight:Number = 0;
+		for (var k:Number = 0; k < shown.length; k++) {
+			var id = shown[k].id;
+			if (id == undefined || id == "") continue;
 			var asset = data.assets[id];
-			var holder:MovieClip = page.createEmptyMovieClip("media", page.getNextHighestDepth());
-			holder._x = MARGIN;
-			holder._y = y;
+			var holder:MovieClip = page.createEmptyMovieClip(shown[k].name, page.getNextHighestDepth());
 			var clip:MovieClip = asset == undefined ? undefined : holder.attachMovie(asset.src, "item", 1);
-			if (clip != undefined && clip._width > 0) {
-				var w:Number = asset.width > 0 ? asset.width : clip._width;
-				var h:Number = asset.height > 0 ? asset.height : clip._height;
-				var s:Number = Math.min(1, Math.min((width - 2 * MARGIN) / w, 160 / h));
-				clip._width = w * s;
-				clip._height = h * s;
-				note("media " + id + " " + Math.round(clip._width) + " " + Math.round(clip._height));
-				y += clip._height + 10;
-			} else {
+			// An export with nothing in it is an equation the publish could not draw.
+			if (clip == undefined || !(clip._width > 0)) {
 				holder.removeMovieClip();
-				missing.push((slide.imageId != undefined ? "The picture " : "The clip ") + id);
+				missing.push(shown[k].what + id);
+				continue;
 			}
+			var w:Number = asset.width > 0 ? asset.width : clip._width;
+			var h:Number = asset.height > 0 ? asset.height : clip._height;
+			// Too narrow a rest of the row: the next one goes below.
+			if (x > MARGIN && width - MARGIN - x < Math.min(w, 80)) {
+				y += rowHeight + 10;
+				x = MARGIN;
+				rowHeight = 0;
+			}
+			var s:Number = Math.min(1, Math.min((width - MARGIN - x) / w, 160 / h));
+			clip._width = w * s;
+			clip._height = h * s;
+			holder._x = x;
+			holder._y = y;
+			note(shown[k].name + " " + id + " " + Math.round(clip._width) + " " + Math.round(clip._height));
+			x += clip._width + 10;
+			rowHeight = Math.max(rowHeight, clip._height);
 		}
+		if (rowHeight > 0) y += rowHeight + 10;
 		if (slide.soundId != undefined) {
 			var sounds = data.assets[slide.soundId];
 			if (fresh) {
