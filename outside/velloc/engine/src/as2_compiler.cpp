@@ -1933,6 +1933,9 @@ private:
       case Stmt::K::Continue: return BreakOrContinue(s);
       case Stmt::K::Return:
         if (!scope_->inFunction) throw CScriptError(s.line, "\"return\" outside a function");
+        // Before the value: draining pops down to each loop's null.
+        for (auto it = scope_->loops.rbegin(); it != scope_->loops.rend(); ++it)
+          if (it->forIn) DrainForIn();
         if (s.exprs.empty())
           PushUndefined();
         else
@@ -2130,16 +2133,20 @@ private:
       }
     if (!target) throw CScriptError(s.line, std::string(word) + (isBreak ? " outside a loop or switch" : " outside a loop"));
     if (target->tryDepth != scope_->tryDepth) throw CScriptError(s.line, std::string(word) + " cannot leave a try block");
-    if (isBreak && target->forIn) {
-      // The names left on the stack up to the null that ends them.
-      const int drain = code_->NewLabel();
-      code_->Place(drain);
-      PushSimple(kPushNull);
-      Op(kEquals2);
-      Op(kNot);
-      code_->Branch(kIf, drain);
-    }
+    if (isBreak && target->forIn) DrainForIn();
     code_->Branch(kJump, isBreak ? target->breakLabel : target->continueLabel);
+  }
+
+  // Pops the names a for…in loop has left on the stack, up to the null that ends them. The
+  // stack is the caller's too: a return out of the loop would leave them to it.
+  void DrainForIn()
+  {
+    const int drain = code_->NewLabel();
+    code_->Place(drain);
+    PushSimple(kPushNull);
+    Op(kEquals2);
+    Op(kNot);
+    code_->Branch(kIf, drain);
   }
 
   void ForIn(const Stmt& s)

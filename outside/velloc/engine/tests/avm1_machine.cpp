@@ -1078,9 +1078,13 @@ Value CMachine::Run(const Bytes& code, Frame& frame, bool* returned)
         timelineActions.push_back(std::string(flags & 1 ? "gotoAndPlay " : "gotoAndStop ") + Narrow(ToText(pop())));
         break;
       }
-      case 0x3E:
+      case 0x3E: {
         *returned = true;
-        return pop();
+        Value result = pop();
+        // The players' stack is one for all calls: what a function leaves goes to its caller.
+        if (!stack.empty()) throw CError("a return leaves " + std::to_string(stack.size()) + " values on the stack");
+        return result;
+      }
       case 0x2A: throw CThrown(pop());
       case 0x83: {
         CCursor c(code, a.fields, a.next);

@@ -78,6 +78,18 @@ function firstOver(list, limit) {
 	return -1;
 }
 trace(firstOver([5], 3) + " " + firstOver([1], 3));
+// A return out of two for…in loops, its value the target of an indexed assignment.
+function pairOver(rows, limit) {
+	for (var r in rows) {
+		for (var c in rows[r]) {
+			if (rows[r][c] > limit) return r + ":" + c;
+		}
+	}
+	return "none";
+}
+var found = [];
+found[0] = pairOver([[1, 2], [3, 9, 4]], 5) == "none" ? undefined : pairOver([[1, 2], [3, 9, 4]], 5);
+trace(found[0] + " " + pairOver([[1]], 5));
 function thrower(kind) {
 	if (kind == 1) throw "text";
 	if (kind == 2) throw new Error("an error");
