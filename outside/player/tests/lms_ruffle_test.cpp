@@ -589,10 +589,10 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   EXPECT_EQ(kept.at("cmi.interactions.0.id"), "tf");
   Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "2"},
                  {"cmi.interactions._count", "1"}};
-  options = Press({"choice2", "submit", "next", "choice1", "choice3", "submit", "next"});
-  options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
+  options = Press({"choice2", "submit", "next", "choice1", "choice3", "submit", "next", "report"});
+  options.insert(options.end(), {"--until", "report text", "--preset", preset.dump()});
   const Json second = OpenInLms(package, options);
-  ASSERT_EQ(second.value("steps", 0), 7) << second.dump();
+  ASSERT_EQ(second.value("steps", 0), 8) << second.dump();
   std::vector<std::string> slides;
   for (const Json& line : second["traces"])
     if (line.get<std::string>().rfind("slide ", 0) == 0) slides.push_back(line);
@@ -606,6 +606,61 @@ TEST(LmsPackageSuspend, ClosingMidQuizSuspendsAndReopeningResumesAtTheSameSlide)
   EXPECT_EQ(values.count("cmi.interactions.2.id") ? values.at("cmi.interactions.2.id") : "", "mr");
   EXPECT_EQ(values.at("cmi.exit"), "normal");
   ExpectCleanSession(second["calls"], "Initialize", "Commit", "Terminate");
+  // The learner's report holds the answer given before the break, not only its grade.
+  std::string report;
+  for (const Json& line : second["traces"])
+    if (line.get<std::string>().rfind("report text ", 0) == 0) report = line;
+  EXPECT_NE(report.find("Question 1: The Danube flows through Vienna. | Answer: True | Result: correct, 10 of 10 points"),
+            std::string::npos)
+      << report;
+}
+
+// Answers graded at the end are kept while the learner goes: a hot spot marked and a check
+// ticked before the break count when the resumed quiz ends.
+TEST(LmsPackageSuspend, AResumedQuizGradedAtTheEndKeepsTheAnswersGivenBefore)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string quiz =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Lakes\" "
+      "type=\"graded\"><settings><quiz><passingScore value=\"50\" unit=\"percent\"/><submitType>allAtOnce</submitType>"
+      "</quiz></settings><assets><image id=\"img1\" src=\"image_1\" width=\"400\" height=\"200\"/></assets><questions>"
+      "<hotspotQuestion id=\"hot\" points=\"20\"><direction>Mark the lake.</direction>"
+      "<hotAreas imageId=\"img1\" imageWidth=\"200\"><rectangle x=\"10\" y=\"10\" width=\"60\" height=\"40\"/></hotAreas>"
+      "</hotspotQuestion>"
+      "<multipleResponseQuestion id=\"mr\" points=\"30\"><direction>Which flow into the North Sea?</direction><answers>"
+      "<answer correct=\"true\">Rhine</answer><answer correct=\"false\">Po</answer><answer correct=\"true\">Elbe</answer>"
+      "</answers></multipleResponseQuestion>"
+      "<trueFalseQuestion id=\"tf\" points=\"10\"><direction>The Danube flows through Vienna.</direction>"
+      "<answers correctAnswerIndex=\"0\"><answer>True</answer><answer>False</answer></answers></trueFalseQuestion>"
+      "</questions></quiz>";
+  const std::string picture =
+      "<styles><solidFillStyle id=\"lakeFill\" color=\"#3a7bd5\"/></styles><objects>"
+      "<rectangle id=\"lakeShape\" fillStyle=\"lakeFill\" x=\"0\" y=\"0\" width=\"400\" height=\"200\"/>"
+      "<sprite id=\"image_1\" lockroot=\"0\"><layers><layer><frame index=\"0\"><show id=\"lakeShow\" objectId=\"lakeShape\"/>"
+      "</frame></layer></layers></sprite></objects>";
+  ScratchFolder folder;
+  const fs::path package = BuildPackage(folder, libscorm::kLmsScorm2004, 3, quiz, true, picture);
+  std::vector<std::string> options = Press({"start", "picture+30,30", "next", "choice1", "choice3", "next"});
+  options.insert(options.end(), {"--until", "slide 3", "--close"});
+  const Json first = OpenInLms(package, options);
+  ExpectCleanSession(first["calls"], "Initialize", "Commit", "Terminate");
+  const auto kept = SetValues(first["calls"]);
+  ASSERT_TRUE(kept.count("cmi.suspend_data")) << first["calls"].dump();
+  EXPECT_EQ(kept.at("cmi.location"), "3");
+
+  Json preset = {{"cmi.entry", "resume"}, {"cmi.suspend_data", kept.at("cmi.suspend_data")}, {"cmi.location", "3"}};
+  options = Press({"choice2", "next"});
+  options.insert(options.end(), {"--until", "result text", "--preset", preset.dump()});
+  const Json second = OpenInLms(package, options);
+  ASSERT_EQ(second.value("steps", 0), 2) << second.dump();
+  std::vector<std::string> results;
+  for (const Json& line : second["traces"])
+    if (line.get<std::string>().rfind("result ", 0) == 0) results.push_back(line);
+  // 20 for the spot and 30 for both rivers; the true/false answered wrong after the break.
+  ASSERT_FALSE(results.empty()) << second["traces"].dump();
+  EXPECT_EQ(results.front(), "result 50 60 83 passed") << second["traces"].dump();
+  const auto values = SetValues(second["calls"]);
+  EXPECT_EQ(values.count("cmi.score.raw") ? values.at("cmi.score.raw") : "", "50");
 }
 
 // A survey closed mid-way keeps the answers given so far: reopened, it goes on at the same

@@ -1,6 +1,6 @@
 // An attempt in a short text for the LMS's suspend data: the slide shown, per slide the
-// submits made and the grade, and per survey slide the answer the learner moved on with,
-// "3|1:correct:10,2:incorrect:0,,|,,N1" (slide 3 shown; slide 3's answer the second choice).
+// submits made and the grade, and per slide the answer graded or moved on with,
+// "3|1:correct:10,2:incorrect:0,,|N0,AT;;T,N1" (slide 3 shown; slide 3's answer the second choice).
 class tessaly.player.Progress {
 	// SCORM 1.2 keeps 4096 characters: the answers give way before the place and the grades.
 	static var LIMIT:Number = 4096;
@@ -49,9 +49,9 @@ class tessaly.player.Progress {
 		return {current: current, tries: tries, grades: grades, answers: answers};
 	}
 
-	// A response as text: "N2" a number, "S..." a text, "A..." a list of those (";" between,
-	// "T"/"F" for ticks, nothing for a place left empty); ":" and the text typed into the
-	// learner's own choice follow.
+	// A response as text: "N2" a number, "S..." a text, "P12 30" a marked spot, "A..." a list
+	// of those (";" between, "T"/"F" for ticks, nothing for a place left empty); ":" and the
+	// text typed into the learner's own choice follow.
 	static function encode(response, other):String {
 		var text:String;
 		if (response instanceof Array) {
@@ -69,6 +69,7 @@ class tessaly.player.Progress {
 		if (value === true) return "T";
 		if (value === false) return "F";
 		if (typeof value == "number") return "N" + value;
+		if (typeof value == "object" && value.x != undefined) return "P" + Number(value.x) + " " + Number(value.y);
 		return "S" + escape(String(value));
 	}
 
@@ -90,6 +91,11 @@ class tessaly.player.Progress {
 		if (kind == "F") return false;
 		if (kind == "N") return Number(text.substring(1));
 		if (kind == "S") return unescape(text.substring(1));
+		if (kind == "P") {
+			var at:Array = text.substring(1).split(" ");
+			var x:Number = Number(at[0]), y:Number = Number(at[1]);
+			return at.length == 2 && !isNaN(x) && !isNaN(y) ? {x: x, y: y} : undefined;
+		}
 		return undefined;
 	}
 }

@@ -25,7 +25,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	var learnerReport:Report;
 	var reported:Boolean;      // the end was sent and told once
 	var recorded:Array;        // per survey slide: the answer last told to the listeners, as the report reads it
-	var kept:Array;            // per survey slide: that answer as a suspended attempt keeps it
+	var kept:Array;            // per slide: its answer as a suspended attempt keeps it
 
 	function QuizPlayer(parent:MovieClip, xml:XML, width:Number, height:Number, quizId:String, autoSize:Boolean,
 			reportTemplate:String) {
@@ -84,13 +84,15 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		}
 		tries = resumed.tries;
 		grades = resumed.grades;
-		// The survey answers of the attempt are back, and were told to the LMS before.
+		// The answers of the attempt are back: the graded ones as they were submitted, the survey
+		// ones as they were told to the LMS.
 		for (var i:Number = 0; i < data.slides.length; i++) {
 			var a = resumed.answers[i];
-			if (a == undefined || !data.slides[i].survey) continue;
+			var slide:Object = data.slides[i];
+			if (a == undefined || !(slide.survey || slide.graded)) continue;
 			responses[i] = a.response;
 			others[i] = a.other;
-			recorded[i] = answerOf(data.slides[i]);
+			if (slide.survey) recorded[i] = answerOf(slide);
 			kept[i] = Progress.encode(a.response, a.other);
 		}
 		history = [-1];
@@ -218,6 +220,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		tries[current] = (tries[current] == undefined ? 0 : tries[current]) + 1;
 		var g:Object = Grading.grade(slide, responses[current]);
 		grades[current] = g;
+		kept[current] = Progress.encode(responses[current], others[current]);
 		note("graded " + (current + 1) + " " + g.result + " " + g.points);
 		tell("onAnswer", slide, g, responses[current]);
 		showSlide(current);
@@ -308,6 +311,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 			note("feedback " + (current + 1) + " " + page.feedback.text);
 			return;
 		}
+		keepUngraded(slide);
 		if (slide.graded && !data.allowBlankAnswers) {
 			var unanswered:Boolean = data.submitAllAtOnce ? isBlank(slide, responses[current]) : grades[current] == undefined;
 			if (unanswered) {
@@ -318,9 +322,16 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		go(following(), true);
 	}
 
+	// An answer graded at the end is kept as the learner leaves its slide either way.
+	function keepUngraded(slide:Object):Void {
+		if (!slide.graded || !data.submitAllAtOnce) return;
+		kept[current] = isBlank(slide, responses[current]) ? undefined : Progress.encode(responses[current], others[current]);
+	}
+
 	function back():Void {
 		if (history.length == 0) return;
 		readTyped(data.slides[current]);
+		keepUngraded(data.slides[current]);
 		var previous:Number = Number(history.pop());
 		if (previous < 0) showStart();
 		else showSlide(previous);
