@@ -1047,7 +1047,7 @@ namespace {
 
 // Matching slides of five responses (premise 1 matches response 4, premise 2 response 2) and
 // drop-down slides of five choices (the fourth right), each kind shuffled but for its last,
-// and a shuffled survey matching slide, which earns nothing.
+// and shuffled survey matching and drop-down slides, which earn nothing.
 std::string ShuffledListsQuiz()
 {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
@@ -1070,7 +1070,10 @@ std::string ShuffledListsQuiz()
   xml += "<matchingSurveyQuestion id=\"s\" shuffle=\"true\"><direction>Pair</direction><premises>"
          "<item id=\"p1\"><text>Premise 1</text></item></premises><responses>";
   for (int r = 1; r <= 5; ++r) xml += "<item id=\"r" + std::to_string(r) + "\"><text>Response " + std::to_string(r) + "</text></item>";
-  return xml + "</responses></matchingSurveyQuestion></questions></quiz>";
+  xml += "</responses></matchingSurveyQuestion><multipleChoiceTextSurveyQuestion id=\"d\"><direction>Say</direction>"
+         "<details shuffle=\"true\"><mctsText value=\"Pick\"/><mctsBlank>";
+  for (int a = 1; a <= 8; ++a) xml += "<answer>Choice " + std::to_string(a) + "</answer>";
+  return xml + "</mctsBlank></details></multipleChoiceTextSurveyQuestion></questions></quiz>";
 }
 
 std::vector<int> OrderOf(const std::string& line)
@@ -1090,7 +1093,7 @@ TEST(PlayerInRuffle, ShuffledResponsesAndDropDownsAreShownInAnotherOrderAndGrade
   std::vector<std::string> names;
   for (int i = 0; i < 4; ++i) names.insert(names.end(), {"select1", "option4", "select2", "option2", "submit", "next"});
   for (int i = 0; i < 3; ++i) names.insert(names.end(), {"blank1", "option4", "submit", "next"});
-  names.insert(names.end(), {"select1", "option3", "next"});
+  names.insert(names.end(), {"select1", "option3", "next", "blank1", "option3", "next"});
   const Json played = Play(BuildQuizMovie(folder, ShuffledListsQuiz()), Steps(names), "result text");
   ASSERT_TRUE(played.value("loaded", false)) << played.dump();
   ExpectNoScriptErrors(played);
@@ -1103,10 +1106,16 @@ TEST(PlayerInRuffle, ShuffledResponsesAndDropDownsAreShownInAnotherOrderAndGrade
   const std::vector<std::string> orders = Lines(played, "order ");
   std::vector<std::string> keys;
   for (const std::string& line : orders) keys.push_back(line.substr(6, line.rfind(' ') - 6));
-  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3", "4", "5/1", "6/1", "7/1", "8"})) << played["traces"].dump();
-  ASSERT_EQ(orders.size(), 8u);
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3", "4", "5/1", "6/1", "7/1", "8", "9/1"})) << played["traces"].dump();
+  ASSERT_EQ(orders.size(), 9u);
+  // The survey's eight entries: shown as written once in 40320 runs.
+  std::vector<int> survey = OrderOf(orders[8]);
+  std::vector<int> written = survey;
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7})) << orders[8];
+  EXPECT_NE(survey, written) << orders[8] << " is not shuffled";
   int moved = 0;
-  for (std::size_t list = 0; list < orders.size(); ++list) {
+  for (std::size_t list = 0; list + 1 < orders.size(); ++list) {
     std::vector<int> order = OrderOf(orders[list]);
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());

@@ -113,6 +113,8 @@ class tessaly.player.SurveyInputs extends SlideInputs {
 		slide.pieces = [];
 		slide.blanks = 0;
 		var details:XMLNode = QuizData.child(node, "details");
+		// The drop-downs' entries are offered shuffled when the details say so.
+		slide.shuffle = details != null && QuizData.flag(details.attributes.shuffle, false);
 		for (var c:XMLNode = details == null ? null : details.firstChild; c != null; c = c.nextSibling) {
 			if (c.nodeType != 1) continue;
 			var name:String = QuizData.localName(c);
