@@ -304,8 +304,9 @@ def main():
         while time.time() - begin < 90:
             finished = any(c["call"] in ("LMSFinish", "Terminate", "finishQuiz") for c in calls) or any(
                 p.get("command", "").lower() == "exitau" for p in posts)
-            # A preview ends at its last trace; a package when it has finished its session.
-            if finished or (hosted and until is not None and reached):
+            # A preview ends at its last trace; a package when it has finished its session and
+            # shown the line the run waits for (the learner may go on after the session ends).
+            if (finished and reached) or (hosted and until is not None and reached):
                 # A moment for calls that follow the end (there should be none).
                 ended = ended or time.time()
                 if time.time() - ended > 1:
