@@ -31,10 +31,11 @@ function(tessaly_test_target target)
   endif()
   # Window tests run over the desktop libraries, whose process-long allocations are no leaks
   # of ours.
-  # They share one X display and its clipboard, so they take turns.
+  # They share one X display and its clipboard, so they take turns; started first (a higher
+  # cost), that chain runs beside the other tests instead of after them.
   if("gui" IN_LIST ARG_LABELS)
     list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/gui-leaks.supp:print_suppressions=0")
-    list(APPEND properties RESOURCE_LOCK desktop)
+    list(APPEND properties RESOURCE_LOCK desktop COST 100)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
