@@ -306,7 +306,7 @@ def main():
                 p.get("command", "").lower() == "exitau" for p in posts)
             # A preview ends at its last trace; a package when it has finished its session and
             # shown the line the run waits for (the learner may go on after the session ends).
-            if (finished and reached) or (hosted and until is not None and reached):
+            if reached and (finished or (hosted and until is not None)):
                 # A moment for calls that follow the end (there should be none).
                 ended = ended or time.time()
                 if time.time() - ended > 1:
