@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kPasswordFile[] = "ftpUploaderPassword";
+constexpr char kConfigFile[] = "ftpUploaderConfig.cfg";
 // Far more than any publish; a list longer than this is damaged.
 constexpr std::uint32_t kMaxPathUnits = 32768;
 
@@ -87,6 +88,31 @@ std::string RelativeInside(const fs::path& folder, const std::wstring& file)
   }
   return relative.generic_string();
 }
+
+// What the publisher handed over for one upload, removed when the run ends, however it ends:
+// the configuration file (by its name: a file of another name is no hand-over), and the listed
+// copies once every one of them was found to be a file of the folder. Nothing else, and no
+// folder: the uploader made none of them, and the folder may hold other files.
+class CHandOver {
+public:
+  explicit CHandOver(fs::path config) : config_(std::move(config)) {}
+  ~CHandOver()
+  {
+    std::error_code code;
+    for (const fs::path& file : copies_)
+      if (fs::is_regular_file(fs::symlink_status(file, code))) fs::remove(file, code);
+    if (config_.filename() == kConfigFile && fs::is_regular_file(fs::symlink_status(config_, code)))
+      fs::remove(config_, code);
+  }
+  CHandOver(const CHandOver&) = delete;
+  CHandOver& operator=(const CHandOver&) = delete;
+
+  void SetCopies(std::vector<fs::path> copies) { copies_ = std::move(copies); }
+
+private:
+  fs::path config_;
+  std::vector<fs::path> copies_;
+};
 
 std::string JoinRemote(const std::wstring& base, const std::string& relative)
 {
@@ -179,6 +205,7 @@ bool RunFtp(const CFtpJob& job, std::string& error)
     return false;
   }
   const fs::path folder = config.parent_path();
+  CHandOver handOver(config);
   std::string password;
   if (!TakePassword(folder, password, error)) return false;
   std::ifstream in(config, std::ios::binary);
@@ -191,17 +218,8 @@ bool RunFtp(const CFtpJob& job, std::string& error)
   std::vector<std::wstring> files;
   if (!ReadFileList(bytes, files, error)) return false;
 
-  // The folder is a copy of the output for this upload only: it goes whatever happens next.
-  struct Remover {
-    fs::path folder;
-    ~Remover()
-    {
-      std::error_code code;
-      fs::remove_all(folder, code);
-    }
-  } remover{folder};
-
   std::vector<std::pair<std::string, std::string>> sends;
+  std::vector<fs::path> copies;
   for (const std::wstring& file : files) {
     const std::string relative = RelativeInside(folder, file);
     if (relative.empty()) {
@@ -209,7 +227,10 @@ bool RunFtp(const CFtpJob& job, std::string& error)
       return false;
     }
     sends.emplace_back(kmtutils::EncodeUtf8(file), JoinRemote(job.path, relative));
+    copies.push_back(folder / relative);
   }
+  // A copy of the output made for this upload: it goes whether the upload works or not.
+  handOver.SetCopies(std::move(copies));
   auto session = std::make_shared<internet::CSession>(internet::CSessionSettings{});
   internet::CFtpUpload upload(session, {kmtutils::EncodeUtf8(job.host), job.port, kmtutils::EncodeUtf8(job.user),
                                         password, false});

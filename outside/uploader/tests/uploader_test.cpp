@@ -1,6 +1,6 @@
 // The uploader program as the publisher starts it: an FTP folder sent to Debian's pyftpdlib on
-// 127.0.0.1 and removed, an archive handed to a recording mail program, and what it says when
-// it cannot do either.
+// 127.0.0.1 and the files it was handed removed, an archive handed to a recording mail program,
+// and what it says when it cannot do either.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -130,7 +131,19 @@ public:
   std::vector<fs::path> listed;
 };
 
-TEST_F(Uploader, FtpFolderArrivesByteForByteAndIsRemoved)
+// Every file below the folder, as paths relative to it; folders not listed.
+std::vector<std::string> FilesBelow(const fs::path& folder)
+{
+  std::vector<std::string> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (!it->is_directory()) files.push_back(fs::relative(it->path(), folder).generic_string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(Uploader, FtpFolderArrivesByteForByteAndItsFilesAreRemoved)
 {
   WriteConfig();
   WritePassword("s3cret pass");
@@ -145,10 +158,12 @@ TEST_F(Uploader, FtpFolderArrivesByteForByteAndIsRemoved)
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(home.path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 3);
-  EXPECT_FALSE(fs::exists(ftpFolder));
+  // What it was handed has gone; the folders it did not make stay.
+  EXPECT_EQ(FilesBelow(ftpFolder), std::vector<std::string>());
+  EXPECT_TRUE(fs::is_directory(ftpFolder / "data" / "fonts"));
 }
 
-TEST_F(Uploader, WrongPasswordFailsWithTheServersReplyAndTheFolderGoes)
+TEST_F(Uploader, WrongPasswordFailsWithTheServersReplyAndTheHandedFilesGo)
 {
   WriteConfig();
   WritePassword("wrong");
@@ -157,8 +172,80 @@ TEST_F(Uploader, WrongPasswordFailsWithTheServersReplyAndTheFolderGoes)
   EXPECT_NE(outcome.error.find("torvaneuploader: cannot send"), std::string::npos) << outcome.error;
   EXPECT_NE(outcome.error.find("530"), std::string::npos) << outcome.error;
   EXPECT_EQ(outcome.error.find("wrong"), std::string::npos) << outcome.error;
-  EXPECT_FALSE(fs::exists(ftpFolder));
+  EXPECT_EQ(FilesBelow(ftpFolder), std::vector<std::string>());
+  EXPECT_TRUE(fs::is_directory(ftpFolder));
 }
+
+// The configuration path may name any folder, here one that holds the author's own files: on
+// every way out the uploader removes what it was handed and nothing of the author's.
+struct ExitCase {
+  const char* name;
+  std::function<void(Uploader&)> arrange;
+  int code;
+  // The files of the folder afterwards, besides the author's.
+  std::vector<std::string> left;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+class UploaderExits : public Uploader, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(UploaderExits, TheFolderAndItsOtherFilesStay)
+{
+  const std::vector<std::string> own{"data/notes.txt", "report.docx", "zz/kept.txt"};
+  for (const std::string& file : own) {
+    fs::create_directories((ftpFolder / file).parent_path());
+    std::ofstream(ftpFolder / file) << "the author's " << file;
+  }
+  GetParam().arrange(*this);
+  const Outcome outcome = RunUploader(FtpArguments());
+  EXPECT_EQ(outcome.code, GetParam().code) << outcome.error;
+  std::vector<std::string> expected = own;
+  expected.insert(expected.end(), GetParam().left.begin(), GetParam().left.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesBelow(ftpFolder), expected);
+  for (const std::string& file : own) EXPECT_EQ(ScratchFolder::read(ftpFolder / file), "the author's " + file);
+  // A listed file outside the folder is neither sent nor touched.
+  for (const fs::path& file : listed) {
+    if (file.lexically_relative(ftpFolder).begin()->string() == "..") {
+      EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploaderExits,
+    ::testing::Values(ExitCase{"EmptyList",
+                               [](Uploader& t) {
+                                 t.listed.clear();
+                                 t.WriteConfig();
+                                 t.WritePassword("s3cret pass");
+                               },
+                               0,
+                               {"data/fonts/f 1.swf", "data/img1.png", "unit3.swf"}},
+                      ExitCase{"RefusedList",
+                               [](Uploader& t) {
+                                 t.listed.push_back(t.scratch.write("secret.txt", "not for the server"));
+                                 t.WriteConfig();
+                                 t.WritePassword("s3cret pass");
+                               },
+                               1,
+                               {"data/fonts/f 1.swf", "data/img1.png", "unit3.swf"}},
+                      ExitCase{"UploadError",
+                               [](Uploader& t) {
+                                 t.WriteConfig();
+                                 t.WritePassword("wrong");
+                               },
+                               1,
+                               {}},
+                      ExitCase{"Success",
+                               [](Uploader& t) {
+                                 t.WriteConfig();
+                                 t.WritePassword("s3cret pass");
+                               },
+                               0,
+                               {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
   const char* name;

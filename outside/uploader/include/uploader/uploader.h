@@ -46,9 +46,11 @@ bool ParseArguments(const std::vector<std::string>& arguments, CJob& job, std::s
 bool ReadFileList(const std::string& bytes, std::vector<std::wstring>& files, std::string& error);
 
 // Sends every listed file to the account's folder under its path relative to the
-// configuration file's folder, then removes that folder. Every listed file must be a regular
-// file inside it; nothing is sent otherwise. False with the reason when anything fails (the
-// folder is removed all the same once its list was read: it holds only a copy of the output).
+// configuration file's folder. Every listed file must be a regular file inside it; nothing is
+// sent otherwise. False with the reason when anything fails. However it ends, it removes what
+// it was handed and nothing else: the password file at once, the configuration file (when it
+// has its name, "ftpUploaderConfig.cfg") and the listed files, unless the list was refused.
+// It never removes a folder: the configuration's folder and its other files stay.
 bool RunFtp(const CFtpJob& job, std::string& error);
 
 // Hands subject, attachment and recipient to the mail program (TESSALY_MAIL_PROGRAM, else

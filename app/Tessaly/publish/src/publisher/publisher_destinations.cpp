@@ -402,7 +402,8 @@ bool CPublisher::PublishToFtp()
     ShowError(Translate(L"IDS_QUIZ_ERROR_CREATING_TEMP_FOLDER"));
     return false;
   }
-  // The uploader removes the folder once it has sent it; until it starts, this run does.
+  // Until the uploader starts, this run removes the folder; the uploader then removes the files
+  // it was handed, never a folder.
   bool started = false;
   try {
     if (PublishToFolder(folder, false, {})) {
