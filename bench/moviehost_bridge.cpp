@@ -99,6 +99,7 @@ void Setup()
     throw std::runtime_error("no movie host");
   bench->player = std::make_unique<libflashplayer::CFlashPlayer>(control);
   bench->player->SetListener(&bench->listener);
+  bench->host->SetMovieRequests({L"onApplicationLoaded"});
   bench->frame->Show();
   bench->player->LoadMovie((fs::path(MOVIEHOST_BENCH_PAGE) / "movie.html").wstring(), 0);
   Pump([] { return bench->listener.loaded; }, std::chrono::seconds(30));

@@ -58,6 +58,15 @@ std::size_t CFlashApplicationImpl<Interface>::GetQueuedCount() const
   return queue_.size();
 }
 
+template <class Interface>
+std::vector<std::wstring> CFlashApplicationImpl<Interface>::GetHandlerNames() const
+{
+  std::vector<std::wstring> names;
+  for (const auto& [name, handler] : handlers_)
+    names.push_back(name);
+  return names;
+}
+
 template class CFlashApplicationImpl<IFlashApplication>;
 
 }  // namespace libflashplayer

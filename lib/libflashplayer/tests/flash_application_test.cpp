@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include <boost/bind/bind.hpp>
@@ -86,6 +87,65 @@ TEST_F(FlashApplicationTest, HandlerAndPlayerErrorsReachTheCaller)
   movie_->SetResult(CScriptedMovie::EStep::kSetReturnValue, win32::E_FAIL);
   EXPECT_THROW(application_.Dispatch(L"ok", number), CFlashPlayerError);
   EXPECT_TRUE(movie_->Record().returnValues.empty());
+}
+
+// The window declares its handlers' names to the control, which then drops every other
+// request of the movie before the window hears of it.
+class CDispatchingWindow : public IFlashPlayerListener {
+public:
+  explicit CDispatchingWindow(IFlashApplication& application) : application_(application) {}
+  void OnReadyStateChange(long) override {}
+  void OnProgress(long) override {}
+  void OnFSCommand(const std::wstring&, const std::wstring&) override {}
+  void OnFlashCall(const std::wstring& request) override
+  {
+    const auto call = CFlashRequestParser::ParseRequest(request);
+    heard.push_back(call->GetFunctionName());
+    application_.Dispatch(call->GetFunctionName(), *call);
+  }
+  void OnEvent800100E0() override {}
+  void OnEvent800100E1() override {}
+  std::vector<std::wstring> heard;
+
+private:
+  IFlashApplication& application_;
+};
+
+TEST_F(FlashApplicationTest, TheDeclaredHandlerNamesAreAllAMovieCanReach)
+{
+  application_.RegisterHandler(L"OnLinkClick", [](const IFlashCall&) { return CFlashType(true); });
+  application_.RegisterHandler(L"OnInitializationRequest", [](const IFlashCall&) { return CFlashType(); });
+  EXPECT_THROW(application_.RegisterHandler(L"OnLinkClick", [](const IFlashCall&) { return CFlashType(false); }),
+               std::logic_error);
+  EXPECT_EQ(application_.GetHandlerNames(), (std::vector<std::wstring>{L"OnInitializationRequest", L"OnLinkClick"}));
+
+  CDispatchingWindow window(application_);
+  player_.SetListener(&window);
+  // Before a declaration the scripted control passes everything, as the player's own tests need.
+  EXPECT_EQ(movie_->Request(CExternalInterfaceCall(L"Unregistered")), std::nullopt);
+  EXPECT_EQ(window.heard, std::vector<std::wstring>{L"Unregistered"});
+
+  movie_->SetMovieRequests(application_.GetHandlerNames());
+  window.heard.clear();
+  const struct {
+    const wchar_t* name;
+    std::optional<std::wstring> answer;
+    bool heard;
+  } cases[] = {
+      {L"OnLinkClick", L"<true/>", true},
+      {L"OnInitializationRequest", L"<null/>", true},
+      {L"SaveQuizAs", std::nullopt, false},
+      {L"onlinkclick", std::nullopt, false},
+      {L"", std::nullopt, false},
+  };
+  std::vector<std::wstring> heard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(movie_->Request(CExternalInterfaceCall(c.name)), c.answer);
+    if (c.heard) heard.push_back(c.name);
+  }
+  EXPECT_EQ(window.heard, heard);
+  EXPECT_EQ(movie_->Record().dropped.size(), 3u);
 }
 
 TEST_F(FlashApplicationTest, QueuedCallsGoByPriorityThenInQueuedOrder)

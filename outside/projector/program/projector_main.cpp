@@ -73,6 +73,8 @@ public:
     SetSizer(sizer);
     SetClientSize(stage.width > 0 ? stage.width : 550, stage.height > 0 ? stage.height : 400);
     player_ = std::make_unique<libflashplayer::CFlashPlayer>(control);
+    // The quiz asks nothing of the projector: every request of the movie is dropped.
+    host_->SetMovieRequests({});
     try {
       player_->LoadMovie(movie.wstring(), 0);
       played = true;

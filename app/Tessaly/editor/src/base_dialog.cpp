@@ -84,6 +84,7 @@ bool CBaseDialog::CreateFlashPlayer(const std::wstring& moviePath, libflashplaye
   try {
     player_ = std::make_shared<CFlashPlayer>(control);
     AttachPlayerListener();
+    site->SetMovieRequests(GetMovieRequests());
     player_->LoadMovie(moviePath, 0);
   } catch (const CFlashPlayerError&) {
     // A player without its movie would leave a dialog that nothing can close.

@@ -14,6 +14,7 @@
 #include <win32/constants.h>
 
 #include "editor/flash_dialog.h"
+#include "request_table.h"
 #include "save_text.h"
 
 using libflashplayer::CExternalInterfaceCall;
@@ -92,59 +93,85 @@ void CDialogManager::SetLocalizationText(const std::wstring& text)
   localization_ = text;
 }
 
+const std::vector<CDialogManager::CRequest>& CDialogManager::RequestTable()
+{
+  // Arguments are read into locals first, so a bad one leaves the earlier request whole.
+  static const std::vector<CRequest> table = {
+      {L"EditFeedbackDialog_Show",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) {
+         std::wstring data = call.GetStringArgument(0);
+         const int x = static_cast<int>(call.GetUIntArgument(1));
+         const int y = static_cast<int>(call.GetUIntArgument(2));
+         manager.data_ = std::move(data);
+         manager.offsetX_ = x;
+         manager.offsetY_ = y;
+         manager.Arm(kFeedback);
+       }},
+      // The movie's own echo of a closing: nothing to do.
+      {L"EditFeedbackDialog_OnDialogClosed", [](CDialogManager&, const CExternalInterfaceCall&) {}},
+      {L"SettingsDialog_Show",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) { manager.ArmWithData(kSettings, call); }},
+      {L"EditQuizReportDialog_Show",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) { manager.ArmWithData(kReportTemplate, call); }},
+      {L"ShowAlert",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) {
+         std::wstring type = call.GetArgument(0).ToString();
+         std::wstring text = call.GetArgument(1).ToString();
+         std::wstring caption;
+         const bool hasCaption = call.GetArgumentCount() > 2;
+         if (hasCaption)
+           caption = call.GetArgument(2).ToString();
+         manager.alertType_ = std::move(type);
+         manager.alertText_ = std::move(text);
+         manager.alertCaption_ = std::move(caption);
+         manager.alertHasCaption_ = hasCaption;
+         manager.Arm(kAlert);
+       }},
+      {L"FileDialog_ShowOpenDialog",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) {
+         manager.filter_ = call.GetStringArgument(0);
+         manager.Arm(kOpenFile);
+       }},
+      {L"FileDialog_ShowSaveAsDialog",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) {
+         std::wstring filter = call.GetStringArgument(0);
+         manager.data_ = call.GetStringArgument(1);
+         manager.filter_ = std::move(filter);
+         manager.Arm(kSaveFile);
+       }},
+      {L"EditLikertScaleDialog_Show",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) { manager.ArmWithData(kLikertScale, call); }},
+      {L"HyperlinkDialog_Show",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) { manager.ArmWithData(kHyperlink, call); }},
+      {L"ColorDialog_Show",
+       [](CDialogManager& manager, const CExternalInterfaceCall& call) { manager.ArmWithData(kColor, call); }},
+  };
+  return table;
+}
+
+const std::vector<std::wstring>& CDialogManager::GetRequestNames()
+{
+  static const std::vector<std::wstring> names = [] {
+    std::vector<std::wstring> all;
+    AppendRequestNames(RequestTable(), all);
+    return all;
+  }();
+  return names;
+}
+
 bool CDialogManager::HandleFlashCall(const CExternalInterfaceCall& call)
 {
-  const std::wstring& name = call.GetFunctionName();
-  // Arguments are read into locals first, so a bad one leaves the earlier request whole.
-  if (name == L"EditFeedbackDialog_Show") {
-    std::wstring data = call.GetStringArgument(0);
-    const int x = static_cast<int>(call.GetUIntArgument(1));
-    const int y = static_cast<int>(call.GetUIntArgument(2));
-    data_ = std::move(data);
-    offsetX_ = x;
-    offsetY_ = y;
-    Arm(kFeedback);
-  } else if (name == L"EditFeedbackDialog_OnDialogClosed") {
-    // The movie's own echo of a closing: nothing to do.
-  } else if (name == L"SettingsDialog_Show") {
-    data_ = call.GetStringArgument(0);
-    Arm(kSettings);
-  } else if (name == L"EditQuizReportDialog_Show") {
-    data_ = call.GetStringArgument(0);
-    Arm(kReportTemplate);
-  } else if (name == L"ShowAlert") {
-    std::wstring type = call.GetArgument(0).ToString();
-    std::wstring text = call.GetArgument(1).ToString();
-    std::wstring caption;
-    const bool hasCaption = call.GetArgumentCount() > 2;
-    if (hasCaption)
-      caption = call.GetArgument(2).ToString();
-    alertType_ = std::move(type);
-    alertText_ = std::move(text);
-    alertCaption_ = std::move(caption);
-    alertHasCaption_ = hasCaption;
-    Arm(kAlert);
-  } else if (name == L"FileDialog_ShowOpenDialog") {
-    filter_ = call.GetStringArgument(0);
-    Arm(kOpenFile);
-  } else if (name == L"FileDialog_ShowSaveAsDialog") {
-    std::wstring filter = call.GetStringArgument(0);
-    data_ = call.GetStringArgument(1);
-    filter_ = std::move(filter);
-    Arm(kSaveFile);
-  } else if (name == L"EditLikertScaleDialog_Show") {
-    data_ = call.GetStringArgument(0);
-    Arm(kLikertScale);
-  } else if (name == L"HyperlinkDialog_Show") {
-    data_ = call.GetStringArgument(0);
-    Arm(kHyperlink);
-  } else if (name == L"ColorDialog_Show") {
-    data_ = call.GetStringArgument(0);
-    Arm(kColor);
-  } else {
+  const CRequest* request = FindRequest(RequestTable(), call.GetFunctionName());
+  if (!request)
     return false;
-  }
+  request->read(*this, call);
   return true;
+}
+
+void CDialogManager::ArmWithData(int request, const CExternalInterfaceCall& call)
+{
+  data_ = call.GetStringArgument(0);
+  Arm(request);
 }
 
 void CDialogManager::Arm(int request)

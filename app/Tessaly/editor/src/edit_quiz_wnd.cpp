@@ -30,6 +30,7 @@
 #include <xmldoc/xml_document.h>
 
 #include "editor/flash_dialog.h"
+#include "request_table.h"
 
 using libflashplayer::CExternalInterfaceCall;
 using libflashplayer::CFlashArgument;
@@ -159,7 +160,7 @@ bool CEditQuizWnd::CreateFlashControl()
   try {
     player_ = std::make_shared<CFlashPlayer>(control);
     AttachPlayerListener();
-    view_->SetMovieRequests(GetRequestNames());
+    site->SetMovieRequests(GetRequestNames());
     // The movie reads the quiz of the work folder itself ("LoadQuiz").
     view_->GrantMovieFolder(workFolder_);
     player_->LoadMovie(moviePath_, 0);
@@ -511,8 +512,10 @@ const std::vector<std::wstring>& CEditQuizWnd::GetRequestNames()
 {
   static const std::vector<std::wstring> names = [] {
     std::vector<std::wstring> all;
-    for (const CRequest& request : RequestTable())
-      all.emplace_back(request.name);
+    AppendRequestNames(RequestTable(), all);
+    // What the window does not handle goes on to the dialog manager (Dispatch).
+    const std::vector<std::wstring>& dialogs = CDialogManager::GetRequestNames();
+    all.insert(all.end(), dialogs.begin(), dialogs.end());
     return all;
   }();
   return names;
@@ -533,12 +536,9 @@ void CEditQuizWnd::OnFlashCall(const std::wstring& request)
 
 void CEditQuizWnd::Dispatch(const CExternalInterfaceCall& call)
 {
-  const std::wstring& name = call.GetFunctionName();
-  for (const CRequest& request : RequestTable()) {
-    if (name == request.name) {
-      (this->*request.handler)(call);
-      return;
-    }
+  if (const CRequest* request = FindRequest(RequestTable(), call.GetFunctionName())) {
+    (this->*request->handler)(call);
+    return;
   }
   dialogManager_.HandleFlashCall(call);
 }

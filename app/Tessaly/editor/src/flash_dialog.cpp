@@ -5,6 +5,7 @@
 #include <libflashplayer/flash_function.h>
 #include <libflashplayer/flash_xml.h>
 
+#include "request_table.h"
 #include "save_text.h"
 
 using libflashplayer::CExternalInterfaceCall;
@@ -92,48 +93,73 @@ void CFlashDialog::OnLoadDialogComplete(const CExternalInterfaceCall& call)
   View().FocusMovie();
 }
 
+const std::vector<CFlashDialog::CShellRequest>& CFlashDialog::ShellRequestTable()
+{
+  static const std::vector<CShellRequest> table = {
+      {L"DialogShell_OnInitializationComplete",
+       [](CFlashDialog& dialog, const CExternalInterfaceCall&) {
+         if (dialog.GetPlayer())
+           dialog.GetPlayer()->CallFunction(
+               CFlashFunction(L"DialogShell_LoadDialogCallback")
+                   .BuildRequest(CFlashArgument(dialog.localization_), CFlashArgument(dialog.dialogName_),
+                                 CFlashArgument(dialog.data_)));
+       }},
+      {L"DialogShell_OnInitializationFailed", [](CFlashDialog&, const CExternalInterfaceCall&) {}},
+      {L"DialogShell_OnLoadDialogComplete",
+       [](CFlashDialog& dialog, const CExternalInterfaceCall& call) {
+         try {
+           dialog.OnLoadDialogComplete(call);
+         } catch (...) {
+         }
+       }},
+      {L"DialogShell_OnLoadDialogFailed", [](CFlashDialog&, const CExternalInterfaceCall&) {}},
+      {L"DialogShell_OnDialogData",
+       [](CFlashDialog& dialog, const CExternalInterfaceCall& call) {
+         const std::wstring first = call.GetStringArgument(0);
+         const std::wstring second = call.GetStringArgument(1);
+         if (dialog.listener_)
+           dialog.listener_->OnDialogData(dialog.kind_, first, second);
+       }},
+      // The frame has no sizing border: the limits change nothing.
+      {L"DialogShell_OnChangeMinMaxSize", [](CFlashDialog&, const CExternalInterfaceCall&) {}},
+      {L"DialogShell_OnResize",
+       [](CFlashDialog& dialog, const CExternalInterfaceCall& call) {
+         try {
+           const int width = IntArgument(call, 0);
+           const int height = IntArgument(call, 1);
+           dialog.View().SetClientSize(width, height);
+         } catch (...) {
+         }
+       }},
+      {L"DialogShell_OnDialogClosed",
+       [](CFlashDialog& dialog, const CExternalInterfaceCall&) {
+         dialog.EndModalLoop(0);
+         if (dialog.listener_)
+           dialog.listener_->OnDialogClosed(dialog.kind_);
+       }},
+      {L"SendCopyHotkey", [](CFlashDialog&, const CExternalInterfaceCall&) { SendCtrlHotkey(L'C'); }},
+      {L"SendCutHotkey", [](CFlashDialog&, const CExternalInterfaceCall&) { SendCtrlHotkey(L'X'); }},
+      {L"SendPasteHotkey", [](CFlashDialog&, const CExternalInterfaceCall&) { SendCtrlHotkey(L'V'); }},
+  };
+  return table;
+}
+
+std::vector<std::wstring> CFlashDialog::GetMovieRequests() const
+{
+  std::vector<std::wstring> names;
+  AppendRequestNames(ShellRequestTable(), names);
+  const std::vector<std::wstring>& manager = CDialogManager::GetRequestNames();
+  names.insert(names.end(), manager.begin(), manager.end());
+  return names;
+}
+
 void CFlashDialog::HandleFlashCall(const CExternalInterfaceCall& call)
 {
-  const std::wstring& name = call.GetFunctionName();
-  if (name == L"DialogShell_OnInitializationComplete") {
-    if (GetPlayer())
-      GetPlayer()->CallFunction(CFlashFunction(L"DialogShell_LoadDialogCallback")
-                                    .BuildRequest(CFlashArgument(localization_), CFlashArgument(dialogName_),
-                                                  CFlashArgument(data_)));
-  } else if (name == L"DialogShell_OnInitializationFailed") {
-  } else if (name == L"DialogShell_OnLoadDialogComplete") {
-    try {
-      OnLoadDialogComplete(call);
-    } catch (...) {
-    }
-  } else if (name == L"DialogShell_OnLoadDialogFailed") {
-  } else if (name == L"DialogShell_OnDialogData") {
-    const std::wstring first = call.GetStringArgument(0);
-    const std::wstring second = call.GetStringArgument(1);
-    if (listener_)
-      listener_->OnDialogData(kind_, first, second);
-  } else if (name == L"DialogShell_OnChangeMinMaxSize") {
-    // The frame has no sizing border: the limits change nothing.
-  } else if (name == L"DialogShell_OnResize") {
-    try {
-      const int width = IntArgument(call, 0);
-      const int height = IntArgument(call, 1);
-      View().SetClientSize(width, height);
-    } catch (...) {
-    }
-  } else if (name == L"DialogShell_OnDialogClosed") {
-    EndModalLoop(0);
-    if (listener_)
-      listener_->OnDialogClosed(kind_);
-  } else if (name == L"SendCopyHotkey") {
-    SendCtrlHotkey(L'C');
-  } else if (name == L"SendCutHotkey") {
-    SendCtrlHotkey(L'X');
-  } else if (name == L"SendPasteHotkey") {
-    SendCtrlHotkey(L'V');
-  } else {
-    manager_.HandleFlashCall(call);
+  if (const CShellRequest* request = FindRequest(ShellRequestTable(), call.GetFunctionName())) {
+    request->run(*this, call);
+    return;
   }
+  manager_.HandleFlashCall(call);
 }
 
 bool CFlashDialog::OnInput(EDialogInput input)
@@ -168,9 +194,16 @@ std::wstring CEditReportTemplateDlg::TemplatePath(const std::wstring& workFolder
   return (std::filesystem::path(workFolder) / L"Quiz" / L"report_template.xml").lexically_normal().wstring();
 }
 
+std::vector<std::wstring> CEditReportTemplateDlg::GetMovieRequests() const
+{
+  std::vector<std::wstring> names = CFlashDialog::GetMovieRequests();
+  names.emplace_back(kSaveData);
+  return names;
+}
+
 void CEditReportTemplateDlg::HandleFlashCall(const CExternalInterfaceCall& call)
 {
-  if (call.GetFunctionName() != L"EditQuizReportDialog_SaveData") {
+  if (call.GetFunctionName() != kSaveData) {
     CFlashDialog::HandleFlashCall(call);
     return;
   }

@@ -48,6 +48,35 @@ TEST_F(EditorWindowTest, StartTimersAreArmedExceptThePreviews)
   EXPECT_EQ(window->fired, (std::vector<unsigned>{701, 700}));
 }
 
+// The editor movie's control hears the window's requests and those it leaves to its dialog
+// manager; a dialog shell's requests, or any other name, reach neither.
+TEST_F(EditorWindowTest, TheEditorMovieReachesTheWindowAndItsDialogManagerOnly)
+{
+  auto window = Started();
+  struct Case {
+    const wchar_t* name;
+    std::vector<std::wstring> arguments;
+    bool dropped;
+    int pending;  // the dialog manager's request afterwards
+  };
+  const Case cases[] = {
+      {L"DialogShell_OnDialogData", {L"a", L"b"}, true, CDialogManager::kNone},
+      {L"EditQuizReportDialog_SaveData", {L"/tmp/report_template.xml", L"<r/>"}, true, CDialogManager::kNone},
+      {L"colordialog_show", {L"#000000"}, true, CDialogManager::kNone},
+      {L"ColorDialog_Show", {L"#000000"}, false, CDialogManager::kColor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)));
+    const std::size_t before = view_.movie->Record().dropped.size();
+    CExternalInterfaceCall call(c.name);
+    for (const std::wstring& argument : c.arguments)
+      call.AddString(argument);
+    view_.movie->Request(call);
+    EXPECT_EQ(view_.movie->Record().dropped.size(), before + (c.dropped ? 1 : 0));
+    EXPECT_EQ(window->GetDialogManager().GetPendingRequest(), c.pending);
+  }
+}
+
 TEST_F(EditorWindowTest, KilledRequestedTimersNeverFire)
 {
   info_.AddStartTimer(700, 20);
@@ -225,7 +254,7 @@ TEST_F(EditorWindowTest, AGoodStartFillsAPrivateTemporaryFolderAndLoadsTheEditor
   EXPECT_EQ(window->GetQuizClipboard().GetWorkFolder(), window->GetWorkFolder());
   EXPECT_EQ(view_.movie->Record().movie, made[0].wstring() + L"/Lumbrel.swf");
   EXPECT_EQ(view_.movie->Record().menu, std::optional<bool>(false));
-  EXPECT_EQ(view_.requests, CEditQuizWnd::GetRequestNames());
+  EXPECT_EQ(view_.movie->Record().declared, std::optional(CEditQuizWnd::GetRequestNames()));
   // The work folder is readable by the movie from its load on, and nothing else is.
   EXPECT_EQ(view_.granted, (std::vector<std::pair<std::wstring, std::wstring>>{{window->GetWorkFolder(), L""}}));
   EXPECT_EQ(window->GetMinimumSize(), std::make_pair(550, 400));

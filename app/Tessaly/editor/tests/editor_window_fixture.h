@@ -99,7 +99,6 @@ class FakeView : public IEditQuizWndView {
 public:
   ui::HWND GetHandle() const override { return reinterpret_cast<ui::HWND>(0x68); }
   libflashplayer::IFlashControlSite* GetControlSite() override { return hasSite ? movie.get() : nullptr; }
-  void SetMovieRequests(const std::vector<std::wstring>& names) override { requests = names; }
   void GrantMovieFolder(const std::wstring& folder) override { granted.push_back({folder, movie->Record().movie}); }
   void GrantMovieFile(const std::wstring& file) override { grantedFiles.push_back({file, movie->Record().calls.size()}); }
   void SetText(const std::wstring& text) override { this->text = text; }
@@ -111,7 +110,6 @@ public:
   std::shared_ptr<CScriptedMovie> movie = CScriptedMovie::Create();
   DialogRect screen{40, 30, 800, 600};
   bool hasSite = true;
-  std::vector<std::wstring> requests;
   // Each granted folder with the movie loaded at that moment.
   std::vector<std::pair<std::wstring, std::wstring>> granted;
   // Each granted file with the number of calls the movie had had by then.

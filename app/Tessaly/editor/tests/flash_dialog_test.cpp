@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <libflashplayer/flash_xml.h>
 #include <testsupport/scratch_folder.h>
 #include <ui/fake_message_box.h>
 #include <ui/fake_timers.h>
@@ -391,6 +392,46 @@ TEST_F(ReportTemplate, RefusesEveryOtherPathWithAnError)
   EXPECT_FALSE(std::filesystem::exists(work_.path() / "report_template.xml"));
   EXPECT_FALSE(std::filesystem::exists(work_.path().parent_path() / "report_template.xml"));
   EXPECT_FALSE(std::filesystem::exists(work_.path() / "Quiz" / "report_template.xml"));
+}
+
+// A dialog's control lets through only what the dialog declared: the shell's requests, its
+// manager's, and for the report dialog its save. The editor's requests reach no dialog.
+TEST_F(ReportTemplate, EachDialogTakesOnlyTheRequestsItDeclared)
+{
+  std::filesystem::create_directories(work_.path() / "Quiz");
+  const std::wstring path = work_.wpath() + L"/Quiz/report_template.xml";
+  for (const bool report : {false, true}) {
+    SCOPED_TRACE(report ? "report dialog" : "settings dialog");
+    std::filesystem::remove(path);
+    ui::CFakeTimers timers;
+    ui::CScopedInstall<ui::ITimers> installTimers(timers);
+    ViewScript script;
+    const auto movie = script.movie;
+    script.play = [&](CFakeDialogView& view) {
+      view.Request(MovieCall(L"EditQuizReportDialog_SaveData", {path, L"<r/>"}));
+      view.Request(MovieCall(L"SaveQuizAs", {path}));
+      view.Request(MovieCall(L"OnApplicationLoaded"));
+      view.Request(MovieCall(L"ShowAlert", {L"info", L"text"}));
+      EXPECT_EQ(timers.ActiveTimers(), 1u) << "the manager's request is declared";
+      view.Request(MovieCall(L"DialogShell_OnDialogClosed"));
+    };
+    platform_.QueueView(script);
+    if (report) {
+      CEditReportTemplateDlg dialog(&listener_, work_.wpath() + L"/", work_.wpath() + L"/DialogShell.swf", L"", L"");
+      EXPECT_EQ(dialog.DoModal(kOwner), 0);
+    } else {
+      CFlashDialog dialog(&listener_, 1, work_.wpath() + L"/", work_.wpath() + L"/DialogShell.swf", L"SettingsDialog",
+                          L"", L"", -1, -1);
+      EXPECT_EQ(dialog.DoModal(kOwner), 0);
+    }
+    std::vector<std::wstring> dropped;
+    for (const std::wstring& request : movie->Record().dropped)
+      dropped.push_back(libflashplayer::CFlashRequestParser::ParseRequest(request)->GetFunctionName());
+    std::vector<std::wstring> expected{L"SaveQuizAs", L"OnApplicationLoaded"};
+    if (!report) expected.insert(expected.begin(), L"EditQuizReportDialog_SaveData");
+    EXPECT_EQ(dropped, expected);
+    EXPECT_EQ(std::filesystem::exists(path), report);
+  }
 }
 
 TEST_F(ReportTemplate, AFailedWriteKeepsTheOldFileAndSaysSo)

@@ -47,6 +47,10 @@ public:
   void ProcessQueuedCalls(std::uint32_t budgetMs) override;
   std::size_t GetQueuedCount() const override;
 
+  // The names with a handler, in name order: the requests the hosting window declares to its
+  // control, so that no other request of the movie reaches it.
+  std::vector<std::wstring> GetHandlerNames() const;
+
 private:
   IFlashPlayer* player_;
   std::map<std::wstring, FlashCallHandler> handlers_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <win32/constants.h>
 
@@ -55,13 +56,17 @@ public:
 };
 
 // The window that hosts the control, in the order a host runs the creation steps: create the
-// control (by the text of its class id or its ProgID), then ask for the control.
+// control (by the text of its class id or its ProgID), then ask for the control, then declare
+// the requests its movie may make, before the movie loads.
 class IFlashControlSite {
 public:
   virtual ~IFlashControlSite() = default;
   virtual HRESULT CreateControl(const std::wstring& controlId) = 0;
   // A failed result or a null control means the host has none.
   virtual HRESULT QueryControl(std::shared_ptr<IFlashControl>& control) = 0;
+  // The names of the requests (FlashCall) the window handles, compared exactly. The control
+  // drops every other request of the movie before any handler hears of it.
+  virtual void SetMovieRequests(const std::vector<std::wstring>& names) = 0;
 };
 
 }  // namespace libflashplayer

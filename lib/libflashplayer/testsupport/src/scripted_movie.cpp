@@ -1,5 +1,7 @@
 #include "libflashplayer/scripted_movie.h"
 
+#include <algorithm>
+
 #include <kmtutils/text.h>
 
 #include "libflashplayer/flash_xml.h"
@@ -42,6 +44,18 @@ std::optional<std::wstring> CScriptedMovie::Request(const CExternalInterfaceCall
 
 std::optional<std::wstring> CScriptedMovie::Request(const std::wstring& requestXml)
 {
+  if (record_.declared) {
+    std::optional<std::wstring> name;
+    try {
+      name = CFlashRequestParser::ParseRequest(requestXml)->GetFunctionName();
+    } catch (const CFlashRequestParser::CParseError&) {
+    }
+    const auto& declared = *record_.declared;
+    if (name && std::find(declared.begin(), declared.end(), *name) == declared.end()) {
+      record_.dropped.push_back(requestXml);
+      return std::nullopt;
+    }
+  }
   pendingReturns_.emplace_back();
   struct CPop {
     std::vector<std::optional<std::wstring>>& pending;
@@ -73,6 +87,8 @@ HRESULT CScriptedMovie::QueryControl(std::shared_ptr<IFlashControl>& control)
   control = FAILED(hr) ? nullptr : shared_from_this();
   return hr;
 }
+
+void CScriptedMovie::SetMovieRequests(const std::vector<std::wstring>& names) { record_.declared = names; }
 
 std::shared_ptr<IShockwaveFlash> CScriptedMovie::QueryShockwaveFlash()
 {

@@ -4,11 +4,13 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <iostream>
 #include <map>
 #include <optional>
 
+#include <wx/nativewin.h>
 #include <wx/sizer.h>
-#include <wx/webview.h>
 
 #include "moviehost/movie_file_map.h"
 
@@ -36,6 +38,36 @@ const char* const kNoNewWindows =
 
 std::string ToUtf8(const std::wstring& text) { return std::string(wxString(text).utf8_str()); }
 std::wstring FromUtf8(const char* text) { return wxString::FromUTF8(text ? text : "").ToStdWstring(); }
+
+// How the page's bridge begins every request: the name attribute, then the start tag's end.
+const wchar_t kRequestOpen[] = L"<invoke name=\"";
+const wchar_t kRequestNameEnd[] = L"\" returntype=\"xml\">";
+
+// The name a request begins with in the bridge's form, or nothing for any other text. The name
+// holds no reference, markup or control character, so it is exactly the name a hosting window
+// reads from the whole text (which cannot name another: the start tag ends right after it).
+std::optional<std::wstring> BridgeRequestName(const std::wstring& request)
+{
+  const std::wstring open = kRequestOpen;
+  if (request.compare(0, open.size(), open) != 0) return std::nullopt;
+  const std::size_t end = request.find(L'"', open.size());
+  if (end == std::wstring::npos || request.compare(end, std::wcslen(kRequestNameEnd), kRequestNameEnd) != 0)
+    return std::nullopt;
+  std::wstring name = request.substr(open.size(), end - open.size());
+  if (std::any_of(name.begin(), name.end(), [](wchar_t c) { return c == L'&' || c == L'<' || c < 0x20; }))
+    return std::nullopt;
+  return name;
+}
+
+// A name from the page for a log line: one line, of a sane length.
+std::string LogText(const std::wstring& name)
+{
+  constexpr std::size_t kLongest = 120;
+  std::wstring text = name.substr(0, kLongest);
+  for (wchar_t& c : text)
+    if (c < 0x20 || c == 0x7F) c = L'?';
+  return ToUtf8(text) + (name.size() > kLongest ? "..." : "");
+}
 
 // A JavaScript string literal of the text (JSON's escapes, plus the two line separators that
 // end a JavaScript line).
@@ -88,22 +120,33 @@ public:
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
     g_signal_handlers_disconnect_by_data(view_, this);
     view_ = nullptr;
-    web_ = nullptr;
+    native_ = nullptr;
   }
 
   HRESULT Create()
   {
-    if (web_) return S_OK;
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) return E_FAIL;
-    RegisterScheme();
-    web_ = wxWebView::New(window_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxWebViewBackendWebKit);
-    if (!web_) return E_FAIL;
-    view_ = static_cast<WebKitWebView*>(web_->GetNativeBackend());
+    if (view_) return S_OK;
+    // Every movie has the same origin: in a shared context one movie would read what another
+    // stored. Each view gets an ephemeral context of its own, whose website data lives in
+    // memory and goes with the view (a persistent context writes its stores under the user's
+    // data folder even when its views are ephemeral).
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    PrepareContext(context);
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    g_object_unref(context);
+    if (!view) return E_FAIL;
+    // The window takes the view's one reference and destroys it with itself.
+    native_ = new wxNativeWindow(window_, wxID_ANY, GTK_WIDGET(view));
+    if (!native_->GetHandle()) {
+      native_->Destroy();
+      native_ = nullptr;
+      return E_FAIL;
+    }
+    view_ = view;
     Hosts()[view_] = this;
-    web_->EnableContextMenu(false);
-    web_->EnableAccessToDevTools(false);
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), FALSE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(web_, 1, wxEXPAND);
+    sizer->Add(native_, 1, wxEXPAND);
     window_->SetSizer(sizer);
     window_->Layout();
 
@@ -113,6 +156,7 @@ public:
     g_signal_connect(content, "script-message-received::moviehost", G_CALLBACK(&CImpl::OnScriptMessage), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&CImpl::OnDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&CImpl::OnCreateWindow), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&CImpl::OnContextMenu), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&CImpl::OnButtonPress), this);
     g_signal_connect(view_, "key-press-event", G_CALLBACK(&CImpl::OnKey), this);
     g_signal_connect(view_, "key-release-event", G_CALLBACK(&CImpl::OnKey), this);
@@ -273,6 +317,19 @@ public:
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return;
     const std::wstring request = FromUtf8(message.c_str() + colon + 1);
 
+    // The page can make any request (a SWF's call names a script, which the player evaluates),
+    // so only the window's declared ones get through, and only in the bridge's own form; the
+    // page's promise still settles.
+    const std::optional<std::wstring> name = BridgeRequestName(request);
+    if (!name || std::find(declared_.begin(), declared_.end(), *name) == declared_.end()) {
+      if (name)
+        std::cerr << "movie host: request \"" << LogText(*name) << "\" dropped: its window does not declare it\n";
+      else
+        std::cerr << "movie host: a request not in the bridge's form was dropped: \"" << LogText(request) << "\"\n";
+      Evaluate("bridge.answer(" + id + ",null)", false);
+      return;
+    }
+
     answers_.emplace_back();
     auto alive = std::weak_ptr<CImpl>(shared_from_this());
     auto sinks = sinks_;
@@ -331,6 +388,9 @@ public:
 
   static GtkWidget* OnCreateWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+  // The movie has no context menu of the page's own.
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) { return TRUE; }
+
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
   {
     auto* self = static_cast<CImpl*>(data);
@@ -351,13 +411,9 @@ public:
     return FALSE;
   }
 
-  // One handler for the scheme on the shared web context, registered before any view loads.
-  static void RegisterScheme()
+  // The page scheme on a view's context, before the view loads anything.
+  static void PrepareContext(WebKitWebContext* context)
   {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    WebKitWebContext* context = webkit_web_context_get_default();
     // Without a language the player stops under the "C" locale.
     const gchar* languages[] = {"en-US", nullptr};
     webkit_web_context_set_preferred_languages(context, languages);
@@ -394,9 +450,11 @@ public:
 
   CMovieHost* window_;
   CMovieFileMap files_;
-  wxWebView* web_ = nullptr;
+  wxNativeWindow* native_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::string page_;
+  // The hosting window's requests, and the same names for the SWF wrapper.
+  std::vector<std::wstring> declared_;
   std::vector<std::string> requests_;
   // Granted folders and single files by path, with their addresses.
   std::vector<std::pair<std::string, std::string>> grants_;
@@ -422,12 +480,19 @@ HRESULT CMovieHost::CreateControl(const std::wstring&) { return impl_->Create();
 
 HRESULT CMovieHost::QueryControl(std::shared_ptr<libflashplayer::IFlashControl>& control)
 {
-  if (!impl_->web_) return E_FAIL;
+  if (!impl_->view_) return E_FAIL;
   control = impl_;
   return S_OK;
 }
 
-void CMovieHost::SetMovieRequests(std::vector<std::string> names) { impl_->requests_ = std::move(names); }
+void CMovieHost::SetMovieRequests(const std::vector<std::wstring>& names)
+{
+  impl_->declared_ = names;
+  impl_->requests_.clear();
+  for (const std::wstring& name : names) impl_->requests_.push_back(ToUtf8(name));
+}
+
+void* CMovieHost::GetNativeView() const { return impl_->view_; }
 std::string CMovieHost::GrantFolder(const fs::path& folder) { return impl_->Grant(folder, false); }
 std::string CMovieHost::GrantFile(const fs::path& file) { return impl_->Grant(file, true); }
 void CMovieHost::SetInputListener(IMovieInputListener* listener) { impl_->input_ = listener; }
@@ -446,10 +511,6 @@ void CMovieHost::Paste()
   if (impl_->view_) webkit_web_view_execute_editing_command(impl_->view_, WEBKIT_EDITING_COMMAND_PASTE);
 }
 
-CMovieHost* CreateMovieHost(wxWindow* parent, const fs::path& hostFolder)
-{
-  if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) return nullptr;
-  return new CMovieHost(parent, hostFolder);
-}
+CMovieHost* CreateMovieHost(wxWindow* parent, const fs::path& hostFolder) { return new CMovieHost(parent, hostFolder); }
 
 }  // namespace moviehost

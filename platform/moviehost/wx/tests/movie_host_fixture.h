@@ -86,6 +86,37 @@ public:
   std::map<std::wstring, std::function<void()>> actions;
 };
 
+// A second movie host, in a frame of its own, beside the fixture's.
+class CSecondHost {
+public:
+  ~CSecondHost()
+  {
+    player.reset();
+    if (frame) frame->Destroy();
+  }
+  // Empty when the host is up, else what failed.
+  std::string Open(const std::vector<std::wstring>& requests)
+  {
+    frame = new wxFrame(nullptr, wxID_ANY, "second movie", wxPoint(420, 0), wxSize(400, 300));
+    host = CreateMovieHost(frame, TESSALY_STAGE_HOST);
+    std::shared_ptr<libflashplayer::IFlashControl> control;
+    if (!host || host->CreateControl(L"ShockwaveFlash.ShockwaveFlash") != win32::S_OK || host->QueryControl(control) != win32::S_OK)
+      return "no second movie host";
+    player = std::make_unique<libflashplayer::CFlashPlayer>(control);
+    player->SetListener(&window);
+    window.player = player.get();
+    host->SetMovieRequests(requests);
+    frame->Show();
+    return {};
+  }
+  std::wstring Call(const std::wstring& request) { return player->CallFunction(request); }
+
+  wxFrame* frame = nullptr;
+  CMovieHost* host = nullptr;
+  CHostWindow window;
+  std::unique_ptr<libflashplayer::CFlashPlayer> player;
+};
+
 class MovieHostTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
@@ -106,7 +137,14 @@ protected:
     player_ = std::make_unique<libflashplayer::CFlashPlayer>(control);
     player_->SetListener(&window_);
     window_.player = player_.get();
+    host_->SetMovieRequests(EchoRequests());
     frame_->Show();
+  }
+
+  // What the test movies ask of the hosting window.
+  static std::vector<std::wstring> EchoRequests()
+  {
+    return {L"onApplicationLoaded", L"saveQuiz", L"ask", L"silent", L"nested", L"read", L"probed", L"stored"};
   }
 
   void TearDown() override
@@ -133,6 +171,14 @@ protected:
   }
 
   std::wstring Call(const std::wstring& request) { return player_->CallFunction(request); }
+
+  // How many of its requests the echo page has had answered.
+  std::size_t AnswerCount()
+  {
+    const auto value = libflashplayer::CFlashRequestParser::ParseReturnValue(Call(CFlashFunction(L"answers").BuildRequest()));
+    const auto array = boost::dynamic_pointer_cast<libflashplayer::IArrayType>(value);
+    return array ? array->GetCount() : 0;
+  }
 
   // A path, and what the page's bridge.fileUrl answers for it.
   struct FileUrlCase {

@@ -2,8 +2,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <webkit2/webkit2.h>
 
-#include <wx/webview.h>
-
 #include "movie_host_fixture.h"
 
 namespace moviehost::testing {
@@ -20,12 +18,7 @@ public:
   std::vector<std::string> heard;
 };
 
-GtkWidget* WebViewOf(CMovieHost* host)
-{
-  for (wxWindow* child : host->GetChildren())
-    if (auto* web = dynamic_cast<wxWebView*>(child)) return GTK_WIDGET(web->GetNativeBackend());
-  return nullptr;
-}
+GtkWidget* WebViewOf(CMovieHost* host) { return static_cast<GtkWidget*>(host->GetNativeView()); }
 
 // Delivers the event to the widget as the toolkit would; whether a handler took it.
 bool Deliver(GtkWidget* widget, GdkEventType type, guint code)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <libflashplayer/flash_player.h>
 #include <ui/owner_window.h>
@@ -32,8 +33,8 @@ public:
   // The loop's result: the code given to EndModalLoop, or kNoWindow. The owner is disabled
   // while the dialog runs and enabled again afterwards.
   int DoModal(ui::HWND owner);
-  // Creates the control in the site and plays the movie; on failure ends the loop with the
-  // step's code and returns false.
+  // Creates the control in the site, declares the dialog's requests to it and plays the
+  // movie; on failure ends the loop with the step's code and returns false.
   bool CreateFlashPlayer(const std::wstring& moviePath, libflashplayer::IFlashControlSite* site);
   void EndModalLoop(int code);
 
@@ -58,6 +59,9 @@ protected:
   // The window is about to go.
   virtual void OnFinalMessage() {}
   virtual void AttachPlayerListener();
+  // The requests the dialog's movie may make, asked once the listener is attached; the control
+  // drops any other. None here.
+  virtual std::vector<std::wstring> GetMovieRequests() const { return {}; }
 
   void OnIdle() override;
   bool OnInput(EDialogInput) override { return false; }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <libflashplayer/flash_call.h>
 #include <libflashplayer/flash_player.h>
@@ -50,6 +51,9 @@ public:
   // True when the call is a request of this manager (or one it consumes). Argument errors of
   // the call's getters leave it, and then nothing is pending.
   bool HandleFlashCall(const libflashplayer::CExternalInterfaceCall& call);
+  // The names HandleFlashCall takes, which every window that passes its movie's calls on to a
+  // manager declares to its control.
+  static const std::vector<std::wstring>& GetRequestNames();
 
   void OnDialogData(int kind, const std::wstring& first, const std::wstring& second) override;
   void OnDialogClosed(int kind) override;
@@ -73,8 +77,16 @@ protected:
   void SetPendingRequest(int code) { pending_ = code; }
 
 private:
+  struct CRequest {
+    const wchar_t* name;
+    void (*read)(CDialogManager& manager, const libflashplayer::CExternalInterfaceCall& call);
+  };
+  static const std::vector<CRequest>& RequestTable();
+
   static void OnTimer(ui::TimerId id);
   void Arm(int request);
+  // A request whose one argument is the dialog's data.
+  void ArmWithData(int request, const libflashplayer::CExternalInterfaceCall& call);
   void Send(const std::wstring& request);
   void RunFlashDialog(int request);
   void RunOpenFileDialog();

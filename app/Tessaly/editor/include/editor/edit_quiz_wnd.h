@@ -403,7 +403,8 @@ public:
   virtual bool IsWordInstalled() const { return true; }
   void OpenWithShell(const std::wstring& path);
 
-  // The Table A request names, which a SWF editor movie is told about before its load.
+  // The requests of the editor movie: the window's own and the dialog manager's, declared to
+  // the control before the movie loads.
   static const std::vector<std::wstring>& GetRequestNames();
   // Where the installed editor movies are: the installation's "movies" folder.
   static std::wstring GetInstalledMoviesFolder(const std::wstring& installationFolder);

@@ -4,7 +4,6 @@
 // The toolkit implements it; the tests fake it.
 
 #include <string>
-#include <vector>
 
 #include <libflashplayer/shockwave_flash.h>
 #include <ui/owner_window.h>
@@ -17,8 +16,6 @@ public:
   virtual ui::HWND GetHandle() const = 0;
   // The window that hosts the control; null when none can be made.
   virtual libflashplayer::IFlashControlSite* GetControlSite() = 0;
-  // The names a SWF movie calls the host by, declared before its load.
-  virtual void SetMovieRequests(const std::vector<std::wstring>& names) = 0;
   // Lets the movie read the files below the folder (the work folder), declared before its load.
   virtual void GrantMovieFolder(const std::wstring& folder) = 0;
   // Lets the movie read exactly this file, one the author chose in an open-file dialog, before

@@ -3,6 +3,7 @@
 // and when the movie asks, and relays its data and its closing to the opener.
 
 #include <string>
+#include <vector>
 
 #include <libflashplayer/flash_call.h>
 
@@ -35,9 +36,17 @@ protected:
   void OnFinalMessage() override;
   bool OnInput(EDialogInput input) override;
   void OnCancelCommand() override { RequestClose(); }
+  // The dialog shell's requests and the dialog manager's.
+  std::vector<std::wstring> GetMovieRequests() const override;
   const std::wstring& WorkFolder() const { return workFolder_; }
 
 private:
+  struct CShellRequest {
+    const wchar_t* name;
+    void (*run)(CFlashDialog& dialog, const libflashplayer::CExternalInterfaceCall& call);
+  };
+  static const std::vector<CShellRequest>& ShellRequestTable();
+
   void CallMovie(const std::wstring& function);
   void OnLoadDialogComplete(const libflashplayer::CExternalInterfaceCall& call);
 
@@ -64,6 +73,12 @@ public:
 
   // Where the template lives below the work folder; the only file the movie may write.
   static std::wstring TemplatePath(const std::wstring& workFolder);
+
+protected:
+  std::vector<std::wstring> GetMovieRequests() const override;
+
+private:
+  static constexpr const wchar_t* kSaveData = L"EditQuizReportDialog_SaveData";
 };
 
 // Cut ('X'), copy ('C') or paste ('V') in the movie that has the keyboard focus. Other

@@ -45,16 +45,6 @@ libflashplayer::IFlashControlSite* CWxEditQuizWndView::GetControlSite()
   return host_;
 }
 
-void CWxEditQuizWndView::SetMovieRequests(const std::vector<std::wstring>& names)
-{
-  if (!host_)
-    return;
-  std::vector<std::string> requests;
-  for (const std::wstring& name : names)
-    requests.push_back(kmtutils::WStringToUtf8(name));
-  host_->SetMovieRequests(std::move(requests));
-}
-
 void CWxEditQuizWndView::GrantMovieFolder(const std::wstring& folder)
 {
   if (!host_)

@@ -11,22 +11,6 @@ namespace {
 // Far enough that no desktop shows it.
 const wxPoint kOffScreen(-32000, -32000);
 
-// What the dialog-shell movie may ask of its host (a SWF movie's requests are declared).
-std::vector<std::string> ShellRequests()
-{
-  return {"DialogShell_OnInitializationComplete", "DialogShell_OnInitializationFailed",
-          "DialogShell_OnLoadDialogComplete",     "DialogShell_OnLoadDialogFailed",
-          "DialogShell_OnDialogData",             "DialogShell_OnChangeMinMaxSize",
-          "DialogShell_OnResize",                 "DialogShell_OnDialogClosed",
-          "SendCopyHotkey",                       "SendCutHotkey",
-          "SendPasteHotkey",                      "EditQuizReportDialog_SaveData",
-          "EditFeedbackDialog_Show",              "EditFeedbackDialog_OnDialogClosed",
-          "SettingsDialog_Show",                  "EditQuizReportDialog_Show",
-          "ShowAlert",                            "FileDialog_ShowOpenDialog",
-          "FileDialog_ShowSaveAsDialog",          "EditLikertScaleDialog_Show",
-          "HyperlinkDialog_Show",                 "ColorDialog_Show"};
-}
-
 }  // namespace
 
 CWxFlashDialogView::CWxFlashDialogView(IDialogViewClient& client, std::filesystem::path hostFolder)
@@ -47,7 +31,6 @@ bool CWxFlashDialogView::Create(ui::HWND owner)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(host_, 1, wxEXPAND);
     dialog_->SetSizer(sizer);
-    host_->SetMovieRequests(ShellRequests());
     host_->SetInputListener(this);
     host_->SetEscapeReported(true);
   }

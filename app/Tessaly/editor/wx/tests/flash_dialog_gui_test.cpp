@@ -7,7 +7,6 @@
 
 #include <wx/frame.h>
 #include <wx/timer.h>
-#include <wx/webview.h>
 
 #include <libflashplayer/flash_function.h>
 
@@ -75,8 +74,8 @@ public:
 
 GtkWidget* WebViewIn(wxWindow* window)
 {
-  if (auto* web = dynamic_cast<wxWebView*>(window))
-    return GTK_WIDGET(web->GetNativeBackend());
+  if (auto* host = dynamic_cast<moviehost::CMovieHost*>(window))
+    return static_cast<GtkWidget*>(host->GetNativeView());
   for (wxWindow* child : window->GetChildren())
     if (GtkWidget* widget = WebViewIn(child))
       return widget;

@@ -9,6 +9,14 @@ using libflashplayer::CFlashArgument;
 using libflashplayer::CFlashFunction;
 using libflashplayer::CFlashRequestParser;
 
+namespace {
+
+const wchar_t kLoaded[] = L"onApplicationLoaded";
+const wchar_t kFinish[] = L"finishQuiz";
+const wchar_t kVideo[] = L"ShowVideoPreview";
+
+}  // namespace
+
 CPreviewQuizDlg::CPreviewQuizDlg(std::wstring moviePath, std::wstring previewDataPath, VideoPreview showVideo)
     : moviePath_(std::move(moviePath)),
       previewDataPath_(std::move(previewDataPath)),
@@ -29,6 +37,8 @@ void CPreviewQuizDlg::OnInitDialog()
   View().FocusMovie();
 }
 
+std::vector<std::wstring> CPreviewQuizDlg::GetMovieRequests() const { return {kLoaded, kFinish, kVideo}; }
+
 // Escape is the dialog's cancel command.
 bool CPreviewQuizDlg::OnInput(EDialogInput input)
 {
@@ -43,12 +53,12 @@ void CPreviewQuizDlg::OnFlashCall(const std::wstring& request)
   try {
     const auto call = CFlashRequestParser::ParseRequest(request);
     const std::wstring& name = call->GetFunctionName();
-    if (name == L"onApplicationLoaded") {
+    if (name == kLoaded) {
       if (GetPlayer())
         GetPlayer()->CallFunction(CFlashFunction(L"initialize").BuildRequest(CFlashArgument(previewDataPath_)));
-    } else if (name == L"finishQuiz") {
+    } else if (name == kFinish) {
       EndModalLoop(kFinished);
-    } else if (name == L"ShowVideoPreview") {
+    } else if (name == kVideo) {
       ShowVideoLater(call->GetStringArgument(0));
     }
   } catch (...) {

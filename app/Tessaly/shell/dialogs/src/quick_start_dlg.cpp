@@ -124,6 +124,11 @@ void CQuickStartDlg::AttachPlayerListener()
                                 [this](const IFlashCall& call) { return OnInitializationRequest(call); });
 }
 
+std::vector<std::wstring> CQuickStartDlg::GetMovieRequests() const
+{
+  return application_ ? application_->GetHandlerNames() : std::vector<std::wstring>();
+}
+
 void CQuickStartDlg::OnFlashCall(const std::wstring& request)
 {
   if (!application_) return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <libflashplayer/flash_xml.h>
 #include <ui/fake_timers.h>
 #include <win32/constants.h>
 
@@ -110,6 +111,29 @@ TEST_F(PreviewQuiz, EndCodesOfTheMovieAndTheUser)
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RunPreview(c.play).first, c.result);
   }
+}
+
+// The player's control hears the preview's three requests; another window's request, from a
+// movie playing in the preview, reaches nothing.
+TEST_F(PreviewQuiz, OnlyThePlayersRequestsReachTheDialog)
+{
+  const auto [result, state] = RunPreview([this](CFakeDialogView& view) {
+    view.Request(MovieCall(L"FileDialog_ShowOpenDialog", {L"All files|*.*|"}));
+    view.Request(MovieCall(L"SaveQuizAs"));
+    view.Request(MovieCall(L"DialogShell_OnDialogClosed"));
+    view.Request(MovieCall(L"ShowVideoPreview", {L"clip.flv"}));
+    EXPECT_EQ(timers_.RunPosted(), 1);
+    view.Request(MovieCall(L"onApplicationLoaded"));
+    view.Request(MovieCall(L"finishQuiz"));
+  });
+  EXPECT_EQ(result, 1);
+  std::vector<std::wstring> dropped;
+  for (const std::wstring& request : movie_->Record().dropped)
+    dropped.push_back(libflashplayer::CFlashRequestParser::ParseRequest(request)->GetFunctionName());
+  EXPECT_EQ(dropped, (std::vector<std::wstring>{L"FileDialog_ShowOpenDialog", L"SaveQuizAs", L"DialogShell_OnDialogClosed"}));
+  EXPECT_EQ(CalledFunctions(*movie_), std::vector<std::wstring>{L"initialize"});
+  ASSERT_EQ(videos_.size(), 1u);
+  EXPECT_EQ(videos_[0].video, L"clip.flv");
 }
 
 TEST_F(PreviewQuiz, HostFailuresEndWithTheBaseCodes)

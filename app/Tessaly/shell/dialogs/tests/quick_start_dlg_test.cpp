@@ -167,6 +167,24 @@ TEST_F(QuickStart, InitSendsTheTextsAndTheRecentQuizzesThatExist)
   EXPECT_EQ(dialog_->GetRecentPaths(), std::vector<std::wstring>{(quizzes_.path() / "a.quiz").wstring()});
 }
 
+// The page's control hears the dialog's handlers as its requests; any other request of the
+// page, such as the editor's or a dialog's, reaches nothing.
+TEST_F(QuickStart, OnlyThePagesOwnRequestsReachTheDialog)
+{
+  ASSERT_TRUE(dialog_->OnInitDialog(&view_));
+  EXPECT_EQ(movie_->Record().declared, std::optional(std::vector<std::wstring>{L"OnInitializationRequest", L"OnLinkClick"}));
+  CExternalInterfaceCall open(L"FileDialog_ShowOpenDialog");
+  open.AddString(L"*.quiz");
+  EXPECT_FALSE(movie_->Request(open).has_value());
+  EXPECT_FALSE(movie_->Request(CExternalInterfaceCall(L"SaveQuizAs")).has_value());
+  EXPECT_EQ(movie_->Record().dropped.size(), 2u);
+  EXPECT_TRUE(movie_->Record().calls.empty()) << "nothing was asked of the page";
+  // The page's own request still gets through and asks the page for its set-up.
+  movie_->Request(CExternalInterfaceCall(L"OnInitializationRequest"));
+  EXPECT_EQ(movie_->Record().dropped.size(), 2u);
+  EXPECT_FALSE(movie_->Record().calls.empty());
+}
+
 TEST_F(QuickStart, FileNamesLoseTheirFolderAndLastExtension)
 {
   struct Case {

@@ -160,6 +160,38 @@ TEST_F(ShellDialogsGui, PreviewHandsThePageItsDataAndEndsAsThePageOrTheUserSays)
   SetFlashDialogPlatform(nullptr);
 }
 
+// The preview dialog as the installed preview player's host: what the player asks of it.
+class CObservedPreview : public CPreviewQuizDlg {
+public:
+  using CPreviewQuizDlg::CPreviewQuizDlg;
+  void OnFlashCall(const std::wstring& request) override
+  {
+    requests.push_back(request);
+    CPreviewQuizDlg::OnFlashCall(request);
+    if (request.find(L"name=\"onApplicationLoaded\"") != std::wstring::npos) EndModalLoop(7);
+  }
+  std::vector<std::wstring> requests;
+};
+
+TEST_F(ShellDialogsGui, TheInstalledPreviewPlayerReachesItsDialog)
+{
+  const std::filesystem::path player = kStage / "movies" / "quizplayer_preview.swf";
+  ASSERT_TRUE(std::filesystem::is_regular_file(player)) << player << " is not staged";
+  CWxFlashDialogPlatform platform(kStage / "moviehost");
+  SetFlashDialogPlatform(&platform);
+  ui::CWxTimers timers;
+  ui::CScopedInstall<ui::ITimers> installTimers{timers};
+  CObservedPreview preview(player.wstring(), L"/tmp/quiz/preview.xml", MakeVideoPreview(&translator_));
+  wxTimer guard;
+  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { preview.EndModalLoop(-5); });
+  // The player's first frame waits for the web player to compile, slow under the sanitizers.
+  guard.StartOnce(90000);
+  EXPECT_EQ(preview.DoModal(ui::ToHwnd(owner_)), 7) << "the player's first request never reached the dialog";
+  ASSERT_FALSE(preview.requests.empty());
+  EXPECT_EQ(preview.requests.front(), L"<invoke name=\"onApplicationLoaded\" returntype=\"xml\"><arguments/></invoke>");
+  SetFlashDialogPlatform(nullptr);
+}
+
 class CClosedListener : public IQuickStartDlgListener {
 public:
   void OnQuickStartDlgClosed() override { ++calls; }

@@ -48,6 +48,10 @@ public:
 
   struct CRecord {
     std::wstring controlId;  // given to CreateControl
+    // The requests the host declared, none until it declares; then every request of another
+    // name is dropped, as the movie host drops it, and its text kept in dropped.
+    std::optional<std::vector<std::wstring>> declared;
+    std::vector<std::wstring> dropped;
     std::optional<bool> menu;
     std::wstring allowScriptAccess;
     std::wstring movie;  // the last LoadMovie
@@ -72,7 +76,9 @@ public:
   void SetResult(EStep step, HRESULT result);
 
   // The movie's side: a request to the host through the FlashCall event of every connected
-  // sink. Gives the return value the host set while handling it, if any.
+  // sink. Gives the return value the host set while handling it, if any. Once the host has
+  // declared its requests, a request of another name reaches no sink and gives nothing; a
+  // text that does not read as a request still goes to the host, whose own reading refuses it.
   std::optional<std::wstring> Request(const CExternalInterfaceCall& call);
   std::optional<std::wstring> Request(const std::wstring& requestXml);
   // Any other event, to every connected sink.
@@ -84,6 +90,7 @@ public:
   // IFlashControlSite
   HRESULT CreateControl(const std::wstring& controlId) override;
   HRESULT QueryControl(std::shared_ptr<IFlashControl>& control) override;
+  void SetMovieRequests(const std::vector<std::wstring>& names) override;
   // IFlashControl
   std::shared_ptr<IShockwaveFlash> QueryShockwaveFlash() override;
   // IShockwaveFlash

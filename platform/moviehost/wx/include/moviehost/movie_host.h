@@ -34,13 +34,15 @@ public:
   CMovieHost(wxWindow* parent, std::filesystem::path hostFolder);
   ~CMovieHost() override;
 
-  // Creates the web view; E_FAIL when the WebKit backend is missing.
+  // Creates the web view, with website data of its own that lives in memory only: no movie
+  // reads what another stored, and nothing stays on disk after the view.
   HRESULT CreateControl(const std::wstring& controlId) override;
   HRESULT QueryControl(std::shared_ptr<libflashplayer::IFlashControl>& control) override;
-
-  // The names of the requests a SWF movie makes (its ExternalInterface.call names); set before
-  // LoadMovie. An HTML movie calls bridge.call with any name.
-  void SetMovieRequests(std::vector<std::string> names);
+  // The names of the requests the hosting window handles; set before LoadMovie (a SWF's
+  // ExternalInterface.call reaches the page through a function per name). Any other request
+  // of the movie, however the page made it, is dropped with a line on standard error before
+  // the hosting window hears of it; none is declared until this is called.
+  void SetMovieRequests(const std::vector<std::wstring>& names) override;
   // Lets the page read below the folder (read-only); returns the folder's URL for the page,
   // where bridge.fileUrl(path) also turns a path below the folder into its address.
   std::string GrantFolder(const std::filesystem::path& folder);
@@ -55,14 +57,18 @@ public:
   void Copy();
   void Paste();
 
+  // The page's WebKitWebView (a GtkWidget), for tests that deliver input to it; null before
+  // CreateControl.
+  void* GetNativeView() const;
+
   class CImpl;
 
 private:
   std::shared_ptr<CImpl> impl_;
 };
 
-// A host inside the parent, or null when this build's web view has no WebKit backend (the
-// hosts report their creation failure, 101).
+// A host inside the parent (null only when it cannot be made: the hosts then report their
+// creation failure, 101).
 CMovieHost* CreateMovieHost(wxWindow* parent, const std::filesystem::path& hostFolder);
 
 }  // namespace moviehost

@@ -11,6 +11,11 @@ bridge.addCallback("send", (name, ...args) => {
   bridge.call(name, ...args).then((value) => answers.push(value));
 });
 bridge.addCallback("answers", () => answers);
+// Posts a text to the host as it stands, as a page that bypasses bridge.call can.
+bridge.addCallback("postRaw", (text) => { window.webkit.messageHandlers.moviehost.postMessage(text); });
+// The page's web storage: a text kept under a key, and what is kept there (null for nothing).
+bridge.addCallback("keep", (key, text) => { localStorage.setItem(key, text); });
+bridge.addCallback("kept", (key) => localStorage.getItem(key));
 bridge.addCallback("where", () => location.href);
 bridge.addCallback("fileUrl", (path) => bridge.fileUrl(path));
 // Reads a file by its path through the granted folders; tells the host its text.

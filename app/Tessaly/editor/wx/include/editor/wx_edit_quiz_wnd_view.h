@@ -25,7 +25,6 @@ public:
 
   ui::HWND GetHandle() const override;
   libflashplayer::IFlashControlSite* GetControlSite() override;
-  void SetMovieRequests(const std::vector<std::wstring>& names) override;
   void GrantMovieFolder(const std::wstring& folder) override;
   void GrantMovieFile(const std::wstring& file) override;
   void SetText(const std::wstring& text) override;

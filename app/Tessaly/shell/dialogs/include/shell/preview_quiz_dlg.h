@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <editor/base_dialog.h>
 #include <ui/owner_window.h>
@@ -34,6 +35,8 @@ public:
 
 protected:
   void OnInitDialog() override;
+  // The preview player's three requests.
+  std::vector<std::wstring> GetMovieRequests() const override;
   bool OnInput(EDialogInput input) override;
   void OnCancelCommand() override { EndModalLoop(kCancelled); }
 

@@ -110,6 +110,8 @@ public:
 protected:
   // Called once the player exists, before the movie loads: the page's calls are served.
   void AttachPlayerListener() override;
+  // The page's requests: the names with a handler.
+  std::vector<std::wstring> GetMovieRequests() const override;
 
 private:
   libflashplayer::CFlashType OnInitializationRequest(const libflashplayer::IFlashCall& call);
@@ -118,7 +120,7 @@ private:
   void Close();
   void Later(std::function<void()> step) { steps_.Post(std::move(step)); }
 
-  std::unique_ptr<libflashplayer::IFlashApplication> application_;
+  std::unique_ptr<libflashplayer::CFlashApplicationImpl<libflashplayer::IFlashApplication>> application_;
   std::vector<std::wstring> recentPaths_;
   std::wstring chosenPath_;
   std::shared_ptr<IQuickStartDlgController> controller_;
