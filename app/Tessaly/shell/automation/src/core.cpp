@@ -105,6 +105,7 @@ Status CCore::GetSettings(std::shared_ptr<CSettings>& settings) const
 
 Status CCore::ReplaceQuiz(const std::wstring& filePath, bool create)
 {
+  if (editorOpen_) return Status::InUse;
   if (generations_ > 0) return Status::Fail;
   try {
     if (create)
