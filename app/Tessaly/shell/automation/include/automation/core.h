@@ -101,6 +101,8 @@ private:
   std::shared_ptr<CSkins> skins_;
   int generations_ = 0;
   bool editorOpen_ = false;
+  // How making the Quiz object of the core's last new quiz went.
+  Status replaced_ = Status::Ok;
 };
 
 }  // namespace automation
