@@ -17,7 +17,21 @@ using automation::CQuiz;
 using automation::Status;
 namespace fs = std::filesystem;
 
-class AutomationCore : public automation_test::ScratchInstallation {};
+class AutomationCore : public automation_test::ScratchInstallation {
+protected:
+  // A Core over the installation, with the Quiz object of its empty initial quiz.
+  std::pair<std::shared_ptr<CCore>, std::shared_ptr<CQuiz>> MakeCore()
+  {
+    SetUpInstallation();
+    std::shared_ptr<CCore> core;
+    std::shared_ptr<CQuiz> quiz;
+    EXPECT_EQ(CCore::Create(core), Status::Ok);
+    if (core) {
+      EXPECT_EQ(core->GetCurrentQuiz(quiz), Status::Ok);
+    }
+    return {core, quiz};
+  }
+};
 
 TEST_F(AutomationCore, CreationFailsWithoutALoadableSkin)
 {
@@ -55,12 +69,9 @@ TEST_F(AutomationCore, CreationFailsWithoutALoadableSkin)
 
 TEST_F(AutomationCore, OpenQuizReplacesTheQuizObjectAndDetachesTheOldOne)
 {
-  SetUpInstallation();
+  const auto [core, before] = MakeCore();
+  ASSERT_TRUE(core && before);
   const auto archive = testsupport::BuildAllKindsQuizArchive(scratch_.path());
-  std::shared_ptr<CCore> core;
-  ASSERT_EQ(CCore::Create(core), Status::Ok);
-  std::shared_ptr<CQuiz> before;
-  ASSERT_EQ(core->GetCurrentQuiz(before), Status::Ok);
   std::wstring text;
   // The core's empty initial quiz, attached.
   EXPECT_EQ(before->GetPath(text), Status::Ok);
@@ -91,12 +102,9 @@ TEST_F(AutomationCore, OpenQuizReplacesTheQuizObjectAndDetachesTheOldOne)
 // through the Core: the Quiz object a client holds must not reach the quiz that went.
 TEST_F(AutomationCore, AQuizReplacedThroughTheEmbeddedCoreDetachesTheQuizObject)
 {
-  SetUpInstallation();
+  const auto [core, before] = MakeCore();
+  ASSERT_TRUE(core && before);
   const auto archive = testsupport::BuildAllKindsQuizArchive(scratch_.path());
-  std::shared_ptr<CCore> core;
-  ASSERT_EQ(CCore::Create(core), Status::Ok);
-  std::shared_ptr<CQuiz> before;
-  ASSERT_EQ(core->GetCurrentQuiz(before), Status::Ok);
 
   core->GetLumbrelCore().OpenQuiz(archive.file.wstring());
   std::wstring text;

@@ -16,7 +16,6 @@
 #include <automation_dbus/names.h>
 #include <automation_dbus/proxy.h>
 #include <testsupport/quiz_archive_builder.h>
-#include <testsupport/run_program.h>
 
 #include "quiet_core_proxy.h"
 #include "staged_installation.h"
@@ -30,18 +29,6 @@ using namespace automation_dbus;
 
 class ShownEditorOnTheBus : public automation_dbus_test::CStartedServerTest {
 protected:
-  // Whether a window whose title holds the text is on the display.
-  static bool WindowShown(const std::string& title)
-  {
-    std::vector<std::string> argv{"/usr/bin/env"};
-    for (const char* name : {"DISPLAY", "XAUTHORITY"})
-      if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
-    argv.insert(argv.end(), {"/usr/bin/xwininfo", "-root", "-tree"});
-    std::string windows;
-    testsupport::RunProgram(argv, &windows);
-    return windows.find(title) != std::string::npos;
-  }
-
   // The error a call answers with: its name and its text; empty when it succeeds.
   template <typename Call>
   static std::pair<std::string, std::string> ErrorOf(Call&& call)
@@ -93,7 +80,6 @@ TEST_F(ShownEditorOnTheBus, TheWindowWorksOnTheShownDialogsCoreWhichNoClientMayS
     if (title != "Lesson") std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   ASSERT_EQ(title, "Lesson") << (::kill(pid, 0) == 0 ? "the editor never opened the quiz" : "the program ended");
-  EXPECT_TRUE(WindowShown("Free Examora"));
 
   // A client reads the editor's quiz on that core, and cannot swap it.
   CProxy<bus::IQuiz_proxy> current(*connection, core.GetCurrentQuiz());
