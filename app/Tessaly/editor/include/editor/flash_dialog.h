@@ -36,6 +36,8 @@ protected:
   bool OnInput(EDialogInput input) override;
   void OnCancelCommand() override { RequestClose(); }
   const std::wstring& WorkFolder() const { return workFolder_; }
+  IFlashDialogListener* Listener() const { return listener_; }
+  int Kind() const { return kind_; }
 
 private:
   void CallMovie(const std::wstring& function);
