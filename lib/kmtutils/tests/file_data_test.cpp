@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -324,6 +326,9 @@ TEST(WholeFiles, CopyReplacesTheTargetOnlyWithAWholeCopy)
   const auto target = scratch.write("target.swf", "previous");
   EXPECT_TRUE(kmtutils::CopyFileReplacing(source.wstring(), target.wstring()));
   EXPECT_EQ(ScratchFolder::read(target), binary);
+  // A tail follows the copied bytes, in the same whole write.
+  EXPECT_TRUE(kmtutils::CopyFileReplacing(source.wstring(), target.wstring(), std::string("\0marker", 7)));
+  EXPECT_EQ(ScratchFolder::read(target), binary + std::string("\0marker", 7));
   const auto empty = scratch.write("empty", "");
   EXPECT_TRUE(kmtutils::CopyFileReplacing(empty.wstring(), target.wstring()));
   EXPECT_EQ(ScratchFolder::read(target), "");
@@ -340,6 +345,34 @@ TEST(WholeFiles, CopyReplacesTheTargetOnlyWithAWholeCopy)
   }
   EXPECT_EQ(ScratchFolder::read(target), "previous");
   EXPECT_TRUE(Others(scratch.path(), {"source.swf", "target.swf", "empty", "folder"}).empty());
+}
+
+// A save killed between its temporary file and the rename leaves that file behind; the next
+// sweep of the folder removes it once its process has gone, and nothing else.
+TEST(WholeFiles, StaleTemporaryFilesOfEndedProcessesAreRemoved)
+{
+  ScratchFolder scratch;
+  // A process that has ended: its number names no process any more.
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  const std::string dead = std::to_string(ended);
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::pair<std::string, bool>> files = {
+      {".tessaly-" + dead + "-0.tmp", false},   // a killed save's temporary file
+      {".tessaly-" + dead + "-17.tmp", false},
+      {".tessaly-" + alive + "-3.tmp", true},   // a save still running
+      {".tessaly-x-3.tmp", true},               // not a process number
+      {".tessaly-" + dead + "-3.tmpx", true},   // not such a name
+      {"tessaly-" + dead + "-3.tmp", true},
+      {"quiz.quiz", true},
+  };
+  for (const auto& [name, stays] : files) scratch.write(name, "x");
+  EXPECT_EQ(kmtutils::RemoveStaleReplacingFiles(scratch.wpath()), 2);
+  for (const auto& [name, stays] : files) EXPECT_EQ(fs::exists(scratch.path() / name), stays) << name;
+  EXPECT_EQ(kmtutils::RemoveStaleReplacingFiles((scratch.path() / "missing").wstring()), 0);
 }
 
 }  // namespace

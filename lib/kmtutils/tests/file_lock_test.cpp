@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <testsupport/ordinary_user.h>
@@ -18,6 +20,63 @@ using kmtutils::CFileLock;
 using Access = kmtutils::CFileLock::Access;
 
 namespace {
+
+// A descriptor of the file holding a read lock, as a read-only editor holds it; -1 on failure.
+int ReadLocked(const fs::path& file)
+{
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A process of its own that takes a lock (the function answers whether it did) and holds it
+// until this object goes.
+class CLockingProcess {
+public:
+  explicit CLockingProcess(const std::function<bool()>& take)
+  {
+    if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      const char ok = take() ? '1' : '0';
+      (void)!::write(ready_[1], &ok, 1);
+      char done;
+      (void)!::read(release_[0], &done, 1);
+      _exit(0);
+    }
+    char ok = 0;
+    holds_ = child_ > 0 && ::read(ready_[0], &ok, 1) == 1 && ok == '1';
+  }
+  ~CLockingProcess() { Release(); }
+
+  bool Holds() const { return holds_; }
+  // The process lets go and ends.
+  void Release()
+  {
+    if (child_ > 0) {
+      (void)!::write(release_[1], "x", 1);
+      int status = 0;
+      ::waitpid(child_, &status, 0);
+      child_ = -1;
+    }
+    for (int& fd : {std::ref(ready_[0]), std::ref(ready_[1]), std::ref(release_[0]), std::ref(release_[1])}) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  }
+
+private:
+  int ready_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool holds_ = false;
+};
 
 // Whoever holds the file first, what a second editor gets, and what a third gets once the
 // first has let go: a read-only editor holds a read lock only when no one writes.
@@ -39,11 +98,8 @@ TEST_P(FileLockHolders, SecondEditorGetsWhatTheFirstLeaves)
   CFileLock first;
   int reader = -1;
   if (c.first_reads) {
-    reader = ::open(file.c_str(), O_RDONLY);
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &lock), 0);
+    reader = ReadLocked(file);
+    ASSERT_GE(reader, 0);
   } else {
     ASSERT_EQ(first.Lock(path), Access::ReadWrite);
   }
@@ -64,6 +120,49 @@ INSTANTIATE_TEST_SUITE_P(Table, FileLockHolders,
                              // The second's read lock outlives the first reader's.
                              HolderCase{"AfterAReader", true, Access::ReadOnly, Access::ReadOnly}),
                          [](const testing::TestParamInfo<HolderCase>& info) { return std::string(info.param.test); });
+
+// Whether a save may replace the file: any editor's lock on it, also a read-only editor's,
+// says that it is open elsewhere.
+struct HeldCase {
+  const char* test;
+  int holder;  // 0 none, 1 an editor's lock, 2 a reader's read lock, 3 another process's write lock
+  bool held;
+};
+
+class FileLockHeldElsewhere : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(FileLockHeldElsewhere, SaysWhetherAnEditorHoldsTheFile)
+{
+  const auto& c = GetParam();
+  testsupport::ScratchFolder folder;
+  const auto file = folder.write("q.quiz", "quiz");
+  CFileLock editor;
+  int reader = -1;
+  std::unique_ptr<CLockingProcess> other;
+  if (c.holder == 1) {
+    ASSERT_EQ(editor.Lock(file.wstring()), Access::ReadWrite);
+  } else if (c.holder == 2) {
+    reader = ReadLocked(file);
+    ASSERT_GE(reader, 0);
+  } else if (c.holder == 3) {
+    // The other process's own copy of this lock holds the file until that process ends.
+    CFileLock theirs;
+    other = std::make_unique<CLockingProcess>([&] { return theirs.Lock(file.wstring()) == Access::ReadWrite; });
+    ASSERT_TRUE(other->Holds());
+  }
+  EXPECT_EQ(CFileLock::IsHeldElsewhere(file.wstring()), c.held);
+  other.reset();
+  if (reader >= 0) ::close(reader);
+  editor.Unlock();
+  EXPECT_FALSE(CFileLock::IsHeldElsewhere(file.wstring())) << "every holder has let go";
+  EXPECT_FALSE(CFileLock::IsHeldElsewhere((folder.path() / "missing.quiz").wstring()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileLockHeldElsewhere,
+                         testing::Values(HeldCase{"NoOne", 0, false}, HeldCase{"AnEditorHere", 1, true},
+                                         HeldCase{"AReadOnlyEditor", 2, true},
+                                         HeldCase{"AnEditorInAnotherProcess", 3, true}),
+                         [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.test); });
 
 TEST(FileLock, FreeFileIsReadWriteAndReleasedOnUnlockAndDestruction)
 {
@@ -115,31 +214,17 @@ TEST(FileLock, WriteLockOfAnotherProcessGivesReadOnly)
 {
   testsupport::ScratchFolder folder;
   const auto file = folder.write("q.quiz", "quiz");
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  CLockingProcess other([&] {
     const int fd = ::open(file.c_str(), O_RDWR);
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? '1' : '0';
-    (void)!::write(ready[1], &ok, 1);
-    char done;
-    (void)!::read(release[0], &done, 1);
-    _exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ASSERT_EQ(ok, '1');
+    return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+  });
+  ASSERT_TRUE(other.Holds());
   CFileLock lock;
   const Access access = lock.Lock(file.wstring());
-  (void)!::write(release[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+  other.Release();
   EXPECT_EQ(access, Access::ReadOnly);
   CFileLock later;
   EXPECT_EQ(later.Lock(file.wstring()), Access::ReadWrite) << "the other process has ended; a read-only editor blocks no one";

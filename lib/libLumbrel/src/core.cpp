@@ -16,6 +16,7 @@ IQuiz& CCore::ReplaceQuiz(const std::wstring& path, bool create)
 {
   auto quiz = std::make_unique<CQuiz>(path, create);
   quiz_ = std::move(quiz);
+  if (quizReplaced_) quizReplaced_();
   return *quiz_;
 }
 

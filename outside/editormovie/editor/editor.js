@@ -168,10 +168,11 @@ function t(key) {
 }
 
 const quiz = new QuizDocument(t);
-// A value edit leaves the form as it is (the author is typing in it); an added or removed part redraws it.
-const form = new SlideForm(quiz, t, (redraw) => {
+// A value edit leaves the form as it is (the author is typing in it); an added or removed part
+// redraws it. Typing in one field is one step of the history (group: the field).
+const form = new SlideForm(quiz, t, (redraw, group) => {
   if (redraw) state.formDirty = true;
-  markChanged();
+  markChanged(group);
 });
 const $ = (id) => document.getElementById(id);
 
@@ -248,6 +249,11 @@ function render() {
   for (const id of ["delete", "duplicate", "up", "down", "copy"]) $(id).disabled = none || !state.quizOpen;
   $("paste").disabled = !state.quizOpen || state.clipboardType !== "questions";
   $("add").disabled = !state.quizOpen;
+  // The slides selected now are those a later undo of the next step comes back to.
+  if (undoHistory.current) {
+    undoHistory.current.current = state.current;
+    undoHistory.current.selected = Array.from(state.selected);
+  }
   reportState();
 }
 
@@ -275,9 +281,101 @@ function reportState() {
   }
 }
 
-function markChanged() {
+// The author changed the quiz: a step of the history (the same step while one field is typed
+// in, group naming the field), then the page drawn again.
+function markChanged(group = null) {
+  state.changed = true;
+  recordChange(group);
+  render();
+}
+
+// ---- undo ----
+
+// The quiz's history: whole documents, each with the slides selected in it and the files its
+// assets name. A file leaves the work folder only once no state of the history names it, so
+// that undoing a media change finds its file again.
+const HISTORY_LIMIT = 100;
+const undoHistory = { undo: [], redo: [], current: null, group: null, files: new Set() };
+
+function assetFiles() {
+  const files = new Set();
+  for (const asset of quiz.assets.children) {
+    const src = asset.getAttribute("src");
+    if (isPlainFileName(src)) files.add(src);
+  }
+  return files;
+}
+
+function snapshot() {
+  return { xml: new XMLSerializer().serializeToString(quiz.doc), files: assetFiles(), current: state.current, selected: Array.from(state.selected) };
+}
+
+// A quiz loaded, new or closed: its history starts here.
+function resetHistory() {
+  undoHistory.undo = [];
+  undoHistory.redo = [];
+  undoHistory.group = null;
+  undoHistory.current = snapshot();
+  undoHistory.files = new Set(undoHistory.current.files);
+}
+
+// The window changed the quiz (its title, its type): the change belongs to the state it was
+// made in, not to a step the author could undo.
+function rebaseHistory() {
+  if (!undoHistory.current) return;
+  undoHistory.current = { ...snapshot(), current: undoHistory.current.current, selected: undoHistory.current.selected };
+}
+
+function recordChange(group) {
+  if (!undoHistory.current) return;
+  const next = snapshot();
+  if (next.xml === undoHistory.current.xml) return;
+  if (group === null || group !== undoHistory.group) {
+    undoHistory.undo.push(undoHistory.current);
+    if (undoHistory.undo.length > HISTORY_LIMIT) undoHistory.undo.shift();
+  }
+  undoHistory.current = next;
+  undoHistory.group = group;
+  undoHistory.redo = [];
+  collectFiles();
+}
+
+// Files no state of the history names any more leave the work folder.
+function collectFiles() {
+  const kept = new Set(undoHistory.current.files);
+  for (const entry of undoHistory.undo.concat(undoHistory.redo)) for (const file of entry.files) kept.add(file);
+  for (const file of undoHistory.files) if (!kept.has(file)) send("RemoveResource", file);
+  undoHistory.files = kept;
+}
+
+function restore(entry) {
+  undoHistory.current = entry;
+  undoHistory.group = null;
+  quiz.load(entry.xml);
+  const count = quiz.slides().length;
+  state.selected = new Set(entry.selected.filter((i) => i < count));
+  state.current = entry.current < count ? entry.current : count - 1;
+  if (state.selected.size === 0 && state.current >= 0) state.selected.add(state.current);
+  state.formDirty = true;
+  state.formSlide = null;
+  state.dialogFor = null;
+  // Back or forth, the quiz is not its file's content any more.
   state.changed = true;
   render();
+}
+
+function undo() {
+  if (!state.quizOpen || undoHistory.undo.length === 0) return false;
+  undoHistory.redo.push(undoHistory.current);
+  restore(undoHistory.undo.pop());
+  return true;
+}
+
+function redo() {
+  if (!state.quizOpen || undoHistory.redo.length === 0) return false;
+  undoHistory.undo.push(undoHistory.current);
+  restore(undoHistory.redo.pop());
+  return true;
 }
 
 function select(index, how = "only") {
@@ -394,6 +492,7 @@ function openQuiz(text) {
   state.current = -1;
   state.selected = new Set();
   select(0);
+  resetHistory();
   render();
 }
 
@@ -902,14 +1001,13 @@ function newAssetId() {
   return id;
 }
 
-// An asset no slide names any more leaves the quiz, and its file the work folder.
+// An asset no slide names any more leaves the quiz; its file leaves the work folder once the
+// history no longer names it.
 function dropAssetIfUnused(id) {
   const asset = assetById(id);
   if (!asset || quiz.assetsOf(quiz.slides()).has(id)) return;
   asset.remove();
   state.invalidAssets.delete(id);
-  const src = asset.getAttribute("src");
-  if (isPlainFileName(src)) send("RemoveResource", src);
 }
 
 // A duplicated slide gets copies of its assets' files under new names.
@@ -1030,6 +1128,7 @@ const calls = {
   },
   SetQuizTitle(title) {
     setTitle(String(title));
+    rebaseHistory();
     render();
   },
   GetQuizTitle() {
@@ -1037,6 +1136,7 @@ const calls = {
   },
   SetQuizType(type) {
     quiz.type = String(type);
+    rebaseHistory();
     render();
   },
   GetQuizType() {
@@ -1104,6 +1204,7 @@ const calls = {
     state.changed = false;
     state.current = -1;
     state.selected = new Set();
+    resetHistory();
     render();
     send("NewQuiz");
   },
@@ -1148,6 +1249,7 @@ const calls = {
     state.changed = false;
     state.current = -1;
     state.selected = new Set();
+    resetHistory();
     render();
     send("OnCloseQuiz");
   },
@@ -1277,7 +1379,23 @@ $("menu").addEventListener("click", (event) => {
 });
 $("title").addEventListener("input", () => {
   setTitle($("title").value);
-  markChanged();
+  markChanged($("title"));
+});
+
+// Undo and redo of the quiz: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z. A text field with the focus keeps
+// its own undo of what is typed in it; once it has lost the focus, its typing is one step.
+document.addEventListener("keydown", (event) => {
+  if (!event.ctrlKey || event.altKey || event.metaKey) return;
+  const key = event.key.toLowerCase();
+  const isUndo = key === "z" && !event.shiftKey;
+  const isRedo = key === "y" || (key === "z" && event.shiftKey);
+  if ((!isUndo && !isRedo) || inTextField()) return;
+  event.preventDefault();
+  if (isUndo) undo();
+  else redo();
+});
+document.addEventListener("focusout", () => {
+  undoHistory.group = null;
 });
 
 // The window's dialog manager asks for the label file and answers "FileDialog_…"; it writes a saved one itself.
@@ -1295,6 +1413,7 @@ $("help").addEventListener("click", () => send("Help"));
 $("update").addEventListener("click", () => send("Update"));
 $("about").addEventListener("click", () => send("About"));
 
+resetHistory();
 render();
 send("OnApplicationLoaded");
 askForGuids();

@@ -275,7 +275,8 @@ function slideFaults(quiz, slide) {
 // ---- the form ----
 
 class SlideForm {
-  // quiz: the QuizDocument; t: the texts; changed: called after each edit the author makes.
+  // quiz: the QuizDocument; t: the texts; changed(redraw, group): called after each edit the
+  // author makes; typing in one field passes the field as its group.
   constructor(quiz, t, changed) {
     this.quiz = quiz;
     this.t = t;
@@ -420,7 +421,8 @@ class SlideForm {
     area.addEventListener("input", () => {
       if (!target) target = make();
       target.textContent = area.value;
-      this.changed();
+      // One step of the quiz's history for the typing in this field.
+      this.changed(false, area);
     });
     label.append(caption, area);
     return label;
@@ -467,7 +469,7 @@ class SlideForm {
         input.classList.toggle("invalid", !fits);
         if (!fits) return;
         el.setAttribute(name, value);
-        this.changed();
+        this.changed(false, input);
       });
     }
     label.append(caption, input);

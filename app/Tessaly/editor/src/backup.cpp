@@ -1,6 +1,7 @@
 #include "editor/backup.h"
 
 #include <cstring>
+#include <string_view>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -25,12 +26,6 @@ bool NameIsTaken(const std::wstring& path)
   std::error_code error;
   const auto status = std::filesystem::symlink_status(NativePath(path), error);
   return std::filesystem::exists(status);
-}
-
-void RemoveQuietly(const std::wstring& path)
-{
-  std::error_code error;
-  std::filesystem::remove(NativePath(path), error);
 }
 
 }  // namespace
@@ -81,25 +76,16 @@ bool CBackup::MakeBackup()
 
 bool CBackup::CopyTo(const std::wstring& target)
 {
-  // The marked copy is made complete under a temporary name and only then renamed over the
-  // target, so a failure never costs the earlier backup copy.
-  const std::wstring folder = kmtutils::GetFolderPath(target);
-  const std::wstring temporary = kmtutils::GetUniqueFileName(folder, kmtutils::GetFileName(source_), L"tmp");
-  if (temporary.empty()) return false;
-  bool ok = kmtutils::CopyFileReplacing(source_, temporary);
-  if (ok) {
-    try {
-      ok = IsBackupCopyFile(temporary) || WriteBackupMarker(temporary);
-    } catch (const std::exception&) {
-      ok = false;
-    }
+  // The marked copy is made complete beside the target and only then renamed over it, so a
+  // failure, or the program killed meanwhile, never costs the earlier backup copy, and what a
+  // kill leaves is the writer's own temporary file, which the next save clears away.
+  bool marked = false;
+  try {
+    marked = IsBackupCopyFile(source_);
+  } catch (const std::exception&) {
+    return false;
   }
-  if (ok) {
-    std::error_code error;
-    std::filesystem::rename(NativePath(temporary), NativePath(target), error);
-    ok = !error;
-  }
-  if (!ok) RemoveQuietly(temporary);
-  return ok;
+  // A source that is itself a backup copy keeps its one marker.
+  return kmtutils::CopyFileReplacing(source_, target,
+                                     marked ? std::string_view() : std::string_view(kBackupMarker, kBackupMarkerSize));
 }
-

@@ -69,6 +69,7 @@ const std::vector<CEditQuizWnd::CTimerAction>& CEditQuizWnd::TimerActions()
       {kTimerClipboardState, &CEditQuizWnd::ClipboardStateAction, false},
       {kTimerInvalidQuestions, &CEditQuizWnd::InvalidQuestionsAction, false},
       {kTimerScreenshotWait, &CEditQuizWnd::ScreenshotWaitAction, false},
+      {kTimerSavePrompt, &CEditQuizWnd::SavePromptAction, false},
   };
   return table;
 }
@@ -98,6 +99,7 @@ void CEditQuizWnd::OnTimer(unsigned id)
 
 void CEditQuizWnd::StartPendingAction(unsigned pending, bool isExport)
 {
+  afterSavePrompt_ = nullptr;
   if (pending == kTimerSaveQuizAs)
     exportPending_ = isExport;
   pendingAction_ = pending;
@@ -145,6 +147,9 @@ void CEditQuizWnd::RunPendingAction()
     break;
   case kTimerClose:
     SetTimer(kTimerClose, 0);
+    break;
+  case kTimerSavePrompt:
+    SetTimer(kTimerSavePrompt, 0);
     break;
   default:
     break;
@@ -194,6 +199,7 @@ void CEditQuizWnd::SaveAndCloseAction()
 
 void CEditQuizWnd::CallSaveAndCloseQuiz()
 {
+  afterSavePrompt_ = nullptr;
   pendingAction_ = kTimerSaveAndClose;
   // The movie answers with its screenshot.
   AskForScreenshot(L"CallSaveAndCloseQuiz");
@@ -204,6 +210,7 @@ void CEditQuizWnd::RequestClose()
   // The frame's close handler calls this: nothing may leave into the toolkit.
   try {
     if (quizOpen_ && IsQuizModified()) {
+      afterSavePrompt_ = nullptr;
       pendingAction_ = kTimerClose;
       RequestQuestionScreenshot();
     } else {
@@ -214,19 +221,50 @@ void CEditQuizWnd::RequestClose()
   }
 }
 
-void CEditQuizWnd::PromptSaveChangesAndClose()
+bool CEditQuizWnd::PromptSaveChanges()
 {
   // Without a quiz there is nothing to save, whatever a movie that no longer answers says.
-  if (quizOpen_ && IsQuizModified()) {
-    const std::wstring caption =
-        appTitle_.empty() ? mainframe::GetProductName(kmtutils::kEditionProductType) : appTitle_;
-    const int answer = ui::ShowMessageBox(GetOwnerWindow(), libi18n::TranslateString(L"IDS_SAVE_CHANGES"), caption,
-                                          win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION);
-    if (answer != win32::IDYES && answer != win32::IDNO)
+  if (!quizOpen_ || !IsQuizModified())
+    return true;
+  const std::wstring caption = appTitle_.empty() ? mainframe::GetProductName(kmtutils::kEditionProductType) : appTitle_;
+  const int answer = ui::ShowMessageBox(GetOwnerWindow(), libi18n::TranslateString(L"IDS_SAVE_CHANGES"), caption,
+                                        win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION);
+  if (answer == win32::IDNO)
+    return true;
+  return answer == win32::IDYES && SaveCurrentQuiz();
+}
+
+void CEditQuizWnd::RunAfterSavePrompt(std::function<void()> action)
+{
+  // Called from the ribbon, the quick-start page and deferred actions: nothing may leave.
+  try {
+    if (!quizOpen_ || !IsQuizModified()) {
+      afterSavePrompt_ = nullptr;
+      action();
       return;
-    if (answer == win32::IDYES && !SaveCurrentQuiz())
-      return;
+    }
+    // Like the close: the quiz's picture first, so that a Yes saves it with the quiz.
+    afterSavePrompt_ = std::move(action);
+    pendingAction_ = kTimerSavePrompt;
+    RequestQuestionScreenshot();
+  } catch (const std::exception& error) {
+    afterSavePrompt_ = nullptr;
+    ShowActionError(GetOwnerWindow(), error);
   }
+}
+
+void CEditQuizWnd::SavePromptAction()
+{
+  // Taken before the prompt: a request that comes while it is open starts afresh.
+  const std::function<void()> action = std::exchange(afterSavePrompt_, nullptr);
+  if (action && PromptSaveChanges())
+    action();
+}
+
+void CEditQuizWnd::PromptSaveChangesAndClose()
+{
+  if (!PromptSaveChanges())
+    return;
   GetSettingsXml();
   StoreReportTemplate();
   lock_.Unlock();
@@ -246,16 +284,17 @@ void CEditQuizWnd::PromptSaveChangesAndClose()
 
 void CEditQuizWnd::OnOpenQuiz()
 {
+  // The kept file is taken now, so that a cancelled prompt leaves no file for a later Open.
+  RunAfterSavePrompt([this, path = std::exchange(fileToOpen_, std::wstring())] { OpenChosenQuiz(path); });
+}
+
+void CEditQuizWnd::OpenChosenQuiz(std::wstring path)
+{
   if (quickStartOpen_ && services_)
     services_->CloseQuickStart();
   quickStartOpen_ = false;
-  std::wstring path;
-  if (!fileToOpen_.empty()) {
-    path = fileToOpen_;
-    fileToOpen_.clear();
-  } else {
+  if (path.empty())
     path = BrowseForFile(true, L"quizArchive", L"Open", L"");
-  }
   if (!path.empty())
     OpenQuizByPath(path);
 }
@@ -276,23 +315,26 @@ void CEditQuizWnd::CentreQuickStart()
 
 void CEditQuizWnd::OnQuickStartClosed(const QuickStartChoice& choice)
 {
-  try {
-    if (choice.newQuiz) {
-      CallNewQuiz(choice.graded ? L"graded" : L"survey");
-    } else if (choice.import) {
-      if (ImportQuizFile(choice.fileName)) {
-        ++newQuizCounter_;
-        const std::wstring title = GetDefaultTitle();
-        UpdateTitle(title, false);
-        SetQuizTitle(title);
+  RunAfterSavePrompt([this, choice] {
+    try {
+      if (choice.newQuiz) {
+        StartNewQuiz(choice.graded ? L"graded" : L"survey");
+      } else if (choice.import) {
+        if (ImportQuizFile(choice.fileName)) {
+          ++newQuizCounter_;
+          const std::wstring title = GetDefaultTitle();
+          UpdateTitle(title, false);
+          SetQuizTitle(title);
+        }
+      } else if (!choice.fileName.empty()) {
+        OpenQuizByPath(choice.fileName);
       }
-    } else if (!choice.fileName.empty()) {
-      OpenQuizByPath(choice.fileName);
+    } catch (const std::exception& error) {
+      ShowActionError(GetOwnerWindow(), error);
     }
-  } catch (const std::exception& error) {
-    ShowActionError(GetOwnerWindow(), error);
-  }
-  // A new quiz or an open has closed the page already; either way it is gone now.
+  });
+  // A new quiz or an open has closed the page already; either way it is gone now, also when
+  // the author kept the open quiz.
   quickStartOpen_ = false;
 }
 

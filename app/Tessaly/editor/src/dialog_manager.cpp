@@ -30,6 +30,9 @@ std::map<ui::TimerId, CDialogManager*>& TimerRegistry()
   return registry;
 }
 
+// The report template dialog's kind, which has no data call of its own.
+constexpr int kReportTemplateKind = 2;
+
 const wchar_t* DataCallOf(int kind)
 {
   switch (kind) {
@@ -379,8 +382,13 @@ void CDialogManager::RunAlert()
 
 void CDialogManager::OnDialogData(int kind, const std::wstring& first, const std::wstring& second)
 {
-  if (const wchar_t* name = DataCallOf(kind))
+  if (const wchar_t* name = DataCallOf(kind)) {
     Send(CFlashFunction(name).BuildRequest(CFlashArgument(first), CFlashArgument(second)));
+  } else if (kind == kReportTemplateKind) {
+    // The report template dialog wrote the quiz's template itself: the movie only hears that
+    // its quiz has changed, so that a close asks before the template is dropped.
+    Send(CFlashFunction(L"SetQuizChanged").BuildRequest(CFlashArgument(true)));
+  }
 }
 
 void CDialogManager::OnDialogClosed(int kind)

@@ -955,6 +955,12 @@ void CEditQuizWnd::AddNewQuestion(const std::wstring& command)
 
 void CEditQuizWnd::CallNewQuiz(const std::wstring& type)
 {
+  RunAfterSavePrompt([this, type] { StartNewQuiz(type); });
+}
+
+void CEditQuizWnd::StartNewQuiz(const std::wstring& type)
+{
+  // The movie drops its quiz at once and answers with "NewQuiz".
   requestedQuizType_ = type;
   Send(L"CallNewQuiz");
 }
@@ -1001,7 +1007,8 @@ void CEditQuizWnd::CallShowQuizSettings()
 
 void CEditQuizWnd::CloseQuiz()
 {
-  Send(L"CloseQuiz");
+  // The movie drops its quiz at once and answers with "OnCloseQuiz".
+  RunAfterSavePrompt([this] { Send(L"CloseQuiz"); });
 }
 
 void CEditQuizWnd::ImportQuiz()

@@ -216,7 +216,8 @@ void CEditReportTemplateDlg::HandleFlashCall(const CExternalInterfaceCall& call)
       ShowSaveError(GetHandle());
       return;
     }
-    SaveTextAsUtf8(path, text, GetHandle());
+    // The template travels in the quiz's file: the quiz has changed.
+    if (SaveTextAsUtf8(path, text, GetHandle()) && Listener()) Listener()->OnDialogData(Kind(), path, text);
   } catch (...) {
   }
 }

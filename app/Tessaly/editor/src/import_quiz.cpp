@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cwctype>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -6,6 +9,7 @@
 #include <kmtutils/encoding.h>
 #include <kmtutils/file_data.h>
 #include <kmtutils/file_lock.h>
+#include <kmtutils/guid.h>
 #include <kmtutils/paths.h>
 #include <kmtutils/placeholders.h>
 #include <libLumbrel/core.h>
@@ -17,11 +21,14 @@
 #include <libquizdom/quiz.h>
 #include <libquizdom/slide_visitor.h>
 #include <mainframe/toolbar_event_listener.h>
+#include <publish/quiz_specific_settings.h>
+#include <publish/settings_standalone.h>
 #include <shell/question_types.h>
 #include <ui/message_box.h>
 #include <win32/constants.h>
 
 #include "editor/edit_quiz_wnd.h"
+#include "editor/quiz_assets.h"
 
 namespace {
 
@@ -43,28 +50,28 @@ void RemovePath(const std::wstring& path)
   fs::remove_all(Native(kmtutils::RemoveTrailingSlash(path)), ignored);
 }
 
-// The file names a slide's media go by, in the order they are copied: the slide's own
-// assets, the hotspot picture, then each answer's picture and equation.
-class CSlideMediaNames : public Loki::BaseVisitor,
-                         public SlideVisitor<ITrueFalseQuestion>,
-                         public SlideVisitor<IMultipleChoiceQuestion>,
-                         public SlideVisitor<IMultipleResponseQuestion>,
-                         public SlideVisitor<ISequenceQuestion>,
-                         public SlideVisitor<IYesNoQuestion>,
-                         public SlideVisitor<IPickOneQuestion>,
-                         public SlideVisitor<IPickManyQuestion>,
-                         public SlideVisitor<IRankingQuestion>,
-                         public SlideVisitor<IMatchingQuestion>,
-                         public SlideVisitor<IMatchingSurveyQuestion>,
-                         public SlideVisitor<IHotspotQuestion> {
+// The assets a slide's media are, in the order they are copied: the slide's own, the hotspot
+// picture, then each answer's picture and equation.
+class CSlideMedia : public Loki::BaseVisitor,
+                    public SlideVisitor<ITrueFalseQuestion>,
+                    public SlideVisitor<IMultipleChoiceQuestion>,
+                    public SlideVisitor<IMultipleResponseQuestion>,
+                    public SlideVisitor<ISequenceQuestion>,
+                    public SlideVisitor<IYesNoQuestion>,
+                    public SlideVisitor<IPickOneQuestion>,
+                    public SlideVisitor<IPickManyQuestion>,
+                    public SlideVisitor<IRankingQuestion>,
+                    public SlideVisitor<IMatchingQuestion>,
+                    public SlideVisitor<IMatchingSurveyQuestion>,
+                    public SlideVisitor<IHotspotQuestion> {
 public:
-  explicit CSlideMediaNames(const IBasicSlide& slide)
+  explicit CSlideMedia(const IBasicSlide& slide)
   {
-    if (slide.HasImage()) names.push_back(slide.GetImage().GetSource());
-    if (slide.HasSound()) names.push_back(slide.GetSound().GetSource());
-    if (slide.HasVideo()) names.push_back(slide.GetVideo().GetSource());
-    if (slide.HasEquation()) names.push_back(slide.GetEquation().GetSource());
-    if (slide.HasMovie()) names.push_back(slide.GetMovie().GetSource());
+    if (slide.HasImage()) Add(slide.GetImage());
+    if (slide.HasSound()) Add(slide.GetSound());
+    if (slide.HasVideo()) Add(slide.GetVideo());
+    if (slide.HasEquation()) Add(slide.GetEquation(), true);
+    if (slide.HasMovie()) Add(slide.GetMovie());
     slide.Accept(*this);
   }
 
@@ -88,22 +95,65 @@ public:
   }
   void Visit(const IHotspotQuestion& q) override
   {
-    if (q.GetAnswers().HasImage()) names.push_back(q.GetAnswers().GetImage().GetSource());
+    if (q.GetAnswers().HasImage()) Add(q.GetAnswers().GetImage());
   }
 
-  std::vector<std::wstring> names;
+  struct CAsset {
+    std::wstring id;
+    std::wstring source;
+    bool equation = false;
+  };
+  std::vector<CAsset> assets;
 
 private:
+  void Add(const IAssetWithSource& asset, bool equation = false)
+  {
+    assets.push_back({asset.GetId(), asset.GetSource(), equation});
+  }
+
   template <class Answers>
   void AddAnswers(const Answers& answers)
   {
     for (std::uint32_t i = 0; i < answers.GetCount(); ++i) {
       const auto& answer = answers.GetItem(i);
-      if (answer.HasImage()) names.push_back(answer.GetImage().GetSource());
-      if (answer.HasEquation()) names.push_back(answer.GetEquation().GetSource());
+      if (answer.HasImage()) Add(answer.GetImage());
+      if (answer.HasEquation()) Add(answer.GetEquation(), true);
     }
   }
 };
+
+// A new asset identifier as the editor movie makes them: the 32 digits of a GUID, lower case.
+std::wstring NewAssetId()
+{
+  std::wstring guid;
+  if (!kmtutils::CreateGuidString(guid)) return {};
+  std::wstring id;
+  for (wchar_t c : guid)
+    if (std::iswxdigit(c)) id += static_cast<wchar_t>(std::towlower(c));
+  return id;
+}
+
+// The extension a file keeps under a new name: letters and digits only, else "dat".
+std::wstring SafeExtension(const std::wstring& name)
+{
+  std::wstring extension = kmtutils::GetExtension(name);
+  const bool plain = !extension.empty() && extension.size() <= 8 &&
+                     std::all_of(extension.begin(), extension.end(), [](wchar_t c) { return c < 128 && std::iswalnum(c); });
+  return plain ? extension : L"dat";
+}
+
+// The names of the folder's files.
+std::set<std::wstring> FileNames(const std::wstring& folder)
+{
+  std::set<std::wstring> names;
+  std::error_code error;
+  for (fs::directory_iterator it(Native(folder), error), end; !error && it != end; it.increment(error))
+    names.insert(kmtutils::Utf8ToWString(it->path().filename().string()));
+  return names;
+}
+
+// The key under which an equation's own file travels beside its picture.
+std::wstring EquationKey(const std::wstring& id) { return id + L"/eq"; }
 
 }  // namespace
 
@@ -132,6 +182,9 @@ bool CEditQuizWnd::ImportQuizFile(const std::wstring& path)
 
   bool reloadSent = false;
   bool declined = false;
+  // The work folder's files the import may have brought, and the quiz's files before it.
+  std::vector<std::wstring> brought;
+  const std::set<std::wstring> before = FileNames(workFolder_);
   try {
     if (copy.empty() || importFolder.empty()) throw std::runtime_error("no copy of the imported quiz");
     // The import core and its temporary folder go when this block ends.
@@ -163,12 +216,16 @@ bool CEditQuizWnd::ImportQuizFile(const std::wstring& path)
         if (i) indexText += L",";
         indexText += std::to_wstring(i);
       }
-      CopyImportedSlideMedia(importCore, indices);
+      mainframe::RenamingMap renaming;
+      CopyImportedSlideMedia(importCore, indices, renaming);
+      for (const auto& entry : renaming) brought.push_back(entry.second.second);
 
       std::wstring quizXml;
       if (archive.IsOpen() && archive.GetIndexFile() &&
           kmtutils::IsSinglePathComponent(archive.GetIndexFile()->GetName()))
         quizXml = libLumbrel::ReadTextFile(importFolder + archive.GetIndexFile()->GetName());
+      // The slides name the files as they now lie in the work folder.
+      if (!quizXml.empty()) quizXml = RenameQuizAssets(quizXml, renaming);
       reloadSent = true;
       ReloadImportedQuiz(quizXml, indexText);
     }
@@ -184,10 +241,27 @@ bool CEditQuizWnd::ImportQuizFile(const std::wstring& path)
     return false;
   }
   if (!reloadSent) {
+    // Files brought for slides that never came in would only travel in the next save.
+    for (const std::wstring& name : brought)
+      if (!name.empty() && kmtutils::IsSinglePathComponent(name) && !before.count(name)) RemovePath(workFolder_ + name);
     ShowQuizMessage(libi18n::TranslateString(L"IDS_ERROR_OPEN"), win32::MB_OK | win32::MB_ICONERROR);
     return false;
   }
   quizSaved_ = false;
+  if (quickStartOpen_ && services_) services_->CloseQuickStart();
+  quickStartOpen_ = false;
+  if (!quizOpen_) {
+    // Slides brought into no quiz make a new one, which is open from now on: it asks before
+    // it is dropped, and the ribbon and the clipboard notices serve it.
+    PrepareReportTemplate();
+    if (settings_) settings_->GetQuizSpecificSettings().Reset();
+    if (toolbar_) {
+      toolbar_->EnableAllControls(true);
+      toolbar_->SetClipboardState(false, false, false);
+    }
+    quizOpen_ = true;
+    clipboard_.ClipboardContentTypeChanged();
+  }
   return true;
 }
 
@@ -196,17 +270,60 @@ std::wstring CEditQuizWnd::GetImportFolder() const
   return kmtutils::AddTrailingSlash(GetTempFolder()) + L"Import/";
 }
 
-bool CEditQuizWnd::CopyImportedSlideMedia(libLumbrel::ICore& importCore, const std::vector<int>& slideIndices)
+bool CEditQuizWnd::CopyImportedSlideMedia(libLumbrel::ICore& importCore, const std::vector<int>& slideIndices,
+                                          mainframe::RenamingMap& renaming)
 {
+  renaming.clear();
   const IQuestions& slides = importCore.GetCurrentQuiz().GetQuizDocument().GetQuestions();
   const std::wstring from = GetImportFolder();
+  // What the movie's quiz has now: its files are never replaced.
+  mainframe::ResourceMap existing;
+  try {
+    existing = ReadQuizAssetSources(GetQuizXml());
+  } catch (...) {
+    // Without the movie's list the work folder's files still guard the names.
+  }
+
+  mainframe::ResourceMap incoming;
+  std::vector<CSlideMedia::CAsset> wanted;
+  std::set<std::wstring> seen;
   for (int index : slideIndices) {
     if (index < 0 || static_cast<std::uint32_t>(index) >= slides.GetCount()) continue;
-    for (const std::wstring& name : CSlideMediaNames(slides.GetItem(static_cast<std::uint32_t>(index))).names) {
+    for (const auto& asset : CSlideMedia(slides.GetItem(static_cast<std::uint32_t>(index))).assets) {
+      if (!seen.insert(asset.id).second) continue;
+      wanted.push_back(asset);
       // A source is a plain file name of the archive; anything else would reach outside both folders.
-      if (!kmtutils::IsSinglePathComponent(name) || !IsExistingFile(from + name)) continue;
-      kmtutils::CopyFileReplacing(from + name, workFolder_ + name);
+      if (!kmtutils::IsSinglePathComponent(asset.source) || !IsExistingFile(from + asset.source)) continue;
+      std::wstring name = asset.source;
+      if (!mainframe::IsSafeResourceFileName(name)) {
+        // A name the shared copy rules do not take travels under a plain one.
+        name = NewAssetId() + L"." + SafeExtension(asset.source);
+        std::error_code error;
+        fs::rename(Native(from + asset.source), Native(from + name), error);
+        if (error) continue;
+      }
+      incoming[asset.id] = name;
+      const std::wstring equation = mainframe::CQuizClipboard::GetEquationFileName(asset.source);
+      if (asset.equation && IsExistingFile(from + equation)) {
+        const std::wstring equationName = mainframe::CQuizClipboard::GetEquationFileName(name);
+        std::error_code error;
+        if (equationName != equation) fs::rename(Native(from + equation), Native(from + equationName), error);
+        if (!error) incoming[EquationKey(asset.id)] = equationName;
+      }
     }
+  }
+  // Equal bytes take the quiz's own file; a name in use gets a new one, so the open quiz's
+  // pictures are never replaced by the imported ones.
+  mainframe::BringResources(incoming, from, workFolder_, existing, NewAssetId, renaming, true);
+
+  // An asset whose file did not come must not take the open quiz's asset or file of its name:
+  // it stays a missing file under names of its own.
+  for (const auto& asset : wanted) {
+    if (renaming.count(asset.id)) continue;
+    const bool nameTaken = kmtutils::IsSinglePathComponent(asset.source) && IsExistingFile(workFolder_ + asset.source);
+    if (!existing.count(asset.id) && !nameTaken) continue;
+    const std::wstring fresh = NewAssetId();
+    if (!fresh.empty()) renaming[asset.id] = {fresh, fresh + L"." + SafeExtension(asset.source)};
   }
   return true;
 }

@@ -1,8 +1,11 @@
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <kmtutils/encoding.h>
 #include <kmtutils/file_data.h>
+#include <kmtutils/file_lock.h>
 #include <kmtutils/paths.h>
 #include <kmtutils/placeholders.h>
 #include <kmtutils/reg_key.h>
@@ -32,6 +35,19 @@ bool BackupsWanted()
   return key.GetDwordValue(L"makeBackups", 0) == 1;
 }
 
+// Whether another editor window, of this program or another instance, has the file open:
+// the lock this window holds on its own file does not count.
+bool IsOpenInAnotherWindow(const std::wstring& path, const kmtutils::CFileLock& own)
+{
+  if (own.IsLocked()) {
+    std::error_code error;
+    if (std::filesystem::equivalent(std::filesystem::path(kmtutils::WStringToUtf8(own.GetPath())),
+                                    std::filesystem::path(kmtutils::WStringToUtf8(path)), error))
+      return false;
+  }
+  return kmtutils::CFileLock::IsHeldElsewhere(path);
+}
+
 }  // namespace
 
 void CEditQuizWnd::WriteQuizXml(bool /*regular*/)
@@ -57,6 +73,14 @@ void CEditQuizWnd::WritePropertiesXml()
 bool CEditQuizWnd::SaveQuizFile(const std::wstring& path, bool isExport)
 {
   const bool regular = !isExport;
+  // The new file replaces the target by a rename, which no lock stops: a quiz open in another
+  // window is refused before anything is written.
+  if (IsOpenInAnotherWindow(path, lock_)) {
+    std::wstring text = libi18n::TranslateString(L"QUIZ_SAVE_FILE_OPEN_ELSEWHERE");
+    kmtutils::ReplacePlaceholders(text, {{L"{FILE}", path}});
+    if (ShowQuizMessage(text, win32::MB_YESNO | win32::MB_ICONQUESTION) == win32::IDYES) return SaveQuizAs(isExport);
+    return false;
+  }
   std::wstring archivePath;
   try {
     if (!core_) throw std::runtime_error("no quiz");
@@ -81,6 +105,8 @@ bool CEditQuizWnd::SaveQuizFile(const std::wstring& path, bool isExport)
       return SaveQuizAs(false);
     return false;
   }
+  // A save of this folder that was killed before its rename left its temporary file.
+  kmtutils::RemoveStaleReplacingFiles(kmtutils::GetFolderPath(path));
   if (regular) {
     // The rename gave the path a new file: the lock moves to it.
     lock_.Lock(path);

@@ -432,6 +432,168 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"YesOnANewQuizWhoseSaveAsIsCancelledStays", false, 1, win32::IDYES, 1, 0}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.test); });
 
+// ---- the save prompt before the open quiz is dropped ----
+
+// Each command that would drop the open quiz, as the author starts it: the ribbon, the page,
+// the recent-file list, the quick-start page, the frame's close.
+enum class Command { NewGraded, NewSurvey, Open, OpenRecent, CloseQuiz, QuickStartNew, QuickStartOpen, QuickStartImport, Exit };
+
+struct PromptCase {
+  std::string test;
+  Command command;
+  int changed;  // the movie's answer to "QuizChanged"
+  int answer;   // the prompt's button; 0: no prompt expected
+  int valid;    // the movie's answer to "ValidateQuiz" (the save of a Yes)
+  bool runs;    // the command goes on
+};
+
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.test; }
+
+class SavePrompt : public ActionsTest, public testing::WithParamInterface<PromptCase> {
+protected:
+  // Starts the command; the quiz another open would bring is `other`.
+  void Start(TestWindow& window, Command command, const fs::path& other)
+  {
+    switch (command) {
+      case Command::NewGraded: window.CallNewQuiz(L"graded"); break;
+      case Command::NewSurvey: window.CallNewQuiz(L"survey"); break;
+      case Command::Open:
+        dialogs_.QueueFiles(std::vector<std::wstring>{other.wstring()});
+        view_.movie->Request(Request(L"OpenQuiz"));
+        break;
+      case Command::OpenRecent:
+        window.SetPendingOpenPath(other.wstring());
+        view_.movie->Request(Request(L"OpenQuiz"));
+        break;
+      case Command::CloseQuiz: window.CloseQuiz(); break;
+      case Command::QuickStartNew: window.OnQuickStartClosed(QuickStartChoice{L"", true, true, false}); break;
+      case Command::QuickStartOpen: window.OnQuickStartClosed(QuickStartChoice{other.wstring(), false, true, false}); break;
+      case Command::QuickStartImport: window.OnQuickStartClosed(QuickStartChoice{other.wstring(), false, true, true}); break;
+      case Command::Exit: window.RequestClose(); break;
+    }
+  }
+
+  // Whether the command did what it is for.
+  bool Ran(const TestWindow& window, Command command, const fs::path& other, const std::vector<std::wstring>& imported)
+  {
+    switch (command) {
+      case Command::NewGraded:
+      case Command::QuickStartNew: return Count(L"CallNewQuiz") == 1 && window.GetRequestedQuizType() == L"graded";
+      case Command::NewSurvey: return Count(L"CallNewQuiz") == 1 && window.GetRequestedQuizType() == L"survey";
+      case Command::Open:
+      case Command::OpenRecent:
+      case Command::QuickStartOpen: return window.GetCurrentQuizPath() == other.wstring();
+      case Command::CloseQuiz: return Count(L"CloseQuiz") == 1;
+      case Command::QuickStartImport: return imported == std::vector<std::wstring>{other.wstring()};
+      case Command::Exit:
+        return std::count(toolbar_.Calls().begin(), toolbar_.Calls().end(), L"CloseFrame(1)") == 1;
+    }
+    return false;
+  }
+};
+
+TEST_P(SavePrompt, AsksBeforeAChangedQuizIsDroppedAndDoesWhatTheAnswerSays)
+{
+  const PromptCase& c = GetParam();
+  info_.SetTitles(L"Quizzes (App)", L"Preview");
+  auto window = Acting(Opened());
+  fs::create_directories(scratch_.path() / "other");
+  const fs::path other = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "other").file;
+  std::vector<std::wstring> imported;
+  window->import = [&](const std::wstring& path) {
+    imported.push_back(path);
+    return true;
+  };
+  const std::string before = SavedQuizXml(quiz_.file);
+  view_.movie->Answer(L"QuizChanged", Number(c.changed));
+  view_.movie->Answer(L"ValidateQuiz", Number(c.valid));
+  if (c.answer != 0) boxes_.QueueAnswer(c.answer);
+  toolbar_.Clear();
+
+  Start(*window, c.command, other);
+  Run();
+  Run();
+
+  if (c.answer == 0) {
+    EXPECT_TRUE(boxes_.Calls().empty());
+  } else {
+    ASSERT_EQ(boxes_.Calls().size(), 1u) << "one question, whichever command asked it";
+    EXPECT_EQ(boxes_.Calls()[0].text, L"Änderungen speichern?");
+    EXPECT_EQ(boxes_.Calls()[0].caption, L"Quizzes (App)");
+    EXPECT_EQ(boxes_.Calls()[0].type, win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION);
+  }
+  // Yes saves the quiz into its own file before the command goes on; nothing else does.
+  const bool saved = c.answer == win32::IDYES && c.valid != 0;
+  EXPECT_EQ(SavedQuizXml(quiz_.file), saved ? "<quiz><title>Saved</title></quiz>" : before);
+  EXPECT_EQ(Ran(*window, c.command, other, imported), c.runs);
+  if (!c.runs) {
+    EXPECT_TRUE(window->IsQuizOpen());
+    EXPECT_EQ(window->GetCurrentQuizPath(), quiz_.file.wstring()) << "the quiz and its file stay";
+    EXPECT_FALSE(window->IsSavePromptPending());
+  }
+  if (!c.runs && c.command == Command::OpenRecent) {
+    // The recent file the author did not open is not opened by a later Open either.
+    dialogs_.QueueFiles(std::nullopt);
+    view_.movie->Answer(L"QuizChanged", Number(0));
+    view_.movie->Request(Request(L"OpenQuiz"));
+    Run();
+    EXPECT_EQ(window->GetCurrentQuizPath(), quiz_.file.wstring());
+    EXPECT_EQ(dialogs_.FileRequests().size(), 1u) << "the open dialog asks instead";
+  }
+}
+
+std::vector<PromptCase> PromptCases()
+{
+  const std::pair<const char*, Command> commands[] = {
+      {"NewGraded", Command::NewGraded},         {"NewSurvey", Command::NewSurvey},
+      {"Open", Command::Open},                   {"OpenRecent", Command::OpenRecent},
+      {"CloseQuiz", Command::CloseQuiz},         {"QuickStartNew", Command::QuickStartNew},
+      {"QuickStartOpen", Command::QuickStartOpen}, {"QuickStartImport", Command::QuickStartImport},
+      {"Exit", Command::Exit}};
+  // The answers, each for every command.
+  const struct {
+    const char* suffix;
+    int changed, answer, valid;
+    bool runs;
+  } answers[] = {{"UnchangedGoesOnWithoutAsking", 0, 0, 1, true},
+                 {"CancelKeepsEverything", 1, win32::IDCANCEL, 1, false},
+                 {"NoDropsTheChanges", 1, win32::IDNO, 1, true},
+                 {"YesSavesThenGoesOn", 1, win32::IDYES, 1, true},
+                 {"YesWhoseSaveFailsKeepsEverything", 1, win32::IDYES, 0, false}};
+  std::vector<PromptCase> cases;
+  for (const auto& [name, command] : commands)
+    for (const auto& a : answers)
+      cases.push_back(PromptCase{std::string(name) + "_" + a.suffix, command, a.changed, a.answer, a.valid, a.runs});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SavePrompt, testing::ValuesIn(PromptCases()),
+                         [](const testing::TestParamInfo<PromptCase>& info) { return info.param.test; });
+
+// While the prompt waits for the quiz's picture, a save or the close replaces it: only the
+// last request runs.
+TEST_F(ActionsTest, ALaterRequestReplacesAWaitingSavePrompt)
+{
+  auto window = Acting(Opened());
+  ProvideSkinModule(*window);
+  view_.movie->Answer(L"QuizChanged", Number(1));
+  window->CloseQuiz();
+  Run();
+  EXPECT_EQ(Count(L"GetQuestionScreenshot"), 1u) << "the picture comes first";
+  EXPECT_TRUE(window->IsSavePromptPending());
+  view_.movie->Request(Request(L"SaveQuiz"));
+  Run();
+  EXPECT_FALSE(window->IsSavePromptPending());
+  Screenshot();
+  Run();
+  Screenshot();
+  Run();
+  Run(kScreenshotWaitMs);
+  EXPECT_TRUE(boxes_.Calls().empty());
+  EXPECT_EQ(Count(L"QuizSavingComplete"), 1u);
+  EXPECT_EQ(Count(L"CloseQuiz"), 0u);
+}
+
 TEST_F(ActionsTest, ClosingAfterAFailedStartKeepsTheStartsCode)
 {
   auto window = Make();
@@ -580,6 +742,8 @@ TEST_F(ActionsTest, TheStartFileOpensOnceAndLaterOpensAsk)
   EXPECT_TRUE(dialogs_.FileRequests().empty());
   EXPECT_EQ(toolbar_.Calls().back(), L"RefreshRibbon()");
 
+  // The opened quiz is unchanged: the next Open asks for a file and nothing else.
+  view_.movie->Answer(L"QuizChanged", Number(0));
   view_.movie->Request(Request(L"OpenQuiz"));
   Run();
   ASSERT_EQ(dialogs_.FileRequests().size(), 1u);

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DialogManagerTest, RelaysByKind)
 {
   const std::vector<std::pair<int, std::wstring>> data = {
-      {0, L"EditFeedbackDialog_OnDialogData x y"}, {1, L"SettingsDialog_OnDialogData x y"}, {2, L""},
+      // The report template's dialog writes the quiz's file itself: the movie hears that its quiz changed.
+      {0, L"EditFeedbackDialog_OnDialogData x y"}, {1, L"SettingsDialog_OnDialogData x y"}, {2, L"SetQuizChanged true"},
       {3, L"EditLikertScaleDialog_OnDialogData x y"}, {4, L"HyperlinkDialog_OnDialogData x y"},
       {5, L"ColorDialog_OnDialogData x y"}, {6, L""}, {-1, L""}};
   for (const auto& [kind, expected] : data) {
@@ -186,7 +187,7 @@ TEST_F(DialogManagerTest, RelaysByKind)
   const auto calls = EditorCalls();
   EXPECT_EQ(std::vector<std::wstring>(calls.end() - 2, calls.end()),
             (std::vector<std::wstring>{L"EditFeedbackDialog_OnDialogClosed", L"EditLikertScaleDialog_OnDialogClosed"}));
-  EXPECT_EQ(calls.size(), 7u);
+  EXPECT_EQ(calls.size(), 8u);
 }
 
 TEST_F(DialogManagerTest, FeedbackAnchorFollowsTheOwnerWindow)

@@ -1,6 +1,13 @@
 #include "editor_window_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <editor/quiz_assets.h>
+#include <kmtutils/file_lock.h>
+#include <ui/clipboard_watch.h>
+#include <win32/constants.h>
 
 namespace {
 
@@ -831,6 +838,8 @@ TEST_F(EditorWindowTest, HelpOpensTheHelpPageOverTheWindowAndHotkeysEditTheFocus
 TEST_F(QuizStateTest, NewQuizzesCountTheirTitlesAndTakeTheRequestedType)
 {
   auto window = Ready();
+  // Each new quiz is dropped unchanged: no question comes between them.
+  view_.movie->Answer(L"QuizChanged", Number(0));
   const std::pair<const wchar_t*, bool> requests[] = {{L"graded", true}, {L"survey", false}, {L"", false}};
   int number = 0;
   for (const auto& [type, graded] : requests) {
@@ -1144,6 +1153,174 @@ TEST_F(ImportQuizTest, AGradedQuizTakesSlidesWithoutAskingAndPassesOverBadMedia)
   EXPECT_EQ(WorkFiles(*window), expected);
 }
 
+// ---- the media an import brings ----
+
+// The open quiz shows the picture P as asset "img1", file "image1.png"; the imported quiz has
+// one slide with one picture, each case differing in one thing.
+struct ImportMediaCase {
+  const char* test;
+  const char* id;         // the imported picture's asset id
+  const char* src;        // its file name in the imported quiz
+  bool samePicture;       // its bytes are P, else another picture
+  const char* finalId;    // what the imported slide names afterwards; "" for a new id
+  const char* finalSrc;   // the file that asset names; "" for a new name
+};
+
+void PrintTo(const ImportMediaCase& c, std::ostream* os) { *os << c.test; }
+
+class ImportMedia : public ImportQuizTest, public testing::WithParamInterface<ImportMediaCase> {
+protected:
+  static std::string QuizXml(const std::string& slide, const std::string& asset)
+  {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+           "title=\"t\" type=\"graded\"><assets>" + asset + "</assets><questions>" + slide + "</questions></quiz>";
+  }
+  static std::string Slide(const std::string& id, const std::string& text, const std::string& attribute = "imageId")
+  {
+    return "<essayQuestion id=\"" + id + "\" " + attribute + "=\"" + id + "pic\"><direction>" + text + "</direction></essayQuestion>";
+  }
+
+  // The asset the reloaded slide names: its id and its file, read from the text the movie got.
+  static std::pair<std::wstring, std::wstring> Named(const std::wstring& reloaded, const std::wstring& attribute)
+  {
+    const std::wstring marker = attribute + L"=\"";
+    const std::size_t at = reloaded.find(marker, reloaded.find(L"<questions"));
+    if (at == std::wstring::npos) return {};
+    const std::size_t end = reloaded.find(L'"', at + marker.size());
+    const std::wstring id = reloaded.substr(at + marker.size(), end - at - marker.size());
+    const mainframe::ResourceMap assets = ReadQuizAssetSources(reloaded);
+    const auto found = assets.find(id);
+    return {id, found == assets.end() ? std::wstring() : found->second};
+  }
+
+  const std::string picture_ = testsupport::MakePngPicture(16, 12, 1);
+  const std::string other_ = testsupport::MakePngPicture(16, 12, 2);
+};
+
+TEST_P(ImportMedia, BothQuizzesKeepTheirPictures)
+{
+  const ImportMediaCase& c = GetParam();
+  const fs::path own = scratch_.path() / "quizzes" / "own.quiz";
+  const fs::path imported = scratch_.path() / "quizzes" / "imported.quiz";
+  fs::create_directories(own.parent_path());
+  const std::string ownXml = QuizXml("<essayQuestion id=\"s1\" imageId=\"img1\"><direction>own</direction></essayQuestion>",
+                                     "<image id=\"img1\" src=\"image1.png\"/>");
+  testsupport::WriteQuizArchive(own, {{"quiz.xml", ownXml}, {"image1.png", picture_}});
+  testsupport::WriteQuizArchive(
+      imported, {{"quiz.xml", QuizXml(std::string("<essayQuestion id=\"s9\" imageId=\"") + c.id + "\"><direction>imported</direction></essayQuestion>",
+                                      std::string("<image id=\"") + c.id + "\" src=\"" + c.src + "\"/>")},
+                 {c.src, c.samePicture ? picture_ : other_}});
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(own.wstring()));
+  view_.movie->Answer(L"GetQuizXml", Text(kmtutils::Utf8ToWString(ownXml)));
+  view_.movie->Answer(L"GetQuizType", Text(L"graded"));
+  const auto filesBefore = WorkFiles(*window);
+
+  ASSERT_TRUE(window->ImportQuizFile(imported.wstring()));
+  ASSERT_EQ(Reloads().size(), 1u);
+  const auto [id, src] = Named(Reloads()[0].first, L"imageId");
+  // The open quiz's picture is untouched.
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / "image1.png"), picture_);
+  // The imported slide names a file that holds its own picture.
+  ASSERT_FALSE(src.empty()) << Reloads()[0].first;
+  EXPECT_EQ(testsupport::ScratchFolder::read(Work(*window) / kmtutils::WStringToUtf8(src)), c.samePicture ? picture_ : other_);
+  if (*c.finalId) {
+    EXPECT_EQ(id, kmtutils::Utf8ToWString(c.finalId));
+  } else {
+    EXPECT_NE(id, L"img1");
+    EXPECT_NE(id, kmtutils::Utf8ToWString(c.id));
+  }
+  if (*c.finalSrc) {
+    EXPECT_EQ(src, kmtutils::Utf8ToWString(c.finalSrc));
+  } else {
+    EXPECT_NE(src, L"image1.png");
+    EXPECT_NE(src, kmtutils::Utf8ToWString(c.src));
+    EXPECT_TRUE(mainframe::IsSafeResourceFileName(src) && src.size() == 36 && src.substr(32) == L".png")
+        << "a new name of the editor's own kind: " << src;
+  }
+  // Equal bytes add no file; any other picture adds one.
+  EXPECT_EQ(WorkFiles(*window).size(), filesBefore.size() + (c.samePicture ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImportMedia,
+    testing::Values(ImportMediaCase{"TheSamePictureUnderTheSameName", "img1", "image1.png", true, "img1", "image1.png"},
+                    ImportMediaCase{"ADifferentPictureUnderTheSameName", "img1", "image1.png", false, "", ""},
+                    ImportMediaCase{"ADifferentPictureUnderTheSameFileName", "pic", "image1.png", false, "", ""},
+                    ImportMediaCase{"TheSamePictureUnderAnotherName", "pic", "photo.png", true, "img1", "image1.png"},
+                    ImportMediaCase{"AnotherPictureUnderFreeNames", "pic", "photo.png", false, "pic", "photo.png"},
+                    ImportMediaCase{"AnotherPictureUnderATakenId", "img1", "photo.png", false, "", ""},
+                    ImportMediaCase{"AnotherPictureUnderAnUnsafeName", "pic", "my photo.png", false, "pic", ""}),
+    [](const testing::TestParamInfo<ImportMediaCase>& info) { return std::string(info.param.test); });
+
+// An equation's picture and its own file travel together under one new name.
+TEST_F(ImportMedia, AnEquationKeepsItsFileBesideItsNewPicture)
+{
+  const fs::path own = scratch_.path() / "quizzes" / "own.quiz";
+  const fs::path imported = scratch_.path() / "quizzes" / "imported.quiz";
+  fs::create_directories(own.parent_path());
+  const std::string ownXml = QuizXml("<essayQuestion id=\"s1\" equationId=\"eq1\"><direction>own</direction></essayQuestion>",
+                                     "<equation id=\"eq1\" src=\"eq1.png\"/>");
+  testsupport::WriteQuizArchive(own, {{"quiz.xml", ownXml}, {"eq1.png", picture_}, {"eq1.eq", "own equation"}});
+  testsupport::WriteQuizArchive(
+      imported, {{"quiz.xml", QuizXml("<essayQuestion id=\"s9\" equationId=\"eq1\"><direction>imported</direction></essayQuestion>",
+                                      "<equation id=\"eq1\" src=\"eq1.png\"/>")},
+                 {"eq1.png", other_},
+                 {"eq1.eq", "imported equation"}});
+  auto window = ReadyWithCore();
+  ASSERT_TRUE(window->OpenQuizByPath(own.wstring()));
+  view_.movie->Answer(L"GetQuizXml", Text(kmtutils::Utf8ToWString(ownXml)));
+  view_.movie->Answer(L"GetQuizType", Text(L"graded"));
+
+  ASSERT_TRUE(window->ImportQuizFile(imported.wstring()));
+  ASSERT_EQ(Reloads().size(), 1u);
+  const auto [id, src] = Named(Reloads()[0].first, L"equationId");
+  ASSERT_EQ(src, id + L".png");
+  const fs::path work = Work(*window);
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / kmtutils::WStringToUtf8(src)), other_);
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / (kmtutils::WStringToUtf8(id) + ".eq")), "imported equation");
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / "eq1.png"), picture_);
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / "eq1.eq"), "own equation");
+}
+
+// Slides brought into no quiz make a new quiz that is open: it asks before it is dropped, the
+// ribbon serves it and the desktop clipboard's notices reach the movie.
+TEST_F(ImportQuizTest, AnImportIntoNoQuizOpensANewQuiz)
+{
+  ui::CFakeClipboardWatch watch;
+  ui::CScopedInstall<ui::IClipboardWatch> installWatch(watch);
+  fs::create_directories(scratch_.path() / "quizzes");
+  const auto quiz = testsupport::BuildAllKindsQuizArchive(scratch_.path() / "quizzes");
+  auto window = ReadyWithCore();
+  window->runActions = true;
+  window->OnShowWindow();
+  view_.movie->Answer(L"GetQuizType", Text(L"graded"));
+  ASSERT_FALSE(window->IsQuizOpen());
+  toolbar_.Clear();
+  const auto notices = [&] { return Sent(L"ClipboardContentTypeChanged").size(); };
+  const std::size_t before = notices();
+
+  ASSERT_TRUE(window->ImportQuizFile(quiz.file.wstring()));
+  EXPECT_TRUE(window->IsQuizOpen());
+  EXPECT_FALSE(window->IsQuizSaved());
+  EXPECT_TRUE(window->GetCurrentQuizPath().empty()) << "a new quiz, not the file";
+  const auto& calls = toolbar_.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), L"EnableAllControls(1)"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), L"SetClipboardState(0,0,0)"), calls.end());
+  EXPECT_EQ(notices(), before + 1) << "the movie hears what the clipboard holds";
+  watch.Change();
+  timers_.Advance(milliseconds(0));
+  EXPECT_EQ(notices(), before + 2) << "and every change after";
+
+  // The imported slides are changes: closing asks.
+  view_.movie->Answer(L"QuizChanged", Number(1));
+  boxes_.QueueAnswer(win32::IDCANCEL);
+  window->PromptSaveChangesAndClose();
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, L"Änderungen speichern?");
+  EXPECT_TRUE(window->IsQuizOpen());
+}
+
 TEST_F(ImportQuizTest, AFileThatIsNoQuizIsReportedAndChangesNothing)
 {
   const auto corrupt = scratch_.write("quizzes/corrupt.quiz", "PK\x03\x04 not really an archive");
@@ -1256,6 +1433,83 @@ TEST_F(SaveQuizTest, ExportWritesAZipAndChangesNothingElse)
   EXPECT_EQ(services_.Calls().size(), recent);
   EXPECT_EQ(SecondEditor(quiz_.file), kmtutils::CFileLock::Access::ReadOnly);
   EXPECT_EQ(SecondEditor(zip), kmtutils::CFileLock::Access::ReadWrite);
+}
+
+// Another window (of this program or another instance) holds the file: Save As and Export
+// never replace it under that window; the author may choose another file instead.
+struct ElsewhereCase {
+  const char* test;
+  bool isExport;
+  int answer;  // to the question whether to save elsewhere
+};
+
+class SaveOntoAnOpenFile : public SaveQuizTest, public testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(SaveOntoAnOpenFile, IsRefusedAndTheFileStaysAsItWas)
+{
+  const ElsewhereCase& c = GetParam();
+  auto window = Opened();
+  const fs::path theirs = scratch_.write("quizzes/theirs.quiz", "their quiz");
+  kmtutils::CFileLock otherWindow;
+  ASSERT_EQ(otherWindow.Lock(theirs.wstring()), kmtutils::CFileLock::Access::ReadWrite);
+  const fs::path elsewhere = scratch_.path() / "quizzes" / (c.isExport ? "elsewhere.zip" : "elsewhere.quiz");
+  dialogs_.QueueFiles(std::vector<std::wstring>{theirs.wstring()});
+  dialogs_.QueueFiles(std::vector<std::wstring>{elsewhere.wstring()});
+  boxes_.QueueAnswer(c.answer);
+
+  const bool saved = window->SaveQuizAs(c.isExport);
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, theirs.wstring() + L" ist in einem anderen Fenster offen");
+  EXPECT_EQ(boxes_.Calls()[0].type, win32::MB_YESNO | win32::MB_ICONQUESTION);
+  EXPECT_EQ(testsupport::ScratchFolder::read(theirs), "their quiz");
+  EXPECT_EQ(kmtutils::CFileLock::IsHeldElsewhere(theirs.wstring()), true) << "their lock stands";
+  const bool again = c.answer == win32::IDYES;
+  EXPECT_EQ(saved, again);
+  EXPECT_EQ(dialogs_.FileRequests().size(), again ? 2u : 1u);
+  EXPECT_EQ(fs::exists(elsewhere), again);
+  if (again) {
+    EXPECT_EQ(SavedQuizXml(elsewhere), "<quiz><title>Saved</title></quiz>");
+  }
+  // A regular save moves to the new file only when it was written; an export never does.
+  EXPECT_EQ(window->GetCurrentQuizPath(), again && !c.isExport ? elsewhere.wstring() : quiz_.file.wstring());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveOntoAnOpenFile,
+                         testing::Values(ElsewhereCase{"SaveAsNo", false, win32::IDNO},
+                                         ElsewhereCase{"SaveAsYesSavesElsewhere", false, win32::IDYES},
+                                         ElsewhereCase{"ExportNo", true, win32::IDNO},
+                                         ElsewhereCase{"ExportYesExportsElsewhere", true, win32::IDYES}),
+                         [](const testing::TestParamInfo<ElsewhereCase>& info) { return std::string(info.param.test); });
+
+// The window's own file is no other window's: saving it, also under another spelling of its
+// path, goes on as ever.
+TEST_F(SaveQuizTest, ItsOwnFileIsNotOpenElsewhere)
+{
+  auto window = Opened();
+  ASSERT_TRUE(window->SaveCurrentQuiz());
+  const fs::path spelled = quiz_.file.parent_path() / "." / quiz_.file.filename();
+  dialogs_.QueueFiles(std::vector<std::wstring>{spelled.wstring()});
+  EXPECT_TRUE(window->SaveQuizAs(true));
+  EXPECT_TRUE(boxes_.Calls().empty());
+  EXPECT_EQ(SavedQuizXml(quiz_.file), "<quiz><title>Saved</title></quiz>");
+}
+
+// A save killed before its rename left a temporary file beside the quiz; the next save into
+// that folder clears it away.
+TEST_F(SaveQuizTest, ASaveClearsTheTemporaryFileOfAKilledSave)
+{
+  SetMakeBackups(0);
+  auto window = Opened();
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  int status = 0;
+  ::waitpid(ended, &status, 0);
+  const std::string stale = ".tessaly-" + std::to_string(ended) + "-0.tmp";
+  scratch_.write("quizzes/" + stale, "half a quiz");
+  ASSERT_TRUE(window->SaveCurrentQuiz());
+  EXPECT_FALSE(fs::exists(scratch_.path() / "quizzes" / stale));
+  EXPECT_EQ(QuizFolder(), std::vector<std::string>{"all-kinds.quiz"});
 }
 
 TEST_F(SaveQuizTest, AFailedWriteKeepsTheOldFileLockedAndAsks)

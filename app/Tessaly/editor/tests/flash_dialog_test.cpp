@@ -373,8 +373,10 @@ TEST_F(ReportTemplate, WritesTheTemplateAsUtf8)
   EXPECT_TRUE(Save(path, L"<r>Grüße ✓</r>").empty());
   EXPECT_EQ(testsupport::ScratchFolder::read(work_.path() / "Quiz" / "report_template.xml"),
             "<r>Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93</r>");
-  // The dialog reports its closing; the manager is the one that keeps it from the movie.
-  EXPECT_EQ(listener_.events, std::vector<std::wstring>{L"closed(2)"});
+  // The dialog reports the written template (the quiz has changed) and its closing; the
+  // manager is the one that keeps the close from the movie.
+  EXPECT_EQ(listener_.events,
+            (std::vector<std::wstring>{L"data(2," + path + L",<r>Grüße ✓</r>)", L"closed(2)"}));
 }
 
 TEST_F(ReportTemplate, RefusesEveryOtherPathWithAnError)

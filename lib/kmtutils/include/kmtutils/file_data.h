@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kmtutils/resources.h"
@@ -33,9 +34,15 @@ constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 // the previous file as it was. False when the file cannot be written.
 bool WriteFile(const std::wstring& path, const std::string& bytes);
 bool WriteFileData(const std::wstring& path, const std::vector<unsigned char>& bytes);
-// Streams a file's bytes to the target the same way: an existing target is replaced only
-// by a complete copy. False when the source cannot be read or the target written.
-bool CopyFileReplacing(const std::wstring& from, const std::wstring& to);
+// Streams a file's bytes, and then the tail, to the target the same way: an existing target
+// is replaced only by a complete copy. False when the source cannot be read or the target
+// written.
+bool CopyFileReplacing(const std::wstring& from, const std::wstring& to, std::string_view tail = {});
+
+// Removes from the folder the temporary files of those replacing writes whose process has
+// ended before it committed (killed in the middle of a save); files of running processes and
+// of other users stay. Answers how many went.
+int RemoveStaleReplacingFiles(const std::wstring& folder);
 
 // Throws kmtutils::error "Could not open file: " + path.
 std::uint64_t GetFileSize(const std::wstring& path);

@@ -26,6 +26,10 @@ public:
   // Closes the file, which drops the lock.
   void Unlock();
 
+  // Whether an editor holds the file: another holder of a read or write lock on it, in this
+  // process or another. A file that does not exist or cannot be read is held by no one.
+  static bool IsHeldElsewhere(const std::wstring& path);
+
   Access GetAccess() const { return access_; }
   bool IsLocked() const { return fd_ >= 0; }
   const std::wstring& GetPath() const { return path_; }

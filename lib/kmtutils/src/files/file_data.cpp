@@ -45,7 +45,7 @@ bool WriteFileData(const std::wstring& path, const std::vector<unsigned char>& b
   return ReplaceFile(path, bytes.data(), bytes.size());
 }
 
-bool CopyFileReplacing(const std::wstring& from, const std::wstring& to)
+bool CopyFileReplacing(const std::wstring& from, const std::wstring& to, std::string_view tail)
 {
   CFileHandle in;
   std::uint64_t size = 0;
@@ -59,8 +59,15 @@ bool CopyFileReplacing(const std::wstring& from, const std::wstring& to)
     if (!in.Read(buffer.data(), count) || !out.Write(buffer.data(), count)) return false;
     left -= count;
   }
+  if (!out.Write(tail.data(), tail.size())) return false;
   out.Commit();
   return out.Close();
+}
+
+int RemoveStaleReplacingFiles(const std::wstring& folder)
+{
+  const auto native = posix::NativePath(folder);
+  return native ? posix::RemoveStaleReplacingFiles(*native) : 0;
 }
 
 std::uint64_t GetFileSize(const std::wstring& path)

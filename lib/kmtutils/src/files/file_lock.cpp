@@ -74,6 +74,23 @@ CFileLock::Access CFileLock::Lock(const std::wstring& path)
   return access_;
 }
 
+bool CFileLock::IsHeldElsewhere(const std::wstring& path)
+{
+  const auto native = posix::NativePath(path);
+  if (!native) return false;
+  const int fd = OpenFile(*native, O_RDONLY);
+  if (fd < 0) return false;
+  // A write lock would conflict with any lock another open file description holds.
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
 void CFileLock::Unlock()
 {
   if (fd_ >= 0) ::close(fd_);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -144,6 +147,34 @@ void SyncFolder(const std::string& folder)
 }
 
 }  // namespace
+
+int RemoveStaleReplacingFiles(const std::string& folder)
+{
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  const std::string prefix = ".tessaly-";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    // ".tessaly-<pid>-<n>.tmp", as Open names them.
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 6 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size()) continue;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data() + prefix.size(), name.data() + dash, pid);
+    if (error != std::errc() || end != name.data() + dash || pid <= 0) continue;
+    // A live process (or one not ours to ask about) may still be writing it.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
 
 bool ReplacingFile::Open(const std::string& target, mode_t mode)
 {

@@ -31,6 +31,9 @@ bool CreateNewFolder(const std::wstring& path, mode_t mode);
 // following symbolic links. Failures are ignored.
 void RemoveEntries(int dir_fd, bool recursive);
 
+// Removes the temporary files of ReplacingFile in the folder whose process has ended.
+int RemoveStaleReplacingFiles(const std::string& folder);
+
 // A new file beside the target that replaces it only on Commit: flushed to disk, then
 // renamed over the target. Destroying it uncommitted removes the temporary file.
 class ReplacingFile {

@@ -2,6 +2,7 @@
 // The entry object of the quiz builder core, one per process: the current publishing quiz,
 // the skins, the publishing settings and two skin identifiers kept for the automation side.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,10 @@ public:
   ISettings& GetSettings() override { return *settings_; }
   const ISettings& GetSettings() const override { return *settings_; }
 
+  // Called each time a new quiz has taken the place of the current one (which is gone by
+  // then), whoever asked for it: holders of the old quiz let it go. Empty for none.
+  void SetQuizReplacedListener(std::function<void()> listener) { quizReplaced_ = std::move(listener); }
+
 private:
   IQuiz& ReplaceQuiz(const std::wstring& path, bool create);
 
@@ -63,6 +68,7 @@ private:
   CSkins skins_;
   std::wstring defaultSkinModuleId_;
   std::wstring currentSkinId_;
+  std::function<void()> quizReplaced_;
 };
 
 }  // namespace libLumbrel

@@ -3,6 +3,7 @@
 // temporary folder, hosts the editor movie in the Flash control, answers the movie's requests
 // and sends it the host's calls. The window itself is a view behind IEditQuizWndView.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ enum EEditorTimer : unsigned {
   kTimerInvalidQuestions = 32035,
   // The movie never answered the screenshot request: the waiting action goes on without it.
   kTimerScreenshotWait = 32036,
+  // A command that would drop the open quiz asks about its changes first.
+  kTimerSavePrompt = 32038,
 };
 
 // How long a save or close waits for the movie's question screenshot.
@@ -229,8 +232,8 @@ public:
 
   // ---- deferred actions ----
   // The action waiting for a question screenshot: 32006 (save as or export), 32008 (save),
-  // 32011 (save and close), 32012 (close with the prompt), 0 for none. The next request
-  // replaces it.
+  // 32011 (save and close), 32012 (close with the prompt), 32038 (the save prompt before
+  // another command), 0 for none. The next request replaces it.
   unsigned GetPendingAction() const { return pendingAction_; }
   bool IsExportPending() const { return exportPending_; }
   bool IsWaitingForScreenshot() const { return waitingForScreenshot_; }
@@ -243,6 +246,14 @@ public:
   // keeps everything, No drops the changes. Then the settings are kept, the quiz lets go
   // and the frame closes with 1 (the quiz is its file's content) or 2.
   void PromptSaveChangesAndClose();
+  // The one rule before the open quiz is dropped (new, open, close, the quick-start choices):
+  // without changes the action runs at once; with changes the movie's screenshot comes
+  // first, then "IDS_SAVE_CHANGES" asks. Yes saves and then runs it (a failed or cancelled
+  // save keeps the quiz and runs nothing), No runs it, Cancel keeps everything.
+  void RunAfterSavePrompt(std::function<void()> action);
+  // The question itself, when the open quiz has changes: true when the caller may go on.
+  bool PromptSaveChanges();
+  bool IsSavePromptPending() const { return static_cast<bool>(afterSavePrompt_); }
   // The start file or a chosen recent file, else the open dialog.
   void OnOpenQuiz();
   // The author's choice on the quick-start page (the page is still there during the call).
@@ -303,9 +314,12 @@ public:
   bool OpenQuizByPath(const std::wstring& path);
   // The import's file dialog, then the import of the chosen file.
   void OnImportQuiz();
-  // Copies the listed slides' media from the import folder into the work folder; sources that
-  // are missing or not plain file names are passed over.
-  bool CopyImportedSlideMedia(libLumbrel::ICore& importCore, const std::vector<int>& slideIndices);
+  // Brings the listed slides' media from the import folder into the work folder without
+  // replacing any file there: a file equal to one of the movie's quiz takes that asset, a
+  // name in use gets a new one. The map says which imported assets now go by another
+  // identifier and file. Sources that are missing or not plain file names are passed over.
+  bool CopyImportedSlideMedia(libLumbrel::ICore& importCore, const std::vector<int>& slideIndices,
+                              mainframe::RenamingMap& renaming);
   // Where an imported quiz is extracted while it is imported.
   std::wstring GetImportFolder() const;
   const std::wstring& GetScreenshotName() const { return screenshotName_; }
@@ -450,6 +464,11 @@ private:
   void RunSaveQuizAsAction() { SaveQuizAs(exportPending_); }
   void RunSaveQuizAction() { SaveCurrentQuiz(); }
   void SaveAndCloseAction();
+  void SavePromptAction();
+  // "CallNewQuiz" to the movie with the type kept for its "NewQuiz"; no prompt.
+  void StartNewQuiz(const std::wstring& type);
+  // The open dialog (or the kept file), then the open; no prompt.
+  void OpenChosenQuiz(std::wstring path);
   void ScreenshotWaitAction();
   void EnableMovieAction() { EnableMovieWindow(true); }
   void BrowseFileAction();
@@ -603,6 +622,8 @@ private:
   unsigned pendingAction_ = 0;
   bool exportPending_ = false;
   bool waitingForScreenshot_ = false;
+  // What runs once the author has answered the save prompt (pending action 32038).
+  std::function<void()> afterSavePrompt_;
   bool quickStartOpen_ = false;
   bool shown_ = false;
   unsigned clipboardWatch_ = 0;

@@ -39,6 +39,8 @@ protected:
   // The dialog shell's requests and the dialog manager's.
   std::vector<std::wstring> GetMovieRequests() const override;
   const std::wstring& WorkFolder() const { return workFolder_; }
+  IFlashDialogListener* Listener() const { return listener_; }
+  int Kind() const { return kind_; }
 
 private:
   struct CShellRequest {

@@ -29,6 +29,9 @@
 #include <libLumbrel/core.h>
 #include <libflashplayer/flash_function.h>
 #include <libflashplayer/flash_xml.h>
+#include <libi18n/global_translator.h>
+#include <libi18n/message_translator.h>
+#include <mainframe/toolbar_event_listener.h>
 #include <publish/path_settings.h>
 #include <publish/settings_standalone.h>
 #include <testsupport/environment_guard.h>
@@ -37,8 +40,10 @@
 #include <ui/fake_file_dialogs.h>
 #include <ui/fake_message_box.h>
 #include <ui/wx_ui.h>
+#include <win32/constants.h>
 
 #include "editor/edit_quiz_wnd.h"
+#include "editor/quiz_assets.h"
 #include "editor/flash_dialog.h"
 #include "editor/wx_flash_dialog_view.h"
 #include "editor/wx_edit_quiz_wnd_view.h"
@@ -1250,15 +1255,36 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   EXPECT_EQ(row("image", ".media-name"), image + " — file missing");
   EXPECT_EQ(SlideCount(), 2u);
 
-  // Removed: the slide names no picture, the asset leaves and the window is told to delete the file.
+  // Removed: the slide names no picture and the asset leaves; its file stays as long as an
+  // undo can bring it back, and the window is told to delete it once none can.
+  scratch_.write(fs::relative(work / image, scratch_.path()).string(), png);
   Page("document.querySelector('#media .media-row[data-media=\"image\"] button.media-remove').click();");
   EXPECT_EQ(row("image", ".media-name"), "none");
-  EXPECT_EQ(Arguments(*window_, L"RemoveResource"), std::vector<std::string>{image});
   question = Narrow(window_->GetQuestionXml(0));
   EXPECT_EQ(question.find("imageId"), std::string::npos) << question;
   EXPECT_EQ(Narrow(window_->GetQuizXml()).find("id=\"" + imageId + "\""), std::string::npos);
   EXPECT_NE(Narrow(window_->GetQuizXml()).find("<image id=\"" + copyId + "\" src=\"" + copy + "\"/>"), std::string::npos)
       << "the copy's stays";
+  EXPECT_TRUE(Arguments(*window_, L"RemoveResource").empty());
+  const auto undoKey = [&](const char* key) {
+    Page(std::string("const l = document.getElementById('slides'); l.focus(); l.dispatchEvent(new KeyboardEvent('keydown', "
+                     "{key: '") + key + "', ctrlKey: true, bubbles: true, cancelable: true}));");
+  };
+  undoKey("z");
+  EXPECT_EQ(row("image", ".media-name"), image) << "Undo brings the picture back";
+  EXPECT_EQ(testsupport::ScratchFolder::read(work / image), png);
+  undoKey("y");
+  EXPECT_EQ(row("image", ".media-name"), "none");
+  // A hundred later steps (the title typed a hundred times, each in a visit of its own) push
+  // the removal out of the history: then the file goes.
+  const std::string title = Page("return document.getElementById('title').value;");
+  Page("const t = document.getElementById('title'); for (let i = 0; i <= 100; ++i) { t.focus(); t.value = i < 100 ? 'T' + i : " +
+       Js(title) + "; t.dispatchEvent(new Event('input', {bubbles: true})); t.blur(); }");
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !Arguments(*window_, L"RemoveResource").empty(); }, 10s));
+  EXPECT_EQ(Arguments(*window_, L"RemoveResource"), std::vector<std::string>{image});
+  EXPECT_FALSE(fs::exists(work / image));
+  EXPECT_EQ(SlideCount(), 2u);
+  ClickSlide(0);
 
   // An equation comes from the window's equation editor as a picture, and is edited by its name.
   // This window has no equation editor: it tells the page the choice was cancelled, at a moment
@@ -1852,6 +1878,323 @@ TEST(EditorMovieReadme, ListsTheProtocolsNamesAndThePageAnswersTheNamesItLists)
   for (auto it = std::sregex_iterator(stateTable.begin(), stateTable.end(), state); it != std::sregex_iterator(); ++it)
     sent.insert((*it)[1].str());
   EXPECT_EQ(sent, sends);
+}
+
+// ---- the author's work is never lost ----
+
+// The window with the repository's texts for its own messages, a recording ribbon, and quiz
+// files of essay slides.
+class UnsavedWorkGui : public EditorMovieGui {
+protected:
+  void SetUp() override
+  {
+    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator((kSource / "lng" / "language.xml").wstring()));
+    EditorMovieGui::SetUp();
+    if (window_) window_->SetToolbarEventListener(&toolbar_);
+  }
+  void TearDown() override
+  {
+    if (window_) window_->SetToolbarEventListener(nullptr);
+    EditorMovieGui::TearDown();
+    libi18n::SetGlobalTranslator(nullptr);
+  }
+
+  static std::string QuizXml(const std::string& slides, const std::string& assets = "")
+  {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
+           "title=\"t\" type=\"graded\"><assets>" + assets + "</assets><questions>" + slides + "</questions></quiz>";
+  }
+  static std::string Essay(const std::string& id, const std::string& text, const std::string& imageId = "")
+  {
+    return "<essayQuestion id=\"" + id + "\"" + (imageId.empty() ? "" : " imageId=\"" + imageId + "\"") +
+           "><direction>" + text + "</direction></essayQuestion>";
+  }
+  fs::path QuizFile(const std::string& name, const std::vector<std::string>& texts)
+  {
+    std::string slides;
+    for (std::size_t i = 0; i < texts.size(); ++i) slides += Essay("s" + std::to_string(i + 1), texts[i]);
+    const fs::path file = scratch_.path() / "quizzes" / name;
+    testsupport::WriteQuizArchive(file, {{"quiz.xml", QuizXml(slides)}});
+    return file;
+  }
+
+  // The slides' texts of a quiz file, in order.
+  static std::string FileSlideTexts(const fs::path& file)
+  {
+    std::string texts;
+    for (const std::string& slide : testsupport::QuizSlideElements(SavedQuizXml(file))) {
+      std::smatch direction;
+      if (std::regex_search(slide, direction, std::regex("<direction>([^<]*)</direction>")))
+        texts += (texts.empty() ? "" : "|") + direction[1].str();
+    }
+    return texts;
+  }
+
+  mainframe::CFakeToolbarEventListener toolbar_;
+};
+
+enum class Command { NewGraded, NewSurvey, Open, OpenRecent, CloseQuiz, QuickStartNew, QuickStartOpen, QuickStartImport, Exit };
+
+struct CommandCase {
+  const char* test;
+  Command command;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.test; }
+
+class SavePromptGui : public UnsavedWorkGui, public testing::WithParamInterface<CommandCase> {
+protected:
+  void Start(Command command, const fs::path& other)
+  {
+    switch (command) {
+      case Command::NewGraded: window_->CallNewQuiz(L"graded"); break;
+      case Command::NewSurvey: window_->CallNewQuiz(L"survey"); break;
+      case Command::Open: window_->CallOpenQuiz(); break;
+      case Command::OpenRecent:
+        // As the recent-file entry does: the path, then the movie's Open.
+        window_->SetPendingOpenPath(other.wstring());
+        window_->CallOpenQuiz();
+        break;
+      case Command::CloseQuiz: window_->CloseQuiz(); break;
+      case Command::QuickStartNew: window_->OnQuickStartClosed(QuickStartChoice{L"", true, true, false}); break;
+      case Command::QuickStartOpen: window_->OnQuickStartClosed(QuickStartChoice{other.wstring(), false, true, false}); break;
+      case Command::QuickStartImport: window_->OnQuickStartClosed(QuickStartChoice{other.wstring(), false, true, true}); break;
+      case Command::Exit: window_->RequestClose(); break;
+    }
+  }
+
+  // What the author sees once the command has done its work.
+  bool Ran(Command command, const fs::path& other, std::size_t closes)
+  {
+    switch (command) {
+      case Command::NewGraded:
+      case Command::QuickStartNew:
+        return window_->IsQuizOpen() && window_->GetCurrentQuizPath().empty() && SlideCount() == 0 &&
+               Page("return quiz.type;") == "graded";
+      case Command::NewSurvey:
+        return window_->IsQuizOpen() && window_->GetCurrentQuizPath().empty() && SlideCount() == 0 &&
+               Page("return quiz.type;") == "survey";
+      case Command::Open:
+      case Command::OpenRecent:
+      case Command::QuickStartOpen: return window_->GetCurrentQuizPath() == other.wstring() && SlideTexts() == "other";
+      case Command::CloseQuiz: return !window_->IsQuizOpen() && SlideCount() == 0;
+      case Command::QuickStartImport: return SlideTexts() == "one|two|changed|other" || SlideTexts() == "one|two|three|other";
+      case Command::Exit:
+        return static_cast<std::size_t>(std::count(toolbar_.Calls().begin(), toolbar_.Calls().end(), L"CloseFrame(1)")) > closes;
+    }
+    return false;
+  }
+};
+
+// For each command that drops the open quiz: unchanged it goes on without a question; changed,
+// the author is asked, and Cancel keeps the quiz and its changes, No drops them, Yes saves them
+// into the quiz's file first. The page and the window are the real ones.
+TEST_P(SavePromptGui, AskedOnlyForAChangedQuizAndTheAnswerIsDone)
+{
+  const Command command = GetParam().command;
+  const fs::path quiz = QuizFile("mine.quiz", {"one", "two", "three"});
+  const fs::path other = QuizFile("other.quiz", {"other"});
+  const std::wstring question = L"The quiz has changed. Do you want to save the changes?";
+  struct Step {
+    const char* what;
+    bool change;
+    int answer;
+    bool runs;
+    bool savesTheChange;
+  };
+  const Step steps[] = {{"unchanged", false, 0, true, false},
+                        {"Cancel", true, win32::IDCANCEL, false, false},
+                        {"No", true, win32::IDNO, true, false},
+                        {"Yes", true, win32::IDYES, true, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_NO_FATAL_FAILURE(Open(quiz));
+    ASSERT_EQ(SlideTexts(), "one|two|three");
+    if (step.change) {
+      ClickSlide(2);
+      TypeDirection("changed");
+      ASSERT_TRUE(window_->IsQuizModified());
+    }
+    const std::size_t boxes = boxes_.Calls().size();
+    const std::size_t closes = static_cast<std::size_t>(std::count(toolbar_.Calls().begin(), toolbar_.Calls().end(), L"CloseFrame(1)"));
+    if (step.answer != 0) boxes_.QueueAnswer(step.answer);
+    if (step.runs && command == Command::Open) dialogs_.QueueFiles(std::vector<std::wstring>{other.wstring()});
+
+    Start(command, other);
+    if (step.runs) {
+      ASSERT_TRUE(ui::testing::PumpUntil([&] { return Ran(command, other, closes); }, 20s)) << SlideTexts();
+    } else {
+      ASSERT_TRUE(ui::testing::PumpUntil([&] { return boxes_.Calls().size() > boxes; }, 20s)) << "no question came";
+      ui::testing::PumpUntil([] { return false; }, 300ms);
+      EXPECT_FALSE(Ran(command, other, closes));
+      EXPECT_EQ(window_->GetCurrentQuizPath(), quiz.wstring());
+      EXPECT_EQ(SlideTexts(), "one|two|changed") << "the changes are still there";
+      EXPECT_TRUE(window_->IsQuizModified());
+    }
+    ASSERT_EQ(boxes_.Calls().size(), boxes + (step.answer != 0 ? 1 : 0));
+    if (step.answer != 0) {
+      EXPECT_EQ(boxes_.Calls().back().text, question);
+      EXPECT_EQ(boxes_.Calls().back().type, win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION);
+    }
+    EXPECT_EQ(FileSlideTexts(quiz), step.savesTheChange ? "one|two|changed" : "one|two|three");
+    // Back to the quiz as it was, for the next answer.
+    if (step.savesTheChange) QuizFile("mine.quiz", {"one", "two", "three"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SavePromptGui,
+                         testing::Values(CommandCase{"NewGraded", Command::NewGraded}, CommandCase{"NewSurvey", Command::NewSurvey},
+                                         CommandCase{"Open", Command::Open}, CommandCase{"OpenRecent", Command::OpenRecent},
+                                         CommandCase{"CloseQuiz", Command::CloseQuiz},
+                                         CommandCase{"QuickStartNew", Command::QuickStartNew},
+                                         CommandCase{"QuickStartOpen", Command::QuickStartOpen},
+                                         CommandCase{"QuickStartImport", Command::QuickStartImport},
+                                         CommandCase{"Exit", Command::Exit}),
+                         [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.test); });
+
+// Slides imported from a quiz into no open quiz make a new quiz, and from then on it is one:
+// closing asks, and the ribbon's clipboard buttons follow the page.
+TEST_F(UnsavedWorkGui, AnImportedQuizIsOpenAndItsSlidesAreNotDroppedUnasked)
+{
+  const fs::path other = QuizFile("other.quiz", {"imported"});
+  ASSERT_FALSE(window_->IsQuizOpen());
+  toolbar_.Clear();
+  window_->OnQuickStartClosed(QuickStartChoice{other.wstring(), false, true, true});
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return SlideTexts() == "imported"; }, 10s));
+  // Open, which the frame asks before it takes the page's clipboard state for the ribbon.
+  EXPECT_TRUE(window_->IsQuizOpen());
+  EXPECT_TRUE(window_->IsQuizModified());
+  EXPECT_EQ(Page("return document.getElementById('title').value;"), "Quiz 1");
+  // The page's clipboard state (its first slide selected) reaches the ribbon.
+  ASSERT_TRUE(ui::testing::PumpUntil([&] {
+    return std::find(toolbar_.Calls().begin(), toolbar_.Calls().end(), L"SetClipboardState(1,1,0)") != toolbar_.Calls().end();
+  }, 5s)) << testing::PrintToString(toolbar_.Calls());
+  boxes_.QueueAnswer(win32::IDCANCEL);
+  window_->RequestClose();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !boxes_.Calls().empty(); }, 10s));
+  EXPECT_EQ(boxes_.Calls().back().text, L"The quiz has changed. Do you want to save the changes?");
+  EXPECT_EQ(SlideTexts(), "imported");
+}
+
+// A quiz imported into a copy of itself, and one whose picture has the same name but other
+// bytes: after the save and a new open, every slide shows its own picture, byte for byte.
+TEST_F(UnsavedWorkGui, AnImportKeepsBothQuizzesPictures)
+{
+  const std::string own = testsupport::MakePngPicture(16, 12, 1);
+  const std::string theirs = testsupport::MakePngPicture(16, 12, 2);
+  const auto write = [&](const std::string& name, const std::string& text, const std::string& picture) {
+    const fs::path file = scratch_.path() / "quizzes" / name;
+    testsupport::WriteQuizArchive(file, {{"quiz.xml", QuizXml(Essay("s1", text, "img1"), "<image id=\"img1\" src=\"image1.png\"/>")},
+                                         {"image1.png", picture}});
+    return file;
+  };
+  const fs::path mine = write("mine.quiz", "own", own);
+  const fs::path copy = write("copy.quiz", "own", own);
+  const fs::path other = write("other.quiz", "theirs", theirs);
+  // The picture each slide of a quiz file shows.
+  const auto pictures = [](const fs::path& file) {
+    const std::string xml = SavedQuizXml(file);
+    const mainframe::ResourceMap assets = ReadQuizAssetSources(Wide(xml));
+    std::vector<std::string> out;
+    for (const std::string& slide : testsupport::QuizSlideElements(xml)) {
+      std::smatch id;
+      std::string bytes;
+      if (std::regex_search(slide, id, std::regex("imageId=\"([^\"]+)\"")) && assets.count(Wide(id[1].str())))
+        kmtutils::ReadFileFromZip(file.wstring(), assets.at(Wide(id[1].str())), bytes);
+      out.push_back(bytes);
+    }
+    return out;
+  };
+
+  struct Case {
+    const char* what;
+    fs::path imported;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{"into a copy of itself", copy, {own, own}}, {"a same-named other picture", other, {own, theirs}}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(Open(mine));
+    ASSERT_TRUE(window_->ImportQuizFile(c.imported.wstring()));
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return SlideCount() == 2; }, 10s));
+    // The open quiz's own picture is what it was.
+    EXPECT_EQ(testsupport::ScratchFolder::read(fs::path(Narrow(window_->GetWorkFolder())) / "image1.png"), own);
+    const fs::path saved = scratch_.path() / "quizzes" / ("saved" + std::to_string(++round) + ".quiz");
+    dialogs_.QueueFiles(std::vector<std::wstring>{saved.wstring()});
+    ASSERT_TRUE(window_->SaveQuizAs(false));
+    ExpectSchemaValid(SavedQuizXml(saved));
+    EXPECT_TRUE(pictures(saved) == c.expected) << "each slide its own picture";
+    // Opened again, the editor shows the same.
+    ASSERT_NO_FATAL_FAILURE(Open(saved));
+    EXPECT_EQ(SlideCount(), 2u);
+    libLumbrel::CCore reader;
+    EXPECT_NO_THROW(reader.OpenQuiz(saved.wstring()));
+  }
+}
+
+// The page's history: three slides deleted, a field edited (typed in three times, one step),
+// a slide moved; Ctrl+Z goes back step by step to the first state and Ctrl+Y (and
+// Ctrl+Shift+Z) forward again, the quiz's XML as it was at each step. A text field with the
+// focus keeps the keys for its own undo.
+TEST_F(UnsavedWorkGui, UndoAndRedoWalkThroughTheQuizsStates)
+{
+  const fs::path quiz = QuizFile("five.quiz", {"A", "B", "C", "D", "E"});
+  ASSERT_NO_FATAL_FAILURE(Open(quiz));
+  const auto key = [&](const std::string& target, const std::string& key, bool shift) {
+    return Page("const el = " + target + "; el.focus(); const e = new KeyboardEvent('keydown', {key: " + Js(key) +
+                ", ctrlKey: true, shiftKey: " + (shift ? "true" : "false") + ", bubbles: true, cancelable: true});"
+                "el.dispatchEvent(e); return e.defaultPrevented;");
+  };
+  const std::string list = "document.getElementById('slides')";
+  std::vector<std::wstring> states{window_->GetQuizXml()};
+  std::vector<std::string> texts{SlideTexts()};
+  const auto note = [&] {
+    states.push_back(window_->GetQuizXml());
+    texts.push_back(SlideTexts());
+  };
+  for (int i = 0; i < 3; ++i) {
+    ClickSlide(1);
+    Page(list + ".dispatchEvent(new KeyboardEvent('keydown', {key: 'Delete', bubbles: true}));");
+    note();
+  }
+  EXPECT_EQ(texts.back(), "A|E");
+  EXPECT_TRUE(boxes_.Calls().empty()) << "Delete asks nothing: it can be undone";
+  ClickSlide(0);
+  for (const char* typed : {"x", "xy", "xyz"})
+    Page("const f = document.getElementById('direction'); f.focus(); f.value = " + Js(typed) +
+         "; f.dispatchEvent(new Event('input', {bubbles: true}));");
+  // While the field has the focus, Ctrl+Z is the field's own.
+  EXPECT_EQ(key("document.getElementById('direction')", "z", false), "false");
+  EXPECT_EQ(window_->GetQuizXml().find(L">xyz<") != std::wstring::npos, true);
+  Page("document.getElementById('direction').blur();");
+  note();
+  ClickSlide(1);
+  Click("up");
+  note();
+  ASSERT_EQ(texts, (std::vector<std::string>{"A|B|C|D|E", "A|C|D|E", "A|D|E", "A|E", "xyz|E", "E|xyz"}));
+
+  for (std::size_t i = states.size() - 1; i > 0; --i) {
+    EXPECT_EQ(key(list, "z", false), "true");
+    EXPECT_TRUE(window_->GetQuizXml() == states[i - 1]) << "undo to state " << i - 1 << ": " << SlideTexts();
+    EXPECT_EQ(SlideTexts(), texts[i - 1]);
+  }
+  key(list, "z", false);
+  EXPECT_TRUE(window_->GetQuizXml() == states[0]) << "nothing before the first state";
+  EXPECT_TRUE(window_->IsQuizModified()) << "an undone quiz is saved only by a save";
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    EXPECT_EQ(key(list, i % 2 ? "y" : "Z", i % 2 == 0), "true");
+    EXPECT_TRUE(window_->GetQuizXml() == states[i]) << "redo to state " << i << ": " << SlideTexts();
+  }
+  key(list, "y", false);
+  EXPECT_TRUE(window_->GetQuizXml() == states.back()) << "nothing after the last state";
+
+  // A new change after an undo drops what could have been redone.
+  key(list, "z", false);
+  ClickSlide(0);
+  Click("delete");
+  EXPECT_EQ(key(list, "y", false), "true");
+  EXPECT_EQ(SlideTexts(), "E");
 }
 
 }  // namespace

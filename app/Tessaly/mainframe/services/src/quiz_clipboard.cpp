@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -383,21 +384,20 @@ void CQuizClipboard::CopyQuestions(const std::wstring& questionsXml, const Resou
   ClipboardContentTypeChanged();
 }
 
-void CQuizClipboard::CopyResourcesForPaste(const ResourceMap& pasted, const std::wstring& sourceFolder,
-                                           RenamingMap& renaming)
+void BringResources(const ResourceMap& incoming, const std::wstring& sourceFolder, const std::wstring& workFolder,
+                    const ResourceMap& existing, const std::function<std::wstring()>& makeId, RenamingMap& renaming,
+                    bool keepFreeNames)
 {
   renaming.clear();
-  if (workFolder_.empty() || sourceFolder.empty())
+  if (workFolder.empty() || sourceFolder.empty())
     return;
 
-  std::map<std::wstring, std::wstring> pastedByFile;
-  for (const auto& [id, file] : pasted) {
+  std::map<std::wstring, std::wstring> incomingByFile;
+  for (const auto& [id, file] : incoming) {
     if (IsSafeResourceFileName(file))
-      pastedByFile[file] = id;
+      incomingByFile[file] = id;
   }
 
-  ResourceMap existing;
-  GetResourcesMap(existing);
   std::set<std::wstring> usedIds;
   std::map<std::wstring, std::wstring> existingByFile;
   std::multimap<std::wstring, std::pair<std::wstring, std::wstring>> byExtension;
@@ -414,67 +414,89 @@ void CQuizClipboard::CopyResourcesForPaste(const ResourceMap& pasted, const std:
     return !a.empty() && !b.empty() && kmtutils::AreFilesEqual(a, b, kCompareLimitMiB);
   };
   const auto newId = [&]() {
-    std::wstring id = GenerateResourceId();
+    std::wstring id = makeId ? makeId() : std::wstring();
     return IsSafeResourceId(id) && usedIds.count(id) == 0 ? id : std::wstring();
   };
+  // A name is free when no file of the work folder has it and no resource uses it or its id.
+  const auto isFree = [&](const std::wstring& id, const std::wstring& file) {
+    std::error_code error;
+    const std::wstring path = JoinInside(workFolder, file);
+    return !path.empty() && usedIds.count(id) == 0 && existingByFile.count(file) == 0 &&
+           !fs::exists(fs::symlink_status(ToPath(path), error));
+  };
 
-  for (const auto& [pastedId, file] : pasted) {
+  for (const auto& [incomingId, file] : incoming) {
     if (!IsSafeResourceFileName(file))
       continue;
     const std::wstring extension = kmtutils::GetExtension(file);
     if (extension == L"eq")
       continue;
     const std::wstring source = JoinInside(sourceFolder, file);
-    const std::wstring equation = GetEquationFileName(file);
+    const std::wstring equation = CQuizClipboard::GetEquationFileName(file);
     const std::wstring sourceEquation = JoinInside(sourceFolder, equation);
-    const auto pastedEquation = pastedByFile.find(equation);
-    const bool withEquation = pastedEquation != pastedByFile.end() && exists(sourceEquation);
+    const auto incomingEquation = incomingByFile.find(equation);
+    const bool withEquation = incomingEquation != incomingByFile.end() && exists(sourceEquation);
 
     const std::pair<std::wstring, std::wstring>* match = nullptr;
     const auto candidates = byExtension.equal_range(extension);
     for (auto it = candidates.first; it != candidates.second; ++it) {
       const std::wstring& existingFile = it->second.second;
-      if (!equal(JoinInside(workFolder_, existingFile), source))
+      if (!equal(JoinInside(workFolder, existingFile), source))
         continue;
-      const std::wstring workEquation = JoinInside(workFolder_, GetEquationFileName(existingFile));
-      // A pasted source must find its twin in the quiz, so the movie never names a missing file.
+      const std::wstring workEquation = JoinInside(workFolder, CQuizClipboard::GetEquationFileName(existingFile));
+      // A source must find its twin in the quiz, so the movie never names a missing file.
       if (withEquation ? !equal(workEquation, sourceEquation)
                        : exists(workEquation) && exists(sourceEquation) && !equal(workEquation, sourceEquation))
         continue;
       match = &it->second;
     }
     if (match) {
-      renaming[pastedId] = *match;
+      renaming[incomingId] = *match;
       if (withEquation) {
-        const std::wstring existingEquation = GetEquationFileName(match->second);
+        const std::wstring existingEquation = CQuizClipboard::GetEquationFileName(match->second);
         const auto known = existingByFile.find(existingEquation);
-        renaming[pastedEquation->second] = {known == existingByFile.end() ? std::wstring() : known->second,
-                                            existingEquation};
+        renaming[incomingEquation->second] = {known == existingByFile.end() ? std::wstring() : known->second,
+                                              existingEquation};
       }
       continue;
     }
 
-    const std::wstring id = newId();
+    // A name nobody uses may stay; any other gets a new one, so nothing is ever overwritten.
+    const bool keep = keepFreeNames && isFree(incomingId, file) && (!withEquation || isFree(incomingEquation->second, equation));
+    const std::wstring id = keep ? incomingId : newId();
     if (id.empty())
       continue;
-    const std::wstring name = id + L"." + extension;
-    const std::wstring target = JoinInside(workFolder_, name);
+    const std::wstring name = keep ? file : id + L"." + extension;
+    const std::wstring target = JoinInside(workFolder, name);
     if (!CopyToNewFile(source, target))
       continue;
     usedIds.insert(id);
+    existingByFile[name] = id;
     if (withEquation) {
-      const std::wstring equationId = newId();
-      const std::wstring equationName = id + L".eq";
-      if (equationId.empty() || !CopyToNewFile(sourceEquation, JoinInside(workFolder_, equationName))) {
+      const std::wstring equationId = keep ? incomingEquation->second : newId();
+      const std::wstring equationName = keep ? equation : id + L".eq";
+      if (equationId.empty() || !CopyToNewFile(sourceEquation, JoinInside(workFolder, equationName))) {
         std::error_code error;
         fs::remove(ToPath(target), error);
         continue;
       }
       usedIds.insert(equationId);
-      renaming[pastedEquation->second] = {equationId, equationName};
+      existingByFile[equationName] = equationId;
+      renaming[incomingEquation->second] = {equationId, equationName};
     }
-    renaming[pastedId] = {id, name};
+    renaming[incomingId] = {id, name};
   }
+}
+
+void CQuizClipboard::CopyResourcesForPaste(const ResourceMap& pasted, const std::wstring& sourceFolder,
+                                           RenamingMap& renaming)
+{
+  renaming.clear();
+  if (workFolder_.empty() || sourceFolder.empty())
+    return;
+  ResourceMap existing;
+  GetResourcesMap(existing);
+  BringResources(pasted, sourceFolder, workFolder_, existing, [this] { return GenerateResourceId(); }, renaming, false);
 }
 
 void CQuizClipboard::PasteQuestions()

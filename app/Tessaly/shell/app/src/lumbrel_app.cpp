@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include <automation/core.h>
 #include <automation/status.h>
 #include <kmtutils/desktop_opener.h>
 #include <kmtutils/paths.h>
@@ -183,11 +184,21 @@ bool CLumbrelApp::RunInteractiveSteps()
   }
   frame_->SetListener(this);
   frame_->SetStandaloneMode(standalone_);
+  // The window works on the core of the dialog it is shown for, which that dialog keeps
+  // alive: the newest dialog's may be released while the window is open.
+  std::shared_ptr<automation::CCore> core;
+  editorDialog_->GetCore(core);
+  if (!core) {
+    ReportFailure("the editor's automation object has no core");
+    return false;
+  }
+  editorCore_ = core;
+  editorCore_->SetEditorOpen(true);
   CEditorContext context;
   context.settings = settings_.get();
   context.editorDialog = editorDialog_.get();
   context.info = &info_;
-  context.core = core_;
+  context.core = &core->GetLumbrelCore();
   context.services = &services_;
   context.fileToOpen = info_.GetQuizFile();
   frame_->SetEditorDialogContext(context);
@@ -214,6 +225,13 @@ void CLumbrelApp::AbandonStart()
   template_.reset();
   if (frame_) frame_->Destroy();
   frame_.reset();
+  ReleaseEditorCore();
+}
+
+void CLumbrelApp::ReleaseEditorCore()
+{
+  if (editorCore_) editorCore_->SetEditorOpen(false);
+  editorCore_.reset();
 }
 
 bool CLumbrelApp::LoadLanguage(const std::wstring& installFolder)
@@ -282,6 +300,8 @@ bool CLumbrelApp::ShowEditorDialog(const std::shared_ptr<automation::CEditorDial
     return true;
   }
   editorDialog_ = dialog;
+  // A start that failed before left its code; this start reports its own.
+  info_.SetResult(kEditorResultStart);
   if (InitInteractiveInstance()) return true;
   editorDialog_.reset();
   return false;
@@ -307,6 +327,8 @@ void CLumbrelApp::OnClosingMainFrame()
     // The frame is still on the stack of its own close handling: it goes with the next one.
     retiredFrame_ = std::move(frame_);
   }
+  // The window is gone: the core is the client's again.
+  ReleaseEditorCore();
   // The client hears of the close once the window is gone, so it may show it again at once.
   if (const std::shared_ptr<automation::CEditorDialog> dialog = std::move(editorDialog_)) dialog->NotifyDialogClosed();
   if (automation::CLumbrelModuleFree::Instance().GetLockCount() == 0) OnLastUnlock();

@@ -2,6 +2,7 @@
 // a client's EditorDialog asks for, and the close.
 #include <gtest/gtest.h>
 
+#include <automation/core.h>
 #include <automation/editor_dialog.h>
 #include <automation/status.h>
 
@@ -150,9 +151,13 @@ TEST_F(AutomationStart, AClientsWindowShowsWithItsTitlesAndClosesOnceAfterTheTea
   ASSERT_EQ(dialog->ShowDialog(0), Status::Ok);
   EXPECT_EQ(framesMade_, 2);
   EXPECT_EQ(App().GetSettings(), settings);
+  // The new window starts with a code of its own, and its close raises that one.
+  EXPECT_EQ(App().GetEditorResult(), 1);
+  App().GetEditWndInfo().SetResult(2);
   journal_.clear();
   Frame().Close();
-  EXPECT_EQ(Count(L"OnCloseDialog(3)"), 1);
+  EXPECT_EQ(Count(L"OnCloseDialog(2)"), 1);
+  EXPECT_EQ(Count(L"OnCloseDialog(3)"), 0);
 
   dialog.reset();
   EXPECT_EQ(Count(L"loop.Exit"), 1);
@@ -228,6 +233,63 @@ TEST_F(AutomationStart, TheMainWindowHandsTheEditorWhatItNeeds)
   EXPECT_EQ(editor->Calls(), (std::vector<std::wstring>{L"LoadI18n(" + (install_ / "lng" / "language.xml").wstring() + L")",
                                                          L"SetToolbarEventListener(listener)", L"SetStandaloneMode(1)"}));
   EXPECT_EQ(editor->GetToolbarEventListener(), Frame().GetToolbarEventListener());
+}
+
+// Clients may make several EditorDialogs; the window works on the core of the one it is shown
+// for, whichever was made last and whichever the client lets go, and no client replaces that
+// core's quiz while the window is open.
+TEST_F(AutomationStart, TheWindowWorksOnTheShownDialogsCoreWhichNoClientMayReplace)
+{
+  ASSERT_TRUE(StartAutomation());
+  auto shown = MakeDialog();
+  auto other = MakeDialog();
+  std::shared_ptr<automation::CCore> core;
+  std::shared_ptr<automation::CCore> otherCore;
+  ASSERT_EQ(shown->GetCore(core), Status::Ok);
+  ASSERT_EQ(other->GetCore(otherCore), Status::Ok);
+  ASSERT_EQ(shown->ShowDialog(0), Status::Ok);
+  EXPECT_EQ(Frame().Context().core, &core->GetLumbrelCore());
+  EXPECT_EQ(App().GetEditorCore(), core);
+  other.reset();
+  otherCore.reset();
+  EXPECT_EQ(Frame().Context().core, &core->GetLumbrelCore()) << "the released dialog took its own core, not the window's";
+
+  const std::wstring file = (scratch_.path() / "client.quiz").wstring();
+  EXPECT_EQ(core->OpenQuiz(file), Status::InUse);
+  EXPECT_EQ(core->CreateNewQuiz(file), Status::InUse);
+  EXPECT_EQ(automation::ToHresult(Status::InUse), static_cast<std::int32_t>(0x80070020));
+  // Another Core of the same client is its own.
+  std::shared_ptr<automation::CCore> free;
+  ASSERT_EQ(automation::CCore::Create(free), Status::Ok);
+  EXPECT_EQ(free->CreateNewQuiz(file), Status::Ok);
+
+  // Closed, the window gives the core back.
+  Frame().Close();
+  EXPECT_EQ(App().GetEditorCore(), nullptr);
+  EXPECT_FALSE(core->IsEditorOpen());
+  EXPECT_EQ(core->CreateNewQuiz(file), Status::Ok);
+}
+
+// An editor window that could not start reports it once; the next ShowDialog starts afresh.
+TEST_F(AutomationStart, AFailedEditorStartDoesNotBlockTheNextShowDialog)
+{
+  ASSERT_TRUE(StartAutomation());
+  auto dialog = MakeDialog();
+  editorStartResult_ = 101;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(dialog->ShowDialog(0), Status::Fail);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("code 101"), std::string::npos);
+  EXPECT_EQ(App().GetEditorResult(), 101);
+  std::shared_ptr<automation::CCore> core;
+  dialog->GetCore(core);
+  EXPECT_FALSE(core->IsEditorOpen()) << "no window works on it";
+
+  editorStartResult_ = 0;
+  EXPECT_EQ(dialog->ShowDialog(0), Status::Ok);
+  EXPECT_EQ(App().GetEditorResult(), 1);
+  automation::Bool open = automation::kFalse;
+  dialog->GetDialogIsOpen(open);
+  EXPECT_EQ(open, automation::kTrue);
 }
 
 }  // namespace

@@ -64,11 +64,18 @@ Status CCore::FinalConstruct()
   skins_ = std::move(skins);
   settings_ = CSettings::Create();
   settings_->Attach(&core_.GetSettings());
+  // The editor window replaces the quiz of the core it works on by itself: the Quiz object of
+  // the quiz that went is detached and a new one presents the new quiz.
+  core_.SetQuizReplacedListener([this] {
+    if (quiz_) quiz_->Detach();
+    replaced_ = MakeCurrentQuiz();
+  });
   return MakeCurrentQuiz();
 }
 
 CCore::~CCore()
 {
+  core_.SetQuizReplacedListener(nullptr);
   // No child may reach into the core once it is gone.
   if (quiz_) quiz_->Detach();
   if (skins_) skins_->Detach();
@@ -105,6 +112,7 @@ Status CCore::GetSettings(std::shared_ptr<CSettings>& settings) const
 
 Status CCore::ReplaceQuiz(const std::wstring& filePath, bool create)
 {
+  if (editorOpen_) return Status::InUse;
   if (generations_ > 0) return Status::Fail;
   try {
     if (create)
@@ -115,8 +123,8 @@ Status CCore::ReplaceQuiz(const std::wstring& filePath, bool create)
     // The core keeps its quiz, and the current Quiz object with it.
     return Status::Fail;
   }
-  if (quiz_) quiz_->Detach();
-  return MakeCurrentQuiz();
+  // The core's listener has detached the old Quiz object and made the new one.
+  return replaced_;
 }
 
 Status CCore::OpenQuiz(const std::wstring& filePath) { return ReplaceQuiz(filePath, false); }

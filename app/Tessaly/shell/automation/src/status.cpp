@@ -8,6 +8,8 @@ namespace {
 // The connection-point codes of the bus.
 constexpr std::int32_t kNoConnection = static_cast<std::int32_t>(0x80040200);
 constexpr std::int32_t kCannotConnect = static_cast<std::int32_t>(0x80040202);
+// The platform's sharing violation: another holds what the call would replace.
+constexpr std::int32_t kSharingViolation = static_cast<std::int32_t>(0x80070020);
 
 }  // namespace
 
@@ -20,6 +22,7 @@ std::int32_t ToHresult(Status status)
     case Status::OutOfMemory: return win32::E_OUTOFMEMORY;
     case Status::NoConnection: return kNoConnection;
     case Status::CannotConnect: return kCannotConnect;
+    case Status::InUse: return kSharingViolation;
   }
   return win32::E_FAIL;
 }

@@ -17,7 +17,21 @@ using automation::CQuiz;
 using automation::Status;
 namespace fs = std::filesystem;
 
-class AutomationCore : public automation_test::ScratchInstallation {};
+class AutomationCore : public automation_test::ScratchInstallation {
+protected:
+  // A Core over the installation, with the Quiz object of its empty initial quiz.
+  std::pair<std::shared_ptr<CCore>, std::shared_ptr<CQuiz>> MakeCore()
+  {
+    SetUpInstallation();
+    std::shared_ptr<CCore> core;
+    std::shared_ptr<CQuiz> quiz;
+    EXPECT_EQ(CCore::Create(core), Status::Ok);
+    if (core) {
+      EXPECT_EQ(core->GetCurrentQuiz(quiz), Status::Ok);
+    }
+    return {core, quiz};
+  }
+};
 
 TEST_F(AutomationCore, CreationFailsWithoutALoadableSkin)
 {
@@ -55,12 +69,9 @@ TEST_F(AutomationCore, CreationFailsWithoutALoadableSkin)
 
 TEST_F(AutomationCore, OpenQuizReplacesTheQuizObjectAndDetachesTheOldOne)
 {
-  SetUpInstallation();
+  const auto [core, before] = MakeCore();
+  ASSERT_TRUE(core && before);
   const auto archive = testsupport::BuildAllKindsQuizArchive(scratch_.path());
-  std::shared_ptr<CCore> core;
-  ASSERT_EQ(CCore::Create(core), Status::Ok);
-  std::shared_ptr<CQuiz> before;
-  ASSERT_EQ(core->GetCurrentQuiz(before), Status::Ok);
   std::wstring text;
   // The core's empty initial quiz, attached.
   EXPECT_EQ(before->GetPath(text), Status::Ok);
@@ -85,6 +96,34 @@ TEST_F(AutomationCore, OpenQuizReplacesTheQuizObjectAndDetachesTheOldOne)
   automation::Bool supported = automation::kTrue;
   EXPECT_EQ(after->GetAllQuestionsSupported(supported), Status::Ok);
   EXPECT_EQ(supported, automation::kFalse);
+}
+
+// The editor window opens quizzes on the core it works on through the core itself, not
+// through the Core: the Quiz object a client holds must not reach the quiz that went.
+TEST_F(AutomationCore, AQuizReplacedThroughTheEmbeddedCoreDetachesTheQuizObject)
+{
+  const auto [core, before] = MakeCore();
+  ASSERT_TRUE(core && before);
+  const auto archive = testsupport::BuildAllKindsQuizArchive(scratch_.path());
+
+  core->GetLumbrelCore().OpenQuiz(archive.file.wstring());
+  std::wstring text;
+  EXPECT_EQ(before->GetTitle(text), Status::Fail) << "detached, not pointing at the quiz that went";
+  std::shared_ptr<CQuiz> after;
+  ASSERT_EQ(core->GetCurrentQuiz(after), Status::Ok);
+  EXPECT_NE(after, before);
+  ASSERT_EQ(after->GetPath(text), Status::Ok);
+  EXPECT_EQ(fs::path(text), fs::absolute(archive.file));
+
+  // While the editor works on the core, a client cannot replace the quiz; the editor can.
+  core->SetEditorOpen(true);
+  EXPECT_EQ(core->CreateNewQuiz((scratch_.path() / "client.quiz").wstring()), Status::InUse);
+  EXPECT_FALSE(fs::exists(scratch_.path() / "client.quiz"));
+  core->GetLumbrelCore().CreateNewQuiz((scratch_.path() / "editor.quiz").wstring());
+  EXPECT_EQ(after->GetPath(text), Status::Fail);
+  ASSERT_EQ(core->GetCurrentQuiz(after), Status::Ok);
+  ASSERT_EQ(after->GetPath(text), Status::Ok);
+  EXPECT_EQ(fs::path(text), scratch_.path() / "editor.quiz");
 }
 
 TEST_F(AutomationCore, AMissingFileKeepsTheQuizObjectWorking)
@@ -227,6 +266,7 @@ TEST(AutomationStatus, EachStatusHasItsResultCode)
       {Status::OutOfMemory, 0x8007000E},
       {Status::NoConnection, 0x80040200},
       {Status::CannotConnect, 0x80040202},
+      {Status::InUse, 0x80070020},
   };
   for (const auto& [status, code] : cases) EXPECT_EQ(static_cast<std::uint32_t>(automation::ToHresult(status)), code);
 }

@@ -24,6 +24,7 @@ std::string ErrorName(Status status)
     case Status::Ok: return {};
     case Status::InvalidArg: return kErrorInvalidArg;
     case Status::OutOfMemory: return kErrorOutOfMemory;
+    case Status::InUse: return kErrorInUse;
     // The connection-point codes have no caller on the bus, where events are signals.
     case Status::Fail:
     case Status::NoConnection:

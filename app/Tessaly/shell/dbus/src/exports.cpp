@@ -19,6 +19,7 @@ using automation::Status;
   switch (status) {
     case Status::InvalidArg: throw sdbus::Error(kErrorInvalidArg, "An argument is not valid.");
     case Status::OutOfMemory: throw sdbus::Error(kErrorOutOfMemory, "The server ran out of memory.");
+    case Status::InUse: throw sdbus::Error(kErrorInUse, automation::kInUseReason);
     default: throw sdbus::Error(kErrorFail, "The call failed.");
   }
 }

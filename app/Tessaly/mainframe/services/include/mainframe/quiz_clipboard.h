@@ -3,6 +3,7 @@
 // running instances: the questions go on the clipboard under a private format, the files into
 // a per-user clipboard folder, one new sub-folder per copy.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,17 @@ std::wstring WriteCopyQuestionsXml(const std::wstring& questions, const Resource
 // without one.
 bool ReadCopyQuestionsXml(const std::wstring& text, std::wstring& questions, ResourceMap& resources,
                           std::wstring* folder = nullptr);
+
+// Brings the incoming files of the source folder (identifier to file name) into the work folder
+// beside the quiz's existing resources. A file whose bytes (and equation twin, "a.eq" beside
+// "a.png") equal an existing resource's takes that resource; any other is copied under a new
+// identifier from makeId and the file name identifier.extension, or with keepFreeNames under
+// its own identifier and name when neither is in use. No file of the work folder is ever
+// replaced. Entries that cannot be brought (an unsafe name, a missing file, no new identifier)
+// are left out of the renaming map.
+void BringResources(const ResourceMap& incoming, const std::wstring& sourceFolder, const std::wstring& workFolder,
+                    const ResourceMap& existing, const std::function<std::wstring()>& makeId, RenamingMap& renaming,
+                    bool keepFreeNames);
 
 class CQuizClipboard {
 public:

@@ -39,6 +39,8 @@ public:
   static constexpr int kRequiredFlashVersion = 8;
   // The editor window's result codes from here on say it could not start.
   static constexpr int kEditorQuitCode = 100;
+  // The code of an editor window that has not ended yet.
+  static constexpr int kEditorResultStart = 1;
 
   // None is owned; all outlive the application.
   CLumbrelApp(IAppLoop& loop, IAutomationBus& bus, IRecentFileList& recentFiles, IShellDialogs& dialogs);
@@ -64,7 +66,12 @@ public:
   void SetFileToOpen(const std::wstring& path) override;
   std::wstring GetFileToOpen() const override { return info_.GetQuizFile(); }
   int GetEditorResult() const override { return info_.GetResult(); }
+  // The core of the newest EditorDialog; the window works on the core of the dialog it is
+  // shown for instead (GetEditorCore).
   void SetCorePointer(libLumbrel::ICore* core) override { core_ = core; }
+  libLumbrel::ICore* GetCorePointer() const { return core_; }
+  // The Core whose quiz the open window edits; null without a window.
+  const std::shared_ptr<automation::CCore>& GetEditorCore() const { return editorCore_; }
 
   // Each path goes to the head of the recent list in turn, so the last ends up first.
   void AddRecentFiles(const std::vector<std::wstring>& paths);
@@ -101,6 +108,8 @@ private:
   void OnOpenRecentFile(const std::wstring& path) override;
   bool RunInteractiveSteps();
   void AbandonStart();
+  // The window no longer works on its Core: clients may replace the Core's quiz again.
+  void ReleaseEditorCore();
   void OnLastUnlock();
   std::wstring WorkFolder() const;
 
@@ -114,6 +123,7 @@ private:
   bool classObjectsRegistered_ = false;
   libLumbrel::ICore* core_ = nullptr;
   std::shared_ptr<automation::CEditorDialog> editorDialog_;
+  std::shared_ptr<automation::CCore> editorCore_;
   CEditWndInfo info_;
   std::unique_ptr<publish::ISettingsStandalone> settings_;
   std::unique_ptr<IApplicationFrame> frame_;

@@ -43,9 +43,15 @@ public:
   Status GetSettings(std::shared_ptr<CSettings>& settings) const;
   // Fail when the core cannot open or make the file; the current Quiz object then stays.
   // Also Fail while a generation of the current quiz runs (a sink calling back), since the
-  // core would delete the quiz under the running pipeline.
+  // core would delete the quiz under the running pipeline. InUse (kInUseReason) while the
+  // editor window works on this core: its quiz is the author's, not the client's to replace.
   Status OpenQuiz(const std::wstring& filePath);
   Status CreateNewQuiz(const std::wstring& filePath);
+
+  // The application marks the core its editor window works on, from the window's start until
+  // it has closed.
+  void SetEditorOpen(bool open) { editorOpen_ = open; }
+  bool IsEditorOpen() const { return editorOpen_; }
 
   // The engine libraries of the process, shared by every Core and by publishing. A put takes
   // only an absolute path to a regular file inside the installation folder (the SWF engine
@@ -94,6 +100,9 @@ private:
   std::shared_ptr<CSettings> settings_;
   std::shared_ptr<CSkins> skins_;
   int generations_ = 0;
+  bool editorOpen_ = false;
+  // How making the Quiz object of the core's last new quiz went.
+  Status replaced_ = Status::Ok;
 };
 
 }  // namespace automation

@@ -8,7 +8,11 @@
 
 namespace automation {
 
-enum class Status { Ok, Fail, InvalidArg, OutOfMemory, NoConnection, CannotConnect };
+enum class Status { Ok, Fail, InvalidArg, OutOfMemory, NoConnection, CannotConnect, InUse };
+
+// Why a member answered InUse, in words a client can show.
+inline constexpr char kInUseReason[] =
+    "The quiz of this Core is open in the editor window; close the window before opening or creating another.";
 
 // The result code the bus answers for each status.
 std::int32_t ToHresult(Status status);

@@ -10,6 +10,7 @@ inline constexpr char kRootPath[] = "/com/torvane/Tessaly6";
 inline constexpr char kErrorFail[] = "com.torvane.Tessaly6.Error.Fail";
 inline constexpr char kErrorInvalidArg[] = "com.torvane.Tessaly6.Error.InvalidArg";
 inline constexpr char kErrorOutOfMemory[] = "com.torvane.Tessaly6.Error.OutOfMemory";
+inline constexpr char kErrorInUse[] = "com.torvane.Tessaly6.Error.InUse";
 inline constexpr char kErrorNoSuchObject[] = "com.torvane.Tessaly6.Error.NoSuchObject";
 inline constexpr char kErrorAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
 

@@ -26,8 +26,12 @@ void CStartedServerTest::StartBus(const fs::path& machineHive, const std::string
       {"FONTCONFIG_FILE", TESSALY_TEST_FONTS_CONF},
   };
   if (!display) changes["DISPLAY"] = std::nullopt;
-  // The web view's own leaks are not the program's to report.
-  if (display) changes["ASAN_OPTIONS"] = "detect_leaks=0";
+  // The web view's own leaks are not the program's to report, nor the casts inside its
+  // JavaScript engine, which is built without type information.
+  if (display) {
+    changes["ASAN_OPTIONS"] = "detect_leaks=0";
+    changes["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1:suppressions=" MOVIEHOST_UBSAN_SUPPRESSIONS;
+  }
   bus_.emplace(scratch_.path() / "bus", changes);
   std::ofstream(bus_->ServiceFolder() / "com.torvane.Tessaly6.service") << automation_dbus::ServiceFileText(program);
 }
