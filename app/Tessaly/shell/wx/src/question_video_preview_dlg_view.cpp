@@ -33,8 +33,9 @@ CQuestionVideoPreviewDlgView::CQuestionVideoPreviewDlgView(wxWindow* parent, CQu
   const auto size = [&](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
   controls_[kVideoPreviewPlay] = new wxButton(this, kVideoPreviewPlay, "Play", at(7, 229), size(59, 14));
   controls_[kVideoPreviewPause] = new wxButton(this, kVideoPreviewPause, "Pause", at(7, 229), size(59, 14));
-  slider_ = new wxSlider(this, kVideoPreviewSlider, 0, 0, 1, at(66, 228), size(281, 15), wxSL_HORIZONTAL);
+  slider_ = new wxSlider(this, kVideoPreviewSlider, 0, 0, 1, at(66, 228), size(215, 15), wxSL_HORIZONTAL);
   controls_[kVideoPreviewSlider] = slider_;
+  controls_[kVideoPreviewClose] = new wxButton(this, wxID_CANCEL, "Close", at(288, 229), size(59, 14));
   // The bars around a letterboxed video are this panel's black.
   host_ = new wxPanel(this, kVideoPreviewHost, at(7, 4), size(340, 220), wxBORDER_NONE);
   host_->SetBackgroundColour(*wxBLACK);
@@ -113,7 +114,7 @@ void CQuestionVideoPreviewDlgView::OnScroll(wxScrollEvent& event)
 
 void CQuestionVideoPreviewDlgView::OnCloseWindow(wxCloseEvent&) { rules_.OnCancel(); }
 
-// The dialog has no Cancel button for the toolkit to press on Escape.
+// Escape closes wherever the focus is, the slider and the video included.
 void CQuestionVideoPreviewDlgView::OnCharHook(wxKeyEvent& event)
 {
   if (event.GetKeyCode() == WXK_ESCAPE)
