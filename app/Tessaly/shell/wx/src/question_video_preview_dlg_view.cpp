@@ -55,7 +55,23 @@ CQuestionVideoPreviewDlgView::~CQuestionVideoPreviewDlgView()
   rules_.Detach();
 }
 
-void CQuestionVideoPreviewDlgView::OnInitDialog() { rules_.OnInitDialog(); }
+void CQuestionVideoPreviewDlgView::OnInitDialog()
+{
+  rules_.OnInitDialog();
+  // The keyboard starts on the button that is shown: the toolkit would give it to the first
+  // control, Play, which is hidden while the video plays, and then no key (Escape included)
+  // would reach the dialog.
+  CallAfter([this] { FocusShownButton(); });
+}
+
+void CQuestionVideoPreviewDlgView::FocusShownButton()
+{
+  for (const int id : {kVideoPreviewPause, kVideoPreviewPlay, kVideoPreviewClose})
+    if (wxWindow* control = GetControl(id); control != nullptr && control->IsShown()) {
+      control->SetFocus();
+      return;
+    }
+}
 
 ui::HWND CQuestionVideoPreviewDlgView::GetWindow() const
 {
@@ -72,7 +88,20 @@ wxWindow* CQuestionVideoPreviewDlgView::GetControl(int id) const
 
 void CQuestionVideoPreviewDlgView::ShowControl(int id, bool show)
 {
-  if (wxWindow* control = GetControl(id)) control->Show(show);
+  wxWindow* control = GetControl(id);
+  if (control == nullptr) return;
+  // Play and Pause take turns in one place: the keyboard goes with them.
+  const bool hadFocus = !show && control->HasFocus();
+  control->Show(show);
+  if (hadFocus || (show && (id == kVideoPreviewPlay || id == kVideoPreviewPause) && !HasFocusedShownControl()))
+    FocusShownButton();
+}
+
+bool CQuestionVideoPreviewDlgView::HasFocusedShownControl() const
+{
+  for (const auto& [id, control] : controls_)
+    if (control->IsShown() && control->HasFocus()) return true;
+  return false;
 }
 
 void CQuestionVideoPreviewDlgView::SetSliderRange(int minimum, int maximum) { slider_->SetRange(minimum, maximum); }

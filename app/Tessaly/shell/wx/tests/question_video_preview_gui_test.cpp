@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <gdk/gdkkeysyms.h>
 #include <gst/gst.h>
+#include <gtk/gtk.h>
 
 #include <wx/button.h>
 #include <wx/slider.h>
@@ -219,6 +221,41 @@ TEST_F(VideoPreviewGui, AnErrorOfTheEngineWhilePlayingIsShownOnce)
   ASSERT_EQ(boxes.Calls().size(), 1u) << BoxTexts(boxes);
   EXPECT_EQ(boxes.Calls()[0].text, L"Video recorder event: error abort 0x80004005 Could not decode stream.");
   EXPECT_EQ(boxes.Calls()[0].caption, L"Examora");
+}
+
+// The keyboard starts on the button that is shown (Pause while the video plays), not on the
+// hidden Play the toolkit would pick as the first control: a key pressed in the dialog then
+// reaches it, and Escape closes it, also after a file that could not be played.
+TEST_F(VideoPreviewGui, TheKeyboardStartsOnTheShownButtonSoEscapeClosesIt)
+{
+  const auto clip = MakeClip("clip.mp4", 3);
+  const auto notes = work.write("notes.mp4", "these are no video frames");
+  for (const auto& file : {clip, notes}) {
+    SCOPED_TRACE(file.string());
+    std::string focused = "nothing";
+    bool escapeClosed = false;
+    WhenModal([&](CQuestionVideoPreviewDlgView& view) {
+      PumpUntil([] { return false; }, 300ms);
+      auto* window = GTK_WINDOW(view.GetHandle());
+      GtkWidget* focus = gtk_window_get_focus(window);
+      for (const auto& [id, name] : {std::pair{kVideoPreviewPause, "Pause"}, std::pair{kVideoPreviewPlay, "Play"},
+                                     std::pair{kVideoPreviewClose, "Close"}, std::pair{kVideoPreviewSlider, "slider"}})
+        if (focus != nullptr && focus == static_cast<GtkWidget*>(view.GetControl(id)->GetHandle())) focused = name;
+      // Escape as the toolkit delivers a key: to the widget that has the keyboard.
+      GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(focus != nullptr ? focus : GTK_WIDGET(window))));
+      event->key.keyval = GDK_KEY_Escape;
+      event->key.send_event = TRUE;
+      gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+      gtk_main_do_event(event);
+      gdk_event_free(event);
+      escapeClosed = PumpUntil([&] { return !view.IsModal(); }, 2s);
+      if (!escapeClosed) view.Close();
+    });
+    EXPECT_EQ(RunQuestionVideoPreviewDlg(nullptr, file, work.path(), nullptr), 2);
+    EXPECT_EQ(focused, "Pause") << "the keyboard is elsewhere";
+    EXPECT_TRUE(escapeClosed) << "Escape did not close the dialog";
+  }
 }
 
 }  // namespace

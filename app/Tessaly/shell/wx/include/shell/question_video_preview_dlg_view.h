@@ -36,6 +36,9 @@ private:
   void OnScroll(wxScrollEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  // The keyboard on the shown one of Pause and Play (else Close).
+  void FocusShownButton();
+  bool HasFocusedShownControl() const;
 
   CQuestionVideoPreviewDlg& rules_;
   std::map<int, wxWindow*> controls_;
