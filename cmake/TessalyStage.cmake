@@ -4,6 +4,8 @@
 #   stage/lib/tessaly/            the installation folder: programs, the engine, lng/language.xml,
 #                                 registration.list
 #   stage/etc/tessaly/registry.db the machine hive, registered for the stage
+#   stage/share/                  the desktop entry, the quiz file type and the icons
+#                                 (cmake/TessalyDesktop.cmake)
 # and `install` copies the same layout below CMAKE_INSTALL_PREFIX. After copying, both run the
 # one registration step (`tessaly-register <installation folder>`).
 #
@@ -75,6 +77,11 @@ function(tessaly_stage_finish)
             ${PROJECT_SOURCE_DIR}/cmake/TessalyStageStep.cmake
     COMMENT "Staging the installation and registering it")
   add_custom_target(tessaly_stage ALL DEPENDS ${stamp})
+  # What stages itself outside the installation folder (the desktop integration).
+  get_property(extra GLOBAL PROPERTY TESSALY_STAGE_EXTRA_TARGETS)
+  if(extra)
+    add_dependencies(tessaly_stage ${extra})
+  endif()
 
   install(FILES ${manifest}/registration.list DESTINATION ${TESSALY_INSTALL_FOLDER})
   install(CODE "

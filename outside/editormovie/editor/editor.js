@@ -158,6 +158,9 @@ const state = {
   invalidAssets: new Set(),
   equationToken: null,
   pictureVersion: 0,
+  // The name of the file the author chose for an asset, by asset id; the asset's own name in
+  // the work folder is a GUID. Kept for this session only: the quiz file has no place for it.
+  mediaNames: new Map(),
   // What the status line keeps saying across redraws (the missing files), until the next check.
   message: "",
 };
@@ -230,6 +233,8 @@ function render() {
   if (slide) {
     $("slide-kind").textContent = t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]);
     if (state.formDirty || state.formSlide !== slide) {
+      // Another slide's form starts at its top, not where the last one was scrolled to.
+      if (state.formSlide !== slide) $("slide").scrollTop = 0;
       form.show(slide, $("form"));
       addDialogButtons(slide);
       showMedia(slide);
@@ -247,6 +252,13 @@ function render() {
   }
   const none = state.selected.size === 0;
   for (const id of ["delete", "duplicate", "up", "down", "copy"]) $(id).disabled = none || !state.quizOpen;
+  // A selection that holds the first slide cannot move up, nor one holding the last move down.
+  if (!none) {
+    $("up").disabled ||= Math.min(...state.selected) === 0;
+    $("down").disabled ||= Math.max(...state.selected) === slides.length - 1;
+  }
+  for (const item of $("menu").querySelectorAll("[data-action]"))
+    if ($(item.dataset.action)) item.disabled = $(item.dataset.action).disabled;
   $("paste").disabled = !state.quizOpen || state.clipboardType !== "questions";
   $("add").disabled = !state.quizOpen;
   // The slides selected now are those a later undo of the next step comes back to.
@@ -483,6 +495,7 @@ function pasteSlides() {
 function openQuiz(text) {
   state.message = "";
   state.invalidAssets = new Set();
+  state.mediaNames = new Map();
   if (text === null || !quiz.load(text)) {
     quiz.reset("graded");
     state.quizOpen = false;
@@ -903,7 +916,13 @@ function showMedia(slide) {
     name.className = "media-name";
     const id = slide.getAttribute(media.attribute);
     const asset = id ? assetById(id) : null;
-    name.textContent = asset ? asset.getAttribute("src") || id : t("QUIZ_EDITOR_MEDIA_NONE");
+    // The author reads the name of the file chosen; the stored name stays beside it.
+    const stored = asset ? asset.getAttribute("src") || id : "";
+    name.textContent = asset ? state.mediaNames.get(id) || stored : t("QUIZ_EDITOR_MEDIA_NONE");
+    if (asset) {
+      name.dataset.src = stored;
+      name.title = stored;
+    }
     if (id && state.invalidAssets.has(id)) {
       row.classList.add("missing");
       name.textContent += " — " + t("QUIZ_EDITOR_MEDIA_MISSING");
@@ -932,7 +951,7 @@ function mediaChosen(use, path) {
     return;
   }
   const id = newAssetId();
-  state.pendingCopy = { ...use, id, name: id + "." + extension };
+  state.pendingCopy = { ...use, id, name: id + "." + extension, chosen: String(path).split(/[\\/]/).pop() };
   send(media.request, String(path), state.pendingCopy.name);
 }
 
@@ -950,6 +969,7 @@ function mediaCopied(done) {
     return;
   }
   const attributes = { id: copy.id, src: copy.name };
+  if (copy.chosen) state.mediaNames.set(copy.id, copy.chosen);
   if (copy.kind === "flash") Object.assign(attributes, { width: "0", height: "0" });
   quiz.assets.appendChild(quiz.element(copy.kind, attributes, []));
   const attribute = MEDIA[copy.kind].attribute;
@@ -1024,6 +1044,7 @@ function copySlideAssets(slide) {
         const newSrc = newId + (extensionOf(src) ? "." + extensionOf(src) : "");
         send("CopyAssetToTempFolder", src, newSrc);
         const copy = asset.cloneNode(true);
+        if (state.mediaNames.has(id)) state.mediaNames.set(newId, state.mediaNames.get(id));
         copy.setAttribute("id", newId);
         copy.setAttribute("src", newSrc);
         quiz.assets.appendChild(copy);
@@ -1199,6 +1220,7 @@ const calls = {
   CallNewQuiz() {
     state.message = "";
     state.invalidAssets = new Set();
+    state.mediaNames = new Map();
     quiz.reset("graded");
     state.quizOpen = true;
     state.changed = false;
@@ -1350,6 +1372,11 @@ $("slides").addEventListener("keydown", (event) => {
   if (event.key === "Delete") deleteSelected();
   else if (event.key === "ArrowUp" && state.current > 0) { select(state.current - 1); render(); }
   else if (event.key === "ArrowDown") { select(state.current + 1); render(); }
+});
+// Ctrl+A selects the text of a field; elsewhere it would select the whole page's texts.
+document.addEventListener("keydown", (event) => {
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "a" && !inTextField())
+    event.preventDefault();
 });
 document.addEventListener("mousemove", (event) => {
   state.pointer = { x: event.clientX, y: event.clientY, overList: !!(event.target instanceof Element && event.target.closest("#list")) };

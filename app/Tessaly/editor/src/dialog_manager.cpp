@@ -304,6 +304,8 @@ void CDialogManager::RunFlashDialog(int request)
 void CDialogManager::RunOpenFileDialog()
 {
   kmtutils::CFileNameDialog dialog(true, L"", L"", ui::OFN_PATHMUSTEXIST | ui::OFN_FILEMUSTEXIST, filter_, owner_);
+  // Titled as the editor's own open and save dialogs are, not with the desktop's default.
+  dialog.SetTitle(L"Open");
   if (dialog.DoModal() == win32::IDOK && !dialog.GetFileBuffer().empty()) {
     if (fileGrant_)
       fileGrant_(dialog.GetFileBuffer());
@@ -330,6 +332,7 @@ void CDialogManager::RunSaveFileDialog()
   kmtutils::CFileNameDialog dialog(false, DefaultExtensionOf(filter_), L"",
                                    ui::OFN_PATHMUSTEXIST | ui::OFN_FILEMUSTEXIST | ui::OFN_OVERWRITEPROMPT, filter_,
                                    owner_);
+  dialog.SetTitle(L"Save as");
   const bool chosen = dialog.DoModal() == win32::IDOK && !dialog.GetFileBuffer().empty();
   // The movie hears of a saved file only when its content is on the disk.
   if (chosen && SaveTextAsUtf8(dialog.GetFileBuffer(), data_, owner_))

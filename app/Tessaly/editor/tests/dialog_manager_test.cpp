@@ -340,6 +340,7 @@ TEST_F(DialogManagerTest, OpenFileDialog)
   ASSERT_EQ(files_.FileRequests().size(), 2u);
   const ui::FileDialogRequest& request = files_.FileRequests()[0];
   EXPECT_TRUE(request.open);
+  EXPECT_EQ(request.title, L"Open");
   EXPECT_EQ(request.owner, kEditor);
   EXPECT_EQ(request.flags & (ui::OFN_PATHMUSTEXIST | ui::OFN_FILEMUSTEXIST),
             ui::OFN_PATHMUSTEXIST | ui::OFN_FILEMUSTEXIST);
@@ -391,6 +392,7 @@ TEST_F(DialogManagerTest, SaveFileDialogWritesUtf8ThenReportsThePath)
             "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93\nzwei");
   ASSERT_EQ(files_.FileRequests().size(), 1u);
   EXPECT_FALSE(files_.FileRequests()[0].open);
+  EXPECT_EQ(files_.FileRequests()[0].title, L"Save as");
   EXPECT_NE(files_.FileRequests()[0].flags & ui::OFN_OVERWRITEPROMPT, 0u);
   EXPECT_TRUE(boxes_.Calls().empty());
 }

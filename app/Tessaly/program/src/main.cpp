@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -29,6 +30,9 @@ int main(int argc, char** argv)
   });
   if (const auto status = shell_app::RunRegistration(commandLine, bus)) return *status;
 
+  // The desktop entry's StartupWMClass and the desktop file's name: the window's class is
+  // "tessaly" (and "Tessaly") whatever name the program was started by.
+  g_set_prgname("tessaly");
   wxApp::SetInstance(new CTessalyApp(commandLine, bus));
   if (!wxEntryStart(argc, argv)) {
     std::cerr << "tessaly: there is no display to show the window on\n";

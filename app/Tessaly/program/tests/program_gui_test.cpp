@@ -20,7 +20,7 @@
 #include <testsupport/run_program.h>
 #include <testsupport/scratch_folder.h>
 
-#include "staged_installation.h"
+#include "program_window.h"
 
 namespace {
 
@@ -30,45 +30,8 @@ using testsupport::ScratchFolder;
 
 const fs::path kProgram = fs::path(TESSALY_STAGE_FOLDER) / "tessaly";
 using program_test::MakeInstallation;
-
-// Starts a program with a scratch user hive and data folders, and the machine hive it finds
-// from its own place.
-pid_t StartProgram(const ScratchFolder& home, const std::vector<std::string>& arguments, int errorFd = -1,
-                   const fs::path& program = kProgram)
-{
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("TESSALY_USER_HIVE", (home.path() / "user.db").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    setenv("TMPDIR", home.path().c_str(), 1);
-    unsetenv("TESSALY_MACHINE_HIVE");
-    // The web view's own leaks and casts are not the program's to report.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    setenv("UBSAN_OPTIONS", "suppressions=" MOVIEHOST_UBSAN_SUPPRESSIONS, 1);
-    if (errorFd >= 0) dup2(errorFd, 2);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
-// Whether a window whose title holds the text is on the display (the editor adds the quiz's
-// name to the product's).
-bool WindowShown(const std::string& title)
-{
-  // The checker runs with a clean environment: it gets the display and its key.
-  std::vector<std::string> argv{"/usr/bin/env"};
-  for (const char* name : {"DISPLAY", "XAUTHORITY"})
-    if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
-  for (const char* part : {"/usr/bin/xwininfo", "-root", "-tree"}) argv.push_back(part);
-  std::string tree;
-  testsupport::RunProgram(argv, &tree);
-  return std::regex_search(tree, std::regex("\"[^\"\n]*" + title + "[^\"\n]*\""));
-}
+using program_test::StartProgram;
+using program_test::WindowShown;
 
 TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
 {

@@ -61,6 +61,23 @@ TEST_F(DocumentsFolder, OutputFolderFollowsTheUsersDocumentsDirectory)
   EXPECT_EQ(publish::GetDefaultOutputFolder(), (scratch_.path() / "home" / "Papers" / "Quizzes").wstring());
 }
 
+// Open and save dialogs start in the quiz folder before the user chose one: Quizzes in the
+// documents folder when the user has one, else the documents folder, else home.
+TEST_F(DocumentsFolder, TheQuizFolderIsTheFirstThatExistsOfQuizzesDocumentsAndHome)
+{
+  const std::filesystem::path home = scratch_.path() / "home";
+  std::filesystem::create_directories(home);
+  EXPECT_EQ(publish::GetDefaultQuizFolder(), home.wstring());
+  std::filesystem::create_directories(home / "Documents");
+  EXPECT_EQ(publish::GetDefaultQuizFolder(), (home / "Documents").wstring());
+  std::filesystem::create_directories(home / "Documents" / "Quizzes");
+  EXPECT_EQ(publish::GetDefaultQuizFolder(), (home / "Documents" / "Quizzes").wstring());
+  // Nothing was made on the way.
+  scratch_.write("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+  EXPECT_EQ(publish::GetDefaultQuizFolder(), home.wstring());
+  EXPECT_FALSE(std::filesystem::exists(home / "Papers"));
+}
+
 TEST(DestinationSettings, SettersStoreWhatTheyAreGiven)
 {
   publish::CDestinationSettings destination;

@@ -3,10 +3,10 @@
 
 Usage: draw_about.py <output file>
 
-A warm paper ground with a soft light from the upper left, a band of stacked cards behind the
-product's mark, and a lower strip where the Close button and the follow-us row sit. The
-dialog paints its texts over it in brown, so the areas behind them stay light. Standard
-library only."""
+A warm paper ground with a soft light from the upper left, a band of stacked cards, the
+program's mark at the upper right, and a lower strip where the Close button and the follow-us
+row sit. The dialog paints its texts over it in brown (the version line at 118,143, the
+company's address at 117,179), so the areas behind them stay light. Standard library only."""
 
 import math
 import os
@@ -15,7 +15,7 @@ import sys
 # The PNG writer of the shared artwork.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "lib",
                                 "pyxtal_commons", "wx", "artwork"))
-from draw_artwork import write_png  # noqa: E402
+from draw_artwork import program_icon, write_png  # noqa: E402
 
 WIDTH, HEIGHT = 561, 371
 
@@ -81,10 +81,24 @@ def pixel(x, y):
     return tuple(int(round(c)) for c in colour)
 
 
+# The program's mark, as its icon draws it, at the upper right.
+MARK_SIZE = 112
+MARK_LEFT, MARK_TOP = 410, 40
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     rows = [[pixel(x, y) + (255,) for x in range(WIDTH)] for y in range(HEIGHT)]
+    mark = program_icon(MARK_SIZE)
+    for my, line in enumerate(mark):
+        for mx, (r, g, b, a) in enumerate(line):
+            if a == 0:
+                continue
+            x, y = MARK_LEFT + mx, MARK_TOP + my
+            under = rows[y][x]
+            t = a / 255.0
+            rows[y][x] = tuple(int(round(under[i] + (c - under[i]) * t)) for i, c in enumerate((r, g, b))) + (255,)
     write_png(sys.argv[1], WIDTH, HEIGHT, rows)
 
 

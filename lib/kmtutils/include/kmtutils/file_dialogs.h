@@ -10,6 +10,22 @@
 
 namespace kmtutils {
 
+// Where an open or save dialog starts when its caller names no folder: the folder the user
+// last chose a file in, else a folder of the program's choosing. The program installs one;
+// without it the desktop decides.
+class IFileDialogFolders {
+public:
+  virtual ~IFileDialogFolders() = default;
+  // Empty: the desktop decides.
+  virtual std::wstring GetStartFolder() = 0;
+  // The folder of a file the user has just chosen.
+  virtual void SetLastFolder(const std::wstring& folder) = 0;
+};
+
+// Installs the process's one source (null removes it) and answers the one it replaces.
+IFileDialogFolders* InstallFileDialogFolders(IFileDialogFolders* folders);
+IFileDialogFolders* GetFileDialogFolders();
+
 class CFileNameDialog {
 public:
   static constexpr std::size_t kFileBufferSize = 16384;  // UTF-16 units, terminators included
@@ -26,7 +42,8 @@ public:
 
   // 1 (IDOK) with the choice in the file buffer, or 2 (IDCANCEL) when the user cancelled, no
   // dialog could be shown or the choice does not fit the buffer. The owner counts only when
-  // none was given at construction.
+  // none was given at construction. An initial name without a folder starts in the installed
+  // start folder, and a choice becomes its last folder.
   int DoModal(ui::HWND owner = nullptr);
 
   // The file buffer: the chosen path; with several files chosen, the folder and then each

@@ -29,7 +29,18 @@ std::wstring NameOf(const std::wstring& path)
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+IFileDialogFolders* g_folders = nullptr;
+
 }  // namespace
+
+IFileDialogFolders* InstallFileDialogFolders(IFileDialogFolders* folders)
+{
+  IFileDialogFolders* previous = g_folders;
+  g_folders = folders;
+  return previous;
+}
+
+IFileDialogFolders* GetFileDialogFolders() { return g_folders; }
 
 CFileNameDialog::CFileNameDialog(bool openFileDialog, const std::wstring& defaultExt, const std::wstring& fileName,
                                  unsigned flags, const std::wstring& filter, ui::HWND owner)
@@ -62,6 +73,11 @@ int CFileNameDialog::DoModal(ui::HWND owner)
   request.title = title_;
   request.filters = filters_;
   request.initial_path = file_;
+  // A bare name (or none) would start in the process's working folder.
+  if (g_folders != nullptr && file_.find(L'/') == std::wstring::npos) {
+    const std::wstring start = g_folders->GetStartFolder();
+    if (!start.empty()) request.initial_path = (start.back() == L'/' ? start : start + L'/') + file_;
+  }
   request.flags = flags_;
   std::optional<std::vector<std::wstring>> chosen = dialogs->ShowFileDialog(request);
   if (!chosen || chosen->empty())
@@ -89,6 +105,11 @@ int CFileNameDialog::DoModal(ui::HWND owner)
     return win32::IDCANCEL;
   file_ = buffer;
   fileTitle_ = TruncateToUnits(NameOf(paths[0]), kTitleBufferSize - 1);
+  if (g_folders != nullptr) {
+    const std::wstring& first = paths[0];
+    const std::wstring folder = first.substr(0, first.size() - NameOf(first).size());
+    if (!folder.empty()) g_folders->SetLastFolder(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder);
+  }
   return win32::IDOK;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <ui/fake_file_dialogs.h>
 
 #include "win32/constants.h"
@@ -124,6 +126,59 @@ TEST_F(FileDialogTest, FolderChooserGetsTheEditBoxAndAnswersEmptyOnCancel)
   EXPECT_EQ(fake.FolderRequests()[0].title, L"Choose");
   EXPECT_EQ(fake.FolderRequests()[0].owner, owner);
   EXPECT_TRUE(fake.FolderRequests()[0].edit_box);
+}
+
+}  // namespace
+
+namespace {
+
+// Remembers the last folder as the program's source does, starting from a default.
+class RememberingFolders : public kmtutils::IFileDialogFolders {
+public:
+  std::wstring GetStartFolder() override { return last.empty() ? fallback : last; }
+  void SetLastFolder(const std::wstring& folder) override { last = folder; }
+  std::wstring fallback = L"/home/u/Documents/Quizzes";
+  std::wstring last;
+};
+
+TEST_F(FileDialogTest, ADialogWithoutAFolderStartsInTheLastFolderUsedElseTheDefault)
+{
+  RememberingFolders folders;
+  kmtutils::IFileDialogFolders* const before = kmtutils::InstallFileDialogFolders(&folders);
+  struct Case {
+    bool open;
+    std::wstring initial;
+    std::optional<std::vector<std::wstring>> answer;
+    std::wstring startsAt;  // the dialog's initial path
+    std::wstring lastAfter;
+  };
+  const Case cases[] = {
+      // Nothing chosen yet: the default folder, with the name given.
+      {false, L"My quiz", std::nullopt, L"/home/u/Documents/Quizzes/My quiz", L""},
+      {true, L"", std::vector<std::wstring>{L"/srv/class/birds.quiz"}, L"/home/u/Documents/Quizzes/", L"/srv/class"},
+      // Then where the user chose last, for open and save dialogs alike.
+      {false, L"Birds", std::vector<std::wstring>{L"/srv/class/old/birds.quiz"}, L"/srv/class/Birds", L"/srv/class/old"},
+      {true, L"", std::nullopt, L"/srv/class/old/", L"/srv/class/old"},
+      // A name with its own folder starts there and is kept as it is.
+      {false, L"/tmp/x/Quiz.quiz", std::nullopt, L"/tmp/x/Quiz.quiz", L"/srv/class/old"},
+      {true, L"", std::vector<std::wstring>{L"/top.quiz"}, L"/srv/class/old/", L"/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.initial.begin(), c.initial.end()));
+    if (c.answer) fake.QueueFiles(c.answer);
+    const std::size_t asked = fake.FileRequests().size();
+    CFileNameDialog dialog(c.open, L"", c.initial, 0, L"", nullptr);
+    dialog.DoModal();
+    ASSERT_EQ(fake.FileRequests().size(), asked + 1);
+    EXPECT_EQ(fake.FileRequests().back().initial_path, c.startsAt);
+    EXPECT_EQ(folders.last, c.lastAfter);
+  }
+  // Without a source the desktop decides: the name alone.
+  kmtutils::InstallFileDialogFolders(nullptr);
+  CFileNameDialog plain(false, L"", L"My quiz", 0, L"", nullptr);
+  plain.DoModal();
+  EXPECT_EQ(fake.FileRequests().back().initial_path, L"My quiz");
+  kmtutils::InstallFileDialogFolders(before);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "libupdate/update_dlg_view.h"
 
+#include <algorithm>
+
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
@@ -183,6 +187,9 @@ CUpdateDlgView::CUpdateDlgView(wxWindow* parent, CUpdateDlg& rules)
     controls_.Get(id)->Hide();
   static_cast<wxButton*>(controls_.Get(kUpdateActionButton))->SetDefault();
   wxDialog::SetClientSize(ConvertDialogToPixels(wxSize(312, 281)));
+  templateClient_ = wxDialog::GetClientSize();
+  for (const int id : {kUpdateStatusLine, kUpdateNoUpdateLine, kUpdateActionButton, kUpdateCancel, kUpdatePreferences})
+    templateRects_[id] = controls_.Get(id)->GetRect();
 
   Bind(wxEVT_BUTTON, &CUpdateDlgView::OnButton, this);
   Bind(wxEVT_CLOSE_WINDOW, &CUpdateDlgView::OnCloseWindow, this);
@@ -205,6 +212,7 @@ void CUpdateDlgView::OnInitDialog()
   for (const int id : {kUpdateTitle, kUpdateStatusLine, kUpdateNoUpdateLine})
     controls_.Get(id)->SetBackgroundColour(face);
   rules_.OnInitDialog();
+  FitToContent();
 }
 
 wxWindow* CUpdateDlgView::GetControl(int id) const { return controls_.Get(id); }
@@ -212,9 +220,101 @@ wxWindow* CUpdateDlgView::GetControl(int id) const { return controls_.Get(id); }
 void CUpdateDlgView::ShowControl(int id, bool show)
 {
   if (wxWindow* control = GetControl(id)) control->Show(show);
+  FitLater();
 }
 
-void CUpdateDlgView::SetControlText(int id, const std::wstring& text) { controls_.SetText(id, text); }
+void CUpdateDlgView::SetControlText(int id, const std::wstring& text)
+{
+  controls_.SetText(id, text);
+  FitLater();
+}
+
+void CUpdateDlgView::FitLater()
+{
+  // A state changes several controls in a row; the dialog is fitted once they are all done.
+  if (fitPending_) return;
+  fitPending_ = true;
+  CallAfter([this] {
+    fitPending_ = false;
+    FitToContent();
+  });
+}
+
+int CUpdateDlgView::TextHeight(int id) const
+{
+  const wxWindow* control = controls_.Get(id);
+  const wxString text = control->GetLabel();
+  wxClientDC dc(const_cast<wxWindow*>(control));
+  dc.SetFont(control->GetFont());
+  const int width = control->GetSize().x;
+  const int lineHeight = dc.GetCharHeight();
+  int lines = 0;
+  for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+    ++lines;
+    int used = 0;
+    for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+      const int wordWidth = dc.GetTextExtent(word).x;
+      const int needed = used == 0 ? wordWidth : used + dc.GetTextExtent(" ").x + wordWidth;
+      if (used > 0 && needed > width) {
+        ++lines;
+        used = wordWidth;
+      } else {
+        used = needed;
+      }
+    }
+  }
+  return std::max(lines, 1) * lineHeight + lineHeight / 4;
+}
+
+void CUpdateDlgView::FitToContent()
+{
+  const auto shown = [&](int id) { return controls_.Get(id)->IsShown(); };
+  const auto move = [&](int id, const wxRect& rect) { controls_.Get(id)->SetSize(rect); };
+  if (shown(kUpdateBrowser)) {
+    // The notes page: the template's places, and its size unless the rules set another.
+    if (!fittedClient_) return;
+    for (const auto& [id, rect] : templateRects_) move(id, rect);
+    if (wxDialog::GetClientSize() == *fittedClient_) {
+      wxDialog::SetClientSize(templateClient_);
+      CentreOnParent();
+    }
+    fittedClient_.reset();
+    return;
+  }
+  const int margin = ConvertDialogToPixels(wxSize(0, 7)).y;
+  const int gap = ConvertDialogToPixels(wxSize(0, 6)).y;
+  // The rows the rules place at the top (the title and the versions) stay where they are.
+  int bottom = margin;
+  for (const int id : {kUpdateTitle, kUpdateInstalledLabel, kUpdateInstalledVersion, kUpdateOfferedLabel,
+                       kUpdateOfferedVersion})
+    if (shown(id)) bottom = std::max(bottom, controls_.Get(id)->GetRect().GetBottom() + 1 + gap);
+  for (const int id : {kUpdateStatusLine, kUpdateNoUpdateLine}) {
+    if (!shown(id)) continue;
+    wxRect rect = templateRects_.at(id);
+    rect.y = bottom;
+    rect.height = std::min(templateRects_.at(id).height, std::max(TextHeight(id), templateRects_.at(id).height / 4));
+    if (id == kUpdateNoUpdateLine) rect.height = templateRects_.at(id).height;
+    move(id, rect);
+    bottom = rect.GetBottom() + 1 + gap;
+  }
+  int buttonsBottom = bottom;
+  bool anyButton = false;
+  for (const int id : {kUpdateActionButton, kUpdateCancel, kUpdatePreferences}) {
+    wxRect rect = templateRects_.at(id);
+    rect.y = bottom + gap;
+    move(id, rect);
+    if (shown(id)) {
+      anyButton = true;
+      buttonsBottom = std::max(buttonsBottom, rect.GetBottom() + 1);
+    }
+  }
+  const wxSize fitted(templateClient_.x, (anyButton ? buttonsBottom : bottom) + margin);
+  if (wxDialog::GetClientSize() != fitted) {
+    wxDialog::SetClientSize(fitted);
+    CentreOnParent();
+  }
+  fittedClient_ = fitted;
+}
 std::wstring CUpdateDlgView::GetControlText(int id) const { return controls_.GetText(id); }
 customcontrols::Rect CUpdateDlgView::GetControlRect(int id) const { return controls_.GetRect(id); }
 void CUpdateDlgView::MoveControl(int id, const customcontrols::Rect& rect) { controls_.Move(id, rect); }

@@ -6,6 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -120,6 +122,56 @@ TEST_F(UpdateDialogsGui, AMinorUpdateShowsItsVersionsNotesAndDownload)
   EXPECT_EQ(opener.Opened(), std::vector<std::wstring>{L"https://downloads.example.test/setup.exe"});
   EXPECT_FALSE(notes.empty());
   EXPECT_FALSE(fs::exists(notes)) << "released with the window";
+}
+
+// Without the notes page the dialog holds a line or two and its buttons: it is as high as they
+// need, with no empty room left where the page would be; a check that then finds an update
+// gives the page its room again.
+TEST_F(UpdateDialogsGui, AStateWithoutNotesLeavesNoEmptyRoom)
+{
+  struct Case {
+    int status;
+    const char* what;
+  };
+  const Case cases[] = {
+      {kStatusNotChecked, "not checked"}, {kStatusFailed, "failed"}, {kStatusOffline, "offline"}, {kStatusNoUpdate, "no update"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeChecker checker;
+    checker.result.SetStatus(c.status);
+    CUpdateDlgController controller(&checker, &messages, false);
+    CUpdateDlg dialog(&controller, &translator, &messages, std::nullopt);
+    WhenOpen([&] {
+      auto* view = FindView<CUpdateDlgView>(kUpdateDialogId);
+      ASSERT_NE(view, nullptr);
+      ui::testing::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+      const int unit = view->ConvertDialogToPixels(wxSize(0, 10)).y;  // ten dialog units
+      int textTop = view->GetClientSize().y;
+      int textBottom = 0;
+      int buttonsTop = view->GetClientSize().y;
+      int buttonsBottom = 0;
+      for (const int id : {kUpdateTitle, kUpdateInstalledLabel, kUpdateInstalledVersion, kUpdateOfferedLabel,
+                           kUpdateOfferedVersion, kUpdateStatusLine, kUpdateNoUpdateLine})
+        if (view->GetControl(id)->IsShown()) {
+          textTop = std::min(textTop, view->GetControl(id)->GetRect().y);
+          textBottom = std::max(textBottom, view->GetControl(id)->GetRect().GetBottom() + 1);
+        }
+      for (const int id : {kUpdateActionButton, kUpdateCancel, kUpdatePreferences})
+        if (view->GetControl(id)->IsShown()) {
+          buttonsTop = std::min(buttonsTop, view->GetControl(id)->GetRect().y);
+          buttonsBottom = std::max(buttonsBottom, view->GetControl(id)->GetRect().GetBottom() + 1);
+        }
+      ASSERT_GT(textBottom, 0) << "no text shown";
+      ASSERT_GT(buttonsBottom, 0) << "no button shown";
+      EXPECT_LE(textTop, 2 * unit) << "room above the text";
+      EXPECT_LE(buttonsTop - textBottom, 2 * unit) << "room between the text and the buttons";
+      EXPECT_GE(buttonsTop, textBottom) << "the buttons cover the text";
+      EXPECT_LE(view->GetClientSize().y - buttonsBottom, unit) << "room below the buttons";
+      EXPECT_EQ(view->GetClientSize().x, view->ConvertDialogToPixels(wxSize(312, 0)).x);
+      view->Close();
+    });
+    EXPECT_EQ(views.RunUpdateDialog(nullptr, dialog), 2);
+  }
 }
 
 TEST_F(UpdateDialogsGui, PreferencesSaveTheChosenIntervalWhenTheDialogCloses)

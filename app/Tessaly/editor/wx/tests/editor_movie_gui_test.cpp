@@ -1166,6 +1166,11 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
     return Page(std::string("const r = document.querySelector('#media .media-row[data-media=\"") + kind + "\"]'); return r ? r.querySelector('" +
                 part + "').textContent : 'no row';");
   };
+  // The asset's own name in the work folder, which the row keeps beside the name it shows.
+  const auto stored = [&](const char* kind) {
+    return Page(std::string("const r = document.querySelector('#media .media-row[data-media=\"") + kind +
+                "\"] .media-name'); return r ? (r.dataset.src || '') : 'no row';");
+  };
   const auto choose = [&](const char* kind) {
     Page(std::string("document.querySelector('#media .media-row[data-media=\"") + kind + "\"] button.media-choose').click();");
   };
@@ -1174,7 +1179,7 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   // extension, one file name that no other quiz's asset has.
   std::set<std::string> ids;
   const auto named = [&](const char* kind) {
-    return ui::testing::PumpUntil([&] { return std::regex_match(row(kind, ".media-name"), std::regex("[0-9a-f]{32}\\.png")); }, 5s);
+    return ui::testing::PumpUntil([&] { return std::regex_match(stored(kind), std::regex("[0-9a-f]{32}\\.png")); }, 5s);
   };
   const auto newAsset = [&](const std::string& name, const std::string& extension) {
     std::smatch digits;
@@ -1191,9 +1196,11 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   choose("image");
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->Sent(L"BrowseFile").empty(); }, 5s));
   EXPECT_EQ(Arguments(*window_, L"BrowseFile").back(), "1|image");
-  ASSERT_TRUE(named("image")) << row("image", ".media-name");
-  const std::string image = row("image", ".media-name");
+  ASSERT_TRUE(named("image")) << stored("image");
+  const std::string image = stored("image");
   const std::string imageId = newAsset(image, "png");
+  // The author reads the name of the file chosen, not the GUID it is kept under.
+  EXPECT_EQ(row("image", ".media-name"), "river.PNG");
   EXPECT_EQ(Arguments(*window_, L"CopyImageToTempFolder"), std::vector<std::string>{picture.string() + "|" + image});
   EXPECT_EQ(testsupport::ScratchFolder::read(work / image), png);
   std::string question = Narrow(window_->GetQuestionXml(0));
@@ -1243,6 +1250,9 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   const std::string copy = duplicated[0].substr(image.size() + 1);
   const std::string copyId = newAsset(copy, "png");
   EXPECT_NE(Narrow(window_->GetQuestionXml(1)).find("imageId=\"" + copyId + "\""), std::string::npos);
+  ClickSlide(1);
+  EXPECT_EQ(row("image", ".media-name"), "river.PNG") << "the copy keeps the name the author chose";
+  EXPECT_EQ(stored("image"), copy);
 
   // A file gone from the work folder is named before the next save, shown, and the save goes on.
   fs::remove(work / image);
@@ -1252,7 +1262,7 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
   ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->saves.size() > saves; }, 20s));
   EXPECT_TRUE(window_->saves.back());
   EXPECT_EQ(Page("return document.getElementById('status').textContent;"), "These files are missing from the quiz: " + image);
-  EXPECT_EQ(row("image", ".media-name"), image + " — file missing");
+  EXPECT_EQ(row("image", ".media-name"), "river.PNG — file missing");
   EXPECT_EQ(SlideCount(), 2u);
 
   // Removed: the slide names no picture and the asset leaves; its file stays as long as an
@@ -1296,8 +1306,8 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
       [&] { return std::count(window_->fired.begin(), window_->fired.end(), kTimerBrowseFile) > browses; }, 5s));
   Page("state.pendingFileUse = { kind: 'equation', slide: quiz.slides()[state.current] };");
   window_->FileSelected(picture.wstring());
-  ASSERT_TRUE(named("equation")) << row("equation", ".media-name");
-  const std::string equation = row("equation", ".media-name");
+  ASSERT_TRUE(named("equation")) << stored("equation");
+  const std::string equation = stored("equation");
   const std::string equationId = newAsset(equation, "png");
   EXPECT_EQ(Arguments(*window_, L"CopyEquationToTempFolder").back(), picture.string() + "|" + equation);
   Page("document.querySelector('#media .media-row[data-media=\"equation\"] button.media-edit').click();");
@@ -2195,6 +2205,131 @@ TEST_F(UnsavedWorkGui, UndoAndRedoWalkThroughTheQuizsStates)
   Click("delete");
   EXPECT_EQ(key(list, "y", false), "true");
   EXPECT_EQ(SlideTexts(), "E");
+}
+
+// A key the author presses in the page, with its modifiers, as the toolkit hands it to the
+// web view.
+void PressKeyIn(WebKitWebView* web, guint keyval, GdkModifierType state)
+{
+  GtkWidget* widget = GTK_WIDGET(web);
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    event->key.keyval = keyval;
+    event->key.state = state;
+    event->key.send_event = TRUE;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count) &&
+        count > 0)
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+  }
+}
+
+// A picture's thumbnail on the page keeps the picture's shape, within 320 x 240.
+TEST_F(EditorFormGui, APicturesThumbnailKeepsItsShape)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice"}));
+  struct Case {
+    int width, height;
+    int shownWidth, shownHeight;
+  };
+  const Case cases[] = {{40, 30, 40, 30}, {800, 200, 320, 80}, {100, 600, 40, 240}, {640, 480, 320, 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::string name = "pictures/p" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+    const fs::path picture = scratch_.write(name, testsupport::MakePngPicture(c.width, c.height, 3));
+    dialogs_.QueueFiles(std::vector<std::wstring>{picture.wstring()});
+    Page("document.querySelector('#media .media-row[data-media=\"image\"] button.media-choose').click();");
+    const std::string natural = std::to_string(c.width);
+    ASSERT_TRUE(ui::testing::PumpUntil(
+        [&] { return Page("const p = document.getElementById('picture'); return String(!p.hidden && p.complete && p.naturalWidth);") == natural; },
+        10s));
+    EXPECT_EQ(Page("const p = document.getElementById('picture'); return p.clientWidth + 'x' + p.clientHeight;"),
+              std::to_string(c.shownWidth) + "x" + std::to_string(c.shownHeight));
+  }
+}
+
+// Each slide's form starts at its top: the author does not land in the middle of the next
+// slide's form because the last one was scrolled down.
+TEST_F(EditorFormGui, EachSlidesFormStartsAtItsTop)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice", "addMultipleResponce", "addTrueFalse"}));
+  // A low window, so that a form is taller than the room it has.
+  frame_->SetClientSize(900, 360);
+  ui::testing::PumpUntil([] { return false; }, 300ms);
+  ClickSlide(0);
+  const std::string room = Page("const s = document.getElementById('slide'); return String(s.scrollHeight - s.clientHeight);");
+  ASSERT_GT(std::stoi(room), 40) << "the form fits its room; nothing to scroll";
+  for (const int next : {1, 2, 0}) {
+    Page("const s = document.getElementById('slide'); s.scrollTop = s.scrollHeight;");
+    ASSERT_NE(Page("return String(document.getElementById('slide').scrollTop);"), "0");
+    ClickSlide(next);
+    EXPECT_EQ(Page("return String(document.getElementById('slide').scrollTop);"), "0") << "slide " << next;
+  }
+  // Typing in the same slide's form leaves it where the author is.
+  Page("const s = document.getElementById('slide'); s.scrollTop = 30;");
+  TypeDirection("Which of these birds can swim?");
+  EXPECT_EQ(Page("return String(document.getElementById('slide').scrollTop);"), "30");
+}
+
+// Move up is not offered for a selection holding the first slide, nor Move down for one
+// holding the last, in the list's buttons and in its context menu alike.
+TEST_F(EditorMovieGui, MoveUpAndMoveDownAreOfferedOnlyWhereTheSelectionCanGo)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice", "addTrueFalse", "addMultipleResponce"}));
+  struct Case {
+    std::vector<int> clicks;  // the first a plain click, the others with Ctrl
+    bool up, down;
+  };
+  const Case cases[] = {
+      {{0}, false, true}, {{1}, true, true}, {{2}, true, false}, {{0, 1}, false, true}, {{1, 2}, true, false},
+      {{0, 2}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.clicks));
+    for (std::size_t i = 0; i < c.clicks.size(); ++i) ClickSlide(c.clicks[i], i > 0);
+    EXPECT_EQ(Enabled("up"), c.up);
+    EXPECT_EQ(Enabled("down"), c.down);
+    for (const auto& [action, enabled] : {std::pair{"up", c.up}, std::pair{"down", c.down}})
+      EXPECT_EQ(Page(std::string("return String(!document.querySelector('#menu [data-action=\"") + action + "\"]').disabled);"),
+                enabled ? "true" : "false")
+          << "the menu's " << action;
+  }
+  // A click on the first slide's Move up changes nothing.
+  const std::string before = SlideKinds();
+  ClickSlide(0);
+  Click("up");
+  EXPECT_EQ(SlideKinds(), before);
+}
+
+// Ctrl+A selects the text of the field the author is in; outside a field it selects nothing,
+// where it would have selected every text of the page.
+TEST_F(EditorMovieGui, CtrlASelectsAFieldsTextAndNothingOutsideAField)
+{
+  ASSERT_NO_FATAL_FAILURE(NewQuiz(L"graded"));
+  ASSERT_NO_FATAL_FAILURE(AddSlides({"addMultipleChoice", "addTrueFalse"}));
+  const auto selected = [&] { return Page("return String(window.getSelection());"); };
+  const auto pressCtrlA = [&] { PressKeyIn(web_, GDK_KEY_a, GDK_CONTROL_MASK); };
+
+  Page("document.getElementById('slides').focus(); window.getSelection().removeAllRanges();");
+  pressCtrlA();
+  ui::testing::PumpUntil([&] { return !selected().empty(); }, 1500ms);
+  EXPECT_EQ(selected(), "") << "the page's texts were selected";
+
+  Page("const t = document.getElementById('title'); t.value = 'Birds of the coast'; t.focus(); t.setSelectionRange(0, 0);");
+  pressCtrlA();
+  EXPECT_TRUE(ui::testing::PumpUntil(
+      [&] { return Page("const t = document.getElementById('title'); return t.selectionStart + ',' + t.selectionEnd;") == "0,18"; },
+      5s))
+      << Page("const t = document.getElementById('title'); return t.selectionStart + ',' + t.selectionEnd;");
 }
 
 }  // namespace

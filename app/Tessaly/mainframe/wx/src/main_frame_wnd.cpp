@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <wx/eventfilter.h>
+#include <wx/ribbon/bar.h>
 #include <wx/sizer.h>
 
 #include <libribbon/control_impl.h>
@@ -12,6 +13,7 @@
 #include <libribbon/wx/wx_ribbon_backend.h>
 #include <libribbon/wx/wx_ribbon_tooltip.h>
 #include <mainframe/product_name.h>
+#include <mainframe/wx/window_placement_keeper.h>
 #include <pyxtal_commons/program_artwork.h>
 #include <ui/wx_window.h>
 
@@ -130,12 +132,24 @@ CMainFrameWnd::CMainFrameWnd(MainFrameSetup setup, wxWindow* parent)
   Bind(wxEVT_ACTIVATE, &CMainFrameWnd::OnActivateWindow, this);
   Bind(wxEVT_SET_FOCUS, &CMainFrameWnd::OnFocusWindow, this);
   mouseDowns_ = std::make_unique<MouseDownFilter>(*this);
+  placement_ = std::make_unique<CWindowPlacementKeeper>(
+      *this, setup_.placementKey.empty() ? GetWindowPlacementKey() : setup_.placementKey,
+      [this] { return backend_->IsMinimized(); },
+      [this](bool minimized) {
+        if (backend_->IsMinimized() != minimized) backend_->ToggleMinimized();
+      });
+  if (wxRibbonBar* bar = backend_->GetBar())
+    bar->Bind(wxEVT_RIBBONBAR_TOGGLED, [this](wxRibbonBarEvent& event) {
+      event.Skip();
+      placement_->Changed();
+    });
   Layout();
   static_cast<ChildViewSlot*>(slot_)->FillWithChild();
 }
 
 CMainFrameWnd::~CMainFrameWnd()
 {
+  placement_.reset();
   mouseDowns_.reset();
   // The ribbon's controls go while the bar that shows them is still there; the child windows
   // go before the backend that fills them.
@@ -148,8 +162,18 @@ bool CMainFrameWnd::Show(bool show)
 {
   if (show)
     heldHidden_ = false;
-  return wxFrame::Show(show);
+  const bool first = show && !shownOnce_ && placement_;
+  if (first)
+    Guarded([&] { placement_->Restore(); });
+  const bool changed = wxFrame::Show(show);
+  if (first) {
+    shownOnce_ = true;
+    Guarded([&] { placement_->AfterShow(); });
+  }
+  return changed;
 }
+
+bool CMainFrameWnd::IsPlaced() const { return placement_ && placement_->IsSettled(); }
 
 void CMainFrameWnd::SetMinimumSize(const EditorSize& size)
 {
@@ -208,6 +232,8 @@ void CMainFrameWnd::MoveWindow(const FrameRect& rect)
 
 bool CMainFrameWnd::RunFrameworkClose()
 {
+  if (placement_)
+    Guarded([&] { placement_->SaveNow(); });
   frame_->SaveRibbonState(setup_.ribbonStateKey);
   if (setup_.closingHook && setup_.closingHook()) {
     // Automation objects still hold the editor: the frame stays, hidden, for them.

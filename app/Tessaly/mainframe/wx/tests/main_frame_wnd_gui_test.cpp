@@ -14,11 +14,15 @@
 #include <testsupport/scratch_hives.h>
 #include <wx_test_app.h>
 
+#include "mainframe/window_placement.h"
 #include "mainframe/wx/main_frame_wnd.h"
+#include "mainframe/wx/window_placement_keeper.h"
 
 namespace {
 
 using namespace mainframe;
+
+const std::wstring kPlacementKey = L"Software\\Scratch\\Workspace\\WindowPlacement";
 
 // The wx backend with the sub-items' menu chosen from instead of shown.
 class ChoosingBackend : public libribbon::CWxRibbonBackend {
@@ -63,6 +67,7 @@ protected:
     setup.makeChildView = [view] { return view; };
     setup.closingHook = [this] { return held; };
     setup.ribbonStateKey = L"Software\\Scratch\\Workspace\\RibbonBar";
+    setup.placementKey = kPlacementKey;
     setup.makeRibbonBackend = [this] {
       auto backend = std::make_unique<ChoosingBackend>();
       lastBackend = backend.get();
@@ -73,6 +78,7 @@ protected:
     EXPECT_TRUE(frame->IsCreated());
     frame->Show();
     Settle();
+    EXPECT_TRUE(ui::testing::PumpUntil([&] { return frame->IsPlaced(); })) << "the window never settled";
     return frame;
   }
 
@@ -280,6 +286,92 @@ TEST_F(MainFrameWndTest, APreviewSubItemReachesTheEditor)
     shown->buttonBar->ProcessWindowEvent(open);
     EXPECT_EQ(view->Editor()->Calls(), c.calls) << c.item;
   }
+}
+
+// The window opens where the user left it. Moving and resizing it is saved a moment later,
+// without any close, so a program that is killed keeps it; the next window opens there.
+TEST_F(MainFrameWndTest, ItsPlaceAndSizeAreSavedAMomentAfterAChangeAndRestoredByTheNextWindow)
+{
+  testsupport::ScratchHives hives;
+  const std::vector<ScreenRect> screens = GetScreenWorkAreas();
+  ASSERT_FALSE(screens.empty()) << "the display reports no screen";
+  const ScreenRect& screen = screens.front();
+  CMainFrameWnd* first = MakeFrame(std::make_shared<CFakeChildView>());
+  // No placement was saved: the first start's size, centred on the screen.
+  const ScreenRect opened = FirstStartRect(screen);
+  EXPECT_EQ(first->GetRect(), wxRect(opened.x, opened.y, opened.width, opened.height));
+
+  const wxRect moved(screen.x + 40, screen.y + 30, 800, 600);
+  first->SetSize(moved);
+  ASSERT_TRUE(ui::testing::PumpUntil(
+      [&] { return LoadWindowPlacement(kPlacementKey) == WindowPlacement{{moved.x, moved.y, 800, 600}, false, false}; },
+      std::chrono::seconds(5)))
+      << "the new place was not saved";
+  // The window goes without being closed, as a killed program's would.
+  first->Destroy();
+  Settle();
+
+  CMainFrameWnd* second = MakeFrame(std::make_shared<CFakeChildView>());
+  EXPECT_EQ(second->GetRect(), moved);
+}
+
+TEST_F(MainFrameWndTest, ASavedPlaceOffTheScreensOpensOnTheScreen)
+{
+  testsupport::ScratchHives hives;
+  const std::vector<ScreenRect> screens = GetScreenWorkAreas();
+  ASSERT_FALSE(screens.empty()) << "the display reports no screen";
+  struct Case {
+    ScreenRect saved;
+  };
+  const Case cases[] = {
+      {{screens.front().x + 40000, screens.front().y + 300, 700, 500}},
+      {{-30000, -20000, 700, 500}},
+      {{screens.front().x - 350, screens.front().y + 10, 700, 500}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SaveWindowPlacement({c.saved, false, false}, kPlacementKey));
+    CMainFrameWnd* frame = MakeFrame(std::make_shared<CFakeChildView>());
+    const ScreenRect expected = FitToScreens(c.saved, screens);
+    EXPECT_EQ(frame->GetRect(), wxRect(expected.x, expected.y, expected.width, expected.height)) << c.saved.x;
+    bool inside = false;
+    for (const ScreenRect& s : screens)
+      inside = inside || wxRect(s.x, s.y, s.width, s.height).Contains(frame->GetRect());
+    EXPECT_TRUE(inside) << c.saved.x << "," << c.saved.y;
+    frame->Destroy();
+    Settle();
+  }
+}
+
+TEST_F(MainFrameWndTest, AMinimisedRibbonIsSavedAndTheNextWindowOpensWithItMinimised)
+{
+  testsupport::ScratchHives hives;
+  CMainFrameWnd* first = MakeFrame(std::make_shared<CFakeChildView>());
+  EXPECT_FALSE(first->GetRibbonBackend().IsMinimized());
+  // The ribbon's own minimise button.
+  wxRibbonBar* bar = first->GetRibbonBackend().GetBar();
+  bar->ShowPanels(false);
+  wxRibbonBarEvent toggled(wxEVT_RIBBONBAR_TOGGLED, bar->GetId());
+  toggled.SetEventObject(bar);
+  bar->ProcessWindowEvent(toggled);
+  ASSERT_TRUE(ui::testing::PumpUntil(
+      [&] {
+        const auto saved = LoadWindowPlacement(kPlacementKey);
+        return saved && saved->ribbonMinimized;
+      },
+      std::chrono::seconds(5)))
+      << "the minimised ribbon was not saved";
+  first->Destroy();
+  Settle();
+
+  CMainFrameWnd* second = MakeFrame(std::make_shared<CFakeChildView>());
+  EXPECT_TRUE(second->GetRibbonBackend().IsMinimized());
+  // Closing with the ribbon shown again keeps that.
+  second->GetRibbonBackend().ToggleMinimized();
+  second->CloseFrame(1);
+  Settle();
+  const auto saved = LoadWindowPlacement(kPlacementKey);
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(saved->ribbonMinimized);
 }
 
 }  // namespace

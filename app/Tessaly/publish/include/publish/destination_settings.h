@@ -42,4 +42,9 @@ private:
 // empty text when there is no documents folder.
 std::wstring GetDefaultOutputFolder();
 
+// The user's quiz folder, where open and save dialogs start before the user chose a folder:
+// the output folder above when it exists (quizzes and their outputs side by side), else the
+// documents folder when that exists, else the home folder; nothing is made.
+std::wstring GetDefaultQuizFolder();
+
 }  // namespace publish

@@ -7,6 +7,7 @@
 #include <automation/core.h>
 #include <automation/status.h>
 #include <kmtutils/desktop_opener.h>
+#include <kmtutils/file_dialogs.h>
 #include <kmtutils/paths.h>
 #include <kmtutils/product_registry.h>
 #include <kmtutils/product_web_settings.h>
@@ -56,6 +57,8 @@ CLumbrelApp::~CLumbrelApp()
 {
   automation::CLumbrelModuleFree::Instance().SetLastUnlockCallback({});
   automation::SetEditorApplication(nullptr);
+  if (fileDialogFoldersInstalled_ && kmtutils::GetFileDialogFolders() == &fileDialogFolders_)
+    kmtutils::InstallFileDialogFolders(nullptr);
   pyxtal_commons::SetMessagesCommon(nullptr);
   pyxtal_commons::SetMessagesLms(nullptr);
   pyxtal_commons::SetMessagesOnline(nullptr);
@@ -136,6 +139,10 @@ bool CLumbrelApp::RunInteractiveSteps()
   pyxtal_commons::SetMessagesCommon(&messagesCommon_);
   pyxtal_commons::SetMessagesLms(&messagesLms_);
   pyxtal_commons::SetMessagesOnline(&messagesOnline_);
+  // The open and save dialogs start in the folder last used, else the quiz folder, never in
+  // the folder the program happened to be started from.
+  kmtutils::InstallFileDialogFolders(&fileDialogFolders_);
+  fileDialogFoldersInstalled_ = true;
   // 7. The schemas.
   try {
     RegisterXmlSchemas();

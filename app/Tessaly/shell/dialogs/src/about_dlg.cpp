@@ -1,5 +1,7 @@
 #include "shell/about_dlg.h"
 
+#include <cwchar>
+
 #include <kmtutils/desktop_opener.h>
 #include <kmtutils/encoding.h>
 #include <kmtutils/module_version.h>
@@ -50,6 +52,17 @@ void CAboutDlg::Init(const std::wstring& productName, const std::wstring& produc
   versionPosition_ = pyxtal_commons::ParsePoint(kmtutils::LoadStringResource(kVersionPositionString));
   AddLinkArea(pyxtal_commons::ParseRect(kmtutils::LoadStringResource(kCompanyLinkString)),
               kmtutils::AppendProductUidParameter(kmtutils::GetProductWebSiteUrl()));
+}
+
+std::wstring CAboutDlg::LinkText(const std::wstring& url)
+{
+  std::wstring text = url;
+  for (const wchar_t* scheme : {L"https://", L"http://", L"mailto:"})
+    if (text.starts_with(scheme)) {
+      text.erase(0, std::wcslen(scheme));
+      break;
+    }
+  return text.substr(0, text.find_first_of(L"/?#"));
 }
 
 const CAboutDlg::LinkArea* CAboutDlg::HitTest(Point point) const

@@ -234,7 +234,8 @@ void CQuickStartDlg::ChooseFile(bool import)
   const ui::HWND owner = view_->GetWindow();
   kmtutils::CFileNameDialog dialog(true, L"", L"", ui::OFN_FILEMUSTEXIST | ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
                                    L"Quizzes (*.quiz)|*.quiz|", owner);
-  dialog.SetTitle(L"Import");
+  // Each dialog is titled for its link: "Open" for Browse, "Import" for Import.
+  dialog.SetTitle(import ? L"Import" : L"Open");
   const std::wstring path = dialog.DoModal() == win32::IDOK ? dialog.GetFileBuffer() : std::wstring();
   if (path.empty()) return;
   chosenPath_ = path;

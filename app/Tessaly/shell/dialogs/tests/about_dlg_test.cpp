@@ -64,6 +64,21 @@ TEST_F(AboutDlg, VersionFieldsAreFilledOnceAndAVersionWithoutBuildKeepsItsText)
     EXPECT_EQ(CAboutDlg::MakeVersionLine(c.text, L"Free Examora", c.version), c.line);
 }
 
+// The company's area shows its address as the author would type it.
+TEST(AboutDlgLinkText, TheHostOfAWebAddressAndTheAddressOfAMailLink)
+{
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"https://www.torvane.com?uid=ab12", L"www.torvane.com"},
+      {L"https://www.torvane.com/about/?uid=ab12", L"www.torvane.com"},
+      {L"http://example.test#top", L"example.test"},
+      {L"mailto:help@example.test?subject=Help", L"help@example.test"},
+      {L"www.plain.example", L"www.plain.example"},
+      {L"", L""},
+  };
+  for (const auto& [url, text] : cases)
+    EXPECT_EQ(CAboutDlg::LinkText(url), text) << std::string(url.begin(), url.end());
+}
+
 TEST_F(AboutDlg, CompanyLinkIsHitInsideItsRectangleOnly)
 {
   CAboutDlgFree dialog(&translator_);

@@ -253,7 +253,7 @@ TEST_F(QuickStart, BrowseAndImport)
   timers_.RunPosted();  // cancelled
   EXPECT_EQ(listener_.calls, 0);
   ASSERT_EQ(files_.FileRequests().size(), 1u);
-  EXPECT_EQ(files_.FileRequests()[0].title, L"Import");
+  EXPECT_EQ(files_.FileRequests()[0].title, L"Open");
   ASSERT_EQ(files_.FileRequests()[0].filters.size(), 1u);
   EXPECT_EQ(files_.FileRequests()[0].filters[0].patterns, L"*.quiz");
 
@@ -271,6 +271,8 @@ TEST_F(QuickStart, BrowseAndImport)
   timers_.RunPosted();
   EXPECT_EQ(listener_.calls, 2);
   EXPECT_EQ(listener_.seen, (std::array<bool, 3>{false, true, true}));
+  ASSERT_EQ(files_.FileRequests().size(), 3u);
+  EXPECT_EQ(files_.FileRequests()[2].title, L"Import");
 }
 
 TEST_F(QuickStart, RecentLinksOpenTheItemShown)

@@ -1,10 +1,13 @@
 #include "shell/about_dlg_view.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <customcontrols/resource_picture.h>
 #include <customcontrols/wx_colour.h>
@@ -25,14 +28,19 @@ wxFont PixelFont(const wchar_t* face, int height)
 
 // Text without antialiasing, as the picture's texts are drawn: the glyphs are rendered black on
 // white, and every pixel at least half covered takes the colour, the others stay transparent.
-void DrawCrispText(wxDC& dc, const wxString& text, const wxFont& font, const wxColour& colour, const wxPoint& at)
+// On a screen scaled by the desktop the glyphs are rendered at the screen's own pixels, so the
+// text stays sharp instead of being enlarged from small pixels.
+void DrawCrispText(wxDC& dc, const wxString& text, const wxFont& font, const wxColour& colour, const wxPoint& at,
+                   double scale)
 {
   if (text.empty()) return;
   wxMemoryDC measure;
   measure.SetFont(font);
   const wxSize size = measure.GetTextExtent(text);
   if (size.x <= 0 || size.y <= 0) return;
-  wxBitmap glyphs(size);
+  if (scale < 1.0) scale = 1.0;
+  wxBitmap glyphs;
+  glyphs.CreateScaled(size.x, size.y, 24, scale);
   {
     wxMemoryDC draw(glyphs);
     draw.SetBackground(*wxWHITE_BRUSH);
@@ -42,14 +50,14 @@ void DrawCrispText(wxDC& dc, const wxString& text, const wxFont& font, const wxC
     draw.DrawText(text, 0, 0);
   }
   const wxImage coverage = glyphs.ConvertToImage();
-  wxImage solid(size);
+  wxImage solid(coverage.GetSize());
   solid.InitAlpha();
-  for (int y = 0; y < size.y; ++y)
-    for (int x = 0; x < size.x; ++x) {
+  for (int y = 0; y < solid.GetHeight(); ++y)
+    for (int x = 0; x < solid.GetWidth(); ++x) {
       solid.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
       solid.SetAlpha(x, y, coverage.GetGreen(x, y) < 128 ? 255 : 0);
     }
-  dc.DrawBitmap(wxBitmap(solid), at, true);
+  dc.DrawBitmap(wxBitmap(solid, -1, scale), at, true);
 }
 
 }  // namespace
@@ -63,7 +71,7 @@ CAboutDlgView::CAboutDlgView(wxWindow* parent, CAboutDlgFree& rules, const pyxta
   SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   close_ = new wxButton(this, wxID_OK, "Close", ConvertDialogToPixels(wxPoint(204, 198)),
-                        ConvertDialogToPixels(wxSize(CAboutDlg::kCloseWidthDlu, 14)));
+                        ConvertDialogToPixels(wxSize(CAboutDlg::kCloseWidthDlu, CAboutDlg::kCloseHeightDlu)));
   close_->SetDefault();
   wxDialog::SetClientSize(ConvertDialogToPixels(wxSize(376, 225)));
   Bind(wxEVT_PAINT, &CAboutDlgView::OnPaint, this);
@@ -83,7 +91,11 @@ void CAboutDlgView::OnInitDialog()
   wxDialog::SetClientSize(FromDIP(picture));
   CentreOnParent();
   rules_.Init();
+  DescribeForAssistiveTools();
   InitControls();
+  // The Close button starts from the template's size: the toolkit stretches a dialog's only
+  // child over the whole dialog, and the button was that child until the icons came.
+  close_->SetSize(ConvertDialogToPixels(wxSize(CAboutDlg::kCloseWidthDlu, CAboutDlg::kCloseHeightDlu)));
   const wxSize client = GetClientSize();
   const wxRect r = close_->GetRect();
   const Rect placed = rules_.PlaceButtons(Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, client.x, client.y);
@@ -103,6 +115,25 @@ void CAboutDlgView::OnInitDialog()
   colors_.backgroundColor.reset();
   colors_.textColor = pyxtal_commons::MakeSystemCtlColored(pyxtal_commons::kCtlColorBtn).textColor;
   pyxtal_commons::ApplyCtlColors(colors_, this);
+}
+
+void CAboutDlgView::DescribeForAssistiveTools()
+{
+  // The version line and the company's address are painted, not controls: a screen reader
+  // (and anything reading the window from outside) finds them in the dialog's description.
+  std::wstring description = rules_.GetVersionLine();
+  if (!rules_.GetLinkAreas().empty()) description += L"\n" + CAboutDlg::LinkText(rules_.GetLinkAreas().front().url);
+  if (auto* widget = static_cast<GtkWidget*>(GetHandle()))
+    if (AtkObject* accessible = gtk_widget_get_accessible(widget))
+      atk_object_set_description(accessible, ui::ToWx(description).utf8_str());
+}
+
+std::wstring CAboutDlgView::GetAccessibleDescription() const
+{
+  auto* widget = static_cast<GtkWidget*>(const_cast<CAboutDlgView*>(this)->GetHandle());
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  const char* text = accessible ? atk_object_get_description(accessible) : nullptr;
+  return text ? ui::FromWx(wxString::FromUTF8(text)) : std::wstring();
 }
 
 void CAboutDlgView::InitControls()
@@ -132,13 +163,22 @@ void CAboutDlgView::Render(wxDC& dc)
                     0, 0);
   }
   const wxColour colour = customcontrols::ColourOfColorref(CAboutDlg::kTextColor);
-  DrawCrispText(dc, ui::ToWx(rules_.GetVersionLine()), regular_, colour, Scaled(rules_.GetVersionPosition()));
+  const double scale = GetContentScaleFactor();
+  DrawCrispText(dc, ui::ToWx(rules_.GetVersionLine()), regular_, colour, Scaled(rules_.GetVersionPosition()), scale);
+  // The company's link shows its address, so the author can see there is one to click.
+  const std::vector<CAboutDlg::LinkArea>& links = rules_.GetLinkAreas();
+  if (!links.empty() && links.front().rect.Width() > 0 && links.front().rect.Height() > 0) {
+    const Rect& area = links.front().rect;
+    const wxString host = ui::ToWx(CAboutDlg::LinkText(links.front().url));
+    const wxPoint at = Scaled({area.left, area.top});
+    DrawCrispText(dc, host, regular_, colour, at, scale);
+  }
   // The follow-us text ends left of the first icon.
   const wxString followUs = ui::ToWx(rules_.GetFollowUsText());
   wxMemoryDC measure;
   measure.SetFont(followUsFont_);
   const wxPoint anchor = Scaled(CAboutDlgFree::FollowUsTextAnchor());
-  DrawCrispText(dc, followUs, followUsFont_, colour, {anchor.x - measure.GetTextExtent(followUs).x, anchor.y});
+  DrawCrispText(dc, followUs, followUsFont_, colour, {anchor.x - measure.GetTextExtent(followUs).x, anchor.y}, scale);
 }
 
 void CAboutDlgView::OnPaint(wxPaintEvent&)

@@ -33,8 +33,9 @@ CQuestionVideoPreviewDlgView::CQuestionVideoPreviewDlgView(wxWindow* parent, CQu
   const auto size = [&](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
   controls_[kVideoPreviewPlay] = new wxButton(this, kVideoPreviewPlay, "Play", at(7, 229), size(59, 14));
   controls_[kVideoPreviewPause] = new wxButton(this, kVideoPreviewPause, "Pause", at(7, 229), size(59, 14));
-  slider_ = new wxSlider(this, kVideoPreviewSlider, 0, 0, 1, at(66, 228), size(281, 15), wxSL_HORIZONTAL);
+  slider_ = new wxSlider(this, kVideoPreviewSlider, 0, 0, 1, at(66, 228), size(215, 15), wxSL_HORIZONTAL);
   controls_[kVideoPreviewSlider] = slider_;
+  controls_[kVideoPreviewClose] = new wxButton(this, wxID_CANCEL, "Close", at(288, 229), size(59, 14));
   // The bars around a letterboxed video are this panel's black.
   host_ = new wxPanel(this, kVideoPreviewHost, at(7, 4), size(340, 220), wxBORDER_NONE);
   host_->SetBackgroundColour(*wxBLACK);
@@ -54,7 +55,23 @@ CQuestionVideoPreviewDlgView::~CQuestionVideoPreviewDlgView()
   rules_.Detach();
 }
 
-void CQuestionVideoPreviewDlgView::OnInitDialog() { rules_.OnInitDialog(); }
+void CQuestionVideoPreviewDlgView::OnInitDialog()
+{
+  rules_.OnInitDialog();
+  // The keyboard starts on the button that is shown: the toolkit would give it to the first
+  // control, Play, which is hidden while the video plays, and then no key (Escape included)
+  // would reach the dialog.
+  CallAfter([this] { FocusShownButton(); });
+}
+
+void CQuestionVideoPreviewDlgView::FocusShownButton()
+{
+  for (const int id : {kVideoPreviewPause, kVideoPreviewPlay, kVideoPreviewClose})
+    if (wxWindow* control = GetControl(id); control != nullptr && control->IsShown()) {
+      control->SetFocus();
+      return;
+    }
+}
 
 ui::HWND CQuestionVideoPreviewDlgView::GetWindow() const
 {
@@ -71,7 +88,20 @@ wxWindow* CQuestionVideoPreviewDlgView::GetControl(int id) const
 
 void CQuestionVideoPreviewDlgView::ShowControl(int id, bool show)
 {
-  if (wxWindow* control = GetControl(id)) control->Show(show);
+  wxWindow* control = GetControl(id);
+  if (control == nullptr) return;
+  // Play and Pause take turns in one place: the keyboard goes with them.
+  const bool hadFocus = !show && control->HasFocus();
+  control->Show(show);
+  if (hadFocus || (show && (id == kVideoPreviewPlay || id == kVideoPreviewPause) && !HasFocusedShownControl()))
+    FocusShownButton();
+}
+
+bool CQuestionVideoPreviewDlgView::HasFocusedShownControl() const
+{
+  for (const auto& [id, control] : controls_)
+    if (control->IsShown() && control->HasFocus()) return true;
+  return false;
 }
 
 void CQuestionVideoPreviewDlgView::SetSliderRange(int minimum, int maximum) { slider_->SetRange(minimum, maximum); }
@@ -113,7 +143,7 @@ void CQuestionVideoPreviewDlgView::OnScroll(wxScrollEvent& event)
 
 void CQuestionVideoPreviewDlgView::OnCloseWindow(wxCloseEvent&) { rules_.OnCancel(); }
 
-// The dialog has no Cancel button for the toolkit to press on Escape.
+// Escape closes wherever the focus is, the slider and the video included.
 void CQuestionVideoPreviewDlgView::OnCharHook(wxKeyEvent& event)
 {
   if (event.GetKeyCode() == WXK_ESCAPE)

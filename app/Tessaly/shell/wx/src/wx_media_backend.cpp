@@ -1,7 +1,13 @@
 #include "shell/wx_media_backend.h"
 
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
+#include <gst/video/videooverlay.h>
+#include <gtk/gtk.h>
+
+#include <wx/dcclient.h>
 
 #include <kmtutils/unicode.h>
 #include <ui/wx_window.h>
@@ -79,41 +85,112 @@ Discovered Discover(const std::filesystem::path& file)
   return found;
 }
 
+// The engine's own sentence of an error message.
+std::wstring ErrorText(GstMessage* message)
+{
+  GError* error = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(message, &error, &debug);
+  g_free(debug);
+  return TakeError(error, L"The video cannot be played.");
+}
+
 }  // namespace
 
 CWxMediaBackend::CWxMediaBackend(wxWindow* host)
 {
   if (!host) throw CDirectShowException(L"create filter graph manager", win32::E_POINTER, L"There is no video window.");
-  auto* control = new wxMediaCtrl();
-  // Shown from the start, so that the toolkit gives it its own window before the video needs it.
-  if (!control->Create(host, wxID_ANY, wxEmptyString, wxPoint(0, 0), host->GetClientSize(), 0,
-                       wxMEDIABACKEND_GSTREAMER)) {
-    delete control;
-    throw CDirectShowException(L"create filter graph manager", win32::E_FAIL, L"The media engine cannot start.");
-  }
-  control_ = control;
-  control_->SetBackgroundColour(*wxBLACK);
-  control_->Bind(wxEVT_MEDIA_FINISHED, &CWxMediaBackend::OnFinished, this);
+  GError* error = nullptr;
+  if (!gst_init_check(nullptr, nullptr, &error))
+    throw CDirectShowException(L"create filter graph manager", win32::E_FAIL,
+                               TakeError(error, L"The media engine cannot start."));
+  playbin_ = gst_element_factory_make("playbin", nullptr);
+  if (!playbin_)
+    throw CDirectShowException(L"create filter graph manager", win32::E_FAIL,
+                               L"The media engine has no player (GStreamer's playbin is missing).");
+  gst_object_ref_sink(playbin_);
+  GstBus* bus = gst_element_get_bus(playbin_);
+  // The bus is watched from the toolkit's main loop, so its messages arrive on the UI thread.
+  busWatch_ = gst_bus_add_watch(bus, &CWxMediaBackend::OnBusMessage, this);
+  gst_object_unref(bus);
+
+  // The engine draws into this window's own X window; the toolkit must not paint over it.
+  video_ = new wxWindow(host, wxID_ANY, wxPoint(0, 0), host->GetClientSize(), wxBORDER_NONE);
+  video_->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  video_->Bind(wxEVT_PAINT, &CWxMediaBackend::OnPaint, this);
+  AttachVideoWindow();
 }
 
 CWxMediaBackend::~CWxMediaBackend()
 {
-  control_->Unbind(wxEVT_MEDIA_FINISHED, &CWxMediaBackend::OnFinished, this);
-  if (loaded_) control_->Stop();
-  // The control holds the file; it goes now, not with its parent.
-  control_->Destroy();
+  video_->Unbind(wxEVT_PAINT, &CWxMediaBackend::OnPaint, this);
+  // Stopped to the end, so the file is let go now, not with the window.
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  if (busWatch_ != 0) g_source_remove(busWatch_);
+  gst_object_unref(playbin_);
+  video_->Destroy();
 }
 
-void CWxMediaBackend::OnFinished(wxMediaEvent& event)
+void CWxMediaBackend::AttachVideoWindow()
 {
-  event.Skip();
-  if (handler_) handler_(MediaEvent::Completed());
+  auto* widget = static_cast<GtkWidget*>(video_->GetHandle());
+  if (!widget) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_widget_set_double_buffered(widget, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_realize(widget);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  // Elsewhere than on X the sink opens a window of its own.
+  if (!window || !GDK_IS_X11_WINDOW(window)) return;
+  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(playbin_),
+                                      static_cast<guintptr>(gdk_x11_window_get_xid(window)));
 }
 
-win32::HRESULT CWxMediaBackend::Result(bool ok, const wchar_t* failure)
+void CWxMediaBackend::OnPaint(wxPaintEvent&)
 {
-  if (ok) return win32::S_OK;
-  lastError_ = failure;
+  wxPaintDC dc(video_);
+  if (loaded_ && hasVideo_) {
+    // The engine does not draw again by itself while paused.
+    gst_video_overlay_expose(GST_VIDEO_OVERLAY(playbin_));
+    return;
+  }
+  dc.SetBackground(*wxBLACK_BRUSH);
+  dc.Clear();
+}
+
+int CWxMediaBackend::OnBusMessage(GstBus*, GstMessage* message, void* self)
+{
+  static_cast<CWxMediaBackend*>(self)->OnBusMessage(message);
+  return TRUE;
+}
+
+void CWxMediaBackend::OnBusMessage(GstMessage* message)
+{
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+      if (handler_) handler_(MediaEvent::Completed());
+      break;
+    case GST_MESSAGE_ERROR: {
+      lastError_ = ErrorText(message);
+      if (errorTold_ || !loaded_) break;
+      errorTold_ = true;
+      if (handler_) handler_(MediaEvent::Error(win32::E_FAIL, lastError_));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+win32::HRESULT CWxMediaBackend::ChangeState(int state, const wchar_t* failure)
+{
+  if (gst_element_set_state(playbin_, static_cast<GstState>(state)) != GST_STATE_CHANGE_FAILURE) return win32::S_OK;
+  // The failure's reason is the error the engine has just posted, if any.
+  GstBus* bus = gst_element_get_bus(playbin_);
+  GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+  lastError_ = error ? ErrorText(error) : failure;
+  if (error) gst_message_unref(error);
+  gst_object_unref(bus);
   return win32::E_FAIL;
 }
 
@@ -125,72 +202,106 @@ win32::HRESULT CWxMediaBackend::Load(const std::filesystem::path& file)
     lastError_ = found.error;
     return win32::E_FAIL;
   }
-  if (!control_->Load(ui::ToWx(file.wstring()))) return Result(false, L"The file cannot be opened.");
-  loaded_ = true;
+  GError* error = nullptr;
+  gchar* uri = gst_filename_to_uri(file.c_str(), &error);
+  if (!uri) {
+    lastError_ = TakeError(error, L"The file name is not valid.");
+    return win32::E_FAIL;
+  }
+  g_object_set(playbin_, "uri", uri, nullptr);
+  g_free(uri);
   native_ = found.video ? found.size : VideoSize{};
   hasVideo_ = found.video;
   hasAudio_ = found.audio;
   discoveredDuration_ = found.durationMs;
+  errorTold_ = false;
+  // Paused, the engine opens the file and shows its first picture.
+  if (const win32::HRESULT result = ChangeState(GST_STATE_PAUSED, L"The file cannot be opened."); result != win32::S_OK) {
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    return result;
+  }
+  loaded_ = true;
   return win32::S_OK;
 }
 
 void CWxMediaBackend::Unload()
 {
-  if (loaded_) control_->Stop();
+  gst_element_set_state(playbin_, GST_STATE_NULL);
   loaded_ = false;
   native_ = {};
   hasVideo_ = hasAudio_ = false;
   discoveredDuration_.reset();
   pendingSeek_.reset();
+  video_->Refresh();
 }
 
 win32::HRESULT CWxMediaBackend::Run()
 {
-  if (!loaded_) return Result(false, L"No file is open.");
-  return Result(control_->Play(), L"The video cannot be played.");
+  if (!loaded_) {
+    lastError_ = L"No file is open.";
+    return win32::E_FAIL;
+  }
+  errorTold_ = false;
+  return ChangeState(GST_STATE_PLAYING, L"The video cannot be played.");
 }
 
 win32::HRESULT CWxMediaBackend::Pause()
 {
-  if (!loaded_) return Result(false, L"No file is open.");
-  return Result(control_->Pause(), L"The video cannot be paused.");
+  if (!loaded_) {
+    lastError_ = L"No file is open.";
+    return win32::E_FAIL;
+  }
+  return ChangeState(GST_STATE_PAUSED, L"The video cannot be paused.");
 }
 
 win32::HRESULT CWxMediaBackend::Stop()
 {
   // Stopping with nothing open is already done.
   if (!loaded_) return win32::S_OK;
-  return Result(control_->Stop(), L"The video cannot be stopped.");
+  pendingSeek_.reset();
+  return ChangeState(GST_STATE_PAUSED, L"The video cannot be stopped.");
 }
 
 win32::HRESULT CWxMediaBackend::Seek(std::int64_t milliseconds)
 {
-  if (!loaded_) return Result(false, L"No file is open.");
-  const wxFileOffset before = control_->Tell();
-  if (control_->Seek(milliseconds, wxFromStart) == wxInvalidOffset) return Result(false, L"The position cannot be set.");
-  pendingSeek_ = PendingSeek{milliseconds, static_cast<std::int64_t>(before)};
+  if (!loaded_) {
+    lastError_ = L"No file is open.";
+    return win32::E_FAIL;
+  }
+  gint64 before = 0;
+  if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &before)) before = -1;
+  if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                               static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                               milliseconds * GST_MSECOND)) {
+    lastError_ = L"The position cannot be set.";
+    return win32::E_FAIL;
+  }
+  pendingSeek_ = PendingSeek{milliseconds, before < 0 ? -1 : static_cast<std::int64_t>(before / GST_MSECOND)};
   return win32::S_OK;
 }
 
 std::optional<std::int64_t> CWxMediaBackend::GetDuration()
 {
   if (!loaded_) return std::nullopt;
-  const wxFileOffset length = control_->Length();
-  if (length > 0) return static_cast<std::int64_t>(length);
+  gint64 duration = 0;
+  if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) && duration > 0)
+    return static_cast<std::int64_t>(duration / GST_MSECOND);
   return discoveredDuration_;
 }
 
 std::optional<std::int64_t> CWxMediaBackend::GetPosition()
 {
   if (!loaded_) return std::nullopt;
-  const wxFileOffset position = control_->Tell();
+  gint64 nanoseconds = 0;
+  if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &nanoseconds)) nanoseconds = -1;
+  const std::int64_t position = nanoseconds < 0 ? -1 : static_cast<std::int64_t>(nanoseconds / GST_MSECOND);
   if (pendingSeek_) {
     // The engine seeks in the background and answers the old position until it is done.
-    if (position == pendingSeek_->from) return pendingSeek_->to;
+    if (position == pendingSeek_->from || position < 0) return pendingSeek_->to;
     pendingSeek_.reset();
   }
   if (position < 0) return std::nullopt;
-  return static_cast<std::int64_t>(position);
+  return position;
 }
 
 VideoSize CWxMediaBackend::GetHostSize(ui::HWND host)
@@ -204,11 +315,15 @@ VideoSize CWxMediaBackend::GetHostSize(ui::HWND host)
 void CWxMediaBackend::PlaceVideo(ui::HWND host, std::optional<VideoRect> rect)
 {
   if (!rect) {
-    control_->Hide();
+    video_->Hide();
     return;
   }
   wxWindow* window = ui::ToWindow(host);
-  if (window && control_->GetParent() != window) control_->Reparent(window);
-  control_->SetSize(rect->x, rect->y, rect->width, rect->height);
-  control_->Show();
+  if (window && video_->GetParent() != window) {
+    video_->Reparent(window);
+    AttachVideoWindow();
+  }
+  video_->SetSize(rect->x, rect->y, rect->width, rect->height);
+  video_->Show();
+  video_->Refresh();
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <gdk/gdkkeysyms.h>
+#include <gst/gst.h>
+#include <gtk/gtk.h>
+
+#include <wx/button.h>
 #include <wx/slider.h>
 
 #include <chrono>
@@ -90,7 +95,7 @@ TEST_F(VideoPreviewGui, AClipPlaysLetterboxedAndWaitsAtItsStartWhenItEnds)
     EXPECT_FALSE(play->IsShown());
 
     // The video sits in the black host at the fitted place.
-    const auto* media = dynamic_cast<wxMediaCtrl*>(host->GetChildren().empty() ? nullptr : host->GetChildren()[0]);
+    const wxWindow* media = host->GetChildren().empty() ? nullptr : host->GetChildren()[0];
     ASSERT_NE(media, nullptr);
     const wxSize hostSize = host->GetClientSize();
     const auto fit = CDirectShowCommon::ComputeVideoRect({hostSize.x, hostSize.y}, {320, 240});
@@ -139,6 +144,117 @@ TEST_F(VideoPreviewGui, AFileThatIsNoVideoOrOutsideTheWorkFolderIsReportedAndThe
     ASSERT_EQ(boxes.Calls().size(), 1u) << BoxTexts(boxes);
     EXPECT_EQ(boxes.Calls()[0].text.rfind(c.prefix, 0), 0u) << BoxTexts(boxes);
     EXPECT_EQ(boxes.Calls()[0].caption, L"Examora");
+  }
+}
+
+// The way out is there to see: a Close button right of the slider, inside the dialog; Close,
+// Escape from any control and the close box each end the dialog with 2.
+TEST_F(VideoPreviewGui, CloseEscapeFromAnyControlAndTheCloseBoxEachEndIt)
+{
+  const auto clip = MakeClip("clip.mp4", 3);
+  struct Case {
+    const char* way;
+    int focus;  // the control Escape is pressed in; 0: none (the close box or Close)
+  };
+  const Case cases[] = {
+      {"Close", 0}, {"Escape", kVideoPreviewPause}, {"Escape", kVideoPreviewSlider}, {"Escape", kVideoPreviewClose},
+      {"close box", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + " " + std::to_string(c.focus));
+    bool checked = false;
+    WhenModal([&](CQuestionVideoPreviewDlgView& view) {
+      auto* close = dynamic_cast<wxButton*>(view.GetControl(kVideoPreviewClose));
+      wxWindow* slider = view.GetControl(kVideoPreviewSlider);
+      wxWindow* play = view.GetControl(kVideoPreviewPlay);
+      if (close != nullptr && slider != nullptr) {
+        checked = true;
+        EXPECT_EQ(close->GetLabel(), "Close");
+        EXPECT_TRUE(close->IsShown());
+        const wxRect client(wxPoint(0, 0), view.GetClientSize());
+        EXPECT_TRUE(client.Contains(close->GetRect()));
+        EXPECT_GE(close->GetRect().x, slider->GetRect().GetRight()) << "Close overlaps the slider";
+        EXPECT_GE(slider->GetRect().x, play->GetRect().GetRight()) << "the slider overlaps Play";
+        EXPECT_EQ(close->GetRect().y, play->GetRect().y);
+      }
+      if (std::string(c.way) == "Close")
+        ui::testing::Click(close);
+      else if (std::string(c.way) == "Escape")
+        ui::testing::SendKey(view.GetControl(c.focus), WXK_ESCAPE, wxEVT_CHAR_HOOK);
+      else
+        view.Close();
+    });
+    EXPECT_EQ(RunQuestionVideoPreviewDlg(nullptr, clip, work.path(), nullptr), 2);
+    EXPECT_TRUE(checked) << "the dialog has no Close button";
+  }
+  EXPECT_TRUE(boxes.Calls().empty()) << BoxTexts(boxes);
+}
+
+// What goes wrong while a video plays reaches the author as the engine says it: an error on
+// the player's bus (a decoder giving up in the middle of the file) ends the playback with a
+// message box, once.
+TEST_F(VideoPreviewGui, AnErrorOfTheEngineWhilePlayingIsShownOnce)
+{
+  const auto clip = MakeClip("clip.mp4", 4);
+  CWxMediaBackend* engine = nullptr;
+  CQuestionVideoPreviewDlg rules(clip, work.path(), [&](ui::HWND host) {
+    auto backend = std::make_unique<CWxMediaBackend>(ui::ToWindow(host));
+    engine = backend.get();
+    return backend;
+  });
+  CQuestionVideoPreviewDlgView view(nullptr, rules, nullptr);
+  WhenModal([&](CQuestionVideoPreviewDlgView& dialog) {
+    ASSERT_NE(engine, nullptr);
+    auto* slider = static_cast<wxSlider*>(dialog.GetControl(kVideoPreviewSlider));
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() > 0; }, 10s)) << "the clip never played";
+    GstElement* pipeline = engine->GetPipeline();
+    for (const char* text : {"Could not decode stream.", "Internal data stream error."}) {
+      GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, text);
+      gst_element_post_message(pipeline, gst_message_new_error(GST_OBJECT(pipeline), error, "test"));
+      g_error_free(error);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !boxes.Calls().empty(); }, 10s)) << "no message";
+    PumpUntil([] { return false; }, 300ms);
+    dialog.Close();
+  });
+  EXPECT_EQ(view.ShowModal(), 2);
+  ASSERT_EQ(boxes.Calls().size(), 1u) << BoxTexts(boxes);
+  EXPECT_EQ(boxes.Calls()[0].text, L"Video recorder event: error abort 0x80004005 Could not decode stream.");
+  EXPECT_EQ(boxes.Calls()[0].caption, L"Examora");
+}
+
+// The keyboard starts on the button that is shown (Pause while the video plays), not on the
+// hidden Play the toolkit would pick as the first control: a key pressed in the dialog then
+// reaches it, and Escape closes it, also after a file that could not be played.
+TEST_F(VideoPreviewGui, TheKeyboardStartsOnTheShownButtonSoEscapeClosesIt)
+{
+  const auto clip = MakeClip("clip.mp4", 3);
+  const auto notes = work.write("notes.mp4", "these are no video frames");
+  for (const auto& file : {clip, notes}) {
+    SCOPED_TRACE(file.string());
+    std::string focused = "nothing";
+    bool escapeClosed = false;
+    WhenModal([&](CQuestionVideoPreviewDlgView& view) {
+      PumpUntil([] { return false; }, 300ms);
+      auto* window = GTK_WINDOW(view.GetHandle());
+      GtkWidget* focus = gtk_window_get_focus(window);
+      for (const auto& [id, name] : {std::pair{kVideoPreviewPause, "Pause"}, std::pair{kVideoPreviewPlay, "Play"},
+                                     std::pair{kVideoPreviewClose, "Close"}, std::pair{kVideoPreviewSlider, "slider"}})
+        if (focus != nullptr && focus == static_cast<GtkWidget*>(view.GetControl(id)->GetHandle())) focused = name;
+      // Escape as the toolkit delivers a key: to the widget that has the keyboard.
+      GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(focus != nullptr ? focus : GTK_WIDGET(window))));
+      event->key.keyval = GDK_KEY_Escape;
+      event->key.send_event = TRUE;
+      gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+      gtk_main_do_event(event);
+      gdk_event_free(event);
+      escapeClosed = PumpUntil([&] { return !view.IsModal(); }, 2s);
+      if (!escapeClosed) view.Close();
+    });
+    EXPECT_EQ(RunQuestionVideoPreviewDlg(nullptr, file, work.path(), nullptr), 2);
+    EXPECT_EQ(focused, "Pause") << "the keyboard is elsewhere";
+    EXPECT_TRUE(escapeClosed) << "Escape did not close the dialog";
   }
 }
 

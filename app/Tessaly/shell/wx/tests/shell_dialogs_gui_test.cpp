@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 
 #include <editor/wx_flash_dialog_view.h>
 #include <kmtutils/product_web_settings.h>
+#include <pyxtal_commons/auto_align_controls.h>
 #include <shell/about_dlg_view.h>
 #include <shell/preview_quiz_dlg_view.h>
 #include <shell/quick_start_dlg_view.h>
@@ -125,6 +129,91 @@ TEST_F(ShellDialogsGui, AboutClosesWithOneAndItsButtonsSitOnThePicture)
   EXPECT_TRUE(sampled) << "the Close button's colour comes from the picture";
   const auto pages = kmtutils::GetProductWebSettings().follow_us_pages;
   EXPECT_EQ(opener_.Opened(), std::vector<std::wstring>(pages.begin(), pages.end())) << "each icon its own page";
+}
+
+// The Close button keeps a button's size in the lower left of the picture, whatever the
+// desktop's font: it covers neither the version line, nor the company's link, nor the
+// follow-us row, and its text fits it.
+TEST_F(ShellDialogsGui, AboutsCloseButtonIsAButtonInTheLowerLeftThatCoversNothing)
+{
+  wxRect close;
+  wxRect version;
+  wxRect link;
+  int textWidth = 0;
+  int bestHeight = 0;
+  int minimumWidth = 0;
+  WhenOpen([&] {
+    CAboutDlgView* view = FindAbout();
+    if (!view) return;
+    wxButton* button = view->GetCloseButton();
+    close = button->GetRect();
+    textWidth = button->GetTextExtent(button->GetLabel()).x;
+    bestHeight = button->GetBestSize().y;
+    minimumWidth = view->ConvertDialogToPixels(wxSize(pyxtal_commons::kMinAlignedWidthDlu, 0)).x;
+    wxMemoryDC measure;
+    measure.SetFont(view->GetRegularFont());
+    version = wxRect(view->Scaled({118, 143}), measure.GetTextExtent("Free Examora 6.2.0 (build 3812)"));
+    link = wxRect(117, 179, 122, 12);
+    ui::testing::SendKey(view, WXK_ESCAPE, wxEVT_CHAR_HOOK);
+  });
+  EXPECT_EQ(RunAboutDlg(ui::ToHwnd(owner_), &translator_), 2);
+  ASSERT_FALSE(close.IsEmpty());
+  EXPECT_LE(close.height, bestHeight + 4) << "the button is " << close.width << "x" << close.height;
+  EXPECT_GE(close.width, minimumWidth);
+  EXPECT_GE(close.width, textWidth);
+  EXPECT_LE(close.width, std::max(minimumWidth, textWidth + 40));
+  EXPECT_GE(close.x, 0);
+  EXPECT_LT(close.GetRight(), 561 / 2);
+  EXPECT_GT(close.y, 371 / 2);
+  EXPECT_FALSE(close.Intersects(version)) << "over the version line";
+  EXPECT_FALSE(close.Intersects(link)) << "over the company's link";
+  EXPECT_FALSE(close.Intersects(wxRect(380, 320, 170, 40))) << "over the follow-us row";
+}
+
+// What the author sees on the screen: the picture, the version line in its colour and the
+// company's address in its area, with the Close button and the icons over the picture only
+// where they stand.
+TEST_F(ShellDialogsGui, AboutOnTheScreenShowsThePictureTheVersionLineAndTheCompanysAddress)
+{
+  wxImage shot;
+  std::wstring described;
+  WhenOpen([&] {
+    CAboutDlgView* view = FindAbout();
+    if (!view) return;
+    described = view->GetAccessibleDescription();
+    view->Raise();
+    view->Refresh();
+    view->Update();
+    PumpUntil([] { return false; }, 500ms);
+    const wxSize client = view->GetClientSize();
+    const wxPoint origin = view->ClientToScreen(wxPoint(0, 0));
+    wxBitmap bitmap(client);
+    {
+      wxMemoryDC memory(bitmap);
+      wxScreenDC screen;
+      memory.Blit(0, 0, client.x, client.y, &screen, origin.x, origin.y);
+    }
+    shot = bitmap.ConvertToImage();
+    ui::testing::SendKey(view, WXK_ESCAPE, wxEVT_CHAR_HOOK);
+  });
+  EXPECT_EQ(RunAboutDlg(ui::ToHwnd(owner_), &translator_), 2);
+  // Read from outside, the painted texts are the dialog's description.
+  EXPECT_EQ(described, L"Free Examora 6.2.0 (build 3812)\n" + kmtutils::GetProductWebSettings().web_host);
+  ASSERT_TRUE(shot.IsOk());
+  ASSERT_EQ(shot.GetSize(), wxSize(561, 371));
+  const wxColour brown(148, 113, 52);
+  const auto count = [&](const wxRect& box, const wxColour& colour) {
+    int n = 0;
+    for (int y = box.y; y < box.GetBottom(); ++y)
+      for (int x = box.x; x < box.GetRight(); ++x)
+        if (ui::testing::PixelAt(shot, x, y) == colour) ++n;
+    return n;
+  };
+  EXPECT_GT(count(wxRect(118, 143, 200, 16), brown), 40) << "the version line is not on the screen";
+  EXPECT_GT(count(wxRect(117, 179, 122, 14), brown), 20) << "the company's address is not on the screen";
+  // The picture is there where nothing stands over it: its light paper in the upper right.
+  const wxColour paper = ui::testing::PixelAt(shot, 400, 60);
+  EXPECT_GT(paper.Red() + paper.Green() + paper.Blue(), 600) << "no picture behind the texts";
 }
 
 TEST_F(ShellDialogsGui, PreviewHandsThePageItsDataAndEndsAsThePageOrTheUserSays)

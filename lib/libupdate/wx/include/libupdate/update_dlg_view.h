@@ -7,6 +7,7 @@
 #include <wx/html/htmlwin.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include <customcontrols/ax_window_ex_view.h>
@@ -80,15 +81,29 @@ public:
   CPageView* GetPage() const { return page_; }
   customcontrols::CAxWindowExView* GetPageHost() const { return pageHost_; }
 
+  // Without the notes page the dialog holds a few lines only: it is made as high as they
+  // need, its buttons right under them, instead of keeping the page's room empty. With the
+  // page it has its template's size again. Runs once the rules' changes of a state are done.
+  void FitToContent();
+
 private:
   void OnInitDialog() override;
   void OnButton(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
+  void FitLater();
+  // The height the text needs in the control's width and font, wrapped at its words.
+  int TextHeight(int id) const;
 
   CUpdateDlg& rules_;
   CDialogControls controls_;
   customcontrols::CAxWindowExView* pageHost_ = nullptr;
   CPageView* page_ = nullptr;
+  // The template's places of the controls that the fitting moves, and its client size.
+  std::map<int, wxRect> templateRects_;
+  wxSize templateClient_;
+  // The client size the fitting gave; none while the template's holds.
+  std::optional<wxSize> fittedClient_;
+  bool fitPending_ = false;
 };
 
 class CPreferencesDlgView : public pyxtal_commons::CAutoTranslateDlg, public IPreferencesDlgView {

@@ -19,6 +19,7 @@
 #include "shell_app/automation_bus.h"
 #include "shell_app/command_line.h"
 #include "shell_app/editor_services.h"
+#include "shell_app/file_dialog_folders.h"
 #include "shell_app/quiz_doc_template.h"
 #include "shell_app/recent_file_list.h"
 
@@ -137,6 +138,9 @@ private:
   pyxtal_commons::CMessagesOnline messagesOnline_;
   pyxtal_commons::CMessagesLms messagesLms_;
   std::wstring languageFile_;
+  // Where the open and save dialogs start; installed by the interactive start.
+  CFileDialogFolders fileDialogFolders_;
+  bool fileDialogFoldersInstalled_ = false;
 };
 
 // The program's course after the toolkit started: the start, the loop while it runs, and the

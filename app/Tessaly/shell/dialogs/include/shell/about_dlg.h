@@ -26,6 +26,7 @@ public:
   static constexpr int kIcon = 128;
   static constexpr int kCloseId = 1;  // IDOK
   static constexpr int kCloseWidthDlu = 150;
+  static constexpr int kCloseHeightDlu = 14;
   // RGB(148, 113, 52) as the system writes colours: red in the low byte.
   static constexpr COLORREF kTextColor = 148 | (113 << 8) | (52 << 16);
   static constexpr const wchar_t* kFontFace = L"Tahoma";
@@ -53,6 +54,10 @@ public:
   const std::wstring& GetVersionLine() const { return versionLine_; }
   Point GetVersionPosition() const { return versionPosition_; }
   const std::vector<LinkArea>& GetLinkAreas() const { return links_; }
+
+  // What a link area shows of its address: the host of a web address, the address of a mail
+  // link, without the scheme, the path and the parameters.
+  static std::wstring LinkText(const std::wstring& url);
 
   // The first area, in the order added, that holds the point; null for none.
   const LinkArea* HitTest(Point point) const;

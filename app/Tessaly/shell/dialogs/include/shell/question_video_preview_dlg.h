@@ -1,6 +1,6 @@
 #pragma once
-// The question video preview (dialog 208): plays one video file with Play and Pause buttons
-// and a position slider. Plain rules over a view; the toolkit view implements
+// The question video preview (dialog 208): plays one video file with Play and Pause buttons,
+// a position slider and a Close button. Plain rules over a view; the toolkit view implements
 // IQuestionVideoPreviewDlgView.
 
 #include <filesystem>
@@ -14,6 +14,8 @@
 #include "shell/direct_show.h"
 
 enum QuestionVideoPreviewControl : int {
+  // A Close button beside the slider (IDCANCEL), so that the way out is there to see.
+  kVideoPreviewClose = 2,
   kVideoPreviewPlay = 208,
   kVideoPreviewPause = 209,
   kVideoPreviewSlider = 210,
@@ -72,7 +74,7 @@ public:
   void OnInitDialog();
   void OnPlay();
   void OnPause();
-  // Escape or the close box.
+  // Close, Escape or the close box.
   void OnCancel();
   void OnHScroll(int code);
   // The player has queued events.

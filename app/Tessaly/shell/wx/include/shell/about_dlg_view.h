@@ -28,10 +28,13 @@ public:
   const wxFont& GetRegularFont() const { return regular_; }
   // The window point of a point of the picture.
   wxPoint Scaled(Point point) const { return FromDIP(wxPoint(point.x, point.y)); }
+  // What assistive tools read of the dialog: the version line and the company's address.
+  std::wstring GetAccessibleDescription() const;
 
 private:
   void OnInitDialog() override;
   void InitControls();
+  void DescribeForAssistiveTools();
   void OnPaint(wxPaintEvent& event);
   void OnMotion(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);

@@ -1,6 +1,6 @@
 #pragma once
 // The toolkit view of the question video preview (dialog 208): Play and Pause in one place,
-// the position slider and the black panel the video is letterboxed in.
+// the position slider, Close, and the black panel the video is letterboxed in.
 
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -27,7 +27,7 @@ public:
   void CentreOnOwner() override;
   void EndDialog(int code) override;
 
-  // The control of a dialog id (208 to 211); null for others.
+  // The control of a dialog id (208 to 211, and 2 for Close); null for others.
   wxWindow* GetControl(int id) const;
 
 private:
@@ -36,6 +36,9 @@ private:
   void OnScroll(wxScrollEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  // The keyboard on the shown one of Pause and Play (else Close).
+  void FocusShownButton();
+  bool HasFocusedShownControl() const;
 
   CQuestionVideoPreviewDlg& rules_;
   std::map<int, wxWindow*> controls_;

@@ -1,16 +1,26 @@
 #pragma once
-// The media engine over the toolkit's media control (GStreamer on GTK). The control lives in
-// the host panel given at creation and is placed inside it as the player asks. Files are
-// examined first (GStreamer's discoverer), so a file that cannot be played fails when it is
-// loaded, and its video size is known at once.
+// The media engine of the toolkit's platform: a GStreamer player (playbin) drawing into a
+// window of its own inside the host panel given at creation, placed there as the player asks.
+// Files are examined first (GStreamer's discoverer), so a file that cannot be played fails
+// when it is loaded and its video size is known at once; what goes wrong while it plays (a
+// damaged stream, a decoder that gives up) reaches the player as an error event with
+// GStreamer's text, as the end of the video does.
 
-#include <wx/mediactrl.h>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <wx/window.h>
 
 #include "shell/media_backend.h"
 
+typedef struct _GstElement GstElement;
+typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
+
 class CWxMediaBackend : public IMediaBackend {
 public:
-  // Throws CDirectShowException "create filter graph manager" when the control cannot start.
+  // Throws CDirectShowException "create filter graph manager" when the engine cannot start.
   explicit CWxMediaBackend(wxWindow* host);
   ~CWxMediaBackend() override;
   CWxMediaBackend(const CWxMediaBackend&) = delete;
@@ -32,15 +42,25 @@ public:
   void PlaceVideo(ui::HWND host, std::optional<VideoRect> rect) override;
   std::wstring GetLastErrorText() override { return lastError_; }
 
-  wxMediaCtrl* GetControl() const { return control_; }
+  // The window the video is drawn in, and the player's pipeline (tests post to its bus).
+  wxWindow* GetVideoWindow() const { return video_; }
+  GstElement* GetPipeline() const { return playbin_; }
 
 private:
-  win32::HRESULT Result(bool ok, const wchar_t* failure);
-  void OnFinished(wxMediaEvent& event);
+  static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
+  void OnBusMessage(GstMessage* message);
+  // The state change, and the engine's text of the error that made it fail.
+  win32::HRESULT ChangeState(int state, const wchar_t* failure);
+  void AttachVideoWindow();
+  void OnPaint(wxPaintEvent& event);
 
-  wxMediaCtrl* control_ = nullptr;
+  wxWindow* video_ = nullptr;
+  GstElement* playbin_ = nullptr;
+  unsigned busWatch_ = 0;
   EventHandler handler_;
   bool loaded_ = false;
+  // One error is told for each run: the engine often follows the first with its echoes.
+  bool errorTold_ = false;
   VideoSize native_;
   bool hasVideo_ = false;
   bool hasAudio_ = false;

@@ -22,6 +22,8 @@ class CWxQuickAccessStrip;
 
 namespace mainframe {
 
+class CWindowPlacementKeeper;
+
 // What the shell gives the frame when it makes it.
 struct MainFrameSetup {
   // False when an automation client asked for the editor: the Quiz panel gets Save and Close.
@@ -43,6 +45,9 @@ struct MainFrameSetup {
   // Where the ribbon bar's state (the quick-access list) is kept under HKEY_CURRENT_USER;
   // empty means GetRibbonStateKey().
   std::wstring ribbonStateKey;
+  // Where the window's placement is kept under HKEY_CURRENT_USER; empty means
+  // GetWindowPlacementKey().
+  std::wstring placementKey;
   // Makes the ribbon's backend; empty: the plain wx backend. Tests give one whose pop-up
   // menus they choose from.
   std::function<std::unique_ptr<libribbon::CWxRibbonBackend>()> makeRibbonBackend;
@@ -63,6 +68,7 @@ public:
   IToolbarEventListener& GetListener() { return *frame_; }
   CMainFrame& GetFrame() { return *frame_; }
 
+  // The first show opens the window where the user left it (see CWindowPlacementKeeper).
   bool Show(bool show = true) override;
   // The editor's minimum size: the window grows to it and cannot be made smaller.
   void SetMinimumSize(const EditorSize& size);
@@ -73,6 +79,8 @@ public:
   void RequestClose();
   // True once CloseFrame hid the frame for an automation client.
   bool IsHeldHidden() const { return heldHidden_; }
+  // True once the first show put the window where it belongs (CWindowPlacementKeeper).
+  bool IsPlaced() const;
 
   // The child-view slot: the window the child view is created in. Its only child window
   // fills it.
@@ -115,6 +123,8 @@ private:
   bool heldHidden_ = false;
   bool closing_ = false;
   std::unique_ptr<MouseDownFilter> mouseDowns_;
+  std::unique_ptr<CWindowPlacementKeeper> placement_;
+  bool shownOnce_ = false;
 };
 
 }  // namespace mainframe
