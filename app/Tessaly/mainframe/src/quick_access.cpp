@@ -37,7 +37,7 @@ std::vector<std::wstring> CMainFrame::GetQuickAccessCandidates() const
   for (int t = 0; t < tabs.GetCount(); ++t) {
     libribbon::IRibbonTabPanels& panels = *tabs.GetTab(static_cast<unsigned>(t))->GetPanels();
     for (int p = 0; p < panels.GetCount(); ++p) {
-      IRibbonPanelControls& controls = *panels.GetPanel(static_cast<unsigned>(p))->GetControls();
+      libribbon::IRibbonPanelControls& controls = *panels.GetPanel(static_cast<unsigned>(p))->GetControls();
       for (int c = 0; c < controls.GetCount(); ++c)
         add(controls.GetAt(static_cast<unsigned>(c)));
     }

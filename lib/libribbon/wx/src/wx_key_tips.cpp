@@ -1,5 +1,7 @@
 #include "libribbon/wx/wx_key_tips.h"
 
+#include <string>
+
 #include <gtk/gtk.h>
 
 #include <wx/button.h>
@@ -69,12 +71,12 @@ CWxKeyTipBadge::CWxKeyTipBadge(wxWindow* parent, const std::wstring& tip, const 
   SetSizerAndFit(sizer);
   // What an outside reader sees: the window named after what the tip reaches, its label the
   // tip, the label described by that caption too.
-  const wxScopedCharBuffer title = ui::ToWx(caption).utf8_str();
+  const std::string title = ui::ToWx(caption).utf8_string();
   if (GtkWidget* window = GetHandle(); window != nullptr && GTK_IS_WINDOW(window))
-    gtk_window_set_title(GTK_WINDOW(window), title.data());
+    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   if (GtkWidget* label = m_label->GetHandle())
     if (AtkObject* accessible = gtk_widget_get_accessible(label))
-      atk_object_set_description(accessible, title.data());
+      atk_object_set_description(accessible, title.c_str());
 }
 
 void CWxKeyTipBadge::PlaceUnder(wxPoint point)

@@ -13,7 +13,6 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -327,8 +326,11 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
     shown.line = nullptr;
     const CRibbonBaseElement& element = *shown.element;
     if (dynamic_cast<const CRibbonSeparatorElement*>(&element) != nullptr) {
-      // A line between the buttons before it and the bar the next ones start.
-      auto* line = new wxStaticLine(panel.window, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL);
+      // A line between the buttons before it and the bar the next ones start, in the colour
+      // of the panels' borders.
+      auto* line = new wxWindow(panel.window, wxID_ANY, wxDefaultPosition, wxSize(1, -1));
+      if (wxRibbonArtProvider* art = m_bar->GetArtProvider())
+        line->SetBackgroundColour(art->GetColour(wxRIBBON_ART_PANEL_BORDER_COLOUR));
       panel.made.push_back(line);
       shown.line = line;
       sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 3);

@@ -88,7 +88,7 @@ protected:
       for (const wxMenuItem* item : menu.GetMenuItems())
         offeredMenu.push_back(item->IsSeparator() ? std::wstring(L"-")
                                                   : item->GetItemLabelText().ToStdWstring() +
-                                                        (item->IsChecked() ? L" (ticked)" : L""));
+                                                        (item->IsCheckable() && item->IsChecked() ? L" (ticked)" : L""));
       if (chooseFromMenu.empty())
         return;
       for (const wxMenuItem* item : menu.GetMenuItems())

@@ -276,7 +276,7 @@ TEST_F(RibbonKeyboardTest, TheTopLevelNamesTheButtonTheTabAndTheStripsCopies)
   // name: the badge window's title and its label's accessible description.
   const libribbon::CWxKeyTipBadge* home = tips.FindBadge(L"M");
   ASSERT_NE(home, nullptr);
-  const wxRect tab = frame->GetRibbonBackend().GetPageTabs().at(0).screen;
+  wxRect tab = frame->GetRibbonBackend().GetPageTabs().at(0).screen;
   EXPECT_TRUE(tab.Inflate(4).Intersects(home->GetScreenRect()));
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(home->GetHandle())), "Home");
   const wxWindowList& children = home->GetChildren();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <wx/ribbon/buttonbar.h>
-#include <wx/statline.h>
 
 #include <libribbon/element_extensions.h>
 #include <libribbon/wx/wx_ribbon_tooltip.h>
@@ -69,15 +68,16 @@ protected:
     return frame;
   }
 
+  // The bar's button of the id (an application-menu entry may share it).
   const CWxRibbonBackend::Shown& ShownOf(CMainFrameWnd* frame, const wchar_t* id)
   {
-    auto* control = dynamic_cast<libribbon::IControlEx<libribbon::IRibbonButton>*>(
-        frame->GetFrame().GetRibbon()->GetControl(id));
-    const CWxRibbonBackend::Shown* shown =
-        control != nullptr ? frame->GetRibbonBackend().FindShown(*control->GetElement()) : nullptr;
-    if (shown == nullptr)
-      throw std::runtime_error("not shown");
-    return *shown;
+    std::vector<libribbon::IRibbonControl*> controls;
+    frame->GetFrame().GetRibbon()->GetControls(id, controls);
+    for (libribbon::IRibbonControl* control : controls)
+      if (auto* button = dynamic_cast<libribbon::IControlEx<libribbon::IRibbonButton>*>(control))
+        if (const CWxRibbonBackend::Shown* shown = frame->GetRibbonBackend().FindShown(*button->GetElement()))
+          return *shown;
+    throw std::runtime_error("not shown");
   }
 
   static wxRect ScreenRect(const CWxRibbonBackend::Shown& shown)
@@ -140,6 +140,7 @@ TEST_F(RibbonViewsTest, ARightClickAddsACommandToTheStripAndItIsThereAfterAResta
     EXPECT_EQ(Strip(frame), (std::vector<std::wstring>{L"newBtnId", L"openBtnId", L"saveBtnId", L"aboutBtnId"}));
     Settle();
     // The copy runs the command.
+    view_->Editor()->Clear();
     ui::testing::Click(frame->GetQuickAccessStrip()->FindButton(L"aboutBtnId"));
     EXPECT_EQ(view_->Editor()->Calls(), std::vector<std::wstring>{L"ShowAboutDialog()"});
     // The program ends without closing its window in order.
@@ -260,16 +261,15 @@ TEST_F(RibbonViewsTest, TheQuestionMenusShowPicturesAndTheirItemsTooltipsPicture
 TEST_F(RibbonViewsTest, TheSeparatorOfTheAddQuestionPanelIsALine)
 {
   CMainFrameWnd* frame = Frame(true);
-  // The line stands on the panel of the question buttons and the menus.
-  wxWindow* line = nullptr;
-  for (wxWindow* child : ShownOf(frame, L"surveyMenuBtnId").buttonBar->GetParent()->GetChildren())
-    if (dynamic_cast<wxStaticLine*>(child) != nullptr && child->IsShown())
-      line = child;
-  ASSERT_NE(line, nullptr) << "the panel has no line";
-  const wxRect rect = line->GetScreenRect();
+  // The line stands on the panel of the question buttons and the menus, between them.
+  const CWxRibbonBackend::Shown& survey = ShownOf(frame, L"surveyMenuBtnId");
+  const CWxRibbonBackend::Shown& last = ShownOf(frame, L"multresponseBtnId");
+  const wxRect rect(ScreenRect(last).GetRight() + 1, ScreenRect(survey).GetTop(),
+                    ScreenRect(survey).GetLeft() - ScreenRect(last).GetRight() - 1, ScreenRect(survey).GetHeight());
+  ASSERT_GT(rect.width, 0);
   EXPECT_GT(rect.height, 30);
   // A line darker than the panel around it, down most of its height.
-  const wxImage shot = ui::testing::GrabScreen(wxRect(rect.x - 3, rect.y, rect.width + 6, rect.height));
+  const wxImage shot = ui::testing::GrabScreen(rect);
   int darkRows = 0;
   for (int y = 0; y < shot.GetHeight(); ++y) {
     int darkest = 255, lightest = 0;
