@@ -399,8 +399,8 @@ std::vector<CWxKeyTips::Target> CWxKeyTips::PageTargets()
     control.caption = !reachable.shown->text.empty() ? reachable.shown->text : reachable.shown->toolTipTitle;
     control.enabled = reachable.shown->enabled;
     control.at = Under(reachable.screen);
-    const CWxRibbonBackend::Shown* shown = reachable.shown;
-    control.act = [this, shown] { OpenedMenu(m_backend.Press(*shown)); };
+    const CRibbonBaseElement* element = reachable.shown->element;
+    control.act = [this, element] { OpenedMenu(m_backend.Press(element)); };
     targets.push_back(control);
   }
   return targets;

@@ -139,8 +139,9 @@ bool CWxRibbonBackend::Create(ui::HWND parent, bool withStatusBar)
     ReportNotSupported(L"status bar outside a frame");
     return false;
   }
+  // A single tab shows its label too, as the model holds it (and its key tip stands under it).
   m_bar = new CTabRectBar(ui::ToWindow(parent), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                          wxRIBBON_BAR_DEFAULT_STYLE | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON);
+                          wxRIBBON_BAR_DEFAULT_STYLE | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON | wxRIBBON_BAR_ALWAYS_SHOW_TABS);
   // A disabled button's label greys with its picture.
   if (wxRibbonArtProvider* art = m_bar->GetArtProvider())
     art->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
@@ -1119,9 +1120,10 @@ std::vector<CWxRibbonBackend::Reachable> CWxRibbonBackend::GetReachable() const
   return reachable;
 }
 
-CWxRibbonMenu* CWxRibbonBackend::Press(const Shown& pressed)
+CWxRibbonMenu* CWxRibbonBackend::Press(const CRibbonBaseElement* element)
 {
-  Shown* shown = FindIf([&pressed](const Shown& s) { return &s == &pressed; });
+  // Found afresh: the panel may have been built again since its tip was shown.
+  Shown* shown = FindIf([element](const Shown& s) { return s.element == element; });
   if (shown == nullptr || !shown->enabled)
     return nullptr;
   if (shown->buttonBar != nullptr) {

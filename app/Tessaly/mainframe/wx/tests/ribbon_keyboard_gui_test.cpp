@@ -277,6 +277,7 @@ TEST_F(RibbonKeyboardTest, TheTopLevelNamesTheButtonTheTabAndTheStripsCopies)
   const libribbon::CWxKeyTipBadge* home = tips.FindBadge(L"M");
   ASSERT_NE(home, nullptr);
   wxRect tab = frame->GetRibbonBackend().GetPageTabs().at(0).screen;
+  EXPECT_GT(tab.width, 20) << "the one tab shows no label";
   EXPECT_TRUE(tab.Inflate(4).Intersects(home->GetScreenRect()));
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(home->GetHandle())), "Home");
   const wxWindowList& children = home->GetChildren();

@@ -112,8 +112,8 @@ class CWxRibbonBackend : public IRibbonBackend {
   std::vector<Reachable> GetReachable() const;
   // A key tip's press of the element: a button with sub-items opens them (the menu is
   // returned), any other button, a check button included, is clicked, a value control takes
-  // the focus. Nothing for a disabled element.
-  CWxRibbonMenu* Press(const Shown& shown);
+  // the focus. Nothing for a disabled element or one the bar no longer shows.
+  CWxRibbonMenu* Press(const CRibbonBaseElement* element);
 
   bool Create(ui::HWND parent, bool withStatusBar) override;
   void SetListener(IRibbonBackendListener* listener) override { m_listener = listener; }
