@@ -109,7 +109,8 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
   for (const Entry& entry : m_entries) {
     wxWindow* window = nullptr;
     if (entry.separator) {
-      window = new wxStaticLine(m_popup, wxID_ANY);
+      window = new wxWindow(m_popup, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+      window->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW));
     } else {
       auto* holder = new wxPanel(m_popup, wxID_ANY);
       auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -160,8 +161,15 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
   input.menu = listed;
   input.bottom = bottom;
   m_layout = LayOutMainPanel(input);
-  for (std::size_t i = 0; i < listedWindows.size(); ++i)
-    Place(listedWindows[i], m_layout.menu[i]);
+  for (std::size_t i = 0; i < listedWindows.size(); ++i) {
+    RibbonRect rect = m_layout.menu[i];
+    if (listed[i].separator) {
+      // A thin line across the middle of the separator's room, not a band.
+      rect.top += (rect.Height() - 1) / 2;
+      rect.bottom = rect.top + 1;
+    }
+    Place(listedWindows[i], rect);
+  }
   for (std::size_t i = 0; i < bottomWindows.size(); ++i)
     Place(bottomWindows[i], m_layout.bottom[i]);
 

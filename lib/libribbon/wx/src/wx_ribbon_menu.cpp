@@ -91,13 +91,15 @@ CWxRibbonMenuPanel::CWxRibbonMenuPanel(wxWindow* parent, const std::vector<Ribbo
     auto* bitmap = new wxStaticBitmap(window, wxID_ANY, ToWxBitmap(picture, pictureSize), wxDefaultPosition,
                                       wxSize(pictureSize, pictureSize));
     row.pictureWindow = bitmap;
-    auto* text = new wxStaticText(window, wxID_ANY, ui::ToWx(item.text));
-    row.textWindow = text;
     const auto* button = dynamic_cast<const CRibbonButtonElement*>(item.element);
     const bool describe = item.element != nullptr && !item.element->GetDescription().empty() &&
                           (look.large || (button != nullptr && button->IsAlwaysShowDescription()));
+    // The font first, so that the text is measured in the face it is drawn in.
+    auto* text = new wxStaticText(window, wxID_ANY, wxEmptyString);
     if (describe)
       text->SetFont(text->GetFont().Bold());
+    text->SetLabel(ui::ToWx(item.text));
+    row.textWindow = text;
     auto* texts = new wxBoxSizer(wxVERTICAL);
     texts->Add(text, 0);
     if (describe) {
