@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "libribbon/control_impl.h"
+
 namespace libribbon {
 
 namespace {
@@ -59,7 +61,7 @@ CRecordingRibbonBackend::Element Snapshot(const CRibbonBaseElement& element)
   shown.toolTipDescription = element.GetDescription();
   if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(&element))
     for (const auto& item : button->GetSubItems())
-      shown.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText()});
+      shown.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText(), item.get()});
   return shown;
 }
 
@@ -143,11 +145,13 @@ RibbonPageHandle CRecordingRibbonBackend::AddPage(const std::wstring& name, int 
   return page.handle;
 }
 
-void CRecordingRibbonBackend::SetPageName(RibbonPageHandle page, const std::wstring& name)
+void CRecordingRibbonBackend::SetPageName(RibbonPageHandle page, const std::wstring& name, const std::wstring& keyTip)
 {
-  Log(L"SetPageName " + std::to_wstring(page) + L' ' + Quoted(name));
-  if (Page* p = FindPage(page))
+  Log(L"SetPageName " + std::to_wstring(page) + L' ' + Quoted(name) + L' ' + Quoted(keyTip));
+  if (Page* p = FindPage(page)) {
     p->name = name;
+    p->keyTip = keyTip;
+  }
 }
 
 int CRecordingRibbonBackend::GetPageCount() const { return static_cast<int>(m_pages.size()); }
@@ -431,6 +435,16 @@ bool CRecordingRibbonBackend::Click(int commandId)
   Log(L"Click " + std::to_wstring(commandId) + (shown ? L"" : L" (nothing there)"));
   if (!shown || m_listener == nullptr)
     return false;
+  // A panel element's face takes the click first, as the toolkit's does; the shown check
+  // mark follows it.
+  if (auto* element = const_cast<Element*>(FindClickable(commandId)); element != nullptr && element->key != nullptr) {
+    auto& face = const_cast<CRibbonBaseElement&>(*element->key);
+    const bool send = ClickElementFace(face);
+    if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(&face))
+      element->checked = button->IsChecked();
+    if (!send)
+      return true;
+  }
   m_listener->OnCommand(commandId);
   return true;
 }
@@ -458,12 +472,18 @@ bool CRecordingRibbonBackend::ChooseSubItem(int commandId, std::size_t index)
   return true;
 }
 
+void CRecordingRibbonBackend::ShowElementValue(const CRibbonBaseElement& element)
+{
+  Log(L"ShowElementValue " + std::to_wstring(element.GetID()));
+}
+
 std::wstring CRecordingRibbonBackend::Describe() const
 {
   std::wostringstream out;
   out << L"ribbon" << (m_minimized ? L" minimised" : L"") << L'\n';
   for (const Page& page : m_pages) {
-    out << L"page " << Quoted(page.name) << (page.handle == m_active ? L" active" : L"")
+    out << L"page " << Quoted(page.name) << (page.keyTip.empty() ? L"" : L" key tip " + Quoted(page.keyTip))
+        << (page.handle == m_active ? L" active" : L"")
         << (page.visible ? L"" : L" hidden") << L'\n';
     for (const Panel& panel : page.panels) {
       out << L"  panel " << Quoted(panel.name);

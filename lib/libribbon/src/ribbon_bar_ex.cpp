@@ -58,12 +58,7 @@ void CMFCRibbonBarEx::UpdateCommandUI() { m_bar.UpdateCommandUI(); }
 
 bool CMFCRibbonBarEx::IsMinimized() const { return m_bar.IsMinimized(); }
 
-bool CMFCRibbonBarEx::Create(ui::HWND parent, bool withStatusBar)
-{
-  if (withStatusBar)
-    return false;
-  return m_bar.Create(parent, false);
-}
+bool CMFCRibbonBarEx::Create(ui::HWND parent, bool withStatusBar) { return m_bar.Create(parent, withStatusBar); }
 
 void CMFCRibbonBarEx::InsertElement(RibbonPanelHandle panel, int index, const CRibbonBaseElement& element)
 {

@@ -4,6 +4,8 @@
 #include <kmtutils/text.h>
 #include <kmtutils/tick_count.h>
 
+#include "libribbon/value_elements.h"
+
 namespace libribbon {
 
 RibbonImage ToRibbonImage(const CRibbonBitmap* bitmap)
@@ -53,8 +55,14 @@ void ShowElementSubItems(IRibbonBackend& bar, const CRibbonButtonElement& elemen
 {
   std::vector<RibbonSubItem> items;
   for (const auto& item : element.GetSubItems())
-    items.push_back(RibbonSubItem{item->GetID(), item->GetText()});
+    items.push_back(RibbonSubItem{item->GetID(), item->GetText(), item.get()});
   bar.SetElementSubItems(element, items);
+}
+
+bool ClickElementFace(CRibbonBaseElement& element)
+{
+  element.OnClick();
+  return dynamic_cast<const CMFCRibbonColorButtonEx*>(&element) == nullptr;
 }
 
 std::wstring MakeGeneratedId(const std::wstring& prefix)

@@ -1,6 +1,7 @@
 #include "libribbon/ribbon_tabs.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "libribbon/control_impl.h"
 
@@ -90,16 +91,19 @@ IRibbonTabPanel* CRibbonTabPanels::GetPanel(unsigned index)
 }
 
 CRibbonTab::CRibbonTab(IRibbonEx* ribbon, const std::wstring& name, int position)
-    : m_panels(ribbon, this), m_ribbon(ribbon), m_name(name)
+    : m_panels(ribbon, this), m_ribbon(ribbon)
 {
+  std::tie(m_name, m_keyTip) = SplitKeyTip(name);
   IRibbonBackend& bar = *ribbon->GetMFCRibbonBar();
-  m_page = bar.AddPage(name, InsertPosition(position, bar.GetPageCount()));
+  m_page = bar.AddPage(m_name, InsertPosition(position, bar.GetPageCount()));
+  if (!m_keyTip.empty())
+    bar.SetPageName(m_page, m_name, m_keyTip);
 }
 
 void CRibbonTab::SetName(const std::wstring& name)
 {
-  m_name = name;
-  m_ribbon->GetMFCRibbonBar()->SetPageName(m_page, name);
+  std::tie(m_name, m_keyTip) = SplitKeyTip(name);
+  m_ribbon->GetMFCRibbonBar()->SetPageName(m_page, m_name, m_keyTip);
 }
 
 IRibbonTab* CRibbonTabs::AddTab(const std::wstring& name, const std::wstring&, int position, bool activate)

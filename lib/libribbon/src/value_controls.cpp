@@ -128,7 +128,13 @@ bool CRibbonGallery::SetItemToolTip(const std::wstring& id, const std::wstring& 
 
 bool CRibbonGallery::RemoveItem(const std::wstring& id) { return Shown(m_element->RemoveGroupItem(id)); }
 
-bool CRibbonGallery::SelectItem(const std::wstring& id) { return m_element->SelectGroupItem(id); }
+bool CRibbonGallery::SelectItem(const std::wstring& id)
+{
+  const bool selected = m_element->SelectGroupItem(id);
+  if (selected)
+    ShowValue();
+  return selected;
+}
 
 void CRibbonGallery::SetButtonMode(bool buttonMode)
 {

@@ -273,6 +273,36 @@ TEST(RibbonWrappers, CheckingFollowsTheCheckableSwitch)
   EXPECT_FALSE(button->IsCheckable());
 }
 
+TEST(RibbonWrappers, AClickTurnsACheckButtonOverBeforeItsHandlersRun)
+{
+  WrapperFixture f;
+  IRibbonButton* bold = f.Controls().AddButton(L"bold");
+  IRibbonButton* plain = f.Controls().AddButton(L"plain");
+  bold->SetCheckable(true);
+  struct Listener : IRibbonBackendListener {
+    CRibbon* ribbon = nullptr;
+    CControlsIdentifierManager* manager = nullptr;
+    void OnCommand(int commandId) override { ribbon->InvokeCommand(manager->GetControlName(commandId)); }
+    void OnDropDown(int) override {}
+  } listener;
+  listener.ribbon = f.ribbon.get();
+  listener.manager = &f.manager;
+  f.backend.SetListener(&listener);
+  std::vector<bool> seen;
+  bold->AddEventHandler([&](IRibbonControl&, RibbonControlEvent) { seen.push_back(bold->IsChecked()); }, 0);
+  const struct {
+    IRibbonButton* button;
+    std::size_t shown;
+    bool checked;
+  } clicks[] = {{bold, 0, true}, {bold, 0, false}, {plain, 1, false}, {bold, 0, true}};
+  for (const auto& c : clicks) {
+    EXPECT_TRUE(f.backend.Click(f.manager.FindId(c.button->GetId())));
+    EXPECT_EQ(c.button->IsChecked(), c.checked);
+    EXPECT_EQ(f.Shown(c.shown).checked, c.checked);
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+}
+
 TEST(RibbonWrappers, SubButtonsGoAtTheirIndexOrAppend)
 {
   const struct {

@@ -101,15 +101,15 @@ TEST(RibbonBarEx, WithoutTimersTheRequestRunsAtOnce)
   ui::Install(previous);
 }
 
-TEST(RibbonBarEx, AStatusBarIsNeverMade)
+TEST(RibbonBarEx, TheStatusBarIsMadeOnlyWhenAskedFor)
 {
-  CRecordingRibbonBackend backend;
-  CMFCRibbonBarEx bar(backend);
-  EXPECT_FALSE(bar.Create(nullptr, true));
-  EXPECT_FALSE(backend.IsCreated());
-  EXPECT_TRUE(bar.Create(nullptr, false));
-  EXPECT_TRUE(backend.IsCreated());
-  EXPECT_FALSE(backend.HasStatusBar());
+  for (const bool withStatusBar : {false, true}) {
+    CRecordingRibbonBackend backend;
+    CMFCRibbonBarEx bar(backend);
+    EXPECT_TRUE(bar.Create(nullptr, withStatusBar));
+    EXPECT_TRUE(backend.IsCreated());
+    EXPECT_EQ(backend.HasStatusBar(), withStatusBar);
+  }
 }
 
 TEST(RibbonBarEx, StateLoadingAndSavingCallTheListener)

@@ -135,7 +135,7 @@ TEST(Ribbon, PanelsAndTabsGoWhereTheirPositionSaysAndCollectionsKeepTheOrderOfAd
   }
 }
 
-TEST(Ribbon, PanelNamesSplitOffTheKeyTipAtTheFirstLineFeed)
+TEST(Ribbon, TabAndPanelNamesSplitOffTheKeyTipAtTheFirstLineFeed)
 {
   struct Case {
     std::wstring text, name, keyTip;
@@ -160,6 +160,16 @@ TEST(Ribbon, PanelNamesSplitOffTheKeyTipAtTheFirstLineFeed)
     IRibbonTabPanel* made = f.ribbon->GetTabs()->GetTab(0)->GetPanels()->AddPanel(c.text, L"", -1);
     EXPECT_EQ(made->GetName(), c.name);
     EXPECT_EQ(f.backend.Pages()[0].panels[1].keyTip, c.keyTip);
+
+    // A tab's caption splits the same way, made with it or set later.
+    IRibbonTab* tab = f.ribbon->GetTabs()->AddTab(c.text, L"", -1, false);
+    EXPECT_EQ(tab->GetName(), c.name);
+    EXPECT_EQ(f.backend.Pages()[1].name, c.name);
+    EXPECT_EQ(f.backend.Pages()[1].keyTip, c.keyTip);
+    f.ribbon->GetTabs()->GetTab(0)->SetName(c.text);
+    EXPECT_EQ(f.ribbon->GetTabs()->GetTab(0)->GetName(), c.name);
+    EXPECT_EQ(f.backend.Pages()[0].name, c.name);
+    EXPECT_EQ(f.backend.Pages()[0].keyTip, c.keyTip);
   }
 }
 

@@ -173,13 +173,15 @@ TEST(RibbonCheckBox, ChecksRedrawsAndFiresItsCode)
   box->SetChecked(true);
   EXPECT_TRUE(box->IsChecked());
   EXPECT_GT(box->GetElement()->GetRedrawCount(), redraws);
+  // The user's click turns the box over before its handlers hear of it.
+  EXPECT_TRUE(f.backend.Click(40001));
   EXPECT_TRUE(f.backend.Click(40001));
   box->SetText(L"Shuffle");
   EXPECT_EQ(box->GetText(), L"Shuffle");
   box->Enable(false);
   EXPECT_FALSE(box->IsEnabled());
   EXPECT_TRUE(box->GetElement()->IsDisabled());
-  EXPECT_EQ(f.events, (std::vector<std::wstring>{L"2 checked"}));
+  EXPECT_EQ(f.events, (std::vector<std::wstring>{L"2 unchecked", L"2 checked"}));
 }
 
 TEST(RibbonButtonsGroup, OwnsItsButtonsAndDisablesThemTogether)

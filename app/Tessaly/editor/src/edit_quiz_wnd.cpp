@@ -1046,6 +1046,17 @@ void CEditQuizWnd::CallPaste()
   Send(L"CallPaste");
 }
 
+// The frame's undo and redo keys, as calls of the page, which keeps the history.
+void CEditQuizWnd::CallUndo()
+{
+  Send(L"CallUndo");
+}
+
+void CEditQuizWnd::CallRedo()
+{
+  Send(L"CallRedo");
+}
+
 void CEditQuizWnd::ShowAboutDialog()
 {
   SetTimer(kTimerAbout, 0);

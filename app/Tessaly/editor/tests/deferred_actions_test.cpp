@@ -691,13 +691,16 @@ TEST_F(ActionsTest, AClipboardChangeReachesTheMovieOnlyWhileAQuizIsOpen)
   EXPECT_EQ(watch.Watches(), 0u);
 }
 
-TEST_F(ActionsTest, TheRibbonsClipboardButtonsGoToTheMovie)
+TEST_F(ActionsTest, TheRibbonsClipboardButtonsAndTheUndoKeysGoToTheMovie)
 {
   auto window = Ready();
   window->CallCut();
   window->CallCopy();
   window->CallPaste();
-  EXPECT_EQ(CallNames(), (std::vector<std::wstring>{L"CallCut", L"CallCopy", L"CallPaste"}));
+  window->CallUndo();
+  window->CallRedo();
+  EXPECT_EQ(CallNames(),
+            (std::vector<std::wstring>{L"CallCut", L"CallCopy", L"CallPaste", L"CallUndo", L"CallRedo"}));
 }
 
 TEST_F(ActionsTest, WebPagesOpenOverTheWindowAndTheEditionHasTheForum)

@@ -756,6 +756,7 @@ void CMainFrame::LoadRibbonState(const std::wstring& profileKey)
 {
   if (!bar_)
     return;
+  profileKey_ = profileKey;
   bar_->LoadState(profileKey);
   InitQuickAccessToolbar();
   // A restored list's copies take their sources' states.

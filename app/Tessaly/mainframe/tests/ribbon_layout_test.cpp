@@ -77,8 +77,7 @@ std::wstring DescribeQuestionTooltips(const FrameFixture& f)
 // What the author sees before any quiz is open: one tab, hidden in the no-quiz state, whose
 // panels run from Quiz to Follow us; the quick-access strip with New, Open and Save.
 const wchar_t* const kEditionRibbon = LR"(ribbon
-page "Home
-M" active hidden
+page "Home" key tip "M" active hidden
   panel "Quiz" justify-columns
     publishBtnId "Publish" disabled images 16x16 32x32 disabled-images 16x16 32x32
     previewBtnId "Preview" disabled images 16x16 32x32 disabled-images 16x16 32x32
@@ -231,8 +230,11 @@ TEST(MainFrameBaseLayout, HelpTabFeedbackPanelAndEveryQuestionKind)
   ASSERT_TRUE(f.Create());
   const auto& pages = f.backend.Pages();
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0].name, L"Home\nM");
-  EXPECT_EQ(pages[1].name, L"Help\nH");
+  // No caption holds its key tip: it stands apart.
+  EXPECT_EQ(pages[0].name, L"Home");
+  EXPECT_EQ(pages[0].keyTip, L"M");
+  EXPECT_EQ(pages[1].name, L"Help");
+  EXPECT_EQ(pages[1].keyTip, L"H");
   std::vector<std::wstring> mainPanels, helpPanels;
   for (const auto& panel : pages[0].panels)
     mainPanels.push_back(panel.name);

@@ -45,6 +45,11 @@ RibbonImage ToRibbonImage(const CRibbonBitmap* bitmap);
 RibbonImage ToDisabledRibbonImage(const CRibbonBitmap* bitmap);
 void ShowElementSubItems(IRibbonBackend& bar, const CRibbonButtonElement& element);
 
+// A click on an element's face as the toolkit makes it: the element's own OnClick first (a
+// check button turns over, a colour button applies its colour and sends it itself). True when
+// the caller still sends the element's command.
+bool ClickElementFace(CRibbonBaseElement& element);
+
 // The string id of a separator or sub-label: the prefix and a number from the random and tick
 // sources. Equal ids are allowed, so a repeat does no harm.
 std::wstring MakeGeneratedId(const std::wstring& prefix);
@@ -361,6 +366,8 @@ class CElementControl : public TBase {
   CRibbonBaseElement* GetElement() override { return m_element.get(); }
 
  protected:
+  // What the element holds changed under the program's hand: the bar shows it at once.
+  void ShowValue() { this->Bar().ShowElementValue(*m_element.get()); }
   bool AttachToPanelHook(IRibbonTabPanelEx* panel) override { return this->AttachToPanelStandard(m_element, panel); }
   bool DetachedHook() override { return this->DetachedStandard(m_element); }
   bool AttachToStatusBarHook(IRibbonStatusBarEx* statusBar, bool extended) override

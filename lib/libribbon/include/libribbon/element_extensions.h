@@ -94,8 +94,8 @@ class CCheckableButtonImpl : public CMFCRibbonButtonImpl<T> {
  public:
   using CMFCRibbonButtonImpl<T>::CMFCRibbonButtonImpl;
 
-  bool IsChecked() const { return m_checked; }
-  bool IsCheckable() const { return m_checkable; }
+  bool IsChecked() const override { return m_checked; }
+  bool IsCheckable() const override { return m_checkable; }
   // Through OnCheck, so a button that cannot be checked stays unchecked.
   void SetChecked(bool checked) { this->OnCheck(checked); }
   void SetCheckable(bool checkable)

@@ -38,7 +38,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   };
   struct Page {
     RibbonPageHandle handle = 0;
-    std::wstring name;
+    std::wstring name, keyTip;
     bool visible = true;
     std::vector<Panel> panels;
   };
@@ -47,7 +47,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   void SetListener(IRibbonBackendListener* listener) override;
 
   RibbonPageHandle AddPage(const std::wstring& name, int position) override;
-  void SetPageName(RibbonPageHandle page, const std::wstring& name) override;
+  void SetPageName(RibbonPageHandle page, const std::wstring& name, const std::wstring& keyTip) override;
   int GetPageCount() const override;
   RibbonPageHandle GetPageAt(int index) const override;
   int GetPageIndex(RibbonPageHandle page) const override;
@@ -92,6 +92,7 @@ class CRecordingRibbonBackend : public IRibbonBackend {
   void UpdateCommandUI() override;
   void SetElementGallery(const CRibbonBaseElement& element, const std::vector<RibbonGalleryItem>& items) override;
   void NotifyCommand(int commandId) override;
+  void ShowElementValue(const CRibbonBaseElement& element) override;
   void SetQuickAccessElement(int commandId, CRibbonBaseElement* element) override
   {
     m_quickAccessElements[commandId] = element;

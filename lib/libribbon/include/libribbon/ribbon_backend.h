@@ -24,6 +24,9 @@ struct RibbonImage {
 struct RibbonSubItem {
   int commandId = 0;
   std::wstring text;
+  // The item itself (owned by its button), for what a menu shows of it: images, description,
+  // tooltip, enabled state, whether it is a heading or a separator. Null for a plain entry.
+  const CRibbonBaseElement* element = nullptr;
 };
 
 // One item of a gallery as shown, in position order.
@@ -61,7 +64,8 @@ class IRibbonBackend {
 
   // Pages, in bar order. A negative position appends.
   virtual RibbonPageHandle AddPage(const std::wstring& name, int position) = 0;
-  virtual void SetPageName(RibbonPageHandle page, const std::wstring& name) = 0;
+  // The key tip is the letter that opens the page from the keyboard; empty for none.
+  virtual void SetPageName(RibbonPageHandle page, const std::wstring& name, const std::wstring& keyTip) = 0;
   virtual int GetPageCount() const = 0;
   virtual RibbonPageHandle GetPageAt(int index) const = 0;
   virtual int GetPageIndex(RibbonPageHandle page) const = 0;  // -1 when unknown
@@ -125,6 +129,9 @@ class IRibbonBackend {
   // strip shows its own drop-down for it and passes the user's acts to it. The ribbon owns
   // the element and outlives what the bar shows.
   virtual void SetQuickAccessElement(int /*commandId*/, CRibbonBaseElement* /*element*/) {}
+  // The program changed what a value element holds (a combo box's items, text or choice, a
+  // slider's range or position, a gallery's selection): the bar shows it at once.
+  virtual void ShowElementValue(const CRibbonBaseElement& /*element*/) {}
 };
 
 }  // namespace libribbon

@@ -23,9 +23,10 @@ void ShowPageKeepingActive(IRibbonBackend& bar, RibbonPageHandle page, bool show
 // What the toolkit does itself and needs no code here: the popup menus' show delay while the
 // state loads (the toolkit has no desktop delay to override), the mouse wheel over the tabs
 // (the toolkit's bar never hands it to its parent), the quick-access customisation message
-// (the strip has no customisation dialog), the "LtGray" menu-image colour, the combo drop
-// button and the fading panel backgrounds (the toolkit's art provider draws them), and the
-// status-bar slider's capture (the program has no status bar).
+// (the strip customises itself from its drop-down and the controls' context menu), the
+// "LtGray" menu-image colour, the combo drop button and the fading panel backgrounds (the
+// toolkit's art provider draws them), and the status-bar slider's capture (the toolkit's
+// slider keeps the mouse while it is dragged).
 class CMFCRibbonBarEx : public IRibbonBackend {
  public:
   // The bar must outlive this object. Without timers the installed ones are used; with none
@@ -56,12 +57,15 @@ class CMFCRibbonBarEx : public IRibbonBackend {
   bool LoadState(const std::wstring& profileKey);
   bool SaveState(const std::wstring& profileKey);
 
-  // The program never asks for a status bar, so asking for one fails.
+  // The status bar comes with the bar when asked for; the program never asks.
   bool Create(ui::HWND parent, bool withStatusBar) override;
   void SetListener(IRibbonBackendListener* listener) override { m_bar.SetListener(listener); }
 
   RibbonPageHandle AddPage(const std::wstring& name, int position) override { return m_bar.AddPage(name, position); }
-  void SetPageName(RibbonPageHandle page, const std::wstring& name) override { m_bar.SetPageName(page, name); }
+  void SetPageName(RibbonPageHandle page, const std::wstring& name, const std::wstring& keyTip) override
+  {
+    m_bar.SetPageName(page, name, keyTip);
+  }
   int GetPageCount() const override { return m_bar.GetPageCount(); }
   RibbonPageHandle GetPageAt(int index) const override { return m_bar.GetPageAt(index); }
   int GetPageIndex(RibbonPageHandle page) const override { return m_bar.GetPageIndex(page); }
@@ -134,6 +138,7 @@ class CMFCRibbonBarEx : public IRibbonBackend {
   {
     m_bar.SetQuickAccessElement(commandId, element);
   }
+  void ShowElementValue(const CRibbonBaseElement& element) override { m_bar.ShowElementValue(element); }
 
   std::vector<int> GetQuickAccessCommands() const override { return m_bar.GetQuickAccessCommands(); }
   void SetQuickAccessCommands(const std::vector<int>& commandIds) override;

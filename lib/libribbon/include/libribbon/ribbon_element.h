@@ -127,6 +127,9 @@ class CRibbonButtonElement : public CRibbonBaseElement {
   virtual bool HasCompactMode() const { return GetImage(false) != nullptr; }
   // The toolkit's notification that the check state is being set.
   virtual void OnCheck(bool) {}
+  // What the face shows: pressed in when checked; only a check button toggles on a click.
+  virtual bool IsChecked() const { return false; }
+  virtual bool IsCheckable() const { return false; }
 
  private:
   int m_smallImage;

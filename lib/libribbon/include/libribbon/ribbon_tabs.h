@@ -71,7 +71,9 @@ class CRibbonTab : public IRibbonTabEx {
 
   IRibbonTabPanels* GetPanels() override { return &m_panels; }
   std::wstring GetName() override { return m_name; }
+  // The text up to the first line feed is the name; the rest is the tab's key tip.
   void SetName(const std::wstring& name) override;
+  const std::wstring& GetKeyTip() const { return m_keyTip; }
   RibbonPageHandle GetCategory() override { return m_page; }
 
  private:
@@ -79,6 +81,7 @@ class CRibbonTab : public IRibbonTabEx {
   RibbonPageHandle m_page = 0;
   IRibbonEx* m_ribbon;
   std::wstring m_name;
+  std::wstring m_keyTip;
 };
 
 class CRibbonTabs : public IRibbonTabs {

@@ -31,11 +31,24 @@ class CRibbonSlider : public CElementControl<IRibbonControlImpl<IControlEx<IRibb
   CRibbonSlider(IRibbonEx* ribbon, const std::wstring& id, int setting);
 
   void FireCommandEvent() override { Dispatch(RibbonEventSliderMove); }
-  void SetRange(int minimum, int maximum) override { m_element->SetRange(minimum, maximum); }
+  void SetRange(int minimum, int maximum) override
+  {
+    m_element->SetRange(minimum, maximum);
+    ShowValue();
+  }
   int GetPageSize() override { return m_element->GetPageSize(); }
-  void SetPageSize(int size) override { m_element->SetPageSize(size); }
+  void SetPageSize(int size) override
+  {
+    m_element->SetPageSize(size);
+    ShowValue();
+  }
   int GetPos() override { return m_element->GetPos(); }
-  void SetPosAndNotify(int position) override { m_element->SetPosAndNotify(position); }
+  // The thumb is where the handlers are told it is.
+  void SetPosAndNotify(int position) override
+  {
+    m_element->SetPosAndNotify(position);
+    ShowValue();
+  }
   bool IsSnapToMiddle() override { return m_element->IsSnapToMiddle(); }
   void SetSnapToMiddle(bool snap) override { m_element->SetSnapToMiddle(snap); }
   int GetPressedPart() override { return m_element->GetPressedPart(); }
@@ -121,20 +134,32 @@ class CComboControl : public CElementControl<IRibbonControlImpl<IControlEx<IRibb
     this->Dispatch(IsHighlightNotification() ? RibbonEventComboBoxPreview : RibbonEventComboBoxSelect);
   }
   int GetCount() override { return E()->GetCount(); }
-  int AddItem(const std::wstring& text) override { return E()->AddItem(text, 0); }
-  void RemoveAllItems() override { E()->RemoveAllItems(); }
-  bool DeleteItem(int index) override { return E()->DeleteItem(index); }
-  bool InsertItem(const std::wstring& text, int index) override { return E()->InsertItem(index, text, 0); }
+  int AddItem(const std::wstring& text) override { return Shown(E()->AddItem(text, 0)); }
+  void RemoveAllItems() override
+  {
+    E()->RemoveAllItems();
+    this->ShowValue();
+  }
+  bool DeleteItem(int index) override { return Shown(E()->DeleteItem(index)); }
+  bool InsertItem(const std::wstring& text, int index) override { return Shown(E()->InsertItem(index, text, 0)); }
   int GetCurSel() override { return E()->GetCurSel(); }
-  bool SelectItem(int index) override { return E()->SelectItem(index); }
+  bool SelectItem(int index) override { return Shown(E()->SelectItem(index)); }
   bool GetItem(int index, std::wstring& text) override
   {
     text = E()->GetItem(index);
     return E()->HasItem(index);
   }
-  void SetItemText(int index, const std::wstring& text) override { E()->SetItemText(index, text); }
+  void SetItemText(int index, const std::wstring& text) override
+  {
+    E()->SetItemText(index, text);
+    this->ShowValue();
+  }
   std::wstring GetEditText() override { return E()->GetEditText(); }
-  void SetEditText(const std::wstring& text) override { E()->SetEditText(text); }
+  void SetEditText(const std::wstring& text) override
+  {
+    E()->SetEditText(text);
+    this->ShowValue();
+  }
   void SetDropDownHeight(int height) override { E()->SetDropDownHeight(height); }
   std::wstring GetHighlightedItemText() override { return E()->GetHighlightedItemText(); }
   bool IsHighlightNotification() override { return E()->IsHighlightNotification(); }
@@ -142,6 +167,13 @@ class CComboControl : public CElementControl<IRibbonControlImpl<IControlEx<IRibb
 
  protected:
   TElement* E() { return this->m_element.get(); }
+  // The bar shows what the program changed at once.
+  template <class Result>
+  Result Shown(Result result)
+  {
+    this->ShowValue();
+    return result;
+  }
 };
 
 class CRibbonComboBox : public CComboControl<CMFCRibbonComboBoxEx> {

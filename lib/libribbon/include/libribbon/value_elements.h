@@ -39,8 +39,11 @@ class CCommandSender {
 class CMFCRibbonCheckBoxEx : public CRibbonButtonElement, public CMFCTooltipControl {
  public:
   CMFCRibbonCheckBoxEx(int commandId, const std::wstring& text) : CRibbonButtonElement(commandId, text) {}
-  bool IsChecked() const { return m_checked; }
+  bool IsChecked() const override { return m_checked; }
+  bool IsCheckable() const override { return true; }
   void SetChecked(bool checked) { m_checked = checked; }
+  // A click turns the box over before the command goes out.
+  void OnClick() override { m_checked = !m_checked; }
   // The toolkit flag itself, repainted.
   void SetDisabledAndRedraw(bool disabled)
   {

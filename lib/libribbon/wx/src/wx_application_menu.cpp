@@ -1,15 +1,19 @@
 #include "libribbon/wx/wx_application_menu.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/settings.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
 #include <ui/wx_window.h>
 
 #include "guarded.h"
+#include "libribbon/control_impl.h"
 #include "libribbon/ribbon_element.h"
 #include "libribbon/wx/wx_ribbon_images.h"
 
@@ -58,13 +62,11 @@ void CWxApplicationMenu::SetEntries(const std::vector<RibbonMenuEntry>& entries)
       entry.enabled = !element->IsDisabled();
       entry.separator = dynamic_cast<const CRibbonSeparatorElement*>(element) != nullptr;
       if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(element)) {
-        for (const auto& item : button->GetSubItems()) {
-          if (dynamic_cast<const CRibbonLabelElement*>(item.get()) != nullptr && entry.subLabel.empty() &&
-              entry.subItems.empty())
-            entry.subLabel = item->GetText();
-          else
-            entry.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText()});
-        }
+        // The list shows the large picture, the bottom row the small one.
+        const CRibbonBitmap* picture = button->GetImage(!entry.bottom);
+        entry.image = ToRibbonImage(picture != nullptr ? picture : button->GetImage(entry.bottom));
+        for (const auto& item : button->GetSubItems())
+          entry.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText(), item.get()});
       }
     }
     m_entries.push_back(std::move(entry));
@@ -97,6 +99,8 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
   m_popup = new wxPopupTransientWindow(this, wxBORDER_SIMPLE);
   m_entryWindows.clear();
   m_recentWindows.clear();
+  m_subMenu = nullptr;
+  m_subMenuCommand = 0;
 
   std::vector<MainPanelElement> listed;
   std::vector<wxWindow*> listedWindows;
@@ -105,21 +109,36 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
   for (const Entry& entry : m_entries) {
     wxWindow* window = nullptr;
     if (entry.separator) {
-      window = new wxStaticLine(m_popup, wxID_ANY);
+      window = new wxWindow(m_popup, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+      window->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW));
     } else {
       auto* holder = new wxPanel(m_popup, wxID_ANY);
       auto* sizer = new wxBoxSizer(wxVERTICAL);
+      auto* line = new wxBoxSizer(wxHORIZONTAL);
       auto* button = new wxButton(holder, wxID_ANY, ui::ToWx(entry.text), wxDefaultPosition, wxDefaultSize,
                                   wxBU_LEFT | (entry.bottom ? 0 : wxBORDER_NONE));
+      if (entry.image.width > 0) {
+        const int size = entry.bottom ? 16 : kEntryImageSize;
+        button->SetBitmap(ToWxBitmap(entry.image, size));
+        button->SetBitmapDisabled(ToWxBitmap(DisabledLook(entry.image), size));
+        button->SetBitmapPosition(wxLEFT);
+      }
       button->Enable(entry.enabled);
-      sizer->Add(button, 0, wxEXPAND);
+      line->Add(button, 1, wxEXPAND);
+      if (const auto shortcut = m_shortcuts.find(entry.commandId); shortcut != m_shortcuts.end()) {
+        auto* keys = new wxStaticText(holder, wxID_ANY, ui::ToWx(shortcut->second));
+        keys->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        line->Add(keys, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
+      }
+      if (!entry.subItems.empty() && !entry.bottom)
+        line->Add(new wxStaticText(holder, wxID_ANY, wxString::FromUTF8("\xE2\x96\xB8")), 0,
+                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
+      sizer->Add(line, 0, wxEXPAND);
       if (!entry.description.empty() && !entry.bottom)
         sizer->Add(new wxStaticText(holder, wxID_ANY, ui::ToWx(entry.description)), 0, wxLEFT, 8);
       holder->SetSizerAndFit(sizer);
       const int commandId = entry.commandId;
-      button->Bind(wxEVT_BUTTON, [this, commandId, button](wxCommandEvent&) { OnEntry(commandId, button); });
-      // A sub-item chosen from the entry's menu.
-      button->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnEntry(CommandOfMenuItem(event.GetId()), nullptr); });
+      button->Bind(wxEVT_BUTTON, [this, commandId](wxCommandEvent&) { OnEntry(commandId); });
       m_entryWindows.emplace_back(commandId, button);
       window = holder;
     }
@@ -142,8 +161,15 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
   input.menu = listed;
   input.bottom = bottom;
   m_layout = LayOutMainPanel(input);
-  for (std::size_t i = 0; i < listedWindows.size(); ++i)
-    Place(listedWindows[i], m_layout.menu[i]);
+  for (std::size_t i = 0; i < listedWindows.size(); ++i) {
+    RibbonRect rect = m_layout.menu[i];
+    if (listed[i].separator) {
+      // A thin line across the middle of the separator's room, not a band.
+      rect.top += (rect.Height() - 1) / 2;
+      rect.bottom = rect.top + 1;
+    }
+    Place(listedWindows[i], rect);
+  }
   for (std::size_t i = 0; i < bottomWindows.size(); ++i)
     Place(bottomWindows[i], m_layout.bottom[i]);
 
@@ -175,7 +201,8 @@ wxPopupTransientWindow* CWxApplicationMenu::Open()
     right = std::max(right, left + m_recentWidth + kMarginX);
     bottomEdge = std::max(bottomEdge, y + kMarginY);
   }
-  m_popup->SetSize(right, bottomEdge);
+  m_listSize = wxSize(right, bottomEdge);
+  m_popup->SetSize(m_listSize);
   m_popup->Position(m_button->ClientToScreen(wxPoint(0, 0)), wxSize(0, m_button->GetSize().y));
   m_popup->Popup();
   return m_popup;
@@ -194,45 +221,79 @@ wxWindow* CWxApplicationMenu::FindRecentFileWindow(std::size_t index) const
   return index < m_recentWindows.size() ? m_recentWindows[index] : nullptr;
 }
 
-std::unique_ptr<wxMenu> CWxApplicationMenu::MakeSubMenu(int commandId) const
+CWxRibbonMenuPanel* CWxApplicationMenu::OpenSubMenu(int commandId)
 {
-  for (const Entry& entry : m_entries) {
-    if (entry.commandId != commandId || entry.subItems.empty())
-      continue;
-    // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
-    auto menu = std::make_unique<wxMenu>();
-    if (!entry.subLabel.empty()) {
-      menu->Append(wxID_ANY, ui::ToWx(entry.subLabel))->Enable(false);
-      menu->AppendSeparator();
-    }
-    m_menuCommands.clear();
-    for (const RibbonSubItem& item : entry.subItems) {
-      m_menuCommands.push_back(item.commandId);
-      menu->Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
-    }
-    return menu;
+  if (m_popup == nullptr || !m_popup->IsShown())
+    return nullptr;
+  const auto entry = std::find_if(m_entries.begin(), m_entries.end(), [commandId](const Entry& e) {
+    return e.commandId == commandId && !e.subItems.empty() && !e.bottom;
+  });
+  if (entry == m_entries.end())
+    return nullptr;
+  if (m_subMenu != nullptr && m_subMenuCommand == commandId)
+    return m_subMenu;
+  CloseSubMenu();
+  RibbonMenuLook look;
+  look.large = true;
+  look.shortcuts = m_shortcuts;
+  look.tooltip = m_tooltip;
+  m_subMenu = new CWxRibbonMenuPanel(m_popup, entry->subItems, look, [this](int chosen) { Choose(chosen); });
+  m_subMenuCommand = commandId;
+  // Beside the list, where the recent files stand: they step aside while it is open.
+  for (wxWindow* file : m_recentWindows)
+    file->Hide();
+  for (wxWindow* child : m_popup->GetChildren())
+    if (dynamic_cast<wxStaticText*>(child) != nullptr && child->GetPosition().x > m_layout.menuRect.right)
+      child->Hide();
+  const int left = m_layout.menuRect.right + kMarginX;
+  const wxSize size = m_subMenu->GetBestSize();
+  m_subMenu->SetSize(left, kMarginY, std::max(size.x, m_recentWidth), size.y);
+  Resize();
+  return m_subMenu;
+}
+
+void CWxApplicationMenu::CloseSubMenu()
+{
+  if (m_subMenu == nullptr)
+    return;
+  wxWindow* closed = m_subMenu;
+  m_subMenu = nullptr;
+  m_subMenuCommand = 0;
+  DestroyLater(closed);
+  if (m_popup == nullptr)
+    return;
+  for (wxWindow* child : m_popup->GetChildren())
+    if (child != closed && child->GetPosition().x > m_layout.menuRect.right)
+      child->Show();
+  Resize();
+}
+
+void CWxApplicationMenu::Resize()
+{
+  wxSize size = m_listSize;
+  if (m_subMenu != nullptr) {
+    const wxRect rect = m_subMenu->GetRect();
+    size.x = std::max(size.x, rect.GetRight() + 1 + kMarginX);
+    size.y = std::max(size.y, rect.GetBottom() + 1 + kMarginY);
   }
-  return nullptr;
+  m_popup->SetSize(size);
+  m_popup->Refresh();
 }
 
-int CWxApplicationMenu::CommandOfMenuItem(int itemId) const
+void CWxApplicationMenu::PressEntry(int commandId)
 {
-  return itemId >= 1 && static_cast<std::size_t>(itemId) <= m_menuCommands.size() ? m_menuCommands[itemId - 1] : 0;
+  const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [commandId](const Entry& e) { return e.commandId == commandId && !e.separator; });
+  if (entry == m_entries.end() || !entry->enabled)
+    return;
+  OnEntry(commandId);
 }
 
-void CWxApplicationMenu::PopupSubMenu(wxWindow* anchor, wxMenu& menu)
-{
-  anchor->PopupMenu(&menu, 0, anchor->GetSize().y);
-}
-
-void CWxApplicationMenu::OnEntry(int commandId, wxWindow* anchor)
+void CWxApplicationMenu::OnEntry(int commandId)
 {
   Guarded("application menu", [&] {
-    std::unique_ptr<wxMenu> menu = anchor != nullptr ? MakeSubMenu(commandId) : nullptr;
-    if (menu) {
-      PopupSubMenu(anchor, *menu);
+    if (OpenSubMenu(commandId) != nullptr)
       return;
-    }
     Choose(commandId);
   });
 }

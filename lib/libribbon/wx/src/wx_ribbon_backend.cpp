@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/log.h>
+#include <wx/odcombo.h>
+#include <wx/ribbon/art.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -14,16 +20,28 @@
 
 #include "guarded.h"
 #include "libribbon/control_impl.h"
+#include "libribbon/gallery_element.h"
 #include "libribbon/value_elements.h"
 #include "libribbon/wx/wx_application_menu.h"
 #include "libribbon/wx/wx_color_palette.h"
 #include "libribbon/wx/wx_quick_access_strip.h"
 #include "libribbon/wx/wx_ribbon_images.h"
+#include "libribbon/wx/wx_ribbon_menu.h"
 #include "libribbon/wx/wx_ribbon_tooltip.h"
 
 namespace libribbon {
 
 namespace {
+
+// The toolkit's bar with where it drew each tab, which its key tip stands under.
+class CTabRectBar : public wxRibbonBar {
+ public:
+  using wxRibbonBar::wxRibbonBar;
+  wxRect GetTabRect(std::size_t index) const
+  {
+    return index < m_pages.GetCount() && m_pages[index].shown ? m_pages[index].rect : wxRect();
+  }
+};
 
 template <class Items>
 int IndexOrEnd(const Items& items, int position)
@@ -46,8 +64,10 @@ CWxRibbonBackend::Shown Snapshot(const CRibbonBaseElement& element)
       shown.members.push_back(Snapshot(*button));
   if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(&element)) {
     shown.defaultCommand = button->IsDefaultCommand();
+    shown.checkable = button->IsCheckable();
+    shown.checked = button->IsChecked();
     for (const auto& item : button->GetSubItems())
-      shown.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText()});
+      shown.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText(), item.get()});
   }
   return shown;
 }
@@ -79,6 +99,15 @@ void CWxRibbonBackend::SetQuickAccessStrip(CWxQuickAccessStrip* strip)
   ShowQuickAccess();
 }
 
+RibbonMenuLook CWxRibbonBackend::MenuLook(bool large) const
+{
+  RibbonMenuLook look;
+  look.large = large;
+  look.shortcuts = m_shortcuts;
+  look.tooltip = m_tooltip;
+  return look;
+}
+
 void CWxRibbonBackend::NotifyCommand(int commandId)
 {
   if (m_listener != nullptr)
@@ -94,23 +123,46 @@ void CWxRibbonBackend::SetApplicationMenuView(CWxApplicationMenu* menu)
         m_listener->OnCommand(commandId);
     });
     m_menu->SetButtonToolTip(m_applicationToolTip);
+    m_menu->SetShortcutTexts(m_shortcuts);
+    m_menu->SetTooltip(m_tooltip);
     m_menu->SetEntries(m_applicationMenu);
   }
 }
 
 bool CWxRibbonBackend::Create(ui::HWND parent, bool withStatusBar)
 {
-  if (withStatusBar) {
-    m_notSupported.push_back(L"status bar");
-    return false;
-  }
   if (m_bar != nullptr || ui::ToWindow(parent) == nullptr)
     return false;
-  m_bar = new wxRibbonBar(ui::ToWindow(parent), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                          wxRIBBON_BAR_DEFAULT_STYLE | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON);
+  // The status bar belongs to the frame the bar stands in.
+  auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(ui::ToWindow(parent)));
+  if (withStatusBar && frame == nullptr) {
+    ReportNotSupported(L"status bar outside a frame");
+    return false;
+  }
+  // A single tab shows its label too, as the model holds it (and its key tip stands under it).
+  m_bar = new CTabRectBar(ui::ToWindow(parent), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxRIBBON_BAR_DEFAULT_STYLE | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON | wxRIBBON_BAR_ALWAYS_SHOW_TABS);
+  // A disabled button's label greys with its picture.
+  if (wxRibbonArtProvider* art = m_bar->GetArtProvider())
+    art->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
   m_tooltip = new CWxRibbonTooltip(wxGetTopLevelParent(m_bar));
+  if (withStatusBar) {
+    m_statusBar = new wxStatusBar(frame, wxID_ANY);
+    frame->SetStatusBar(m_statusBar);
+    m_statusBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      event.Skip();
+      Guarded("status bar size", [&] { PlaceStatusControls(); });
+    });
+    BuildStatusBar();
+  }
   BuildAllPages(0);
   return true;
+}
+
+void CWxRibbonBackend::ReportNotSupported(const std::wstring& what)
+{
+  m_notSupported.push_back(what);
+  wxLogWarning("The ribbon cannot show %s.", ui::ToWx(what));
 }
 
 CWxRibbonBackend::Page* CWxRibbonBackend::FindPage(RibbonPageHandle page)
@@ -272,9 +324,19 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
     shown.buttonId = 0;
     shown.control = nullptr;
     shown.label = nullptr;
+    shown.line = nullptr;
     const CRibbonBaseElement& element = *shown.element;
     if (dynamic_cast<const CRibbonSeparatorElement*>(&element) != nullptr) {
-      bar = nullptr;  // the next button starts a bar of its own
+      // A line between the buttons before it and the bar the next ones start, in the colour
+      // of the panels' borders.
+      auto* line = new wxWindow(panel.window, wxID_ANY, wxDefaultPosition, wxSize(1, -1));
+      if (wxRibbonArtProvider* art = m_bar->GetArtProvider())
+        line->SetBackgroundColour(art->GetColour(wxRIBBON_ART_PANEL_BORDER_COLOUR));
+      panel.made.push_back(line);
+      shown.line = line;
+      sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 3);
+      bar = nullptr;
+      continue;
     } else if (dynamic_cast<const CMFCRibbonButtonsGroupEx*>(&element) != nullptr) {
       // A bar of its own with small buttons, as a group stands in one row.
       wxRibbonButtonBar* group = NewButtonBar(panel, *sizer);
@@ -323,14 +385,16 @@ void CWxRibbonBackend::BuildPanel(Panel& panel)
       mediumOnlyOnBar = mediumOnlyOnBar || !shown.largeAllowed;
       continue;
     } else {
-      m_notSupported.push_back(L"element " + std::to_wstring(shown.commandId) + L" \"" + shown.text + L"\" of kind " +
-                               wxString(typeid(element).name()).ToStdWstring());
+      ReportNotSupported(L"element " + std::to_wstring(shown.commandId) + L" \"" + shown.text + L"\" of kind " +
+                         wxString(typeid(element).name()).ToStdWstring());
       continue;
     }
     if (shown.control != nullptr) {
       panel.made.push_back(shown.control);
       bar = nullptr;
       shown.control->Enable(shown.enabled);
+      if (shown.label != nullptr)
+        shown.label->Enable(shown.enabled);
       if (!shown.toolTipTitle.empty())
         shown.control->SetToolTip(ui::ToWx(shown.toolTipTitle));
       sizer->Add(shown.control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
@@ -344,7 +408,10 @@ wxRibbonButtonBar* CWxRibbonBackend::NewButtonBar(Panel& panel, wxSizer& sizer)
   auto* bar = new wxRibbonButtonBar(panel.window);
   bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CWxRibbonBackend::OnButtonClicked, this);
   bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CWxRibbonBackend::OnDropDown, this);
-  bar->Bind(wxEVT_MENU, &CWxRibbonBackend::OnSubItemChosen, this);
+  bar->Bind(wxEVT_RIGHT_UP, [this, bar](wxMouseEvent& event) {
+    event.Skip();
+    Guarded("context menu", [&] { OnBarRightClick(*bar, event); });
+  });
   BindTooltip(*bar);
   sizer.Add(bar, 0, wxEXPAND);
   panel.made.push_back(bar);
@@ -353,7 +420,7 @@ wxRibbonButtonBar* CWxRibbonBackend::NewButtonBar(Panel& panel, wxSizer& sizer)
 
 void CWxRibbonBackend::AddButton(wxRibbonButtonBar& bar, Shown& shown)
 {
-  wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
+  wxRibbonButtonKind kind = shown.checkable ? wxRIBBON_BUTTON_TOGGLE : wxRIBBON_BUTTON_NORMAL;
   if (!shown.subItems.empty())
     kind = shown.defaultCommand ? wxRIBBON_BUTTON_HYBRID : wxRIBBON_BUTTON_DROPDOWN;
   // The face applies the colour, the arrow opens the palette.
@@ -403,13 +470,23 @@ void CWxRibbonBackend::ShowHoveredTip(wxRibbonButtonBar& bar, wxPoint pointer)
   m_tipButton = buttonId;
   const Shown* found = FindOnBar(&bar, buttonId);
   const auto* settings = found != nullptr ? dynamic_cast<const CMFCTooltipControl*>(found->element) : nullptr;
+  const std::wstring title = found != nullptr ? TipTitle(*found) : std::wstring();
   if (found == nullptr ||
-      (found->toolTipTitle.empty() && found->toolTipDescription.empty() && (settings == nullptr || !settings->HasPicture()))) {
+      (title.empty() && found->toolTipDescription.empty() && (settings == nullptr || !settings->HasPicture()))) {
     m_tooltip->HideTip();
     return;
   }
-  m_tooltip->ShowTip(found->toolTipTitle, found->toolTipDescription, settings,
-                     found->large.width > 0 ? found->large : found->small, pointer);
+  m_tooltip->ShowTip(title, found->toolTipDescription, settings, found->large.width > 0 ? found->large : found->small,
+                     pointer);
+}
+
+std::wstring CWxRibbonBackend::TipTitle(const Shown& shown) const
+{
+  const auto shortcut = m_shortcuts.find(shown.commandId);
+  if (shortcut == m_shortcuts.end())
+    return shown.toolTipTitle;
+  // A button with a shortcut names it, also one whose tip is otherwise its caption.
+  return (shown.toolTipTitle.empty() ? shown.text : shown.toolTipTitle) + L" (" + shortcut->second + L")";
 }
 
 void CWxRibbonBackend::PushButtonIcons(const Shown& shown)
@@ -425,17 +502,23 @@ void CWxRibbonBackend::PushButtonIcons(const Shown& shown)
 void CWxRibbonBackend::OnButtonClicked(wxRibbonButtonBarEvent& event)
 {
   Guarded("button click", [&] {
-    const Shown* shown = FindOnBar(event.GetBar(), event.GetId());
-    if (shown == nullptr)
-      return;
-    // The colour button's face sends its command itself, with the colour last picked.
-    if (const auto* color = dynamic_cast<const CMFCRibbonColorButtonEx*>(shown->element)) {
-      const_cast<CMFCRibbonColorButtonEx*>(color)->OnClick();
-      return;
-    }
-    if (m_listener != nullptr)
-      m_listener->OnCommand(shown->commandId);
+    if (Shown* shown = FindOnBar(event.GetBar(), event.GetId()))
+      ClickShown(*shown);
   });
+}
+
+void CWxRibbonBackend::ClickShown(Shown& shown)
+{
+  const int commandId = shown.commandId;
+  // The face first: a check button turns over, the colour button sends its colour itself.
+  const bool send = ClickElementFace(const_cast<CRibbonBaseElement&>(*shown.element));
+  if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(shown.element);
+      button != nullptr && shown.buttonBar != nullptr) {
+    shown.checked = button->IsChecked();
+    shown.buttonBar->ToggleButton(shown.buttonId, shown.checked);
+  }
+  if (send && m_listener != nullptr)
+    m_listener->OnCommand(commandId);
 }
 
 void CWxRibbonBackend::OnDropDown(wxRibbonButtonBarEvent& event)
@@ -444,22 +527,93 @@ void CWxRibbonBackend::OnDropDown(wxRibbonButtonBarEvent& event)
     const Shown* found = FindOnBar(event.GetBar(), event.GetId());
     if (found == nullptr)
       return;
-    // Copied: the listener may change the button while its menu is open.
-    const int commandId = found->commandId;
-    const std::vector<RibbonSubItem> items = found->subItems;
     if (dynamic_cast<const CMFCRibbonColorButtonEx*>(found->element) != nullptr) {
-      OpenColorPalette(*found, event);
+      OpenColorPalette(*found, ScreenRectOf(*found));
       return;
     }
-    if (m_listener != nullptr)
-      m_listener->OnDropDown(commandId);
-    wxMenu menu;
-    FillSubItemsMenu(menu, items);
-    PopupSubItems(event, menu);
+    OpenSubItems(*found, *event.GetBar(), ScreenRectOf(*found), false);
   });
 }
 
-void CWxRibbonBackend::OpenColorPalette(const Shown& shown, wxRibbonButtonBarEvent& event)
+CWxRibbonMenu* CWxRibbonBackend::OpenSubItems(const Shown& shown, wxWindow& owner, const wxRect& anchor, bool gallery)
+{
+  // Copied: the listener may change the button while its menu is open.
+  const int commandId = shown.commandId;
+  const std::vector<RibbonSubItem> items = shown.subItems;
+  if (m_listener != nullptr)
+    m_listener->OnDropDown(commandId);
+  if (m_openMenu)
+    m_openMenu->Destroy();
+  const RibbonMenuLook look = MenuLook(false);
+  wxWeakRef<wxWindow> bar(&owner);
+  std::weak_ptr<CWxRibbonBackend*> alive = m_alive;
+  auto* menu = new CWxRibbonMenu(
+      m_bar, items, look,
+      [alive](int chosen) {
+        if (const auto backend = alive.lock(); backend && *backend != nullptr && (*backend)->m_listener != nullptr)
+          (*backend)->m_listener->OnCommand(chosen);
+      },
+      [bar, alive] {
+        // The pointer went to the menu: the button it left keeps no highlight.
+        if (bar)
+          ClearHover(bar.get());
+        if (const auto backend = alive.lock(); backend && *backend != nullptr && (*backend)->m_tooltip != nullptr)
+          (*backend)->m_tooltip->HideTip();
+      });
+  m_openMenu = menu;
+  if (gallery)
+    PopupGalleryMenu(owner, *menu);
+  else
+    PopupSubItems(anchor, *menu);
+  return m_openMenu;
+}
+
+CWxRibbonMenu* CWxRibbonBackend::GetOpenMenu() const
+{
+  return m_openMenu && m_openMenu->IsShown() ? m_openMenu.get() : nullptr;
+}
+
+void CWxRibbonBackend::ClearHover(wxWindow* bar)
+{
+  for (wxWindow* window = bar; window != nullptr; window = window->GetParent()) {
+    if (dynamic_cast<wxRibbonButtonBar*>(window) != nullptr || dynamic_cast<wxRibbonPanel*>(window) != nullptr) {
+      // A pointer outside the window: the panel tests the position it is given.
+      wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+      leave.SetPosition(wxPoint(-1, -1));
+      leave.SetEventObject(window);
+      window->ProcessWindowEvent(leave);
+      window->Refresh();
+    }
+    if (dynamic_cast<wxRibbonBar*>(window) != nullptr)
+      break;
+  }
+}
+
+wxRect CWxRibbonBackend::ScreenRectOf(const Shown& shown) const
+{
+  if (shown.buttonBar != nullptr) {
+    wxRect rect = shown.buttonBar->GetItemRect(shown.buttonId);
+    rect.SetPosition(shown.buttonBar->ClientToScreen(rect.GetPosition()));
+    return rect;
+  }
+  return shown.control != nullptr ? shown.control->GetScreenRect() : wxRect();
+}
+
+void CWxRibbonBackend::OnBarRightClick(wxRibbonButtonBar& bar, wxMouseEvent& event)
+{
+  if (!m_contextMenu)
+    return;
+  for (std::size_t i = 0; i < bar.GetButtonCount(); ++i) {
+    const int id = bar.GetItemId(bar.GetItem(i));
+    if (!bar.GetItemRect(id).Contains(event.GetPosition()))
+      continue;
+    if (const Shown* shown = FindOnBar(&bar, id); shown != nullptr && shown->commandId != 0)
+      m_contextMenu(shown->commandId, bar, event.GetPosition());
+    return;
+  }
+}
+
+void CWxRibbonBackend::OpenColorPalette(const Shown& shown, const wxRect& button)
 {
   const CRibbonBaseElement* key = shown.element;
   const auto& element = dynamic_cast<const CMFCRibbonColorButtonEx&>(*key);
@@ -484,38 +638,16 @@ void CWxRibbonBackend::OpenColorPalette(const Shown& shown, wxRibbonButtonBarEve
   };
   handlers.command = [this](int commandId) { NotifyCommand(commandId); };
   m_palette = new CWxColorPalette(m_bar, element, shown.subItems, std::move(handlers));
-  const wxRect rect = event.GetBar()->GetItemRect(event.GetId());
-  m_palette->Position(event.GetBar()->ClientToScreen(rect.GetBottomLeft()), wxSize(0, 0));
+  m_palette->Position(button.GetBottomLeft(), wxSize(0, 0));
   m_palette->Popup();
 }
 
-void CWxRibbonBackend::FillSubItemsMenu(wxMenu& menu, const std::vector<RibbonSubItem>& items)
+void CWxRibbonBackend::PopupSubItems(const wxRect& button, CWxRibbonMenu& menu) { menu.OpenAt(button.GetBottomLeft()); }
+
+void CWxRibbonBackend::PopupGalleryMenu(wxWindow& gallery, CWxRibbonMenu& menu)
 {
-  // Command numbers lie beyond the toolkit's item ids: items are numbered by position.
-  m_menuCommands.clear();
-  for (const RibbonSubItem& item : items) {
-    m_menuCommands.push_back(item.commandId);
-    menu.Append(static_cast<int>(m_menuCommands.size()), ui::ToWx(item.text));
-  }
+  menu.OpenAt(gallery.GetScreenRect().GetBottomLeft());
 }
-
-void CWxRibbonBackend::OnSubItemChosen(wxCommandEvent& event)
-{
-  Guarded("menu command", [&] {
-    const int commandId = CommandOfMenuItem(event.GetId());
-    if (m_listener != nullptr && commandId != 0)
-      m_listener->OnCommand(commandId);
-  });
-}
-
-int CWxRibbonBackend::CommandOfMenuItem(int itemId) const
-{
-  return itemId >= 1 && static_cast<std::size_t>(itemId) <= m_menuCommands.size() ? m_menuCommands[itemId - 1] : 0;
-}
-
-void CWxRibbonBackend::PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) { event.PopupMenu(&menu); }
-
-void CWxRibbonBackend::PopupGalleryMenu(wxWindow& gallery, wxMenu& menu) { gallery.PopupMenu(&menu); }
 
 RibbonPageHandle CWxRibbonBackend::AddPage(const std::wstring& name, int position)
 {
@@ -533,10 +665,11 @@ RibbonPageHandle CWxRibbonBackend::AddPage(const std::wstring& name, int positio
   return page.handle;
 }
 
-void CWxRibbonBackend::SetPageName(RibbonPageHandle handle, const std::wstring& name)
+void CWxRibbonBackend::SetPageName(RibbonPageHandle handle, const std::wstring& name, const std::wstring& keyTip)
 {
   if (Page* page = FindPage(handle)) {
     page->name = name;
+    page->keyTip = keyTip;
     if (page->window != nullptr)
       page->window->SetLabel(ui::ToWx(name));
   }
@@ -631,7 +764,7 @@ void CWxRibbonBackend::SetPanelName(RibbonPanelHandle handle, const std::wstring
 {
   if (Panel* panel = FindPanel(handle)) {
     panel->name = name;
-    panel->keyTip = keyTip;  // the toolkit has no key tips
+    panel->keyTip = keyTip;  // a collapsed panel's: the toolkit's panels never collapse to a button
     if (panel->window != nullptr)
       panel->window->SetLabel(ui::ToWx(name));
   }
@@ -691,10 +824,12 @@ void CWxRibbonBackend::SetElementText(const CRibbonBaseElement& element, const s
       shown->buttonBar->SetButtonText(shown->buttonId, ui::ToWx(text));
     else if (shown->label != nullptr)
       shown->label->SetLabel(ui::ToWx(text));
-    else if (shown->control != nullptr && dynamic_cast<wxTextCtrl*>(shown->control) == nullptr &&
-             dynamic_cast<wxComboBox*>(shown->control) == nullptr)
+    else if (shown->control != nullptr && dynamic_cast<wxTextEntry*>(shown->control) == nullptr)
       shown->control->SetLabel(ui::ToWx(text));
   }
+  // A status-bar element shows its new text in its field.
+  if (FindStatusField(element) >= 0)
+    BuildStatusBar();
 }
 
 void CWxRibbonBackend::SetElementEnabled(const CRibbonBaseElement& element, bool enabled)
@@ -706,12 +841,26 @@ void CWxRibbonBackend::SetElementEnabled(const CRibbonBaseElement& element, bool
       shown->buttonBar->EnableButton(shown->buttonId, enabled);
     else if (shown->control != nullptr)
       shown->control->Enable(enabled);
+    // A value control's caption greys with it.
+    if (shown->label != nullptr)
+      shown->label->Enable(enabled);
   }
+  if (wxWindow* status = FindStatusWindow(element); status != nullptr && status != m_statusBar)
+    status->Enable(enabled);
 }
 
 void CWxRibbonBackend::SetElementChecked(const CRibbonBaseElement& element, bool checked)
 {
-  if (Shown* shown = FindElement(element)) {
+  Panel* panel = nullptr;
+  if (Shown* shown = FindElement(element, &panel)) {
+    // A button that became a check button, or stopped being one, is of another kind.
+    const auto* button = dynamic_cast<const CRibbonButtonElement*>(&element);
+    if (button != nullptr && button->IsCheckable() != shown->checkable && shown->buttonBar != nullptr) {
+      shown->checkable = button->IsCheckable();
+      shown->checked = checked;
+      BuildPanel(*panel);
+      return;
+    }
     shown->checked = checked;
     if (shown->buttonBar != nullptr)
       shown->buttonBar->ToggleButton(shown->buttonId, checked);
@@ -789,6 +938,7 @@ void CWxRibbonBackend::ShowQuickAccess()
 {
   if (m_strip == nullptr)
     return;
+  m_strip->SetMenuLook(MenuLook(false));
   std::vector<CWxQuickAccessStrip::Copy> copies;
   for (const int commandId : m_quickAccess) {
     CWxQuickAccessStrip::Copy copy;
@@ -799,13 +949,23 @@ void CWxRibbonBackend::ShowQuickAccess()
       copy.text = source->text;
       copy.image = source->small;
       copy.disabledImage = DisabledOf(source->smallDisabled, source->small);
+      copy.subItems = source->subItems;
+      copy.defaultCommand = source->defaultCommand;
+      copy.toolTip = TipTitle(*source);
     } else if (const RibbonMenuEntry* entry = FindMenuEntry(commandId)) {
-      // A command of the application menu only (New, Open): the entry's text and small image.
+      // A command of the application menu only (New, Open): the entry's text, small image
+      // and sub-items.
       copy.text = entry->element != nullptr ? entry->element->GetText() : entry->text;
-      if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(entry->element))
+      if (const auto* button = dynamic_cast<const CRibbonButtonElement*>(entry->element)) {
         copy.image = ToRibbonImage(button->GetImage(false));
+        for (const auto& item : button->GetSubItems())
+          copy.subItems.push_back(RibbonSubItem{item->GetID(), item->GetText(), item.get()});
+        copy.defaultCommand = button->IsDefaultCommand();
+      }
       copy.disabledImage = DisabledOf({}, copy.image);
     }
+    if (const auto shortcut = m_shortcuts.find(commandId); shortcut != m_shortcuts.end() && copy.toolTip.empty())
+      copy.toolTip = copy.text + L" (" + shortcut->second + L")";
     if (const auto element = m_quickAccessElements.find(commandId); element != m_quickAccessElements.end()) {
       copy.undo = dynamic_cast<CMFCRibbonUndoButtonEx*>(element->second);
       if (copy.text.empty())
@@ -855,13 +1015,11 @@ void CWxRibbonBackend::SetApplicationMenu(const std::vector<RibbonMenuEntry>& en
   ShowQuickAccess();
 }
 
-void CWxRibbonBackend::AddStatusElement(const CRibbonBaseElement& element, const std::wstring&, bool)
+void CWxRibbonBackend::ShowElementValue(const CRibbonBaseElement& element)
 {
-  m_notSupported.push_back(L"status bar element " + std::to_wstring(element.GetID()) + L" \"" + element.GetText() +
-                           L"\"");
+  if (const Shown* shown = FindElement(element))
+    SyncValueControl(*shown);
 }
-
-void CWxRibbonBackend::RemoveStatusElement(const CRibbonBaseElement&) {}
 
 void CWxRibbonBackend::RequestLayout()
 {
@@ -904,6 +1062,230 @@ void CWxRibbonBackend::UpdateCommandUI()
     }
   if (m_bar != nullptr)
     m_bar->Refresh();
+}
+
+void CWxRibbonBackend::SetShortcutTexts(std::map<int, std::wstring> texts)
+{
+  m_shortcuts = std::move(texts);
+  if (m_menu != nullptr)
+    m_menu->SetShortcutTexts(m_shortcuts);
+  ShowQuickAccess();
+}
+
+// ---- What the key tips reach ----
+
+std::vector<CWxRibbonBackend::PageTab> CWxRibbonBackend::GetPageTabs() const
+{
+  std::vector<PageTab> tabs;
+  if (m_bar == nullptr || !m_bar->IsShown())
+    return tabs;
+  for (std::size_t i = 0; i < m_pages.size(); ++i) {
+    if (!m_pages[i].visible)
+      continue;
+    wxRect rect = static_cast<CTabRectBar*>(m_bar)->GetTabRect(i);
+    rect.SetPosition(m_bar->ClientToScreen(rect.GetPosition()));
+    tabs.push_back(PageTab{static_cast<int>(i), m_pages[i].name, m_pages[i].keyTip, rect});
+  }
+  return tabs;
+}
+
+void CWxRibbonBackend::ActivatePageAt(int index)
+{
+  if (m_bar == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_pages.size())
+    return;
+  if (!m_bar->ArePanelsShown())
+    m_bar->ShowPanels(true);
+  m_bar->SetActivePage(static_cast<std::size_t>(index));
+}
+
+std::vector<CWxRibbonBackend::Reachable> CWxRibbonBackend::GetReachable() const
+{
+  std::vector<Reachable> reachable;
+  const int active = m_bar != nullptr ? m_bar->GetActivePage() : -1;
+  if (active < 0 || static_cast<std::size_t>(active) >= m_pages.size() || !m_bar->ArePanelsShown())
+    return reachable;
+  const auto add = [&](const Shown& shown) {
+    if (shown.buttonBar == nullptr && (shown.control == nullptr || dynamic_cast<wxStaticText*>(shown.control) != nullptr))
+      return;
+    const wxRect rect = ScreenRectOf(shown);
+    if (!rect.IsEmpty())
+      reachable.push_back(Reachable{&shown, rect});
+  };
+  for (const Panel& panel : m_pages[static_cast<std::size_t>(active)].panels)
+    for (const Shown& shown : panel.elements) {
+      add(shown);
+      for (const Shown& member : shown.members)
+        add(member);
+    }
+  return reachable;
+}
+
+CWxRibbonMenu* CWxRibbonBackend::Press(const CRibbonBaseElement* element)
+{
+  // Found afresh: the panel may have been built again since its tip was shown.
+  Shown* shown = FindIf([element](const Shown& s) { return s.element == element; });
+  if (shown == nullptr || !shown->enabled)
+    return nullptr;
+  if (shown->buttonBar != nullptr) {
+    if (dynamic_cast<const CMFCRibbonColorButtonEx*>(shown->element) != nullptr) {
+      OpenColorPalette(*shown, ScreenRectOf(*shown));
+      return nullptr;
+    }
+    if (!shown->subItems.empty())
+      return OpenSubItems(*shown, *shown->buttonBar, ScreenRectOf(*shown), false);
+    ClickShown(*shown);
+    return nullptr;
+  }
+  if (auto* box = dynamic_cast<wxCheckBox*>(shown->control)) {
+    // As the user's click: the box turns over and says so.
+    box->SetValue(!box->GetValue());
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(box->GetValue() ? 1 : 0);
+    box->ProcessWindowEvent(click);
+    return nullptr;
+  }
+  if (shown->control != nullptr)
+    shown->control->SetFocus();
+  return nullptr;
+}
+
+// ---- The status bar ----
+
+void CWxRibbonBackend::AddStatusElement(const CRibbonBaseElement& element, const std::wstring& label, bool extended)
+{
+  StatusShown shown;
+  shown.element = &element;
+  shown.extended = extended;
+  shown.label = label;
+  // The main area's elements stand before the extended ones, each area in the order added.
+  const auto at = extended ? m_status.end()
+                           : std::find_if(m_status.begin(), m_status.end(),
+                                          [](const StatusShown& s) { return s.extended; });
+  m_status.insert(at, shown);
+  BuildStatusBar();
+}
+
+void CWxRibbonBackend::RemoveStatusElement(const CRibbonBaseElement& element)
+{
+  const auto it = std::find_if(m_status.begin(), m_status.end(),
+                               [&element](const StatusShown& s) { return s.element == &element; });
+  if (it == m_status.end())
+    return;
+  m_status.erase(it);
+  BuildStatusBar();
+}
+
+void CWxRibbonBackend::RecalcStatusBarLayout() { BuildStatusBar(); }
+
+int CWxRibbonBackend::FindStatusField(const CRibbonBaseElement& element) const
+{
+  int field = 0;
+  bool stretchPassed = false;
+  for (const StatusShown& shown : m_status) {
+    if (shown.extended && !stretchPassed) {
+      ++field;  // the stretching field between the two areas
+      stretchPassed = true;
+    }
+    if (shown.element == &element)
+      return field;
+    ++field;
+  }
+  return -1;
+}
+
+wxWindow* CWxRibbonBackend::FindStatusWindow(const CRibbonBaseElement& element) const
+{
+  for (const StatusShown& shown : m_status)
+    if (shown.element == &element)
+      return shown.control != nullptr ? shown.control : m_statusBar;
+  return nullptr;
+}
+
+void CWxRibbonBackend::BuildStatusBar()
+{
+  if (m_statusBar == nullptr)
+    return;
+  for (StatusShown& shown : m_status) {
+    if (shown.control != nullptr)
+      DestroyLater(shown.control);
+    shown.control = nullptr;
+  }
+  std::vector<int> widths;
+  std::vector<wxString> texts;
+  bool stretchPlaced = false;
+  const auto stretch = [&] {
+    widths.push_back(-1);
+    texts.emplace_back();
+    stretchPlaced = true;
+  };
+  for (StatusShown& shown : m_status) {
+    if (shown.extended && !stretchPlaced)
+      stretch();
+    const CRibbonBaseElement& element = *shown.element;
+    const wxString text = ui::ToWx(element.GetText());
+    int width = m_statusBar->GetTextExtent(text).x + 16;
+    if (dynamic_cast<const CRibbonLabelElement*>(&element) != nullptr) {
+      texts.push_back(text);
+    } else if (const auto* slider = dynamic_cast<const CMFCRibbonSliderEx*>(&element)) {
+      auto* control = new wxSlider(m_statusBar, wxID_ANY, slider->GetPos(), slider->GetRangeMin(),
+                                   std::max(slider->GetRangeMin(), slider->GetRangeMax()), wxDefaultPosition,
+                                   wxSize(slider->GetWidth(), -1));
+      const CRibbonBaseElement* key = &element;
+      control->Bind(wxEVT_SLIDER, [this, key](wxCommandEvent& event) {
+        Guarded("status slider", [&] {
+          for (const StatusShown& s : m_status)
+            if (s.element == key)
+              const_cast<CMFCRibbonSliderEx&>(dynamic_cast<const CMFCRibbonSliderEx&>(*key))
+                  .SetPosAndNotify(event.GetInt());
+        });
+      });
+      shown.control = control;
+      width = slider->GetWidth() + 8;
+      texts.emplace_back();
+    } else if (dynamic_cast<const CRibbonButtonElement*>(&element) != nullptr &&
+               dynamic_cast<const CComboItems*>(&element) == nullptr &&
+               dynamic_cast<const CMFCRibbonGalleryEx*>(&element) == nullptr) {
+      auto* button = new wxButton(m_statusBar, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                  wxBU_EXACTFIT | wxBORDER_NONE);
+      button->Enable(!element.IsDisabled());
+      const CRibbonBaseElement* key = &element;
+      button->Bind(wxEVT_BUTTON, [this, key](wxCommandEvent&) {
+        Guarded("status button", [&] {
+          const int commandId = key->GetID();
+          if (ClickElementFace(const_cast<CRibbonBaseElement&>(*key)) && m_listener != nullptr)
+            m_listener->OnCommand(commandId);
+        });
+      });
+      shown.control = button;
+      width = button->GetBestSize().x + 8;
+      texts.emplace_back();
+    } else {
+      ReportNotSupported(L"status bar element " + std::to_wstring(element.GetID()) + L" \"" + element.GetText() +
+                         L"\"");
+      texts.emplace_back();
+      width = 0;
+    }
+    widths.push_back(width);
+  }
+  if (!stretchPlaced)
+    stretch();
+  m_statusBar->SetFieldsCount(static_cast<int>(widths.size()), widths.data());
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    m_statusBar->SetStatusText(texts[i], static_cast<int>(i));
+  PlaceStatusControls();
+}
+
+void CWxRibbonBackend::PlaceStatusControls()
+{
+  if (m_statusBar == nullptr)
+    return;
+  for (const StatusShown& shown : m_status) {
+    const int field = FindStatusField(*shown.element);
+    wxRect rect;
+    if (shown.control != nullptr && field >= 0 && m_statusBar->GetFieldRect(field, rect))
+      shown.control->SetSize(rect);
+  }
 }
 
 }  // namespace libribbon

@@ -100,7 +100,38 @@ void CWxRibbonTooltip::ShowTip(const std::wstring& title, const std::wstring& de
   Refresh();
 }
 
-void CWxRibbonTooltip::HideTip() { Hide(); }
+namespace {
+
+// Every window under the area paints that part again: a native child (the editor's page)
+// would keep the tip's picture until something else made it repaint.
+void RefreshUnder(wxWindow* window, const wxRect& covered)
+{
+  if (window == nullptr || !window->IsShown())
+    return;
+  const wxRect screen = window->GetScreenRect();
+  if (!screen.Intersects(covered))
+    return;
+  wxRect part = screen.Intersect(covered);
+  part.SetPosition(window->ScreenToClient(part.GetPosition()));
+  window->RefreshRect(part, true);
+  for (wxWindow* child : window->GetChildren())
+    if (!child->IsTopLevel())
+      RefreshUnder(child, covered);
+}
+
+}  // namespace
+
+void CWxRibbonTooltip::HideTip()
+{
+  if (!IsShown())
+    return;
+  const wxRect covered = GetScreenRect();
+  Hide();
+  if (wxWindow* owner = GetParent()) {
+    RefreshUnder(wxGetTopLevelParent(owner), covered);
+    wxGetTopLevelParent(owner)->Update();
+  }
+}
 
 void CWxRibbonTooltip::Render(wxDC& dc)
 {

@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <map>
+
 #include <wx/checkbox.h>
-#include <wx/ribbon/gallery.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/odcombo.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
@@ -10,6 +16,7 @@
 #include "libribbon/control_impl.h"
 #include "libribbon/gallery_element.h"
 #include "libribbon/value_elements.h"
+#include "libribbon/wx/wx_font_combo.h"
 #include "libribbon/wx/wx_ribbon_images.h"
 #include "libribbon/wx/wx_ribbon_backend.h"
 
@@ -25,19 +32,23 @@ TElement* Mutable(const CRibbonBaseElement* element)
   return const_cast<TElement*>(dynamic_cast<const TElement*>(element));
 }
 
-void SyncCombo(wxComboBox& box, const CComboItems& combo)
+void SyncCombo(wxWindow& window, const CComboItems& combo)
 {
+  auto* list = dynamic_cast<wxItemContainer*>(&window);
+  auto* entry = dynamic_cast<wxTextEntry*>(&window);
+  if (list == nullptr || entry == nullptr)
+    return;
   wxArrayString items;
   for (int i = 0; i < combo.GetCount(); ++i)
     items.Add(ui::ToWx(combo.GetItem(i)));
-  const bool itemsChanged = box.GetStrings() != items;
+  const bool itemsChanged = list->GetStrings() != items;
   if (itemsChanged)
-    box.Set(items);
+    list->Set(items);
   // A text being typed stays until the list or the choice changes under it.
-  if (itemsChanged || box.GetSelection() != combo.GetCurSel()) {
-    box.SetSelection(combo.GetCurSel());
+  if (itemsChanged || list->GetSelection() != combo.GetCurSel()) {
+    list->SetSelection(combo.GetCurSel());
     if (combo.HasEditBox())
-      box.ChangeValue(ui::ToWx(combo.GetEditText()));
+      entry->ChangeValue(ui::ToWx(combo.GetEditText()));
   }
 }
 
@@ -67,6 +78,44 @@ int PositionOf(wxRibbonGallery& gallery, const wxRibbonGalleryItem* item)
 
 }  // namespace
 
+CWxFontComboBox::CWxFontComboBox(wxWindow* parent, int width)
+    : wxOwnerDrawnComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1), wxArrayString(),
+                           wxTE_PROCESS_ENTER)
+{
+}
+
+wxFont CWxFontComboBox::FaceOf(const wxString& family) const
+{
+  auto it = m_faces.find(family);
+  if (it == m_faces.end()) {
+    wxFont face = GetFont();
+    if (!face.SetFaceName(family))
+      face = GetFont();
+    it = m_faces.emplace(family, face).first;
+  }
+  return it->second;
+}
+
+void CWxFontComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+  if (item == wxNOT_FOUND)
+    return;
+  const wxString name = GetString(static_cast<unsigned>(item));
+  // The control's own field shows the name plainly; the list shows each in its face.
+  dc.SetFont((flags & wxODCB_PAINTING_CONTROL) != 0 ? GetFont() : FaceOf(name));
+  const wxColour text = (flags & wxODCB_PAINTING_SELECTED) != 0 ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                                                : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  dc.SetTextForeground(IsEnabled() ? text : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+  dc.DrawText(name, rect.x + 3, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+}
+
+wxCoord CWxFontComboBox::OnMeasureItem(size_t item) const
+{
+  wxClientDC dc(const_cast<CWxFontComboBox*>(this));
+  dc.SetFont(FaceOf(GetString(static_cast<unsigned>(item))));
+  return std::max(dc.GetCharHeight() + 4, GetCharHeight() + 4);
+}
+
 wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
 {
   const CRibbonBaseElement* element = shown.element;
@@ -75,44 +124,53 @@ wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
       shown.label = new wxStaticText(parent, wxID_ANY, ui::ToWx(shown.text));
     const bool font = dynamic_cast<const CMFCRibbonFontComboBoxEx*>(combo) != nullptr;
     const long style = combo->HasEditBox() ? wxTE_PROCESS_ENTER : wxCB_READONLY;
-    auto* box = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                               wxSize(combo->GetWidth() > 0 ? combo->GetWidth() : (font ? 160 : -1), -1),
-                               wxArrayString(), style);
+    wxWindow* box = nullptr;
+    if (font)
+      box = new CWxFontComboBox(parent, combo->GetWidth() > 0 ? combo->GetWidth() : 160);
+    else
+      box = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                           wxSize(combo->GetWidth() > 0 ? combo->GetWidth() : -1, -1), wxArrayString(), style);
     SyncCombo(*box, *combo);
-    box->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+    // Found by the control itself: a drawn combo's events may come from the field inside it.
+    box->Bind(wxEVT_COMBOBOX, [this, box](wxCommandEvent& event) {
       Guarded("combo choice", [&] {
-        if (Shown* s = FindByControl(event.GetEventObject()))
+        if (Shown* s = FindByControl(box))
           if (auto* items = Mutable<CComboItems>(s->element); items != nullptr && items->SelectItem(event.GetSelection()))
             NotifyCommand(s->commandId);
       });
     });
     // The list may have changed since it was last shown.
-    box->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+    box->Bind(wxEVT_COMBOBOX_DROPDOWN, [this, box](wxCommandEvent& event) {
       event.Skip();
       Guarded("combo list", [&] {
-        if (const Shown* s = FindByControl(event.GetEventObject()))
+        if (const Shown* s = FindByControl(box))
           SyncValueControl(*s);
       });
     });
     if (combo->HasEditBox()) {
-      box->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+      box->Bind(wxEVT_TEXT, [this, box](wxCommandEvent& event) {
         event.Skip();
         Guarded("combo text", [&] {
-          if (Shown* s = FindByControl(event.GetEventObject()))
+          if (Shown* s = FindByControl(box))
             if (auto* items = Mutable<CComboItems>(s->element))
               items->SetEditText(event.GetString().ToStdWstring());
         });
       });
       // Enter chooses what was typed: the handler reads the edit text.
-      box->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) {
+      box->Bind(wxEVT_TEXT_ENTER, [this, box](wxCommandEvent&) {
         Guarded("combo enter", [&] {
-          if (const Shown* s = FindByControl(event.GetEventObject()))
+          if (const Shown* s = FindByControl(box))
             NotifyCommand(s->commandId);
         });
       });
     }
-    if (font)
-      box->Bind(wxEVT_CHAR, &CWxRibbonBackend::OnComboChar, this);
+    if (font) {
+      // The keys go to the field inside the control.
+      const auto typed = [this, box](wxKeyEvent& event) { OnComboChar(event, *box); };
+      box->Bind(wxEVT_CHAR, typed);
+      if (wxTextCtrl* field = static_cast<CWxFontComboBox*>(box)->GetTextCtrl())
+        field->Bind(wxEVT_CHAR, typed);
+    }
     return box;
   }
   if (const auto* check = dynamic_cast<const CMFCRibbonCheckBoxEx*>(element)) {
@@ -188,15 +246,9 @@ wxWindow* CWxRibbonBackend::MakeValueControl(wxWindow* parent, Shown& shown)
         auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (s == nullptr || window == nullptr || s->subItems.empty())
           return;
-        const std::vector<RibbonSubItem> items = s->subItems;  // the listener may change them
-        if (m_listener != nullptr)
-          m_listener->OnDropDown(s->commandId);
-        wxMenu menu;
-        FillSubItemsMenu(menu, items);
-        PopupGalleryMenu(*window, menu);
+        OpenSubItems(*s, *window, window->GetScreenRect(), true);
       });
     });
-    gallery->Bind(wxEVT_MENU, &CWxRibbonBackend::OnSubItemChosen, this);
     // The toolkit's gallery has no tip per item: the hovered item's tip becomes the gallery's.
     gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED, [this](wxRibbonGalleryEvent& event) {
       Guarded("gallery hover", [&] {
@@ -228,12 +280,12 @@ void CWxRibbonBackend::SetElementGallery(const CRibbonBaseElement& element, cons
   RequestLayout();
 }
 
-void CWxRibbonBackend::OnComboChar(wxKeyEvent& event)
+void CWxRibbonBackend::OnComboChar(wxKeyEvent& event, wxWindow& control)
 {
   Guarded("font name typing", [&] {
-    Shown* s = FindByControl(event.GetEventObject());
+    Shown* s = FindByControl(&control);
     auto* font = s != nullptr ? Mutable<CMFCRibbonFontComboBoxEx>(s->element) : nullptr;
-    auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject());
+    auto* box = dynamic_cast<wxOwnerDrawnComboBox*>(&control);
     const int code = event.GetKeyCode();
     const wxChar typed = event.GetUnicodeKey();
     wchar_t key = 0;
@@ -271,9 +323,8 @@ void CWxRibbonBackend::SyncValueControl(const Shown& shown)
 {
   if (shown.control == nullptr)
     return;
-  if (auto* box = dynamic_cast<wxComboBox*>(shown.control)) {
-    if (const auto* combo = dynamic_cast<const CComboItems*>(shown.element))
-      SyncCombo(*box, *combo);
+  if (const auto* combo = dynamic_cast<const CComboItems*>(shown.element)) {
+    SyncCombo(*shown.control, *combo);
   } else if (auto* check = dynamic_cast<wxCheckBox*>(shown.control)) {
     if (const auto* element = dynamic_cast<const CMFCRibbonCheckBoxEx*>(shown.element);
         element != nullptr && check->GetValue() != element->IsChecked())

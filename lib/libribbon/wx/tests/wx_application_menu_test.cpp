@@ -13,23 +13,6 @@ class WxApplicationMenu : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
 };
 
-// The menu with its sub-menus chosen from instead of shown.
-class ChoosingMenu : public CWxApplicationMenu {
- public:
-  using CWxApplicationMenu::CWxApplicationMenu;
-  int choice = -1;
-
- protected:
-  void PopupSubMenu(wxWindow* anchor, wxMenu& menu) override
-  {
-    if (choice < 0)
-      return;
-    wxCommandEvent chosen(wxEVT_MENU, menu.FindItemByPosition(static_cast<std::size_t>(choice))->GetId());
-    chosen.SetEventObject(anchor);
-    anchor->ProcessWindowEvent(chosen);
-  }
-};
-
 std::wstring Label(const wxWindow* window) { return window->GetLabel().ToStdWstring(); }
 
 }  // namespace
@@ -37,7 +20,7 @@ std::wstring Label(const wxWindow* window) { return window->GetLabel().ToStdWstr
 TEST_F(WxApplicationMenu, ListsEntriesSubMenuBottomRowAndRecentFiles)
 {
   WxRibbonFixture f;
-  auto* menu = new ChoosingMenu(f.frame);
+  auto* menu = new CWxApplicationMenu(f.frame);
   f.backend.SetApplicationMenuView(menu);
 
   IRibbonApplicationMenu& model = *f.ribbon.GetApplicationMenu();
@@ -99,17 +82,26 @@ TEST_F(WxApplicationMenu, ListsEntriesSubMenuBottomRowAndRecentFiles)
   EXPECT_LT(layout.bottom[0].right, layout.bottom[1].left);
   EXPECT_EQ(layout.bottom[1].right, layout.fullWidth - 4);
 
-  // The sub-menu, headed by its label.
-  const std::unique_ptr<wxMenu> sub = menu->MakeSubMenu(f.manager.FindId(L"newBtnId"));
+  // The sub-items open beside the list, where the recent files stood, headed by their label,
+  // each with its description.
+  CWxRibbonMenuPanel* sub = menu->OpenSubMenu(f.manager.FindId(L"newBtnId"));
   ASSERT_NE(sub, nullptr);
-  ASSERT_EQ(sub->GetMenuItemCount(), 4u);
-  EXPECT_EQ(sub->FindItemByPosition(0)->GetItemLabelText(), "Create a new quiz");
-  EXPECT_FALSE(sub->FindItemByPosition(0)->IsEnabled());
-  EXPECT_TRUE(sub->FindItemByPosition(1)->IsSeparator());
-  EXPECT_EQ(sub->FindItemByPosition(2)->GetItemLabelText(), "Graded quiz");
-  EXPECT_EQ(menu->CommandOfMenuItem(sub->FindItemByPosition(2)->GetId()), f.manager.FindId(L"newGradedBtnId"));
-  EXPECT_EQ(sub->FindItemByPosition(3)->GetItemLabelText(), "Survey");
-  EXPECT_EQ(menu->MakeSubMenu(f.manager.FindId(L"openBtnId")), nullptr);
+  const auto& rows = sub->GetRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FALSE(rows[0].item);
+  EXPECT_EQ(Label(rows[0].textWindow), L"Create a new quiz");
+  EXPECT_EQ(rows[1].commandId, f.manager.FindId(L"newGradedBtnId"));
+  EXPECT_EQ(Label(rows[1].textWindow), L"Graded quiz");
+  ASSERT_NE(rows[1].descriptionWindow, nullptr);
+  EXPECT_EQ(Label(rows[1].descriptionWindow), L"Questions with points");
+  EXPECT_EQ(Label(rows[2].textWindow), L"Survey");
+  EXPECT_GT(sub->GetPosition().x, menu->FindEntryWindow(f.manager.FindId(L"newBtnId"))->GetScreenRect().GetRight() -
+                                      menu->GetPopup()->GetScreenPosition().x);
+  EXPECT_FALSE(menu->FindRecentFileWindow(0)->IsShown());
+  menu->CloseSubMenu();
+  EXPECT_EQ(menu->GetSubMenu(), nullptr);
+  EXPECT_TRUE(menu->FindRecentFileWindow(0)->IsShown());
+  EXPECT_EQ(menu->OpenSubMenu(f.manager.FindId(L"openBtnId")), nullptr);
 
   // Three recent files by name, each opening its path.
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -127,14 +119,20 @@ TEST_F(WxApplicationMenu, ListsEntriesSubMenuBottomRowAndRecentFiles)
     const wchar_t* id;
     int choice;
     std::wstring reached;
-  } clicks[] = {{L"openBtnId", -1, L"open"}, {L"newBtnId", 2, L"graded"}, {L"optionsBtnId", -1, L"options"}};
+  } clicks[] = {{L"openBtnId", -1, L"open"}, {L"newBtnId", 1, L"graded"}, {L"optionsBtnId", -1, L"options"}};
   for (const auto& click : clicks) {
     SCOPED_TRACE(click.reached);
     f.fired.clear();
-    menu->choice = click.choice;
     menu->Open();
     ui::testing::Click(menu->FindEntryWindow(f.manager.FindId(click.id)));
+    if (click.choice >= 0) {
+      // The entry opened its sub-items; one of them is chosen.
+      EXPECT_TRUE(f.fired.empty());
+      ASSERT_NE(menu->GetSubMenu(), nullptr);
+      menu->GetSubMenu()->ChooseRow(static_cast<std::size_t>(click.choice));
+    }
     EXPECT_EQ(f.fired, std::vector<std::wstring>{click.reached});
+    EXPECT_FALSE(menu->GetPopup()->IsShown());
   }
   // A click on the disabled entry reaches no one.
   f.fired.clear();

@@ -275,20 +275,6 @@ TEST_F(WxRibbonBackend, PeripheryKindsAreTheToolkitsControls)
   EXPECT_EQ(ShownOf(f.backend, label).control->GetLabel(), "Points:");
 }
 
-TEST_F(WxRibbonBackend, AnElementOfAnUnknownKindIsRecordedNotShown)
-{
-  WxRibbonFixture f;
-  const RibbonPageHandle page = f.backend.AddPage(L"Start", -1);
-  const RibbonPanelHandle panel = f.backend.AddPanel(page, L"Odd", -1);
-  CRibbonBaseElement odd(40100, L"Odd one");
-  f.backend.InsertElement(panel, 0, odd);
-  f.backend.SetElementEnabled(odd, false);
-  ASSERT_EQ(f.backend.NotSupported().size(), 1u);
-  EXPECT_NE(f.backend.NotSupported()[0].find(L"40100 \"Odd one\""), std::wstring::npos);
-  EXPECT_FALSE(f.bar.Create(ui::ToHwnd(f.frame), true));
-  f.backend.RemoveElement(panel, odd);
-}
-
 namespace {
 
 // Keeps what the toolkit's log was given, instead of showing it.
@@ -299,6 +285,31 @@ class RecordingLog : public wxLog {
  protected:
   void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
 };
+
+}  // namespace
+
+TEST_F(WxRibbonBackend, AnElementOfAnUnknownKindIsLoggedNotShown)
+{
+  WxRibbonFixture f;
+  RecordingLog* log = new RecordingLog;
+  wxLog* previous = wxLog::SetActiveTarget(log);
+  const RibbonPageHandle page = f.backend.AddPage(L"Start", -1);
+  const RibbonPanelHandle panel = f.backend.AddPanel(page, L"Odd", -1);
+  CRibbonBaseElement odd(40100, L"Odd one");
+  f.backend.InsertElement(panel, 0, odd);
+  f.backend.SetElementEnabled(odd, false);
+  ASSERT_EQ(f.backend.NotSupported().size(), 1u);
+  EXPECT_NE(f.backend.NotSupported()[0].find(L"40100 \"Odd one\""), std::wstring::npos);
+  // The author's log says so too.
+  ASSERT_EQ(log->messages.size(), 1u);
+  EXPECT_TRUE(log->messages[0].Contains("Odd one")) << log->messages[0];
+  EXPECT_FALSE(f.bar.Create(ui::ToHwnd(f.frame), true));
+  f.backend.RemoveElement(panel, odd);
+  wxLog::SetActiveTarget(previous);
+  delete log;
+}
+
+namespace {
 
 class ThrowingListener : public IRibbonBackendListener {
  public:

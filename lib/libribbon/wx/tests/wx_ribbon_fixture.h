@@ -19,33 +19,41 @@
 #include "libribbon/wx/wx_application_menu.h"
 #include "libribbon/wx/wx_quick_access_strip.h"
 #include "libribbon/wx/wx_ribbon_backend.h"
+#include "libribbon/wx/wx_ribbon_menu.h"
 
 namespace ribbon_wx_test {
 
 using namespace libribbon;
 
-// The backend with the sub-items' menu chosen from instead of shown: the test names the
-// position to choose and reads what the menu offered.
+// The backend with the sub-items' menu chosen from instead of shown, when the test names the
+// row to choose; it reads what the menu offered. With no choice the menu opens as usual.
 class ChoosingBackend : public CWxRibbonBackend {
  public:
   int choice = -1;
   std::vector<std::pair<int, std::wstring>> offered;
 
  protected:
-  void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) override { Choose(*event.GetBar(), menu); }
-  void PopupGalleryMenu(wxWindow& gallery, wxMenu& menu) override { Choose(gallery, menu); }
+  void PopupSubItems(const wxRect& button, CWxRibbonMenu& menu) override
+  {
+    if (!Choose(menu))
+      CWxRibbonBackend::PopupSubItems(button, menu);
+  }
+  void PopupGalleryMenu(wxWindow& gallery, CWxRibbonMenu& menu) override
+  {
+    if (!Choose(menu))
+      CWxRibbonBackend::PopupGalleryMenu(gallery, menu);
+  }
 
  private:
-  void Choose(wxWindow& owner, wxMenu& menu)
+  bool Choose(CWxRibbonMenu& menu)
   {
     offered.clear();
-    for (const wxMenuItem* item : menu.GetMenuItems())
-      offered.emplace_back(CommandOfMenuItem(item->GetId()), item->GetItemLabelText().ToStdWstring());
-    if (choice < 0 || static_cast<std::size_t>(choice) >= menu.GetMenuItemCount())
-      return;
-    wxCommandEvent chosen(wxEVT_MENU, menu.FindItemByPosition(static_cast<std::size_t>(choice))->GetId());
-    chosen.SetEventObject(&owner);
-    owner.ProcessWindowEvent(chosen);
+    for (const CWxRibbonMenuPanel::Row& row : menu.GetPanel()->GetRows())
+      offered.emplace_back(row.commandId, row.text);
+    if (choice < 0)
+      return false;
+    menu.GetPanel()->ChooseRow(static_cast<std::size_t>(choice));
+    return true;
   }
 };
 

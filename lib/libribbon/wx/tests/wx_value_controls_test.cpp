@@ -12,6 +12,7 @@
 #include "libribbon/control_impl.h"
 #include "libribbon/value_controls.h"
 #include "libribbon/wx/wx_color_palette.h"
+#include "libribbon/wx/wx_font_combo.h"
 #include "libribbon/wx/wx_undo_list.h"
 
 using namespace ribbon_wx_test;
@@ -161,7 +162,7 @@ TEST_F(WxRibbonValueControls, TypingIntoTheFontComboCompletesAFamily)
   IRibbonPanelControls* panel = f.NewPanel(L"Start", L"Font");
   IRibbonComboBox* fonts = panel->AddFontComboBox(L"fontCombo");
   f.Settle();
-  wxComboBox* box = ControlOf<wxComboBox>(f.backend, fonts);
+  CWxFontComboBox* box = ControlOf<CWxFontComboBox>(f.backend, fonts);
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(static_cast<int>(box->GetCount()), fonts->GetCount());
   ASSERT_GT(box->GetCount(), 0u) << "no TrueType family installed";

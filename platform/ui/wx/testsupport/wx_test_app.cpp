@@ -1,6 +1,9 @@
 #include "wx_test_app.h"
 
+#include <gdk/gdk.h>
+
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -58,6 +61,29 @@ wxImage PaintOffscreen(wxWindow* window, const std::function<void(wxDC&)>& rende
 wxColour PixelAt(const wxImage& image, int x, int y)
 {
   return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+wxImage GrabScreen(const wxRect& rect)
+{
+  // Whatever is waiting to be painted paints first.
+  PumpUntil([] { return false; }, std::chrono::milliseconds(60));
+  for (wxWindow* window : wxTopLevelWindows)
+    window->Update();
+  gdk_display_sync(gdk_display_get_default());
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+  if (shot == nullptr)
+    return wxImage();
+  wxImage image(gdk_pixbuf_get_width(shot), gdk_pixbuf_get_height(shot));
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      image.SetRGB(x, y, p[0], p[1], p[2]);
+    }
+  g_object_unref(shot);
+  return image;
 }
 
 int CountPixels(const wxImage& image, const wxColour& colour)

@@ -22,6 +22,9 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // Paints into an off-screen bitmap of the window's client size and reads the picture back.
 wxImage PaintOffscreen(wxWindow* window, const std::function<void(wxDC&)>& render);
 wxColour PixelAt(const wxImage& image, int x, int y);
+// What the screen shows in the rectangle (screen coordinates), as a screenshot takes it, once
+// the windows' pending paints are done; an empty image when it cannot be read.
+wxImage GrabScreen(const wxRect& rect);
 int CountPixels(const wxImage& image, const wxColour& colour);
 // Sends a key event of the type to the window, as the toolkit would.
 void SendKey(wxWindow* window, int keyCode, wxEventType type);

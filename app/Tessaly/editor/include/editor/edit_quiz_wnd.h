@@ -293,6 +293,8 @@ public:
   void CallCut() override;
   void CallCopy() override;
   void CallPaste() override;
+  void CallUndo() override;
+  void CallRedo() override;
   void ShowAboutDialog() override;
   void OnUpdate() override;
   void OpenForumPage() override {}

@@ -81,6 +81,24 @@ inline constexpr const wchar_t* kMakeBackupsValue = L"makeBackups";
 // program has no picture of that number.
 libribbon::CRibbonBitmap LoadRibbonResource(int number);
 
+// A key of the frame: an upper-case letter or kKeyF1, with its modifiers, and what it runs:
+// the command of the control with the string id (as a click on it would), or else an editor
+// call. The text is what menus and tooltips show.
+struct FrameShortcut {
+  int key = 0;
+  bool ctrl = false;
+  bool shift = false;
+  const wchar_t* id = nullptr;
+  void (IEditQuizWnd::*call)() = nullptr;
+  const wchar_t* text = nullptr;
+};
+inline constexpr int kKeyF1 = 0x70;
+
+// Ctrl+N (new graded quiz), Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+W (close the quiz), Ctrl+Q
+// (exit), F1 (the help page the edition has), Ctrl+Z and Ctrl+Y or Ctrl+Shift+Z (the editor's
+// undo and redo).
+std::span<const FrameShortcut> GetFrameShortcuts();
+
 class CMainFrame : public IToolbarEventListener {
 public:
   using Action = boost::function<void()>;
@@ -131,6 +149,25 @@ public:
 
   void ShowOptionsDialog();
   void InitQuickAccessToolbar();
+
+  // A key pressed anywhere in the frame. A shortcut runs its control's command as a click on
+  // the control would, and nothing while the control is disabled; undo and redo go to the
+  // editor while a quiz is open. True when the key is one of the frame's shortcuts, so that
+  // it goes no further.
+  bool OnShortcut(int key, bool ctrl, bool shift, bool alt);
+  // The shortcut of each command that has one, as menus and tooltips show it, by command
+  // number.
+  std::map<int, std::wstring> GetShortcutTexts() const;
+
+  // The commands the quick-access strip can show, as its drop-down lists them: the
+  // application menu's entries, then the controls of the tabs in layout order, each once.
+  std::vector<std::wstring> GetQuickAccessCandidates() const;
+  bool IsOnQuickAccess(const std::wstring& id) const;
+  // Puts the control's command at the end of the strip, or takes it off; false when it was
+  // already so or has no command. The strip is saved at once under the profile key it was
+  // loaded from, so the change outlives an end without an orderly close.
+  bool AddToQuickAccess(const std::wstring& id);
+  bool RemoveFromQuickAccess(const std::wstring& id);
   void SetNoQuizState(bool noQuiz);
   bool IsInQuickAccessToolbar(const std::vector<int>& ids, const std::wstring& identifier);
 
@@ -228,6 +265,8 @@ protected:
   void AddQuestion(const std::wstring& command);
   void RefreshQuickAccessCopies(std::initializer_list<const wchar_t*> identifiers);
   libribbon::IRibbonTabPanelEx* AddQuestionPanelEx() const;
+  // The strip shows these commands and is saved at once.
+  void ReplaceQuickAccess(const std::vector<int>& commands);
   // Puts the buttons on the add-question panel in order, or takes them off.
   void ShowButtons(const std::vector<libribbon::IRibbonControl*>& buttons, bool show);
 
@@ -244,6 +283,8 @@ protected:
   std::shared_ptr<IChildView> childView_;
   ChildViewFactory childViewFactory_;
   OptionsDialogRunner optionsDialog_;
+  // Where the ribbon's state was loaded from; the strip is saved there when it changes.
+  std::wstring profileKey_;
 
   libribbon::IRibbonTab* mainTab_ = nullptr;
   libribbon::IRibbonControl* trueFalseBtn_ = nullptr;

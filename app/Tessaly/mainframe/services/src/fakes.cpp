@@ -71,6 +71,8 @@ void CFakeEditQuizWnd::ChangeFeedbackAndBranchingType(const std::wstring& feedba
 void CFakeEditQuizWnd::CallCut() { Record(L"CallCut()"); }
 void CFakeEditQuizWnd::CallCopy() { Record(L"CallCopy()"); }
 void CFakeEditQuizWnd::CallPaste() { Record(L"CallPaste()"); }
+void CFakeEditQuizWnd::CallUndo() { Record(L"CallUndo()"); }
+void CFakeEditQuizWnd::CallRedo() { Record(L"CallRedo()"); }
 void CFakeEditQuizWnd::ShowAboutDialog() { Record(L"ShowAboutDialog()"); }
 void CFakeEditQuizWnd::OnUpdate() { Record(L"OnUpdate()"); }
 void CFakeEditQuizWnd::OpenForumPage() { Record(L"OpenForumPage()"); }

@@ -32,6 +32,8 @@ TEST(FakeEditQuizWnd, RecordsEveryOperationWithItsArguments)
       {[](IEditQuizWnd& w) { w.CallCut(); }, L"CallCut()"},
       {[](IEditQuizWnd& w) { w.CallCopy(); }, L"CallCopy()"},
       {[](IEditQuizWnd& w) { w.CallPaste(); }, L"CallPaste()"},
+      {[](IEditQuizWnd& w) { w.CallUndo(); }, L"CallUndo()"},
+      {[](IEditQuizWnd& w) { w.CallRedo(); }, L"CallRedo()"},
       {[](IEditQuizWnd& w) { w.CallSaveAndCloseQuiz(); }, L"CallSaveAndCloseQuiz()"},
       {[](IEditQuizWnd& w) { w.RequestClose(); }, L"RequestClose()"},
       {[](IEditQuizWnd& w) { w.SetStandaloneMode(false); }, L"SetStandaloneMode(0)"},

@@ -1,16 +1,21 @@
 #include "mainframe/wx/main_frame_wnd.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <wx/eventfilter.h>
 #include <wx/ribbon/bar.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <libi18n/global_translator.h>
 #include <libribbon/control_impl.h>
 #include <libribbon/ribbon_quick_access.h>
 #include <libribbon/wx/wx_application_menu.h>
+#include <libribbon/wx/wx_key_tips.h>
 #include <libribbon/wx/wx_quick_access_strip.h>
 #include <libribbon/wx/wx_ribbon_backend.h>
+#include <libribbon/wx/wx_ribbon_menu.h>
 #include <libribbon/wx/wx_ribbon_tooltip.h>
 #include <mainframe/product_name.h>
 #include <mainframe/wx/window_placement_keeper.h>
@@ -120,17 +125,34 @@ CMainFrameWnd::CMainFrameWnd(MainFrameSetup setup, wxWindow* parent)
 
   backend_->SetQuickAccessStrip(strip_);
   backend_->SetApplicationMenuView(menu_);
+  backend_->SetShortcutTexts(frame_->GetShortcutTexts());
+  std::wstring applicationKeys;
   if (libribbon::IRibbonApplicationButtonEx* button = frame_->GetRibbon()->GetApplicationButtonEx())
-    if (const auto* element = button->GetApplicationButton())
+    if (const auto* element = button->GetApplicationButton()) {
       if (!element->GetButtonImage().empty())
         menu_->SetButtonImage(libribbon::ToRibbonImage(&element->GetButtonImage()));
+      applicationKeys = element->GetKeys();
+    }
   SetRecentFiles(setup_.recentFiles);
   Guarded([&] { frame_->LoadRibbonState(setup_.ribbonStateKey); });
   pyxtal_commons::SetProgramIcon(this);
 
+  // The strip is the author's own: a right-click on a command, or the strip's drop-down,
+  // puts commands on it or takes them off.
+  const auto contextMenu = [this](int commandId, wxWindow& at, wxPoint point) {
+    Guarded([&] { ShowQuickAccessMenu(commandId, at, point); });
+  };
+  backend_->SetContextMenuHandler(contextMenu);
+  strip_->SetContextMenuHandler(contextMenu);
+  strip_->SetCustomizeHandler([this](wxWindow& button) { Guarded([&] { ShowCustomizeMenu(button); }); });
+
+  keyTips_ = std::make_unique<libribbon::CWxKeyTips>(*this, *backend_, menu_, strip_);
+  keyTips_->SetApplicationButton(applicationKeys, libi18n::TranslateString(L"IDS_RB_APPLICATION_BUTTON"));
+
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrameWnd::OnCloseWindow, this);
   Bind(wxEVT_ACTIVATE, &CMainFrameWnd::OnActivateWindow, this);
   Bind(wxEVT_SET_FOCUS, &CMainFrameWnd::OnFocusWindow, this);
+  Bind(wxEVT_CHAR_HOOK, &CMainFrameWnd::OnCharHook, this);
   mouseDowns_ = std::make_unique<MouseDownFilter>(*this);
   placement_ = std::make_unique<CWindowPlacementKeeper>(
       *this, setup_.placementKey.empty() ? GetWindowPlacementKey() : setup_.placementKey,
@@ -150,6 +172,7 @@ CMainFrameWnd::CMainFrameWnd(MainFrameSetup setup, wxWindow* parent)
 CMainFrameWnd::~CMainFrameWnd()
 {
   placement_.reset();
+  keyTips_.reset();
   mouseDowns_.reset();
   // The ribbon's controls go while the bar that shows them is still there; the child windows
   // go before the backend that fills them.
@@ -251,8 +274,12 @@ void CMainFrameWnd::CloseRibbonPopups()
   if (wxPopupTransientWindow* popup = menu_->GetPopup())
     if (popup->IsShown())
       popup->Dismiss();
+  if (libribbon::CWxRibbonMenu* open = backend_->GetOpenMenu())
+    open->Close();
+  if (libribbon::CWxRibbonMenu* open = strip_->GetOpenMenu())
+    open->Close();
   if (libribbon::CWxRibbonTooltip* tip = backend_->GetTooltip())
-    tip->Hide();
+    tip->HideTip();
 }
 
 void CMainFrameWnd::RefreshRibbonBar()
@@ -288,6 +315,79 @@ void CMainFrameWnd::OnFocusWindow(wxFocusEvent& event)
 {
   Guarded([&] { frame_->OnSetFocus(); });
   event.Skip();
+}
+
+void CMainFrameWnd::OnCharHook(wxKeyEvent& event)
+{
+  bool consumed = false;
+  Guarded([&] {
+    int key = event.GetKeyCode();
+    if (key >= 'a' && key <= 'z')
+      key = key - 'a' + 'A';
+    else if (key == WXK_F1)
+      key = kKeyF1;
+    else if (key < 'A' || key > 'Z')
+      return;
+    consumed = frame_->OnShortcut(key, event.RawControlDown() || event.ControlDown(), event.ShiftDown(),
+                                  event.AltDown());
+  });
+  if (!consumed)
+    event.Skip();
+}
+
+void CMainFrameWnd::BindQuickAccessToggle(wxMenu& menu, wxMenuItem& item, const std::wstring& id, bool shown)
+{
+  menu.Bind(
+      wxEVT_MENU,
+      [this, id, shown](wxCommandEvent&) {
+        Guarded([&] {
+          if (shown)
+            frame_->RemoveFromQuickAccess(id);
+          else
+            frame_->AddToQuickAccess(id);
+        });
+      },
+      item.GetId());
+}
+
+void CMainFrameWnd::PopupMenu(wxWindow& at, wxPoint point, wxMenu& menu)
+{
+  if (setup_.popupMenu)
+    setup_.popupMenu(at, point, menu);
+  else
+    at.PopupMenu(&menu, point);
+}
+
+void CMainFrameWnd::ShowQuickAccessMenu(int commandId, wxWindow& at, wxPoint point)
+{
+  libribbon::IControlsIdentifierManager* manager = frame_->GetIdentifierManager();
+  const std::wstring id = manager != nullptr ? manager->GetControlName(commandId) : std::wstring();
+  const std::vector<std::wstring> candidates = frame_->GetQuickAccessCandidates();
+  const bool shown = frame_->IsOnQuickAccess(id);
+  if (id.empty() || (!shown && std::find(candidates.begin(), candidates.end(), id) == candidates.end()))
+    return;
+  wxMenu menu;
+  wxMenuItem* item = menu.Append(wxID_ANY, ui::ToWx(libi18n::TranslateString(shown ? L"IDS_RB_QAT_REMOVE"
+                                                                                    : L"IDS_RB_QAT_ADD")));
+  BindQuickAccessToggle(menu, *item, id, shown);
+  PopupMenu(at, point, menu);
+}
+
+void CMainFrameWnd::ShowCustomizeMenu(wxWindow& button)
+{
+  wxMenu menu;
+  menu.Append(wxID_ANY, ui::ToWx(libi18n::TranslateString(L"IDS_RB_QAT_CUSTOMIZE")))->Enable(false);
+  menu.AppendSeparator();
+  for (const std::wstring& id : frame_->GetQuickAccessCandidates()) {
+    auto* control = dynamic_cast<libribbon::IRibbonButton*>(frame_->GetRibbon()->GetControl(id));
+    if (control == nullptr || control->GetText().empty())
+      continue;
+    wxMenuItem* item = menu.AppendCheckItem(wxID_ANY, ui::ToWx(control->GetText()));
+    const bool shown = frame_->IsOnQuickAccess(id);
+    item->Check(shown);
+    BindQuickAccessToggle(menu, *item, id, shown);
+  }
+  PopupMenu(button, wxPoint(0, button.GetSize().y), menu);
 }
 
 void CMainFrameWnd::OnChildMouseDown(const wxPoint& screen)

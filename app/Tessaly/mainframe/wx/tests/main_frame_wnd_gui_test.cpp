@@ -1,101 +1,11 @@
 // The window the program shows, over the wx ribbon with a stub child view and a fake editor.
-#include <gtest/gtest.h>
-
-#include <wx/app.h>
-#include <wx/menu.h>
-#include <wx/weakref.h>
-
-#include <libi18n/global_translator.h>
-#include <libi18n/message_translator.h>
-#include <libribbon/ribbon_controls.h>
-#include <libribbon/wx/wx_application_menu.h>
-#include <libribbon/wx/wx_quick_access_strip.h>
-#include <libribbon/wx/wx_ribbon_backend.h>
-#include <testsupport/scratch_hives.h>
-#include <wx_test_app.h>
-
-#include "mainframe/window_placement.h"
-#include "mainframe/wx/main_frame_wnd.h"
-#include "mainframe/wx/window_placement_keeper.h"
+#include "frame_wnd_fixture.h"
 
 namespace {
 
 using namespace mainframe;
-
-const std::wstring kPlacementKey = L"Software\\Scratch\\Workspace\\WindowPlacement";
-
-// The wx backend with the sub-items' menu chosen from instead of shown.
-class ChoosingBackend : public libribbon::CWxRibbonBackend {
-public:
-  int choice = -1;
-
-protected:
-  void PopupSubItems(wxRibbonButtonBarEvent& event, wxMenu& menu) override
-  {
-    if (choice < 0 || static_cast<std::size_t>(choice) >= menu.GetMenuItemCount())
-      return;
-    wxCommandEvent chosen(wxEVT_MENU, menu.FindItemByPosition(static_cast<std::size_t>(choice))->GetId());
-    chosen.SetEventObject(event.GetBar());
-    event.GetBar()->ProcessWindowEvent(chosen);
-  }
-};
-
-class MainFrameWndTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
-
-  void SetUp() override
-  {
-    translator_ = libi18n::CreateMessageTranslator(TESSALY_SOURCE_ROOT L"/lng/language.xml");
-    libi18n::SetGlobalTranslator(translator_);
-  }
-  void TearDown() override
-  {
-    for (wxWeakRef<CMainFrameWnd>& frame : frames_)
-      if (frame)
-        frame->Destroy();
-    Settle();
-    libi18n::SetGlobalTranslator(nullptr);
-  }
-
-  // A shown frame whose child view is the stub; the hook answers what held says.
-  CMainFrameWnd* MakeFrame(std::shared_ptr<CFakeChildView> view, std::vector<std::wstring> recent = {})
-  {
-    MainFrameSetup setup;
-    setup.recentFiles = std::move(recent);
-    setup.openRecentFile = [this](const std::wstring& path) { opened.push_back(path); };
-    setup.makeChildView = [view] { return view; };
-    setup.closingHook = [this] { return held; };
-    setup.ribbonStateKey = L"Software\\Scratch\\Workspace\\RibbonBar";
-    setup.placementKey = kPlacementKey;
-    setup.makeRibbonBackend = [this] {
-      auto backend = std::make_unique<ChoosingBackend>();
-      lastBackend = backend.get();
-      return backend;
-    };
-    auto* frame = new CMainFrameWnd(std::move(setup));
-    frames_.emplace_back(frame);
-    EXPECT_TRUE(frame->IsCreated());
-    frame->Show();
-    Settle();
-    EXPECT_TRUE(ui::testing::PumpUntil([&] { return frame->IsPlaced(); })) << "the window never settled";
-    return frame;
-  }
-
-  static void Settle()
-  {
-    ui::testing::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    wxTheApp->ProcessIdle();
-  }
-
-  bool held = false;
-  ChoosingBackend* lastBackend = nullptr;
-  std::vector<std::wstring> opened;
-
-private:
-  boost::shared_ptr<libi18n::CMessageTranslator> translator_;
-  std::vector<wxWeakRef<CMainFrameWnd>> frames_;
-};
+using mainframe_wx_test::kPlacementKey;
+using mainframe_wx_test::MainFrameWndTest;
 
 TEST_F(MainFrameWndTest, CaptionIsTheProductName)
 {

@@ -58,6 +58,10 @@ public:
   virtual void CallCut() = 0;
   virtual void CallCopy() = 0;
   virtual void CallPaste() = 0;
+  // The frame's Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z): the page's own history, called like the
+  // clipboard buttons; the key never reaches the page.
+  virtual void CallUndo() = 0;
+  virtual void CallRedo() = 0;
   // Deferred through the editor's timers, so they never run inside a movie call.
   virtual void ShowAboutDialog() = 0;
   virtual void OnUpdate() = 0;
@@ -126,6 +130,8 @@ public:
   void CallCut() override;
   void CallCopy() override;
   void CallPaste() override;
+  void CallUndo() override;
+  void CallRedo() override;
   void ShowAboutDialog() override;
   void OnUpdate() override;
   void OpenForumPage() override;

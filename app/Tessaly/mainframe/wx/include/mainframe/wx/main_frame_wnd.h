@@ -14,10 +14,14 @@
 #include <mainframe/editor_window.h>
 #include <mainframe/main_frame.h>
 
+class wxMenu;
+class wxMenuItem;
+
 namespace libribbon {
 class CWxRibbonBackend;
 class CWxApplicationMenu;
 class CWxQuickAccessStrip;
+class CWxKeyTips;
 }  // namespace libribbon
 
 namespace mainframe {
@@ -51,6 +55,9 @@ struct MainFrameSetup {
   // Makes the ribbon's backend; empty: the plain wx backend. Tests give one whose pop-up
   // menus they choose from.
   std::function<std::unique_ptr<libribbon::CWxRibbonBackend>()> makeRibbonBackend;
+  // Shows a context menu of the frame (the quick-access customisation) at the point of the
+  // window; empty: the toolkit's pop-up menu. Tests choose from it instead.
+  std::function<void(wxWindow& at, wxPoint point, wxMenu& menu)> popupMenu;
 };
 
 class CMainFrameWnd : public wxFrame, private IMainFrameWindow {
@@ -93,6 +100,7 @@ public:
   libribbon::CWxRibbonBackend& GetRibbonBackend() { return *backend_; }
   libribbon::CWxApplicationMenu* GetApplicationMenu() const { return menu_; }
   libribbon::CWxQuickAccessStrip* GetQuickAccessStrip() const { return strip_; }
+  libribbon::CWxKeyTips* GetKeyTips() const { return keyTips_.get(); }
 
 private:
   ui::HWND GetHandle() override;
@@ -107,6 +115,16 @@ private:
   void OnCloseWindow(wxCloseEvent& event);
   void OnActivateWindow(wxActivateEvent& event);
   void OnFocusWindow(wxFocusEvent& event);
+  // A key pressed anywhere in the frame: its shortcuts run their commands.
+  void OnCharHook(wxKeyEvent& event);
+  // The right-click menu of a command on the ribbon or the strip: add it to the strip, or
+  // take it off.
+  void ShowQuickAccessMenu(int commandId, wxWindow& at, wxPoint point);
+  // The strip's drop-down: every command it can show, those it shows ticked.
+  void ShowCustomizeMenu(wxWindow& button);
+  // Choosing the item puts the command on the strip, or takes it off when it is shown.
+  void BindQuickAccessToggle(wxMenu& menu, wxMenuItem& item, const std::wstring& id, bool shown);
+  void PopupMenu(wxWindow& at, wxPoint point, wxMenu& menu);
   // A mouse button went down in one of the frame's windows, at the screen point.
   void OnChildMouseDown(const wxPoint& screen);
 
@@ -125,6 +143,7 @@ private:
   std::unique_ptr<MouseDownFilter> mouseDowns_;
   std::unique_ptr<CWindowPlacementKeeper> placement_;
   bool shownOnce_ = false;
+  std::unique_ptr<libribbon::CWxKeyTips> keyTips_;
 };
 
 }  // namespace mainframe
