@@ -9,11 +9,11 @@
 #include <libLumbrel/core.h>
 
 #include "automation/connection_point.h"
+#include "automation/quiz.h"
 #include "automation/status.h"
 
 namespace automation {
 
-class CQuiz;
 class CSettings;
 class CSkins;
 
@@ -45,7 +45,10 @@ public:
   // Also Fail while a generation of the current quiz runs (a sink calling back), since the
   // core would delete the quiz under the running pipeline.
   Status OpenQuiz(const std::wstring& filePath);
+  // A new graded quiz.
   Status CreateNewQuiz(const std::wstring& filePath);
+  // A new quiz of that type; InvalidArg for another type.
+  Status CreateNewQuiz(const std::wstring& filePath, QuizType type);
 
   // The engine libraries of the process, shared by every Core and by publishing. A put takes
   // only an absolute path to a regular file inside the installation folder (the SWF engine
@@ -84,7 +87,7 @@ private:
   CCore() = default;
   Status FinalConstruct();
   Status MakeCurrentQuiz();
-  Status ReplaceQuiz(const std::wstring& filePath, bool create);
+  Status ReplaceQuiz(const std::wstring& filePath, bool create, QuizType type);
 
   // Declared first, so the lock goes last, after the core and the children.
   CModuleLock lock_;
