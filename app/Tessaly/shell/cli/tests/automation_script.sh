@@ -39,6 +39,7 @@ grep -qx "Saved $PWD/week3.quiz" open.txt || fail "open --title did not save: $(
 tessaly-automation open week3.quiz --json >reopened.json
 
 tessaly-automation settings --jpeg-compression-quality 70 --audio-bitrate 64 --save-to-file light.xml >/dev/null
+mkdir out
 tessaly-automation generate-as2 week3.quiz out/week3.swf --settings-file light.xml >generate.txt
 tail -n 1 generate.txt | grep -qx "Wrote $PWD/out/week3.swf" || fail "no movie: $(cat generate.txt)"
 head -n 1 generate.txt | grep -qx OnFlashGenerationStart || fail "no start event: $(cat generate.txt)"

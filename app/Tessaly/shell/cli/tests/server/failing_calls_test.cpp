@@ -16,6 +16,7 @@
 
 #include "private_bus.h"
 #include "quiet_core_proxy.h"
+#include "staged_server_bus.h"
 
 namespace {
 
@@ -23,49 +24,7 @@ namespace fs = std::filesystem;
 using automation_dbus_test::ProgramResult;
 using automation_dbus_test::RunToEnd;
 
-const fs::path kProgram = fs::path(TESSALY_STAGE_DIR) / "lib" / "tessaly" / "tessaly";
-const char kCommand[] = AUTOMATION_CLIENT_PROGRAM;
-
-class FailingCalls : public ::testing::Test {
-protected:
-  FailingCalls()
-  {
-    bus_.emplace(scratch_.path() / "bus",
-                 automation_dbus_test::EnvironmentChanges{
-                     {"DISPLAY", std::nullopt},
-                     {"WAYLAND_DISPLAY", std::nullopt},
-                     {"TESSALY_MACHINE_HIVE", std::nullopt},
-                     {"TESSALY_USER_HIVE", (scratch_.path() / "user.db").string()},
-                     {"XDG_DATA_HOME", (scratch_.path() / "data").string()},
-                     {"TMPDIR", scratch_.path().string()},
-                     {"FONTCONFIG_FILE", TESSALY_TEST_FONTS_CONF},
-                 });
-    // The staged program, its error stream kept in a file.
-    std::ofstream(bus_->ServiceFolder() / "com.torvane.Tessaly6.service")
-        << "[D-BUS Service]\nName=com.torvane.Tessaly6\nExec=/bin/sh -c 'exec \"$0\" --automation 2>>\"$1\"' "
-        << kProgram.string() << ' ' << ServerLog().string() << '\n';
-  }
-
-  fs::path ServerLog() const { return scratch_.path() / "server.log"; }
-
-  // The command on the private bus, from the folder given, or from a folder that is gone by
-  // the time it runs.
-  ProgramResult Command(const std::vector<std::string>& args, bool folderGone) const
-  {
-    std::vector<std::string> argv;
-    if (folderGone) {
-      const fs::path gone = scratch_.path() / "gone";
-      fs::create_directories(gone);
-      argv = {"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && shift && exec \"$@\"", "sh", gone.string()};
-    }
-    argv.push_back(kCommand);
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunToEnd(argv, {{"DBUS_SESSION_BUS_ADDRESS", bus_->Address()}});
-  }
-
-  testsupport::ScratchFolder scratch_;
-  std::optional<automation_dbus_test::CPrivateBus> bus_;
-};
+using FailingCalls = automation_cli_test::StagedServerBus;
 
 TEST_F(FailingCalls, EachPrintsItsReasonOnOneLineAndExitsOne)
 {
@@ -108,12 +67,12 @@ TEST_F(FailingCalls, EachPrintsItsReasonOnOneLineAndExitsOne)
       {"a settings file in a current folder that is gone", {"settings", "--save-to-file", "light.xml"}, true,
        name + "cannot make light.xml absolute: the current folder is gone (No such file or directory)", ""},
   };
-  // The texts above are literal but for "{name}", a temporary file's name.
+  // The texts above are literal but for "{name}", a temporary file's path.
   const auto pattern = [](const std::string& text) {
     std::string expression;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text.compare(i, 6, "{name}") == 0) {
-        expression += "\\S+";
+        expression += "/.+";
         i += 5;
       } else if (std::string("\\^$.|?*+()[]{}").find(text[i]) != std::string::npos) {
         expression += std::string("\\") + text[i];

@@ -167,6 +167,7 @@ TEST_F(InstalledProgram, WithoutADisplayItOpensAndPublishesAndSaysTheEditorNeeds
 
   // The real VlocSvr and engine of the installation make the movie.
   const fs::path movie = scratch_.path() / "out" / "resources.swf";
+  fs::create_directories(movie.parent_path());
   const ProgramResult generated = Installed({"generate-as2", archive.file.string(), movie.string()});
   ASSERT_EQ(generated.exitCode, 0) << generated.err;
   const auto lines = Lines(generated.out);
