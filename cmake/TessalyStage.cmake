@@ -4,6 +4,8 @@
 #   stage/lib/tessaly/            the installation folder: programs, the engine, lng/language.xml,
 #                                 registration.list
 #   stage/etc/tessaly/registry.db the machine hive, registered for the stage
+#   stage/bin/                    links to the commands a user's shell finds
+#   stage/share/dbus-1/services/  the session bus's service file of the automation server
 #   stage/share/                  the desktop entry, the quiz file type and the icons
 #                                 (cmake/TessalyDesktop.cmake)
 # and `install` copies the same layout below CMAKE_INSTALL_PREFIX. After copying, both run the
@@ -13,6 +15,7 @@
 #   tessaly_stage_program(<target> [LOCAL_SERVER])
 #   tessaly_stage_library(<target> [DESTINATION <subfolder>] [INPROC_CLASS <{clsid}>])
 #   tessaly_stage_file(<file> [DESTINATION <subfolder>])
+#   tessaly_stage_command_link(<program target>)
 
 set(TESSALY_INSTALL_FOLDER lib/tessaly)
 set(TESSALY_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
@@ -57,24 +60,41 @@ function(tessaly_stage_file file)
   install(FILES ${file} DESTINATION ${TESSALY_INSTALL_FOLDER}/${ARG_DESTINATION})
 endfunction()
 
+# bin/<program>, a link to the program in the installation folder, in the stage and below the
+# prefix.
+function(tessaly_stage_command_link target)
+  set_property(GLOBAL APPEND PROPERTY TESSALY_STAGE_COMMANDS "$<TARGET_FILE_NAME:${target}>")
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/$<TARGET_FILE_NAME:${target}>\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(CREATE_LINK ../${TESSALY_INSTALL_FOLDER}/$<TARGET_FILE_NAME:${target}> \"\${link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${link}\")")
+endfunction()
+
 # Called once, after every folder has added itself: the staging step and the install step.
 function(tessaly_stage_finish)
   get_property(items GLOBAL PROPERTY TESSALY_STAGE_ITEMS)
   get_property(sources GLOBAL PROPERTY TESSALY_STAGE_SOURCES)
   get_property(registration GLOBAL PROPERTY TESSALY_STAGE_REGISTRATION)
+  get_property(commands GLOBAL PROPERTY TESSALY_STAGE_COMMANDS)
+  get_property(busService GLOBAL PROPERTY TESSALY_STAGE_BUS_SERVICE)
   set(manifest ${CMAKE_BINARY_DIR}/stage-manifest)
   string(REPLACE ";" "\n" lines "${registration}")
   file(GENERATE OUTPUT ${manifest}/registration.list
        CONTENT "# Registered by tessaly-register, relative to the installation folder.\n${lines}\n")
-  file(GENERATE OUTPUT ${manifest}/items.cmake CONTENT "set(STAGE_ITEMS \"${items}\")\n")
+  file(GENERATE OUTPUT ${manifest}/items.cmake CONTENT "set(STAGE_ITEMS \"${items}\")
+set(STAGE_COMMANDS \"${commands}\")
+set(STAGE_BUS_SERVICE \"${busService}\")
+")
   set(stamp ${manifest}/staged.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DITEMS=${manifest}/items.cmake -DLIST=${manifest}/registration.list
             -DFOLDER=${TESSALY_STAGE_FOLDER} -DHIVE=${TESSALY_STAGE_HIVE} -DREGISTER=$<TARGET_FILE:tessaly_register>
+            -DPREFIX=${TESSALY_STAGE_DIR}
             -P ${PROJECT_SOURCE_DIR}/cmake/TessalyStageStep.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${manifest}/items.cmake ${manifest}/registration.list tessaly_register
-            ${PROJECT_SOURCE_DIR}/cmake/TessalyStageStep.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/TessalyStageStep.cmake ${PROJECT_SOURCE_DIR}/cmake/TessalyBusService.cmake
     COMMENT "Staging the installation and registering it")
   add_custom_target(tessaly_stage ALL DEPENDS ${stamp})
   # What stages itself outside the installation folder (the desktop integration).

@@ -21,10 +21,13 @@
 
 namespace libLumbrel {
 
-const char kEmptyQuizIndex[] =
-    "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-    "xsi:schemaLocation=\"http://www.torvane.com/lumbrel/quiz/1 quiz.xsd\"/>";
+#define LUMBREL_QUIZ_NAMESPACES                                \
+  "xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "          \
+  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" " \
+  "xsi:schemaLocation=\"http://www.torvane.com/lumbrel/quiz/1 quiz.xsd\""
+const char kEmptyQuizIndex[] = "<quiz " LUMBREL_QUIZ_NAMESPACES "/>";
+const char kEmptySurveyIndex[] = "<quiz " LUMBREL_QUIZ_NAMESPACES " type=\"survey\"/>";
+#undef LUMBREL_QUIZ_NAMESPACES
 
 namespace {
 
@@ -66,6 +69,8 @@ bool WriteArchive(const std::vector<kmtutils::ZipArchiveMember>& members, const 
 }
 
 }  // namespace
+
+bool WriteNewQuizFile(const std::wstring& path, const char* index) { return WriteArchive({{kIndexName, {}, index}}, path); }
 
 struct CQuizArchiveFile::Impl {
   std::wstring name;
@@ -112,7 +117,7 @@ public:
   Impl(const std::wstring& path, bool create) : path_(path)
   {
     if (create) {
-      if (!WriteArchive({{kIndexName, {}, kEmptyQuizIndex}}, path)) throw std::runtime_error("can not create zip file");
+      if (!WriteNewQuizFile(path, kEmptyQuizIndex)) throw std::runtime_error("can not create zip file");
     } else {
       struct stat info {};
       if (::stat(NativePath(path).c_str(), &info) != 0) throw std::runtime_error("file not found");

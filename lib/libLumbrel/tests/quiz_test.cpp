@@ -701,4 +701,25 @@ TEST_F(Core, CreateNewQuizReplacesTheFileByAnEmptyGradedQuiz)
   EXPECT_TRUE(SchemaFiles().empty());
 }
 
+TEST_F(Core, ANewQuizFileOfEachKindOpensAsThatKind)
+{
+  const std::pair<const char*, std::int32_t> kinds[] = {{libLumbrel::kEmptyQuizIndex, libLumbrel::kQuizTypeGraded},
+                                                        {libLumbrel::kEmptySurveyIndex, libLumbrel::kQuizTypeSurvey}};
+  for (const auto& [index, type] : kinds) {
+    SCOPED_TRACE(index);
+    CCore core;
+    // It replaces whatever the file held.
+    const fs::path path = WriteQuiz("new.quiz", {{"quiz.xml", QuizXml("title=\"Old\"")}, {"a.png", "png"}});
+    ASSERT_TRUE(libLumbrel::WriteNewQuizFile(W(path), index));
+    libLumbrel::IQuiz& quiz = core.OpenQuiz(W(path));
+    EXPECT_EQ(quiz.GetQuizType(), type);
+    EXPECT_EQ(quiz.GetTitle(), L"");
+    EXPECT_EQ(quiz.GetQuizDocument().GetQuestions().GetCount(), 0u);
+    std::string member;
+    EXPECT_FALSE(kmtutils::ReadFileFromZip(W(path), L"a.png", member));
+  }
+  // A folder that is not there holds no new file.
+  EXPECT_FALSE(libLumbrel::WriteNewQuizFile(W(scratch_.path() / "missing" / "new.quiz"), libLumbrel::kEmptySurveyIndex));
+}
+
 }  // namespace

@@ -15,6 +15,8 @@ public:
   // `busLost` runs from the main loop when the session bus goes away while serving.
   explicit CDbusAutomationBus(std::function<void()> busLost);
   ~CDbusAutomationBus() override;
+  // Another loop to end when the bus goes; set before RegisterClassObjects.
+  void SetBusLost(std::function<void()> busLost) { busLost_ = std::move(busLost); }
 
   // The bus service file is the user's own, per-user or not.
   bool RegisterServer(bool perUser) override;

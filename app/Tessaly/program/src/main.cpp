@@ -1,5 +1,6 @@
-// The tessaly program: registration requests before the toolkit starts, else the toolkit's
-// application with the interactive or the automation start.
+// The tessaly program: registration requests before the toolkit starts, the automation
+// server without the toolkit until a client asks for a window, else the toolkit's
+// application with the interactive start.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include <shell_app/lumbrel_app.h>
 #include <xerces_platform/initializer.h>
 
+#include <automation_dbus/service_file.h>
+
 #include "automation_bus_dbus.h"
+#include "automation_server.h"
 #include "tessaly_app.h"
 
 int main(int argc, char** argv)
@@ -29,6 +33,11 @@ int main(int argc, char** argv)
     if (wxTheApp != nullptr) wxTheApp->ExitMainLoop();
   });
   if (const auto status = shell_app::RunRegistration(commandLine, bus)) return *status;
+  if (commandLine.command == shell_app::ECommand::Automation)
+    return RunAutomationServer(argc, argv, commandLine, bus);
+  // Automation clients reach the program with no step of their own: the first start offers
+  // the bus a service file when none names an existing program.
+  automation_dbus::OfferServiceFile("/proc/self/exe");
 
   // The desktop entry's StartupWMClass and the desktop file's name: the window's class is
   // "tessaly" (and "Tessaly") whatever name the program was started by.

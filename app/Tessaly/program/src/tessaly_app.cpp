@@ -31,7 +31,18 @@ bool CTessalyApp::OnInit()
 
 int CTessalyApp::OnRun()
 {
+  if (startedForAutomation_) {
+    wxApp::OnRun();
+    return app_->ExitInstance();
+  }
   return shell_app::RunApplication(*app_, commandLine_, [this] { wxApp::OnRun(); });
+}
+
+shell_app::CLumbrelApp* CTessalyApp::StartForAutomation()
+{
+  if (!CallOnInit() || !app_ || !app_->InitInstance(commandLine_)) return nullptr;
+  startedForAutomation_ = true;
+  return app_.get();
 }
 
 int CTessalyApp::OnExit()

@@ -24,6 +24,10 @@ public:
   // (100 or more) or 0.
   int OnRun() override;
   int OnExit() override;
+  // The automation server's start of the toolkit for a client's window, the bus served
+  // already: OnInit and the application's automation start, after which OnRun only runs the
+  // loop. Null when either fails.
+  shell_app::CLumbrelApp* StartForAutomation();
 
 private:
   class CLoop : public shell_app::IAppLoop {
@@ -40,4 +44,5 @@ private:
   std::unique_ptr<shell_app::CWxRecentFileList> recentFiles_;
   std::unique_ptr<shell_app::CWxShellDialogs> dialogs_;
   std::unique_ptr<shell_app::CLumbrelAppFree> app_;
+  bool startedForAutomation_ = false;
 };

@@ -55,6 +55,11 @@ public:
 
 // The index a new archive holds, byte for byte.
 extern const char kEmptyQuizIndex[];
+// The same for a new survey: its quiz type is "survey".
+extern const char kEmptySurveyIndex[];
+// Replaces the file at the path (or makes it) by a quiz file holding only that index; false
+// when it cannot be written.
+bool WriteNewQuizFile(const std::wstring& path, const char* index);
 
 // One member of an open archive. Made only by the archive, which owns it.
 class CQuizArchiveFile : public IQuizArchiveFile {

@@ -33,8 +33,13 @@ namespace fs = std::filesystem;
 
 std::wstring DisplayName() { return mainframe::GetProductName(kmtutils::kEditionProductType); }
 
-// The one line a failed start leaves for whoever started the program.
-void ReportFailure(const std::string& reason) { std::cerr << "tessaly: " << reason << '\n'; }
+// The one line a failed start leaves for whoever started the program, and the reason a
+// client's ShowDialog answers with.
+void ReportFailure(const std::string& reason)
+{
+  std::cerr << "tessaly: " << reason << '\n';
+  automation::SetErrorInfo(automation::ErrorKind::Fail, kmtutils::DecodeUtf8(reason));
+}
 
 }  // namespace
 
@@ -302,7 +307,10 @@ bool CLumbrelApp::ShowEditorDialog(const std::shared_ptr<automation::CEditorDial
   if (!dialog) return false;
   // One window per process: its own object raises it, another is refused.
   if (frame_) {
-    if (dialog != editorDialog_) return false;
+    if (dialog != editorDialog_) {
+      automation::SetErrorInfo(automation::ErrorKind::Refused, L"the editor window is open for another EditorDialog");
+      return false;
+    }
     frame_->BringToFront();
     return true;
   }

@@ -177,6 +177,11 @@ TEST_F(AutomationStart, ASecondShowDialogRaisesTheOwnWindowAndRefusesAnotherObje
   EXPECT_EQ(shown->ShowDialog(0), Status::Ok);
   EXPECT_EQ(journal_, shell_app_test::Journal{L"frame.BringToFront"});
   EXPECT_EQ(other->ShowDialog(0), Status::Fail);
+  // The client hears why.
+  const auto why = automation::GetErrorInfo();
+  ASSERT_TRUE(why.has_value());
+  EXPECT_EQ(why->kind, automation::ErrorKind::Refused);
+  EXPECT_EQ(why->text, L"the editor window is open for another EditorDialog");
   automation::Bool open = automation::kTrue;
   other->GetDialogIsOpen(open);
   EXPECT_EQ(open, automation::kFalse);
@@ -194,7 +199,13 @@ TEST_F(AutomationStart, AFailedStartForAClientKeepsTheProcessServing)
   auto dialog = MakeDialog();
   testing::internal::CaptureStderr();
   EXPECT_EQ(dialog->ShowDialog(0), Status::Fail);
-  testing::internal::GetCapturedStderr();
+  const std::string written = testing::internal::GetCapturedStderr();
+  // The line the start wrote is the reason the client hears.
+  const auto why = automation::GetErrorInfo();
+  ASSERT_TRUE(why.has_value());
+  EXPECT_EQ(why->kind, automation::ErrorKind::Fail);
+  EXPECT_EQ(why->text, L"a required component cannot be created: BrostaSvr.exe");
+  EXPECT_EQ(written, "tessaly: a required component cannot be created: BrostaSvr.exe\n");
   EXPECT_EQ(box_.Calls().size(), 1u);
   EXPECT_EQ(App().GetMainFrame(), nullptr);
   EXPECT_EQ(App().GetEditorDialog(), nullptr);

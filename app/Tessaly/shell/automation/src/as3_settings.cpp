@@ -9,6 +9,11 @@ namespace {
 
 bool IsBool(Bool value) { return value == kTrue || value == kFalse; }
 
+Status NotATruthValue(Bool value)
+{
+  return Failure(ErrorKind::InvalidArg, L"a truth value is -1 or 0, not " + std::to_wstring(value), Status::InvalidArg);
+}
+
 [[noreturn]] void NotImplemented() { throw std::logic_error("not implemented"); }
 
 // A getter of the client's object that fails ends the generation with this text.
@@ -35,7 +40,7 @@ Status CQuizPlugins::GetShowPreloader(Bool& show) const
 Status CQuizPlugins::PutShowPreloader(Bool show)
 {
   return CallAttached(true, plugins_, [&](libLumbrel::IAS3GenerationSettings::IPlugins& p) {
-    if (!IsBool(show)) return Status::InvalidArg;
+    if (!IsBool(show)) return NotATruthValue(show);
     p.SetShowPreloader(show == kTrue);
     return Status::Ok;
   });
@@ -52,7 +57,7 @@ Status CQuizPlugins::GetUseHtmlConnector(Bool& use) const
 Status CQuizPlugins::PutUseHtmlConnector(Bool use)
 {
   return CallAttached(true, plugins_, [&](libLumbrel::IAS3GenerationSettings::IPlugins& p) {
-    if (!IsBool(use)) return Status::InvalidArg;
+    if (!IsBool(use)) return NotATruthValue(use);
     p.SetUseHtmlConnector(use == kTrue);
     return Status::Ok;
   });
@@ -148,7 +153,7 @@ Status CAs3GenerationSettings::GetAutoSize(Bool& autoSize) const
 Status CAs3GenerationSettings::PutAutoSize(Bool autoSize)
 {
   return Call([&] {
-    if (!IsBool(autoSize)) return Status::InvalidArg;
+    if (!IsBool(autoSize)) return NotATruthValue(autoSize);
     settings_.SetAutoSize(autoSize == kTrue);
     return Status::Ok;
   });

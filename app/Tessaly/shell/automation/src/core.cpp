@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <stdexcept>
+
 #include <kmtutils/paths.h>
 #include <kmtutils/unicode.h>
+#include <libLumbrel/quiz_archive.h>
 #include <libswfdom/Xml2SwfConverter.h>
 #include <publish/path_settings.h>
 #include <velloc_adapter/registered_engine.h>
@@ -33,6 +37,13 @@ bool ResolveInstalledFile(const std::wstring& path, std::wstring& resolved)
   return true;
 }
 
+// Whether nothing is at the path, which a failed open then reports as not found.
+bool IsMissing(const std::wstring& path)
+{
+  struct stat info{};
+  return ::stat(kmtutils::EncodeUtf8(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 }  // namespace
 
 Status CCore::Create(std::shared_ptr<CCore>& core)
@@ -49,17 +60,22 @@ Status CCore::FinalConstruct()
 {
   std::shared_ptr<CSkins> skins = CSkins::Create();
   const std::wstring folder = publish::GetPathSettingsInstance().GetSkinsFolder();
-  bool loaded = false;
+  std::wstring why = L"the installation names no skins folder";
   if (!folder.empty()) {
     try {
       core_.GetSkins().Load(folder);
-      loaded = core_.GetSkins().Count() > 0;
+      if (core_.GetSkins().Count() > 0)
+        why.clear();
+      else
+        why = L"no skin in " + folder;
+    } catch (const std::exception& error) {
+      why = DescribeException(error);
     } catch (...) {
-      loaded = false;
+      why = L"unknown exception";
     }
   }
   // A Core cannot exist without a skin to publish with.
-  if (!loaded) return Status::Fail;
+  if (!why.empty()) return Failure(ErrorKind::Fail, ExplainFailure(L"IDS_QUIZ_ERROR_LOAD_SKINS", why));
   skins->Attach(&core_.GetSkins());
   skins_ = std::move(skins);
   settings_ = CSettings::Create();
@@ -110,26 +126,42 @@ Status CCore::GetSettings(std::shared_ptr<CSettings>& settings) const
   return Status::Ok;
 }
 
-Status CCore::ReplaceQuiz(const std::wstring& filePath, bool create)
+Status CCore::ReplaceQuiz(const std::wstring& filePath, bool create, QuizType type)
 {
   if (editorOpen_) return Status::InUse;
-  if (generations_ > 0) return Status::Fail;
+  if (generations_ > 0) return Failure(ErrorKind::Refused, L"a generation of the current quiz is running");
+  if (create && type != QT_GRADED && type != QT_SURVEY)
+    return Failure(ErrorKind::InvalidArg, L"unknown quiz type " + std::to_wstring(static_cast<int>(type)), Status::InvalidArg);
   try {
-    if (create)
-      core_.CreateNewQuiz(filePath);
-    else
+    if (create && type == QT_SURVEY) {
+      // The core makes graded quizzes only: a survey is an empty survey file, then opened.
+      if (!libLumbrel::WriteNewQuizFile(filePath, libLumbrel::kEmptySurveyIndex))
+        throw std::runtime_error("can not create zip file");
       core_.OpenQuiz(filePath);
-  } catch (...) {
+    } else if (create) {
+      core_.CreateNewQuiz(filePath);
+    } else {
+      core_.OpenQuiz(filePath);
+    }
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
+  } catch (const std::exception& error) {
     // The core keeps its quiz, and the current Quiz object with it.
-    return Status::Fail;
+    const std::wstring detail = DescribeException(error);
+    if (!create && IsMissing(filePath)) return Failure(ErrorKind::NotFound, detail + L": " + filePath);
+    return Failure(ErrorKind::Fail, ExplainFailure(create ? L"IDS_FILE_NOT_SAVED" : L"IDS_ERROR_OPEN", detail));
+  } catch (...) {
+    return Failure(ErrorKind::Fail, L"unknown exception");
   }
   // The core's listener has detached the old Quiz object and made the new one.
   return replaced_;
 }
 
-Status CCore::OpenQuiz(const std::wstring& filePath) { return ReplaceQuiz(filePath, false); }
+Status CCore::OpenQuiz(const std::wstring& filePath) { return ReplaceQuiz(filePath, false, QT_GRADED); }
 
-Status CCore::CreateNewQuiz(const std::wstring& filePath) { return ReplaceQuiz(filePath, true); }
+Status CCore::CreateNewQuiz(const std::wstring& filePath) { return ReplaceQuiz(filePath, true, QT_GRADED); }
+
+Status CCore::CreateNewQuiz(const std::wstring& filePath, QuizType type) { return ReplaceQuiz(filePath, true, type); }
 
 Status CCore::GetVellocDllPath(std::wstring& path) const
 {
@@ -143,8 +175,10 @@ Status CCore::PutVellocDllPath(const std::wstring& path)
 {
   return Guard([&] {
     std::wstring resolved;
-    if (!ResolveInstalledFile(path, resolved) || !velloc_adapter::IsRegisteredEngine(resolved))
-      return Status::InvalidArg;
+    if (!ResolveInstalledFile(path, resolved))
+      return Failure(ErrorKind::InvalidArg, L"not a file of the installation folder: " + path, Status::InvalidArg);
+    if (!velloc_adapter::IsRegisteredEngine(resolved))
+      return Failure(ErrorKind::InvalidArg, L"not the registered SWF engine: " + path, Status::InvalidArg);
     libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath = resolved;
     return Status::Ok;
   });
@@ -162,7 +196,8 @@ Status CCore::PutTarnDllPath(const std::wstring& path)
 {
   return Guard([&] {
     std::wstring resolved;
-    if (!ResolveInstalledFile(path, resolved)) return Status::InvalidArg;
+    if (!ResolveInstalledFile(path, resolved))
+      return Failure(ErrorKind::InvalidArg, L"not a file of the installation folder: " + path, Status::InvalidArg);
     libswfdom::CXml2SwfParamsSingleton::Instance().TarnDllPath = resolved;
     return Status::Ok;
   });

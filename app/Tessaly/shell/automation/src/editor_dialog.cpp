@@ -7,6 +7,15 @@ namespace {
 
 IEditorApplication* g_application = nullptr;
 
+// The application records why its start failed; a reason it did not give is still a line.
+Status NotShown()
+{
+  if (GetErrorInfo()) return Status::Fail;
+  return Failure(ErrorKind::Fail, L"the editor window could not be shown");
+}
+
+Status NoApplication() { return Failure(ErrorKind::Fail, L"no application serves the editor window in this process"); }
+
 }  // namespace
 
 void SetEditorApplication(IEditorApplication* application) { g_application = application; }
@@ -66,14 +75,16 @@ Status CEditorDialog::PutPreviewTitle(const std::wstring& title)
 
 Status CEditorDialog::ShowDialog(std::intptr_t /*parentWindow*/)
 {
-  if (g_application == nullptr) return Status::Fail;
+  if (g_application == nullptr) return NoApplication();
+  // What the application records from here on is the reason of this call.
+  ClearErrorInfo();
   // The window is open already: the application brings it to the front. Each closing still
   // raises OnCloseDialog once.
   if (dialogIsOpen_)
-    return Guard([&] { return g_application->ShowEditorDialog(shared_from_this()) ? Status::Ok : Status::Fail; });
+    return Guard([&] { return g_application->ShowEditorDialog(shared_from_this()) ? Status::Ok : NotShown(); });
   return Guard([&] {
     g_application->SetEditorTitles(title_, previewTitle_);
-    if (!g_application->ShowEditorDialog(shared_from_this())) return Status::Fail;
+    if (!g_application->ShowEditorDialog(shared_from_this())) return NotShown();
     dialogIsOpen_ = true;
     return Status::Ok;
   });
@@ -103,7 +114,7 @@ Status CEditorDialog::PutSkinsDirectory(const std::wstring& directory)
 
 Status CEditorDialog::GetFile(std::wstring& path) const
 {
-  if (g_application == nullptr) return Status::Fail;
+  if (g_application == nullptr) return NoApplication();
   return Guard([&] {
     path = g_application->GetFileToOpen();
     return Status::Ok;
@@ -112,7 +123,7 @@ Status CEditorDialog::GetFile(std::wstring& path) const
 
 Status CEditorDialog::PutFile(const std::wstring& path)
 {
-  if (g_application == nullptr) return Status::Fail;
+  if (g_application == nullptr) return NoApplication();
   return Guard([&] {
     g_application->SetFileToOpen(path);
     return Status::Ok;

@@ -55,7 +55,7 @@ void CQuiz::Detach()
 
 Status CQuiz::GetPath(std::wstring& path) const
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     path = quiz_->GetPath();
     return Status::Ok;
@@ -64,7 +64,7 @@ Status CQuiz::GetPath(std::wstring& path) const
 
 Status CQuiz::GetTitle(std::wstring& title) const
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     title = quiz_->GetTitle();
     return Status::Ok;
@@ -73,7 +73,7 @@ Status CQuiz::GetTitle(std::wstring& title) const
 
 Status CQuiz::PutTitle(const std::wstring& title)
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     quiz_->SetTitle(title);
     return Status::Ok;
@@ -82,7 +82,7 @@ Status CQuiz::PutTitle(const std::wstring& title)
 
 Status CQuiz::GetCore(std::shared_ptr<CCore>& core) const
 {
-  if (!Usable() || owner_ == nullptr) return Status::Fail;
+  if (!Usable() || owner_ == nullptr) return Detached();
   return Guard([&] {
     core = owner_->shared_from_this();
     return Status::Ok;
@@ -91,11 +91,16 @@ Status CQuiz::GetCore(std::shared_ptr<CCore>& core) const
 
 Status CQuiz::Save(const std::wstring& filePath)
 {
-  if (!Usable()) return Status::Fail;
-  return Guard([&] {
+  if (!Usable()) return Detached();
+  const Status status = Guard([&] {
     quiz_->Save(filePath);
     return Status::Ok;
   });
+  if (status == Status::Fail) {
+    const std::optional<ErrorInfo> why = GetErrorInfo();
+    return Failure(ErrorKind::Fail, ExplainFailure(L"IDS_ERROR_SAVE", why ? why->text : std::wstring()));
+  }
+  return status;
 }
 
 bool CQuiz::IsDebugMode()
@@ -108,7 +113,7 @@ bool CQuiz::IsDebugMode()
 template <typename Run>
 Status CQuiz::Generate(Run&& run)
 {
-  if (!Usable() || owner_ == nullptr || compression_ == nullptr) return Status::Fail;
+  if (!Usable() || owner_ == nullptr || compression_ == nullptr) return Detached();
   return Guard([&] {
     // Sinks run inside the call and may release the client's last references.
     const std::shared_ptr<CQuiz> self = shared_from_this();
@@ -132,8 +137,8 @@ Status CQuiz::GenerateFlashQuizResources(const std::wstring& destinationResource
 
 Status CQuiz::GenerateAs3Swf(const std::wstring& outputFilePath, const std::shared_ptr<IAs3GenerationSettings>& settings)
 {
-  if (!Usable() || owner_ == nullptr || compression_ == nullptr) return Status::Fail;
-  if (!settings) return Status::InvalidArg;
+  if (!Usable() || owner_ == nullptr || compression_ == nullptr) return Detached();
+  if (!settings) return Failure(ErrorKind::InvalidArg, L"no AS3 generation settings", Status::InvalidArg);
   std::unique_ptr<CAs3GenerationSettingsProxy> proxy;
   // Settings that cannot be read end the call before any event.
   const Status read = Guard([&] {
@@ -148,7 +153,7 @@ Status CQuiz::GenerateAs3Swf(const std::wstring& outputFilePath, const std::shar
 
 Status CQuiz::GetDefaultSkinModuleId(std::wstring& id) const
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     id = quiz_->GetQuizDocument().GetSettings().GetSkinSettings().GetSkinModuleId();
     return Status::Ok;
@@ -157,12 +162,12 @@ Status CQuiz::GetDefaultSkinModuleId(std::wstring& id) const
 
 Status CQuiz::GetCurrentSkinId(std::wstring& id) const
 {
-  if (!Usable() || skins_ == nullptr) return Status::Fail;
+  if (!Usable() || skins_ == nullptr) return Detached();
   return Guard([&] {
     const std::wstring skinId = quiz_->FindQuizSkin(*skins_).GetId();
     // The core falls back to the first skin; a client asks for the skin the quiz names.
     const std::wstring named = quiz_->GetQuizDocument().GetSettings().GetSkinSettings().GetSkinId();
-    if (!named.empty() && named != skinId) return Status::Fail;
+    if (!named.empty() && named != skinId) return Failure(ErrorKind::NotFound, L"the quiz's skin is not installed: " + named);
     id = skinId;
     return Status::Ok;
   });
@@ -170,7 +175,7 @@ Status CQuiz::GetCurrentSkinId(std::wstring& id) const
 
 Status CQuiz::GetAllowInterruption(Bool& allow) const
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     allow = ToBool(quiz_->GetQuizDocument().GetSettings().GetQuizSettings().GetAllowQuizInterruption());
     return Status::Ok;
@@ -179,7 +184,7 @@ Status CQuiz::GetAllowInterruption(Bool& allow) const
 
 Status CQuiz::GetAllQuestionsSupported(Bool& supported) const
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     const libquizdom::IQuestions& questions = quiz_->GetQuizDocument().GetQuestions();
     supported = kTrue;
@@ -195,7 +200,7 @@ Status CQuiz::GetAllQuestionsSupported(Bool& supported) const
 
 Status CQuiz::GetHasScreenshot(Bool& has) const
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     has = ToBool(quiz_->HasScreenshot());
     return Status::Ok;
@@ -204,8 +209,9 @@ Status CQuiz::GetHasScreenshot(Bool& has) const
 
 Status CQuiz::ExtractScreenshot(const std::wstring& outputFilePath)
 {
-  if (!Usable() || owner_ == nullptr) return Status::Fail;
+  if (!Usable() || owner_ == nullptr) return Detached();
   return Guard([&] {
+    if (!quiz_->HasScreenshot()) return Failure(ErrorKind::NotFound, L"screenshot source doesn't exist");
     quiz_->ExtractScreenshot(outputFilePath);
     return Status::Ok;
   });
@@ -213,12 +219,12 @@ Status CQuiz::ExtractScreenshot(const std::wstring& outputFilePath)
 
 Status CQuiz::GetQuizType(QuizType& type) const
 {
-  if (!Usable()) return Status::Fail;
+  if (!Usable()) return Detached();
   return Guard([&] {
     switch (quiz_->GetQuizType()) {
       case libLumbrel::kQuizTypeGraded: type = QT_GRADED; return Status::Ok;
       case libLumbrel::kQuizTypeSurvey: type = QT_SURVEY; return Status::Ok;
-      default: return Status::Fail;
+      default: return Failure(ErrorKind::Fail, L"unknown quiz type " + std::to_wstring(quiz_->GetQuizType()));
     }
   });
 }

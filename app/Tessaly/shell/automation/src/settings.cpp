@@ -1,6 +1,10 @@
 #include "automation/settings.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <kmtutils/reg_key.h>
+#include <libLumbrel/errors.h>
 
 namespace automation {
 
@@ -41,6 +45,18 @@ namespace {
 // The core keeps its values as int; a value beyond that range is not one it could hold.
 bool FitsInt(std::uint32_t value) { return value <= 0x7FFFFFFFu; }
 
+Status OutOfRange(const wchar_t* what, std::uint32_t value)
+{
+  return Failure(ErrorKind::InvalidArg, std::wstring(what) + L" out of range: " + std::to_wstring(value));
+}
+
+// Whether nothing is at the path.
+bool IsMissing(const std::wstring& path)
+{
+  std::error_code error;
+  return !std::filesystem::exists(std::filesystem::path(path), error) && !error;
+}
+
 }  // namespace
 
 Status CCompressionSettings::GetAudioBitrate(std::uint32_t& bitrate) const
@@ -54,7 +70,8 @@ Status CCompressionSettings::GetAudioBitrate(std::uint32_t& bitrate) const
 Status CCompressionSettings::PutAudioBitrate(std::uint32_t bitrate)
 {
   return CallAttached(attached_, settings_, [&](libLumbrel::ICompressionSettings& s) {
-    if (!FitsInt(bitrate)) return Status::Fail;
+    // The core names the bitrates it knows.
+    if (!FitsInt(bitrate)) return Failure(ErrorKind::InvalidArg, L"Invalid bitrate");
     s.SetAudioBitrate(static_cast<int>(bitrate));
     return Status::Ok;
   });
@@ -71,7 +88,8 @@ Status CCompressionSettings::GetJpegCompressionQuality(std::uint32_t& quality) c
 Status CCompressionSettings::PutJpegCompressionQuality(std::uint32_t quality)
 {
   return CallAttached(attached_, settings_, [&](libLumbrel::ICompressionSettings& s) {
-    if (quality > 100) return Status::Fail;
+    // The core refuses a quality above 100 with its own text.
+    if (!FitsInt(quality)) return Failure(ErrorKind::InvalidArg, L"Jpeg compression quality is out of range");
     s.SetJpegQuality(static_cast<int>(quality));
     return Status::Ok;
   });
@@ -88,7 +106,8 @@ Status CCompressionSettings::GetImageCompressionType(ImageCompression& type) con
 Status CCompressionSettings::PutImageCompressionType(std::int32_t type)
 {
   return CallAttached(attached_, settings_, [&](libLumbrel::ICompressionSettings& s) {
-    if (type != IC_PNG && type != IC_JPEG && type != IC_SMART) return Status::InvalidArg;
+    if (type != IC_PNG && type != IC_JPEG && type != IC_SMART)
+      return Failure(ErrorKind::InvalidArg, L"Invalid image compression type", Status::InvalidArg);
     s.SetImageCompressionType(type);
     return Status::Ok;
   });
@@ -105,7 +124,7 @@ Status CCompressionSettings::GetVideoCompressionQuality(std::uint32_t& quality) 
 Status CCompressionSettings::PutVideoCompressionQuality(std::uint32_t quality)
 {
   return CallAttached(attached_, settings_, [&](libLumbrel::ICompressionSettings& s) {
-    if (!FitsInt(quality)) return Status::Fail;
+    if (!FitsInt(quality)) return OutOfRange(L"video quality", quality);
     s.SetVideoQuality(static_cast<int>(quality));
     return Status::Ok;
   });
@@ -122,11 +141,20 @@ Status CCompressionSettings::GetVideoFrameRate(std::uint32_t& frameRate) const
 Status CCompressionSettings::PutVideoFrameRate(std::uint32_t frameRate)
 {
   return CallAttached(attached_, settings_, [&](libLumbrel::ICompressionSettings& s) {
-    if (!FitsInt(frameRate)) return Status::Fail;
+    if (!FitsInt(frameRate)) return OutOfRange(L"video frame rate", frameRate);
     s.SetFrameRate(static_cast<int>(frameRate));
     return Status::Ok;
   });
 }
+
+namespace {
+
+Status NotAKey(const std::wstring& key)
+{
+  return Failure(ErrorKind::InvalidArg, L"not a key below HKEY_CURRENT_USER\\ or HKEY_LOCAL_MACHINE\\: " + key);
+}
+
+}  // namespace
 
 std::shared_ptr<CSettings> CSettings::Create()
 {
@@ -151,7 +179,7 @@ void CSettings::Detach()
 
 Status CSettings::GetCompression(std::shared_ptr<CCompressionSettings>& compression) const
 {
-  if (!attached_) return Status::Fail;
+  if (!attached_) return Detached();
   compression = compression_;
   return Status::Ok;
 }
@@ -167,6 +195,7 @@ Status CSettings::SaveToFile(const std::wstring& filePath) const
 Status CSettings::LoadFromFile(const std::wstring& filePath)
 {
   return CallAttached(attached_, settings_, [&](libLumbrel::ISettings& s) {
+    if (IsMissing(filePath)) return Failure(ErrorKind::NotFound, L"Cannot load file: " + filePath);
     s.LoadFromFile(filePath);
     return Status::Ok;
   });
@@ -177,8 +206,10 @@ Status CSettings::SaveToRegistry(const std::wstring& registryKey) const
   return CallAttached(attached_, settings_, [&](const libLumbrel::ISettings& s) {
     RegistryHive hive{};
     std::wstring subkey;
+    if (!SplitRegistryKey(registryKey, hive, subkey)) return NotAKey(registryKey);
     // The program writes nothing machine-wide.
-    if (!SplitRegistryKey(registryKey, hive, subkey) || hive != RegistryHive::CurrentUser) return Status::Fail;
+    if (hive != RegistryHive::CurrentUser)
+      return Failure(ErrorKind::Refused, L"the program writes nothing below HKEY_LOCAL_MACHINE: " + registryKey);
     s.SaveToRegistry(kmtutils::HKEY_CURRENT_USER, subkey);
     return Status::Ok;
   });
@@ -189,9 +220,14 @@ Status CSettings::LoadFromRegistry(const std::wstring& registryKey)
   return CallAttached(attached_, settings_, [&](libLumbrel::ISettings& s) {
     RegistryHive hive{};
     std::wstring subkey;
-    if (!SplitRegistryKey(registryKey, hive, subkey)) return Status::Fail;
-    s.LoadFromRegistry(hive == RegistryHive::LocalMachine ? kmtutils::HKEY_LOCAL_MACHINE : kmtutils::HKEY_CURRENT_USER,
-                       subkey);
+    if (!SplitRegistryKey(registryKey, hive, subkey)) return NotAKey(registryKey);
+    try {
+      s.LoadFromRegistry(hive == RegistryHive::LocalMachine ? kmtutils::HKEY_LOCAL_MACHINE : kmtutils::HKEY_CURRENT_USER,
+                         subkey);
+    } catch (const libLumbrel::CRegistryException& error) {
+      // The key that is not there is the one failure a caller can mend.
+      return Failure(ErrorKind::NotFound, DescribeException(error) + L": " + registryKey);
+    }
     return Status::Ok;
   });
 }

@@ -1,6 +1,25 @@
 #include "automation/skins.h"
 
+#include <cstring>
+#include <stdexcept>
+
 namespace automation {
+namespace {
+
+// The skin's copy failures: a piece it does not have is not found, a copy that fails fails.
+template <typename Copy>
+Status CopyPiece(Copy&& copy)
+{
+  try {
+    copy();
+    return Status::Ok;
+  } catch (const std::runtime_error& error) {
+    const bool failedCopy = std::strcmp(error.what(), "cannot copy file") == 0;
+    return Failure(failedCopy ? ErrorKind::Fail : ErrorKind::NotFound, DescribeException(error));
+  }
+}
+
+}  // namespace
 
 std::shared_ptr<CSkin> CSkin::Create() { return std::shared_ptr<CSkin>(new CSkin()); }
 
@@ -44,16 +63,14 @@ Status CSkin::SaveSkinModule(const std::wstring& destinationPath, std::uint32_t 
                              const std::wstring& moduleId) const
 {
   return CallAttached(attached_, skin_, [&](const libLumbrel::ISkin& s) {
-    s.SaveSkinModule(destinationPath, swfVersion, moduleId);
-    return Status::Ok;
+    return CopyPiece([&] { s.SaveSkinModule(destinationPath, swfVersion, moduleId); });
   });
 }
 
 Status CSkin::SaveCoreModule(const std::wstring& destinationPath, std::uint32_t swfVersion) const
 {
   return CallAttached(attached_, skin_, [&](const libLumbrel::ISkin& s) {
-    s.SaveCoreModule(destinationPath, swfVersion);
-    return Status::Ok;
+    return CopyPiece([&] { s.SaveCoreModule(destinationPath, swfVersion); });
   });
 }
 
@@ -86,8 +103,9 @@ Status CSkins::GetCount(long& count) const
 
 Status CSkins::GetItem(long index, std::shared_ptr<CSkin>& skin) const
 {
-  if (index < 1) return Status::InvalidArg;
-  if (static_cast<unsigned long>(index) > items_.size()) return Status::Fail;
+  if (index < 1) return Failure(ErrorKind::InvalidArg, L"skins count from 1, not " + std::to_wstring(index), Status::InvalidArg);
+  if (static_cast<unsigned long>(index) > items_.size())
+    return Failure(ErrorKind::NotFound, L"no skin " + std::to_wstring(index) + L" of " + std::to_wstring(items_.size()));
   skin = items_[static_cast<std::size_t>(index - 1)];
   return Status::Ok;
 }

@@ -30,7 +30,10 @@ public:
       return dialog == shown;
     }
     ++starts;
-    if (!startSucceeds) return false;
+    if (!startSucceeds) {
+      if (!reason.empty()) automation::SetErrorInfo(automation::ErrorKind::Refused, reason);
+      return false;
+    }
     shown = dialog;
     return true;
   }
@@ -50,6 +53,8 @@ public:
   int starts = 0;
   int raises = 0;
   bool startSucceeds = true;
+  // What a failing start records, if anything.
+  std::wstring reason;
   std::shared_ptr<CEditorDialog> shown;
   std::wstring file;
   int result = 1;
@@ -167,6 +172,31 @@ TEST_F(AutomationEditorDialog, ShowingAndClosing)
   EXPECT_EQ(dialog->ShowDialog(0), Status::Ok);
   application_.CloseMainFrame();
   EXPECT_EQ(listening->results, (std::vector<int>{100, 100}));
+}
+
+TEST_F(AutomationEditorDialog, AStartThatFailsLeavesItsReason)
+{
+  const auto dialog = Make();
+  application_.startSucceeds = false;
+  const struct {
+    std::wstring recorded;
+    automation::ErrorKind kind;
+    std::wstring text;
+  } cases[] = {
+      {L"a display is needed", automation::ErrorKind::Refused, L"a display is needed"},
+      // A start that gave no reason still says what failed, not what failed before it.
+      {L"", automation::ErrorKind::Fail, L"the editor window could not be shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(automation::ToBool(c.recorded.empty()));
+    automation::SetErrorInfo(automation::ErrorKind::NotFound, L"an earlier call's reason");
+    application_.reason = c.recorded;
+    EXPECT_EQ(dialog->ShowDialog(0), Status::Fail);
+    const auto info = automation::GetErrorInfo();
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->kind, c.kind);
+    EXPECT_EQ(info->text, c.text);
+  }
 }
 
 TEST_F(AutomationEditorDialog, AClientThatLetsGoWhileTheWindowIsOpenStillHearsTheClose)

@@ -156,17 +156,29 @@ public:
   explicit CReopeningSink(CCore& core, std::wstring file) : core_(core), file_(std::move(file)) {}
   void OnFlashGenerationStart(const std::shared_ptr<CQuiz>& quiz) override
   {
+    automation::ClearErrorInfo();
     statuses.push_back(core_.CreateNewQuiz(file_));
+    Remember();
     CRecordingSink::OnFlashGenerationStart(quiz);
   }
   void OnConvertQuizVideoStart() override
   {
+    automation::ClearErrorInfo();
     statuses.push_back(core_.OpenQuiz(file_));
+    Remember();
     CRecordingSink::OnConvertQuizVideoStart();
   }
   std::vector<Status> statuses;
+  // The reason of each refusal: its kind and text.
+  std::vector<std::pair<automation::ErrorKind, std::wstring>> reasons;
 
 private:
+  void Remember()
+  {
+    const auto info = automation::GetErrorInfo();
+    reasons.emplace_back(info ? info->kind : automation::ErrorKind::Fail, info ? info->text : L"(none)");
+  }
+
   CCore& core_;
   std::wstring file_;
 };
@@ -184,6 +196,9 @@ TEST_F(AutomationQuizEvents, TheQuizCannotBeReplacedUnderARunningGeneration)
   ASSERT_EQ(core_->GetCurrentQuiz(current), Status::Ok);
   EXPECT_EQ(quiz_->GenerateFlashQuizResources(L"/out/resources.swf"), Status::Ok);
   EXPECT_EQ(sink->statuses, (std::vector<Status>{Status::Fail, Status::Fail}));
+  const std::pair<automation::ErrorKind, std::wstring> refused{automation::ErrorKind::Refused,
+                                                              L"a generation of the current quiz is running"};
+  EXPECT_EQ(sink->reasons, (std::vector<std::pair<automation::ErrorKind, std::wstring>>{refused, refused}));
   EXPECT_EQ(sink->events, kRunWithOneClip);
   std::shared_ptr<CQuiz> after;
   ASSERT_EQ(core_->GetCurrentQuiz(after), Status::Ok);

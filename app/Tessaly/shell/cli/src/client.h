@@ -20,6 +20,8 @@ using CProxy = automation_dbus::CProxy<Interface>;
 
 using ServerProxy = CProxy<bus::Server_proxy>;
 using QuizProxy = CProxy<bus::IQuiz_proxy>;
+using SettingsProxy = CProxy<bus::ISettings_proxy>;
+using CompressionProxy = CProxy<bus::ICompressionSettings_proxy>;
 using SkinsProxy = CProxy<bus::ISkins_proxy>;
 using SkinProxy = CProxy<bus::ISkin_proxy>;
 using As3SettingsProxy = CProxy<bus::IAs3GenerationSettings_proxy>;

@@ -33,6 +33,17 @@ std::string ErrorName(Status status)
   return kErrorFail;
 }
 
+std::string ErrorName(automation::ErrorKind kind)
+{
+  switch (kind) {
+    case automation::ErrorKind::InvalidArg: return kErrorInvalidArg;
+    case automation::ErrorKind::NotFound: return kErrorNotFound;
+    case automation::ErrorKind::Refused: return kErrorRefused;
+    case automation::ErrorKind::Fail: break;
+  }
+  return kErrorFail;
+}
+
 bool IsCallerAllowed(uid_t callerUid) { return callerUid == ::geteuid(); }
 
 bool IsAcceptedPathArgument(const std::wstring& path) { return path.empty() || path.front() == L'/'; }
@@ -283,7 +294,7 @@ void CBusServer::LockServer(bool lock)
   }
   if (mine == 0) {
     locks_.erase(Caller());
-    ThrowStatus(Status::Fail);
+    ThrowStatus(automation::Failure(automation::ErrorKind::Refused, L"this client holds no lock of the server"));
   }
   if (--mine == 0) locks_.erase(Caller());
   automation::CLumbrelModuleFree::Instance().Unlock();

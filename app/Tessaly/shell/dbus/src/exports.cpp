@@ -1,5 +1,7 @@
 #include "exports.h"
 
+#include <iostream>
+
 #include <automation_dbus/tessaly6_adaptor.h>
 
 #include "automation/as3_settings.h"
@@ -16,11 +18,26 @@ using automation::Status;
 
 [[noreturn]] void ThrowStatus(Status status)
 {
-  switch (status) {
-    case Status::InvalidArg: throw sdbus::Error(kErrorInvalidArg, "An argument is not valid.");
-    case Status::OutOfMemory: throw sdbus::Error(kErrorOutOfMemory, "The server ran out of memory.");
-    case Status::InUse: throw sdbus::Error(kErrorInUse, automation::kInUseReason);
-    default: throw sdbus::Error(kErrorFail, "The call failed.");
+  if (status == Status::OutOfMemory) throw sdbus::Error(kErrorOutOfMemory, "The server ran out of memory.");
+  // The editor window holds the core: the reason is the one every client gets.
+  if (status == Status::InUse) throw sdbus::Error(kErrorInUse, automation::kInUseReason);
+  if (const auto info = automation::GetErrorInfo())
+    throw sdbus::Error(ErrorName(info->kind), kmtutils::EncodeUtf8(info->text));
+  if (status == Status::InvalidArg) throw sdbus::Error(kErrorInvalidArg, "An argument is not valid.");
+  throw sdbus::Error(kErrorFail, "The call failed.");
+}
+
+void ReportFailedCall(const sdbus::Message* message, const sdbus::Error& error) noexcept
+{
+  try {
+    std::string line = "tessaly: ";
+    if (message != nullptr) line += message->getMemberName() + std::string(": ");
+    line += error.getName() + ": " + error.getMessage();
+    // One line a failure, whatever the text holds.
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << line << std::endl;
+  } catch (...) {
   }
 }
 
@@ -115,7 +132,16 @@ private:
     });
   }
   void OpenQuiz(const std::string& filePath) override { SetPath(&CCore::OpenQuiz, filePath); }
-  void CreateNewQuiz(const std::string& filePath) override { SetPath(&CCore::CreateNewQuiz, filePath); }
+  void CreateNewQuiz(const std::string& filePath) override
+  {
+    Serve([&](CCore& core) { Check(core.CreateNewQuiz(PathArgument(filePath))); });
+  }
+  void CreateNewQuizOfType(const std::string& filePath, const int32_t& quizType) override
+  {
+    Serve([&](CCore& core) {
+      Check(core.CreateNewQuiz(PathArgument(filePath), static_cast<automation::QuizType>(quizType)));
+    });
+  }
   std::string GetVellocDllPath() override { return Text(&CCore::GetVellocDllPath); }
   void SetVellocDllPath(const std::string& path) override { SetPath(&CCore::PutVellocDllPath, path); }
   std::string GetTarnDllPath() override { return Text(&CCore::GetTarnDllPath); }

@@ -22,6 +22,8 @@ public:
   bool retired = false;
 };
 
+// The bus error of a failed status: the name of the recorded kind with its text, or the
+// status's own name and a general text when the member recorded no reason.
 [[noreturn]] void ThrowStatus(automation::Status status);
 [[noreturn]] void ThrowNoSuchObject(const std::string& path);
 inline void Check(automation::Status status)
@@ -32,25 +34,38 @@ inline void Check(automation::Status status)
 // A path argument: absolute or empty, else InvalidArg.
 std::wstring PathArgument(const std::string& utf8);
 
+// The server's line on its error stream for a call that answers an error.
+void ReportFailedCall(const sdbus::Message* message, const sdbus::Error& error) noexcept;
+
 // Runs one member for its caller: the server's checks first, then the body with the
-// object, whose failures all reach the caller as the bus errors of their status.
+// object, whose failures all reach the caller as the bus errors of their status, with
+// their reasons, and are written to the error stream too.
 template <typename Body>
 auto ServeCall(CBusServer& server, const sdbus::IObject& object, CExportBase* self, Body&& body)
 {
-  server.Enter(object.getCurrentlyProcessedMessage(), self);
-  struct Leaving {
-    CBusServer& server;
-    ~Leaving() { server.Leave(); }
-  } leaving{server};
-  if (self != nullptr && self->retired) ThrowNoSuchObject(object.getObjectPath());
+  const sdbus::Message* message = object.getCurrentlyProcessedMessage();
   try {
-    return body();
-  } catch (const sdbus::Error&) {
+    server.Enter(message, self);
+    struct Leaving {
+      CBusServer& server;
+      ~Leaving() { server.Leave(); }
+    } leaving{server};
+    // A reason recorded before this call is not this call's.
+    automation::ClearErrorInfo();
+    if (self != nullptr && self->retired) ThrowNoSuchObject(object.getObjectPath());
+    try {
+      return body();
+    } catch (const sdbus::Error&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      ThrowStatus(automation::Status::OutOfMemory);
+    } catch (...) {
+      automation::RecordException(std::current_exception());
+      ThrowStatus(automation::Status::Fail);
+    }
+  } catch (const sdbus::Error& error) {
+    ReportFailedCall(message, error);
     throw;
-  } catch (const std::bad_alloc&) {
-    ThrowStatus(automation::Status::OutOfMemory);
-  } catch (...) {
-    ThrowStatus(automation::Status::Fail);
   }
 }
 

@@ -1,7 +1,11 @@
 #include "automation_dbus/service_file.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <system_error>
 
@@ -45,6 +49,52 @@ std::string ServiceFilePath()
     data = fs::path(home) / ".local" / "share";
   }
   return (data / "dbus-1" / "services" / (std::string(kServiceName) + ".service")).string();
+}
+
+std::vector<std::string> ServiceFileCandidates()
+{
+  std::vector<std::string> files;
+  const std::string own = ServiceFilePath();
+  if (!own.empty()) files.push_back(own);
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::istringstream folders(dirs != nullptr && dirs[0] != '\0' ? dirs : "/usr/local/share:/usr/share");
+  const std::string name = std::string(kServiceName) + ".service";
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    // Relative folders are to be ignored, as the bus does.
+    if (folder.empty() || folder.front() != '/') continue;
+    files.push_back((fs::path(folder) / "dbus-1" / "services" / name).string());
+  }
+  return files;
+}
+
+std::string ExecProgram(const std::string& serviceFileText)
+{
+  std::istringstream lines(serviceFileText);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Exec=", 0) != 0) continue;
+    // The first word, with the quoting that ServiceFileText writes and the bus reads.
+    std::string program;
+    char quote = '\0';
+    for (std::size_t i = 5; i < line.size(); ++i) {
+      const char c = line[i];
+      if (quote != '\0') {
+        if (c == quote)
+          quote = '\0';
+        else
+          program += c;
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == '\\' && i + 1 < line.size()) {
+        program += line[++i];
+      } else if (c == ' ' || c == '\t') {
+        if (!program.empty()) break;
+      } else {
+        program += c;
+      }
+    }
+    return program;
+  }
+  return {};
 }
 
 std::string ServiceFileText(const std::string& program)
@@ -94,6 +144,26 @@ bool RemoveServiceFile(std::string& error)
     return false;
   }
   return true;
+}
+
+bool OfferServiceFile(const std::string& program)
+{
+  for (const std::string& file : ServiceFileCandidates()) {
+    std::error_code code;
+    if (!fs::is_regular_file(file, code)) continue;
+    // The first file found is the bus's: it stands when its program is there.
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string named = ExecProgram(text.str());
+    if (!named.empty() && named.front() == '/' && fs::is_regular_file(named, code) && ::access(named.c_str(), X_OK) == 0)
+      return false;
+    break;
+  }
+  std::string error;
+  if (WriteServiceFile(program, error)) return true;
+  std::cerr << "tessaly: the bus service file cannot be written: " << error << '\n';
+  return false;
 }
 
 int RunRegisterMode(const std::string& program)

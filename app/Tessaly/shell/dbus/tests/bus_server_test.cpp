@@ -49,6 +49,17 @@ std::string ErrorOf(const std::function<void()>& call)
   return {};
 }
 
+// The error's name and text, as a client prints them.
+std::string ReasonOf(const std::function<void()>& call)
+{
+  try {
+    call();
+  } catch (const sdbus::Error& error) {
+    return error.getName() + ": " + error.getMessage();
+  }
+  return {};
+}
+
 class BusServer : public automation_test::ScratchInstallation {
 protected:
   BusServer() { SetUpInstallation(); }
@@ -84,6 +95,18 @@ TEST(BusErrors, EveryStatusHasItsErrorName)
   for (const auto& [status, name] : table) EXPECT_EQ(ErrorName(status), name) << static_cast<int>(status);
 }
 
+TEST(BusErrors, EveryKindOfReasonHasItsErrorName)
+{
+  using automation::ErrorKind;
+  const std::pair<ErrorKind, std::string> table[] = {
+      {ErrorKind::Fail, "com.torvane.Tessaly6.Error.Fail"},
+      {ErrorKind::InvalidArg, "com.torvane.Tessaly6.Error.InvalidArg"},
+      {ErrorKind::NotFound, "com.torvane.Tessaly6.Error.NotFound"},
+      {ErrorKind::Refused, "com.torvane.Tessaly6.Error.Refused"},
+  };
+  for (const auto& [kind, name] : table) EXPECT_EQ(ErrorName(kind), name) << static_cast<int>(kind);
+}
+
 TEST(BusCallers, OnlyTheServersOwnUserIsAllowed)
 {
   EXPECT_TRUE(IsCallerAllowed(::geteuid()));
@@ -117,11 +140,13 @@ TEST_F(BusServer, MembersAnswerTheErrorsOfTheirStatus)
     const std::vector<std::pair<std::string, std::function<void()>>> calls = {
         {"", [&] { EXPECT_EQ(skins.GetCount(), 3); }},
         {kErrorInvalidArg, [&] { skins.Item(0); }},
-        {kErrorFail, [&] { skins.Item(4); }},
+        {kErrorNotFound, [&] { skins.Item(4); }},
         {"", [&] { skins.Item(3); }},
-        {kErrorFail, [&] { compression.SetAudioBitrate(100); }},
+        {kErrorInvalidArg, [&] { compression.SetAudioBitrate(100); }},
         {"", [&] { compression.SetAudioBitrate(80); }},
-        {kErrorFail, [&] { core.OpenQuiz(missing.string()); }},
+        {kErrorNotFound, [&] { core.OpenQuiz(missing.string()); }},
+        {kErrorRefused, [&] { settings.SaveToRegistry("HKEY_LOCAL_MACHINE\\Software\\Test"); }},
+        {kErrorInvalidArg, [&] { core.CreateNewQuizOfType((scratch_.path() / "new.quiz").string(), 2); }},
         // Relative paths would name files in the server's own working folder.
         {kErrorInvalidArg, [&] { core.OpenQuiz("missing.quiz"); }},
         {kErrorInvalidArg, [&] { quiz.Save("copy.quiz"); }},
@@ -265,8 +290,46 @@ TEST_F(BusServer, LockServerCountsPerClient)
     return std::make_pair(locked, extra);
   });
   EXPECT_EQ(result.first, base + 1);
-  EXPECT_EQ(result.second, kErrorFail);
+  EXPECT_EQ(result.second, kErrorRefused);
   EXPECT_EQ(automation::CLumbrelModuleFree::Instance().GetLockCount(), base);
+}
+
+TEST_F(BusServer, AFailingCallCarriesItsReasonAndTheServerWritesIt)
+{
+  const fs::path missing = scratch_.path() / "missing.quiz";
+  const fs::path corrupt = scratch_.write("corrupt.quiz", "not a zip archive");
+  testing::internal::CaptureStderr();
+  const auto reasons = RunClient([&] {
+    auto connection = Connect();
+    RootProxy root(*connection, kRootPath);
+    CoreProxy core(*connection, root.CreateCore());
+    SettingsProxy settings(*connection, core.GetSettings());
+    CompressionProxy compression(*connection, settings.GetCompression());
+    return std::vector<std::string>{
+        ReasonOf([&] { core.OpenQuiz(missing.string()); }),
+        ReasonOf([&] { compression.SetJpegCompressionQuality(101); }),
+        ReasonOf([&] { core.OpenQuiz("relative.quiz"); }),
+        ReasonOf([&] { root.LockServer(false); }),
+        // A call after a failure does not answer with the old reason.
+        ReasonOf([&] { core.OpenQuiz(corrupt.string()); }),
+        ReasonOf([&] { compression.SetJpegCompressionQuality(100); }),
+    };
+  });
+  const std::string written = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> expected{
+      std::string(kErrorNotFound) + ": file not found: " + missing.string(),
+      std::string(kErrorInvalidArg) + ": Jpeg compression quality is out of range",
+      std::string(kErrorInvalidArg) + ": A path must be absolute: relative.quiz",
+      std::string(kErrorRefused) + ": this client holds no lock of the server",
+      // No translator in this process: the core's own text alone.
+      std::string(kErrorFail) + ": cannot open file",
+      "",
+  };
+  EXPECT_EQ(reasons, expected);
+  // One line each on the server's error stream, naming the member.
+  EXPECT_NE(written.find("tessaly: OpenQuiz: " + expected[0] + "\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("tessaly: SetJpegCompressionQuality: " + expected[1] + "\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("tessaly: LockServer: " + expected[3] + "\n"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The EditorDialog over the bus with the program's side played by a fake application: the
-// tessaly-automation client shows the editor, waits for the window to close and exits with
-// the editor's result code.
+// tessaly-automation client shows the editor, waits for the window to close and says whether
+// the quiz was saved.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +20,7 @@ using namespace automation_dbus;
 // Shows nothing; keeps the dialog until the test closes the "window".
 class CFakeApplication : public automation::IEditorApplication {
 public:
-  void SetEditorTitles(const std::wstring&, const std::wstring&) override {}
+  void SetEditorTitles(const std::wstring& window, const std::wstring&) override { title = window; }
   bool ShowEditorDialog(const std::shared_ptr<automation::CEditorDialog>& dialog) override
   {
     shown = dialog;
@@ -28,11 +28,13 @@ public:
   }
   void SetFileToOpen(const std::wstring& path) override { file = path; }
   std::wstring GetFileToOpen() const override { return file; }
-  int GetEditorResult() const override { return 7; }
+  int GetEditorResult() const override { return result; }
   void SetCorePointer(libLumbrel::ICore*) override {}
 
   std::shared_ptr<automation::CEditorDialog> shown;
   std::wstring file;
+  std::wstring title;
+  int result = 1;
 };
 
 class EditorDialogOverTheBus : public automation_test::ScratchInstallation {
@@ -52,29 +54,47 @@ protected:
   CBusServer* server_ = &bus_.Server();
 };
 
-TEST_F(EditorDialogOverTheBus, EditWaitsForTheWindowAndExitsWithItsResult)
+TEST_F(EditorDialogOverTheBus, EditWaitsForTheWindowAndSaysWhetherTheQuizWasSaved)
 {
   const fs::path quiz = scratch_.path() / "quiz.quiz";
-  auto client = std::async(std::launch::async, [&] {
-    return automation_dbus_test::RunToEnd({AUTOMATION_CLIENT_PROGRAM, "edit", quiz.string()},
-                                          {{"DBUS_SESSION_BUS_ADDRESS", bus_.Address()}});
-  });
-  ASSERT_TRUE(ServeUntil([&] { return application_.shown != nullptr; }));
-  // The client's path reached the application, and the dialog reads open.
-  EXPECT_EQ(application_.file, quiz.wstring());
-  automation::Bool open = automation::kFalse;
-  EXPECT_EQ(application_.shown->GetDialogIsOpen(open), automation::Status::Ok);
-  EXPECT_EQ(open, automation::kTrue);
+  // The editor's result: 1 saved, 2 not saved; 100 and more, a window that could not start.
+  const struct {
+    int result;
+    int exitCode;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {1, 0, "saved\n", ""},
+      {2, 0, "not saved\n", ""},
+      {105, 1, "", "tessaly-automation: the editor window could not start (code 105)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    application_.result = c.result;
+    auto client = std::async(std::launch::async, [&] {
+      return automation_dbus_test::RunToEnd(
+          {AUTOMATION_CLIENT_PROGRAM, "edit", quiz.string(), "--title", "Course editor"},
+          {{"DBUS_SESSION_BUS_ADDRESS", bus_.Address()}});
+    });
+    ASSERT_TRUE(ServeUntil([&] { return application_.shown != nullptr; }));
+    // The client's path and title reached the application, and the dialog reads open.
+    EXPECT_EQ(application_.file, quiz.wstring());
+    EXPECT_EQ(application_.title, L"Course editor");
+    automation::Bool open = automation::kFalse;
+    EXPECT_EQ(application_.shown->GetDialogIsOpen(open), automation::Status::Ok);
+    EXPECT_EQ(open, automation::kTrue);
 
-  // The user closes the window: the signal reaches the waiting client.
-  application_.shown->NotifyDialogClosed();
-  application_.shown.reset();
-  ASSERT_TRUE(ServeUntil([&] { return client.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-  const auto result = client.get();
-  EXPECT_EQ(result.exitCode, 7) << result.out << result.err;
-  EXPECT_EQ(result.out, "The editor is open; waiting for it to close.\nOnCloseDialog 7\n");
-  // The client released its dialog on the way out.
-  EXPECT_TRUE(ServeUntil([&] { return server_->ExportedPaths().empty(); }));
+    // The user closes the window: the signal reaches the waiting client.
+    application_.shown->NotifyDialogClosed();
+    application_.shown.reset();
+    ASSERT_TRUE(ServeUntil([&] { return client.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const auto result = client.get();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "The editor is open; waiting for it to close.\n" + c.err);
+    // The client released its dialog on the way out.
+    EXPECT_TRUE(ServeUntil([&] { return server_->ExportedPaths().empty(); }));
+  }
 }
 
 TEST_F(EditorDialogOverTheBus, EditEndsWhenTheProgramEndsFirst)
@@ -88,7 +108,9 @@ TEST_F(EditorDialogOverTheBus, EditEndsWhenTheProgramEndsFirst)
   bus_.Stop();
   const auto result = client.get();
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "org.freedesktop.DBus.Error.NoReply: the program ended before the editor closed\n");
+  EXPECT_EQ(result.err,
+            "The editor is open; waiting for it to close.\ntessaly-automation: the program ended before the editor "
+            "closed\n");
 }
 
 TEST_F(EditorDialogOverTheBus, AFailedStartIsTheClientsError)
@@ -102,7 +124,9 @@ TEST_F(EditorDialogOverTheBus, AFailedStartIsTheClientsError)
   const auto result = client.get();
   EXPECT_EQ(result.exitCode, 1);
   // Without the program's windows SetFile fails before ShowDialog is tried.
-  EXPECT_EQ(result.err.rfind("com.torvane.Tessaly6.Error.Fail", 0), 0u) << result.err;
+  EXPECT_EQ(result.err,
+            "tessaly-automation: com.torvane.Tessaly6.Error.Fail: no application serves the editor window in this "
+            "process\n");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <automation_dbus/service_file.h>
 #include <testsupport/environment_guard.h>
@@ -48,6 +50,80 @@ TEST(ServiceFile, ExecNamesTheProgramWithAutomation)
   for (const auto& [program, exec] : table) {
     EXPECT_EQ(automation_dbus::ServiceFileText(program),
               "[D-BUS Service]\nName=com.torvane.Tessaly6\n" + exec);
+  }
+}
+
+TEST(ServiceFile, ExecNamesTheProgramAsTheBusSplitsIt)
+{
+  const std::pair<std::string, std::string> table[] = {
+      {"[D-BUS Service]\nName=com.torvane.Tessaly6\nExec=/usr/lib/tessaly/tessaly --automation\n",
+       "/usr/lib/tessaly/tessaly"},
+      {"[D-BUS Service]\nExec='/opt/my apps/tessaly' --automation\n", "/opt/my apps/tessaly"},
+      {"[D-BUS Service]\nExec='/opt/it'\\''s/tessaly' --automation\n", "/opt/it's/tessaly"},
+      {"[D-BUS Service]\nExec=\"/opt/two words/tessaly\"\n", "/opt/two words/tessaly"},
+      {"[D-BUS Service]\nName=com.torvane.Tessaly6\n", ""},
+  };
+  for (const auto& [text, program] : table) EXPECT_EQ(automation_dbus::ExecProgram(text), program) << text;
+  // What WriteServiceFile writes reads back as the program it names.
+  for (const char* program : {"/usr/lib/tessaly/tessaly", "/opt/my apps/tessaly", "/opt/it's/tessaly"})
+    EXPECT_EQ(automation_dbus::ExecProgram(automation_dbus::ServiceFileText(program)), program);
+}
+
+TEST(ServiceFile, TheBusReadsTheUsersFileFirstThenTheDataFolders)
+{
+  const std::string name = "/dbus-1/services/com.torvane.Tessaly6.service";
+  testsupport::EnvironmentGuard data("XDG_DATA_HOME", "/home/u/data");
+  {
+    testsupport::EnvironmentGuard dirs("XDG_DATA_DIRS", "/opt/t/share:relative:/usr/share");
+    EXPECT_EQ(automation_dbus::ServiceFileCandidates(),
+              (std::vector<std::string>{"/home/u/data" + name, "/opt/t/share" + name, "/usr/share" + name}));
+  }
+  testsupport::EnvironmentGuard dirs("XDG_DATA_DIRS", nullptr);
+  EXPECT_EQ(automation_dbus::ServiceFileCandidates(),
+            (std::vector<std::string>{"/home/u/data" + name, "/usr/local/share" + name, "/usr/share" + name}));
+}
+
+// The first start offers the user's file when the bus would find none that names a program.
+TEST(ServiceFile, TheFirstStartWritesTheUsersFileOnlyWhenNoneServes)
+{
+  enum class Found { None, Working, Stale };
+  struct Case {
+    const char* name;
+    Found own;
+    Found shared;
+    bool written;
+  };
+  const Case cases[] = {
+      {"no file anywhere", Found::None, Found::None, true},
+      {"a shared file of an installed program", Found::None, Found::Working, false},
+      {"a shared file of a program that is gone", Found::None, Found::Stale, true},
+      {"the user's file of another program", Found::Working, Found::None, false},
+      {"the user's file of a program that is gone", Found::Stale, Found::Working, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testsupport::ScratchFolder scratch;
+    const fs::path other = scratch.write("other/tessaly", "#!/bin/sh\n");
+    fs::permissions(other, fs::perms::owner_all);
+    const fs::path gone = scratch.path() / "gone" / "tessaly";
+    const auto place = [&](const fs::path& share, Found found) {
+      if (found == Found::None) return;
+      const fs::path file = share / "dbus-1" / "services" / "com.torvane.Tessaly6.service";
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << automation_dbus::ServiceFileText((found == Found::Working ? other : gone).string());
+    };
+    place(scratch.path() / "data", c.own);
+    place(scratch.path() / "share", c.shared);
+    testsupport::EnvironmentGuard data("XDG_DATA_HOME", (scratch.path() / "data").c_str());
+    testsupport::EnvironmentGuard dirs("XDG_DATA_DIRS", (scratch.path() / "share").c_str());
+    const fs::path program = scratch.write("program/tessaly", "#!/bin/sh\n");
+    const fs::path own = scratch.path() / "data" / "dbus-1" / "services" / "com.torvane.Tessaly6.service";
+    const std::string before = fs::exists(own) ? testsupport::ScratchFolder::read(own) : "";
+    EXPECT_EQ(automation_dbus::OfferServiceFile(program.string()), c.written);
+    if (c.written)
+      EXPECT_EQ(testsupport::ScratchFolder::read(own), automation_dbus::ServiceFileText(program.string()));
+    else
+      EXPECT_EQ(fs::exists(own) ? testsupport::ScratchFolder::read(own) : "", before);
   }
 }
 

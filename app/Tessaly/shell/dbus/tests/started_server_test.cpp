@@ -93,7 +93,11 @@ TEST_F(StartedServer, GenerationsSignalBeforeTheirReply)
   ASSERT_FALSE(as3Lines.empty());
   EXPECT_EQ(as3Lines.front(), "OnFlashGenerationStart");
   EXPECT_EQ(std::count(as3Lines.begin(), as3Lines.end(), "OnFlashGenerationFinish"), 0);
-  EXPECT_EQ(as3.err.rfind("com.torvane.Tessaly6.Error.Fail", 0), 0u) << as3.err;
+  // The reason is the compiler server's own sentence.
+  EXPECT_EQ(as3.err.rfind("tessaly-automation: com.torvane.Tessaly6.Error.Fail: Error during Swf generation.", 0), 0u)
+      << as3.err;
+  EXPECT_NE(as3.err.find("ActionScript 3 SWF compilation is not available on this platform\n"), std::string::npos)
+      << as3.err;
   EXPECT_FALSE(fs::exists(as3Out));
 }
 
@@ -126,7 +130,8 @@ TEST_F(StartedServer, TheClientListsSkinsAndRetitlesAQuiz)
 
   const auto missing = Client({"open", (scratch_.path() / "missing.quiz").string()});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err.rfind("com.torvane.Tessaly6.Error.Fail", 0), 0u) << missing.err;
+  EXPECT_EQ(missing.err, "tessaly-automation: com.torvane.Tessaly6.Error.NotFound: file not found: " +
+                             (scratch_.path() / "missing.quiz").string() + "\n");
 }
 
 TEST_F(StartedServer, EndsWhenItsLastClientLetsGo)

@@ -9,11 +9,11 @@
 #include <libLumbrel/core.h>
 
 #include "automation/connection_point.h"
+#include "automation/quiz.h"
 #include "automation/status.h"
 
 namespace automation {
 
-class CQuiz;
 class CSettings;
 class CSkins;
 
@@ -46,7 +46,10 @@ public:
   // core would delete the quiz under the running pipeline. InUse (kInUseReason) while the
   // editor window works on this core: its quiz is the author's, not the client's to replace.
   Status OpenQuiz(const std::wstring& filePath);
+  // A new graded quiz.
   Status CreateNewQuiz(const std::wstring& filePath);
+  // A new quiz of that type; InvalidArg for another type.
+  Status CreateNewQuiz(const std::wstring& filePath, QuizType type);
 
   // The application marks the core its editor window works on, from the window's start until
   // it has closed.
@@ -90,7 +93,7 @@ private:
   CCore() = default;
   Status FinalConstruct();
   Status MakeCurrentQuiz();
-  Status ReplaceQuiz(const std::wstring& filePath, bool create);
+  Status ReplaceQuiz(const std::wstring& filePath, bool create, QuizType type);
 
   // Declared first, so the lock goes last, after the core and the children.
   CModuleLock lock_;

@@ -24,7 +24,8 @@ public:
   virtual void SetEditorTitles(const std::wstring& title, const std::wstring& previewTitle) = 0;
   // Runs the interactive start for the dialog and answers whether the main window is shown.
   // The application keeps the dialog while its window is open, and lets it go after calling
-  // NotifyDialogClosed, or at once when the start fails.
+  // NotifyDialogClosed, or at once when the start fails, whose reason it records
+  // (SetErrorInfo).
   virtual bool ShowEditorDialog(const std::shared_ptr<CEditorDialog>& dialog) = 0;
   virtual void SetFileToOpen(const std::wstring& path) = 0;
   virtual std::wstring GetFileToOpen() const = 0;

@@ -3,8 +3,12 @@
 // on the module, so that a process serving clients knows when the last of them has gone.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace automation {
 
@@ -23,8 +27,35 @@ constexpr Bool kTrue = -1;
 constexpr Bool kFalse = 0;
 inline Bool ToBool(bool value) { return value ? kTrue : kFalse; }
 
+// Why the last failing member of this thread failed, for a client that shows the reason:
+// what kind of failure it was and the system's own text (the exception's, or a message id's
+// translation). A member that fails records it; the bus clears it before each call and
+// reads it when the call's status is not Ok.
+enum class ErrorKind { Fail, InvalidArg, NotFound, Refused };
+struct ErrorInfo {
+  ErrorKind kind = ErrorKind::Fail;
+  std::wstring text;
+};
+void SetErrorInfo(ErrorKind kind, std::wstring text) noexcept;
+void ClearErrorInfo() noexcept;
+std::optional<ErrorInfo> GetErrorInfo();
+// Records the reason and answers the status, Fail unless told otherwise.
+Status Failure(ErrorKind kind, std::wstring text, Status status = Status::Fail) noexcept;
+
+// The exception's text, followed by those of the exceptions nested in it.
+std::wstring DescribeException(const std::exception& error);
+// The message id's translation, then the detail; the detail alone while no translator is
+// installed.
+std::wstring ExplainFailure(const wchar_t* messageId, const std::wstring& detail);
+// What a detached object answers.
+Status Detached() noexcept;
+
+// The reason of an exception that a member caught: the bad arguments of the core
+// (std::invalid_argument, std::out_of_range) are InvalidArg, anything else Fail.
+void RecordException(std::exception_ptr error) noexcept;
+
 // Runs a member's body: an exception of the core never reaches the client, it only fails
-// the call.
+// the call, with the exception's text as the reason.
 template <typename Body>
 Status Guard(Body&& body) noexcept
 {
@@ -33,6 +64,7 @@ Status Guard(Body&& body) noexcept
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory;
   } catch (...) {
+    RecordException(std::current_exception());
     return Status::Fail;
   }
 }
@@ -41,7 +73,7 @@ Status Guard(Body&& body) noexcept
 template <typename Target, typename Body>
 Status CallAttached(bool attached, Target* target, Body&& body) noexcept
 {
-  if (!attached || target == nullptr) return Status::Fail;
+  if (!attached || target == nullptr) return Detached();
   return Guard([&] { return body(*target); });
 }
 

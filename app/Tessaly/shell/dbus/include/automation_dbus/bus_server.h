@@ -40,6 +40,8 @@ namespace automation_dbus {
 
 // The bus error a status answers with; empty for Ok.
 std::string ErrorName(automation::Status status);
+// The bus error of a failure's recorded kind.
+std::string ErrorName(automation::ErrorKind kind);
 
 // Whether a caller running as that user may use the server: only the server's own user.
 bool IsCallerAllowed(uid_t callerUid);
