@@ -986,6 +986,8 @@ const calls = {
   },
   CallOpenSelectedQuiz() {
     state.quizOpen = true;
+    // The host sets the ribbon up afresh for an opened quiz: it hears the whole state again.
+    state.lastSent = {};
     select(0);
     render();
   },
@@ -1101,6 +1103,7 @@ const calls = {
     state.invalidAssets = new Set();
     quiz.reset("graded");
     state.quizOpen = true;
+    state.lastSent = {};
     state.changed = false;
     state.current = -1;
     state.selected = new Set();
@@ -1145,6 +1148,7 @@ const calls = {
     state.invalidAssets = new Set();
     quiz.reset("graded");
     state.quizOpen = false;
+    state.lastSent = {};
     state.changed = false;
     state.current = -1;
     state.selected = new Set();

@@ -40,6 +40,23 @@ CFlashDialog::CFlashDialog(IFlashDialogListener* listener, int kind, const std::
   manager_.SetLocalizationText(localizationText);
 }
 
+std::vector<std::string> CFlashDialog::GetMovieRequests() const
+{
+  // The dialog shell's own requests, then those of the dialogs it hosts, which the manager
+  // answers.
+  return {"DialogShell_OnInitializationComplete", "DialogShell_OnInitializationFailed",
+          "DialogShell_OnLoadDialogComplete",     "DialogShell_OnLoadDialogFailed",
+          "DialogShell_OnDialogData",             "DialogShell_OnChangeMinMaxSize",
+          "DialogShell_OnResize",                 "DialogShell_OnDialogClosed",
+          "SendCopyHotkey",                       "SendCutHotkey",
+          "SendPasteHotkey",                      "EditQuizReportDialog_SaveData",
+          "EditFeedbackDialog_Show",              "EditFeedbackDialog_OnDialogClosed",
+          "SettingsDialog_Show",                  "EditQuizReportDialog_Show",
+          "ShowAlert",                            "FileDialog_ShowOpenDialog",
+          "FileDialog_ShowSaveAsDialog",          "EditLikertScaleDialog_Show",
+          "HyperlinkDialog_Show",                 "ColorDialog_Show"};
+}
+
 void CFlashDialog::OnInitDialog()
 {
   View().SetIcon(iconId_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +107,12 @@ TEST_F(FlashDialog, ShellProtocolLoadsThePlacesAndCloses)
   EXPECT_EQ(listener_.events, (std::vector<std::wstring>{L"data(3,a,b)", L"closed(3)"}));
 
   const ViewState& state = *platform_.Views().at(0);
+  // The window lets the shell make the requests above and those of the dialogs it hosts.
+  for (const char* name : {"DialogShell_OnInitializationComplete", "DialogShell_OnLoadDialogComplete",
+                           "DialogShell_OnResize", "DialogShell_OnDialogData", "DialogShell_OnDialogClosed",
+                           "SettingsDialog_Show", "HyperlinkDialog_Show", "ColorDialog_Show",
+                           "EditQuizReportDialog_SaveData"})
+    EXPECT_NE(std::find(state.requests.begin(), state.requests.end(), name), state.requests.end()) << name;
   EXPECT_EQ(state.icon, CFlashDialog::kDefaultIcon);
   EXPECT_TRUE(state.destroyed);
   EXPECT_FALSE(state.shown);

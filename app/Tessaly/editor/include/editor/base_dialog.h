@@ -62,6 +62,7 @@ protected:
   void OnIdle() override;
   bool OnInput(EDialogInput) override { return false; }
   void OnCancelCommand() override {}
+  std::vector<std::string> GetMovieRequests() const override { return {}; }
 
 private:
   std::unique_ptr<IFlashDialogView> view_;

@@ -35,6 +35,7 @@ protected:
   void OnFinalMessage() override;
   bool OnInput(EDialogInput input) override;
   void OnCancelCommand() override { RequestClose(); }
+  std::vector<std::string> GetMovieRequests() const override;
   const std::wstring& WorkFolder() const { return workFolder_; }
 
 private:

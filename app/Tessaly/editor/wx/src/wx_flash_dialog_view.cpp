@@ -4,28 +4,13 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 
+#include <kmtutils/encoding.h>
 #include <ui/wx_window.h>
 
 namespace {
 
 // Far enough that no desktop shows it.
 const wxPoint kOffScreen(-32000, -32000);
-
-// What the dialog-shell movie may ask of its host (a SWF movie's requests are declared).
-std::vector<std::string> ShellRequests()
-{
-  return {"DialogShell_OnInitializationComplete", "DialogShell_OnInitializationFailed",
-          "DialogShell_OnLoadDialogComplete",     "DialogShell_OnLoadDialogFailed",
-          "DialogShell_OnDialogData",             "DialogShell_OnChangeMinMaxSize",
-          "DialogShell_OnResize",                 "DialogShell_OnDialogClosed",
-          "SendCopyHotkey",                       "SendCutHotkey",
-          "SendPasteHotkey",                      "EditQuizReportDialog_SaveData",
-          "EditFeedbackDialog_Show",              "EditFeedbackDialog_OnDialogClosed",
-          "SettingsDialog_Show",                  "EditQuizReportDialog_Show",
-          "ShowAlert",                            "FileDialog_ShowOpenDialog",
-          "FileDialog_ShowSaveAsDialog",          "EditLikertScaleDialog_Show",
-          "HyperlinkDialog_Show",                 "ColorDialog_Show"};
-}
 
 }  // namespace
 
@@ -47,7 +32,7 @@ bool CWxFlashDialogView::Create(ui::HWND owner)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(host_, 1, wxEXPAND);
     dialog_->SetSizer(sizer);
-    host_->SetMovieRequests(ShellRequests());
+    host_->SetMovieRequests(client_.GetMovieRequests());
     host_->SetInputListener(this);
     host_->SetEscapeReported(true);
   }
@@ -158,6 +143,18 @@ void CWxFlashDialogView::FocusMovie()
     host_->SetFocus();
   } else {
     dialog_->SetFocus();
+  }
+}
+
+std::wstring CWxFlashDialogView::GrantFile(const std::wstring& path)
+{
+  if (!host_)
+    return L"";
+  try {
+    return kmtutils::Utf8ToWString(host_->GrantFile(std::filesystem::path(kmtutils::WStringToUtf8(path))));
+  } catch (const std::exception&) {
+    // No such file: the movie is told of nothing it could not read.
+    return L"";
   }
 }
 

@@ -29,6 +29,11 @@ void CPreviewQuizDlg::OnInitDialog()
   View().FocusMovie();
 }
 
+std::vector<std::string> CPreviewQuizDlg::GetMovieRequests() const
+{
+  return {"onApplicationLoaded", "finishQuiz", "ShowVideoPreview"};
+}
+
 // Escape is the dialog's cancel command.
 bool CPreviewQuizDlg::OnInput(EDialogInput input)
 {
@@ -44,8 +49,11 @@ void CPreviewQuizDlg::OnFlashCall(const std::wstring& request)
     const auto call = CFlashRequestParser::ParseRequest(request);
     const std::wstring& name = call->GetFunctionName();
     if (name == L"onApplicationLoaded") {
-      if (GetPlayer())
-        GetPlayer()->CallFunction(CFlashFunction(L"initialize").BuildRequest(CFlashArgument(previewDataPath_)));
+      // The movie reads the preview data, and nothing beside it, by the address its window
+      // grants.
+      const std::wstring address = View().GrantFile(previewDataPath_);
+      if (GetPlayer() && !address.empty())
+        GetPlayer()->CallFunction(CFlashFunction(L"initialize").BuildRequest(CFlashArgument(address)));
     } else if (name == L"finishQuiz") {
       EndModalLoop(kFinished);
     } else if (name == L"ShowVideoPreview") {

@@ -36,6 +36,7 @@ protected:
   void OnInitDialog() override;
   bool OnInput(EDialogInput input) override;
   void OnCancelCommand() override { EndModalLoop(kCancelled); }
+  std::vector<std::string> GetMovieRequests() const override;
 
 private:
   void ShowVideoLater(const std::wstring& videoPath);
