@@ -5,7 +5,7 @@ points given, and the dark pixels in the boxes given.
 
     ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
                   [--size W,H] [--screenshot FILE.png] [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...]
-                  [--drag NAME>NAME ...] [--until PREFIX] [--mask X,Y,W,H ...]
+                  [--drag NAME>NAME ...] [--click X,Y ...] [--until PREFIX] [--mask X,Y,W,H ...]
 
 A learner can be played too: the --press steps are done in their order. --press NAME waits
 for a trace line "at NAME X Y" traced since the previous step (the test build of a movie
@@ -13,7 +13,9 @@ reports where its controls lie that way) and clicks the stage there, DX and DY p
 given. --type NAME=TEXT waits the same way, clicks the field NAME, then types TEXT key by key;
 the controls reported before stay valid for the next step. --drag FROM>TO waits for both,
 presses the button at FROM, moves the pointer to TO in small steps with the button held, and
-lets go there. --until PREFIX ends the run at the first
+lets go there. --click X,Y clicks the stage there two seconds after the movie loaded or the
+step before it was done: a movie without traces is played by what a test read off an earlier
+screenshot. --until PREFIX ends the run at the first
 trace line starting with PREFIX once every step is done. The output then holds "steps", the
 number of steps done, "warnings": the page's warnings and errors (the player's own
 log lines of those levels among them), "timings": the seconds from the page's start to the load and from
@@ -266,6 +268,8 @@ def main():
         elif args[i] == "--type":
             name, _, text = args[i + 1].partition("=")
             steps.append(("type", name, text))
+        elif args[i] == "--click":
+            steps.append(("click", tuple(int(v) for v in args[i + 1].split(",")), None))
         elif args[i] == "--until":
             until = args[i + 1]
         elif args[i] == "--screenshot":
@@ -330,10 +334,18 @@ def main():
         while time.time() - start < 60 and not finished:
             if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:
                 break
-            if lines is None and until is None and loaded is not None and time.time() - max(loaded, last) > seconds:
+            if (lines is None and until is None and loaded is not None and done == len(steps)
+                    and time.time() - max(loaded, last) > seconds):
                 break
             while loaded is not None and done < len(steps):
                 kind, value, extra = steps[done]
+                if kind == "click":
+                    if time.time() - max(loaded, last) < 2:
+                        break
+                    click(*value)
+                    last = time.time()
+                    done += 1
+                    continue
                 if value not in fresh or (kind == "drag" and extra not in fresh):
                     break
                 time.sleep(0.05)

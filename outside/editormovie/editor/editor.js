@@ -1105,6 +1105,8 @@ const calls = {
   },
   CallOpenSelectedQuiz() {
     state.quizOpen = true;
+    // The host sets the ribbon up afresh for an opened quiz: it hears the whole state again.
+    state.lastSent = {};
     select(0);
     render();
   },
@@ -1223,6 +1225,7 @@ const calls = {
     state.mediaNames = new Map();
     quiz.reset("graded");
     state.quizOpen = true;
+    state.lastSent = {};
     state.changed = false;
     state.current = -1;
     state.selected = new Set();
@@ -1268,6 +1271,7 @@ const calls = {
     state.invalidAssets = new Set();
     quiz.reset("graded");
     state.quizOpen = false;
+    state.lastSent = {};
     state.changed = false;
     state.current = -1;
     state.selected = new Set();

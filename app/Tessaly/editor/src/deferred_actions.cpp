@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <kmtutils/product_registry.h>
+#include <kmtutils/string_resources.h>
 #include <libi18n/global_translator.h>
 #include <mainframe/product_name.h>
 #include <mainframe/toolbar_event_listener.h>
@@ -385,6 +386,10 @@ void CEditQuizWndFree::OpenForumPage()
   OpenWebPage(kForumPage);
 }
 
+void CEditQuizWndFree::OpenSocialPage1() { OpenWebPage(kmtutils::kFollowUsPageString); }
+void CEditQuizWndFree::OpenSocialPage2() { OpenWebPage(kmtutils::kFollowUsPageString + 1); }
+void CEditQuizWndFree::OpenSocialPage3() { OpenWebPage(kmtutils::kFollowUsPageString + 2); }
+
 // ---- the ribbon ----
 
 void CEditQuizWnd::PublishButtonAction()
@@ -425,7 +430,9 @@ void CEditQuizWnd::DuplicateButtonAction()
 
 void CEditQuizWnd::QuizTypeAction()
 {
-  if (toolbar_)
+  // Without an open quiz the ribbon keeps its no-quiz state: a closed quiz's movie still
+  // reports the kind it was reset to.
+  if (toolbar_ && quizOpen_)
     toolbar_->SetQuizType(requests_.quizType != L"survey");
 }
 

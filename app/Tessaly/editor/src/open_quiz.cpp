@@ -88,6 +88,7 @@ bool CEditQuizWnd::OpenQuizByPath(const std::wstring& path)
   std::wstring staged;
   std::wstring screenshot;
   bool opened = false;
+  bool graded = true;
   if (!copy.empty() && core_ && !workFolder_.empty()) {
     try {
       // Read the whole quiz beside the current one before anything of it is replaced.
@@ -101,6 +102,7 @@ bool CEditQuizWnd::OpenQuizByPath(const std::wstring& path)
           libLumbrel::RemoveInvalidXmlCharacters(staged + L"quiz.xml");
           if (quiz.HasScreenshot() && kmtutils::IsSinglePathComponent(quiz.GetPreviewSrc()))
             screenshot = quiz.GetPreviewSrc();
+          graded = quiz.GetQuizType() != libLumbrel::kQuizTypeSurvey;
           core_->OpenQuiz(copy);
           opened = SwapFolders(workFolder_, staged);
         }
@@ -134,6 +136,8 @@ bool CEditQuizWnd::OpenQuizByPath(const std::wstring& path)
   if (toolbar_) {
     toolbar_->EnableAllControls(true);
     toolbar_->SetClipboardState(false, false, false);
+    // The ribbon shows the opened quiz's kind, also when no quiz was open before.
+    toolbar_->SetQuizType(graded);
   }
   quizOpen_ = true;
   clipboard_.ClipboardContentTypeChanged();

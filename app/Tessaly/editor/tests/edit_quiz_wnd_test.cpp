@@ -913,7 +913,60 @@ TEST_F(QuizStateTest, ClosingTheQuizEmptiesTheWorkFolderAndDisablesTheRibbon)
   EXPECT_FALSE(window->GetQuizLock().IsLocked());
 }
 
+// The movie reports its quiz's kind whenever it changes, also when a closed quiz is reset: the
+// ribbon shows a kind only while a quiz is open.
+TEST_F(QuizStateTest, TheRibbonTakesTheMovieQuizKindOnlyWhileAQuizIsOpen)
+{
+  auto window = Ready();
+  window->runActions = true;
+  const auto reportKind = [&](const wchar_t* kind) {
+    view_.movie->Request(Request(L"OnQuizTypeChanged", {S(kind)}));
+    timers_.Advance(milliseconds(0));
+  };
+  const auto kinds = [&] {
+    std::vector<std::wstring> shown;
+    for (const std::wstring& call : toolbar_.Calls())
+      if (call.rfind(L"SetQuizType(", 0) == 0) shown.push_back(call);
+    return shown;
+  };
+
+  reportKind(L"graded");
+  EXPECT_TRUE(kinds().empty()) << "no quiz is open yet";
+
+  window->CallNewQuiz(L"graded");
+  view_.movie->Request(Request(L"NewQuiz"));
+  toolbar_.Clear();
+  reportKind(L"survey");
+  EXPECT_EQ(kinds(), std::vector<std::wstring>{L"SetQuizType(0)"});
+
+  view_.movie->Request(Request(L"OnCloseQuiz"));
+  toolbar_.Clear();
+  reportKind(L"graded");
+  EXPECT_TRUE(kinds().empty()) << "a closed survey reset to graded shows no ribbon";
+}
+
 // ---- opening a quiz file ----
+
+// Opened from the no-quiz state (the quick start, the recent lists, the automation editor),
+// a quiz shows the ribbon of its own kind.
+TEST_F(OpenQuizTest, AnOpenedQuizShowsTheRibbonOfItsKind)
+{
+  std::string graded = testsupport::AllKindsQuizXml();
+  const std::size_t type = graded.find("type=\"graded\"");
+  ASSERT_NE(type, std::string::npos);
+  std::string survey = graded;
+  survey.replace(type, std::string("type=\"graded\"").size(), "type=\"survey\"");
+  for (const auto& [name, xml, shown] : {std::tuple{"graded.quiz", graded, L"SetQuizType(1)"},
+                                         std::tuple{"survey.quiz", survey, L"SetQuizType(0)"}}) {
+    const fs::path file = scratch_.path() / name;
+    testsupport::WriteQuizArchive(file, {{"quiz.xml", xml}});
+    auto window = ReadyWithCore();
+    ASSERT_TRUE(window->OpenQuizByPath(file.wstring())) << name;
+    EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"SetTitle(" + fs::path(name).wstring() + L" - Free Examora)",
+                                                           L"EnableAllControls(1)", L"SetClipboardState(0,0,0)", shown}))
+        << name;
+  }
+}
 
 
 TEST_F(OpenQuizTest, AllKindsQuizOpensLockedWithItsMediaInTheWorkFolder)
@@ -938,7 +991,7 @@ TEST_F(OpenQuizTest, AllKindsQuizOpensLockedWithItsMediaInTheWorkFolder)
   EXPECT_NE(std::find(names.begin(), names.end(), L"CallOpenSelectedQuiz"), names.end());
   EXPECT_EQ(services_.Calls(), (std::vector<std::wstring>{L"AddToRecentFiles(" + quiz.file.wstring() + L")"}));
   EXPECT_EQ(TemporaryCopies(*window), 1u);
-  EXPECT_EQ(toolbar_.Calls().back(), L"SetClipboardState(0,0,0)");
+  EXPECT_EQ(toolbar_.Calls().back(), L"SetQuizType(1)");
 }
 
 TEST_F(OpenQuizTest, AFileAnotherHolderWritesOpensReadOnlyAndTheSamePathAgainChangesNothing)

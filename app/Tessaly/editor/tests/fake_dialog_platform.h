@@ -43,6 +43,8 @@ struct ViewState {
   std::optional<std::pair<int, int>> minimumSize;  // set when made resizable
   bool focused = false;
   bool ownerEnabledInLoop = true;
+  // The files the movie was let read, in order.
+  std::vector<std::wstring> granted;
 };
 
 // What the next window gets: its movie and the script its modal loop plays.
@@ -51,6 +53,7 @@ struct ViewScript {
   std::function<void(CFakeDialogView&)> play;
   bool failCreate = false;
   bool noControlSite = false;
+  bool failGrants = false;
 };
 
 class CFakeDialogPlatform;
@@ -91,6 +94,14 @@ public:
   void Hide() override;
   bool IsActive() const override;
   void FocusMovie() override { state_->focused = true; }
+  // The movie reads a granted file by an address of the window's own.
+  std::wstring GrantFile(const std::wstring& path) override
+  {
+    if (script_.failGrants)
+      return L"";
+    state_->granted.push_back(path);
+    return L"granted:" + path;
+  }
   int RunModal() override;
   void EndModal(int code) override
   {

@@ -15,11 +15,14 @@ bool CTessalyApp::OnInit()
 {
   // The toolkit's own command-line parsing is not used: the program's switches are its own.
   ui_ = std::make_unique<ui::CWxUiLayer>();
+  const std::filesystem::path installFolder = publish::GetPathSettingsInstance().GetInstallationFolder();
   libupdate::SetUpdateDialogViews(&updateViews_);
+  publishViews_ = std::make_unique<publish::CWxPublishDialogViewsInstaller>();
+  movieDialogs_ = std::make_unique<CWxFlashDialogPlatform>(installFolder / "moviehost");
+  SetFlashDialogPlatform(movieDialogs_.get());
   // Closing the window does not end an automation process while clients hold its objects;
   // the application ends the loop itself.
   SetExitOnFrameDelete(false);
-  const std::filesystem::path installFolder = publish::GetPathSettingsInstance().GetInstallationFolder();
   recentFiles_ = std::make_unique<shell_app::CWxRecentFileList>(shell_app::GetPreferencesKey());
   dialogs_ = std::make_unique<shell_app::CWxShellDialogs>(installFolder);
   dialogs_->SetSettingsSource([this] { return app_ ? app_->GetSettings() : nullptr; });
@@ -50,6 +53,9 @@ int CTessalyApp::OnExit()
   app_.reset();
   dialogs_.reset();
   recentFiles_.reset();
+  SetFlashDialogPlatform(nullptr);
+  movieDialogs_.reset();
+  publishViews_.reset();
   libupdate::SetUpdateDialogViews(nullptr);
   ui_.reset();
   return wxApp::OnExit();

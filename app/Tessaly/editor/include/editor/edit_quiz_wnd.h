@@ -655,6 +655,10 @@ public:
   bool ExtractMovieFiles(const std::wstring& folder) override;
   // The maker's community forum.
   void OpenForumPage() override;
+  // The maker's three follow-us pages.
+  void OpenSocialPage1() override;
+  void OpenSocialPage2() override;
+  void OpenSocialPage3() override;
   // The edition publishes to SCORM 1.2 only: its LMS record says so in every settings file.
   void SaveSettingsXml() override;
   void LoadSettingsXml() override;

@@ -4,6 +4,8 @@
 // tests fake them.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <libflashplayer/shockwave_flash.h>
 #include <ui/owner_window.h>
@@ -65,6 +67,9 @@ public:
   virtual bool IsActive() const = 0;
   // The window, then the movie, takes the keyboard focus.
   virtual void FocusMovie() = 0;
+  // Lets the movie read this one file and gives the address it reads it by; empty when the
+  // file cannot be granted. Where movies read local paths themselves, the path is the address.
+  virtual std::wstring GrantFile(const std::wstring& path) { return path; }
   // Runs the modal loop until EndModal; its code is the result.
   virtual int RunModal() = 0;
   virtual void EndModal(int code) = 0;

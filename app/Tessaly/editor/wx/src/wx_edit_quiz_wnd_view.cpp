@@ -17,12 +17,13 @@ CWxEditQuizWndView::CWxEditQuizWndView(wxWindow* parent, std::filesystem::path h
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(host_, 1, wxEXPAND);
     panel_->SetSizer(sizer);
+    // Escape inside the page is the page's own (it closes the page's menus, ends an edit):
+    // the window is not asked to close.
     host_->SetInputListener(this);
-    host_->SetEscapeReported(true);
   }
   // Escape while the window itself has the focus.
   panel_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE && escape_)
+    if (event.GetKeyCode() == WXK_ESCAPE && escape_ && wxWindow::FindFocus() == panel_)
       escape_();
     else
       event.Skip();

@@ -4,6 +4,7 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 
+#include <kmtutils/encoding.h>
 #include <ui/wx_window.h>
 
 namespace {
@@ -141,6 +142,18 @@ void CWxFlashDialogView::FocusMovie()
     host_->SetFocus();
   } else {
     dialog_->SetFocus();
+  }
+}
+
+std::wstring CWxFlashDialogView::GrantFile(const std::wstring& path)
+{
+  if (!host_)
+    return L"";
+  try {
+    return kmtutils::Utf8ToWString(host_->GrantFile(std::filesystem::path(kmtutils::WStringToUtf8(path))));
+  } catch (const std::exception&) {
+    // No such file: the movie is told of nothing it could not read.
+    return L"";
   }
 }
 

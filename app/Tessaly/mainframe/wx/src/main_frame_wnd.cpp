@@ -7,6 +7,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <libi18n/global_translator.h>
 #include <libribbon/control_impl.h>
@@ -73,10 +74,12 @@ public:
     // of its own, and a press on it must reach it.
     if (window == nullptr || window == &frame_ || wxGetTopLevelParent(window) != &frame_)
       return Event_Skip;
-    Guarded([&] {
-      const auto& mouse = static_cast<wxMouseEvent&>(event);
-      const wxPoint screen = window->ClientToScreen(mouse.GetPosition());
-      frame_.OnChildMouseDown(screen);
+    const auto& mouse = static_cast<wxMouseEvent&>(event);
+    const wxPoint screen = window->ClientToScreen(mouse.GetPosition());
+    // After the press has reached its window: closing the movie's menu calls into the movie,
+    // whose wait would hand the press's release to the window before the press itself.
+    frame_.CallAfter([frame = wxWeakRef<CMainFrameWnd>(&frame_), screen] {
+      if (frame) Guarded([&] { frame->OnChildMouseDown(screen); });
     });
     return Event_Skip;
   }

@@ -72,13 +72,18 @@ TEST_F(MainFrameWndTest, MouseDownsInTheEditorCloseTheMenuOnTheRibbonTheMoviesMe
   view->Editor()->Clear();
   // A press on the open menu itself is the menu's.
   press(menu->GetPopup(), wxEVT_LEFT_DOWN);
+  Settle();
   EXPECT_TRUE(menu->GetPopup()->IsShown());
   EXPECT_TRUE(view->Editor()->Calls().empty());
   press(editorArea, wxEVT_RIGHT_DOWN);
   EXPECT_TRUE(ui::testing::PumpUntil([&] { return !menu->GetPopup()->IsShown(); }));
   EXPECT_TRUE(view->Editor()->Calls().empty());
 
+  // The movie hears of a press on the ribbon only after the press has reached the ribbon: its
+  // answer must not let the release overtake the press.
   press(frame->GetRibbonBackend().GetBar(), wxEVT_LEFT_DOWN);
+  EXPECT_TRUE(view->Editor()->Calls().empty());
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return !view->Editor()->Calls().empty(); }));
   EXPECT_EQ(view->Editor()->Calls(), std::vector<std::wstring>{L"HideCurrentMenu()"});
 }
 

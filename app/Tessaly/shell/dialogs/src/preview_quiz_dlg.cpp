@@ -54,8 +54,11 @@ void CPreviewQuizDlg::OnFlashCall(const std::wstring& request)
     const auto call = CFlashRequestParser::ParseRequest(request);
     const std::wstring& name = call->GetFunctionName();
     if (name == kLoaded) {
-      if (GetPlayer())
-        GetPlayer()->CallFunction(CFlashFunction(L"initialize").BuildRequest(CFlashArgument(previewDataPath_)));
+      // The movie reads the preview data, and nothing beside it, by the address its window
+      // grants.
+      const std::wstring address = View().GrantFile(previewDataPath_);
+      if (GetPlayer() && !address.empty())
+        GetPlayer()->CallFunction(CFlashFunction(L"initialize").BuildRequest(CFlashArgument(address)));
     } else if (name == kFinish) {
       EndModalLoop(kFinished);
     } else if (name == kVideo) {

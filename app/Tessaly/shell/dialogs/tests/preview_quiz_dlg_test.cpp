@@ -46,9 +46,11 @@ protected:
   }
 
   // Runs the dialog with the script inside its loop; the view's state afterwards.
-  std::pair<int, std::shared_ptr<ViewState>> RunPreview(std::function<void(CFakeDialogView&)> play)
+  std::pair<int, std::shared_ptr<ViewState>> RunPreview(std::function<void(CFakeDialogView&)> play,
+                                                        bool failGrants = false)
   {
     ViewScript script;
+    script.failGrants = failGrants;
     movie_ = script.movie;
     script.play = std::move(play);
     platform_.QueueView(std::move(script));
@@ -74,7 +76,12 @@ TEST_F(PreviewQuiz, LoadedMovieGetsTheDataPathAndTheWindowItsSize)
   ASSERT_EQ(CalledFunctions(*movie_), std::vector<std::wstring>{L"initialize"});
   const auto& initialize = *movie_->Record().calls[0].call;
   ASSERT_EQ(initialize.GetArgumentCount(), 1u);
-  EXPECT_EQ(initialize.GetStringArgument(0), L"/tmp/q1/preview.xml");
+  // The movie reads the data, and only it, through the window's grant.
+  EXPECT_EQ(initialize.GetStringArgument(0), L"granted:/tmp/q1/preview.xml");
+  EXPECT_EQ(state->granted, std::vector<std::wstring>{L"/tmp/q1/preview.xml"});
+  // The window lets the movie make exactly the requests the dialog answers.
+  EXPECT_EQ(movie_->Record().declared,
+            std::optional(std::vector<std::wstring>{L"onApplicationLoaded", L"finishQuiz", L"ShowVideoPreview"}));
   EXPECT_EQ(state->caption, L"Preview - Quiz 1");
   EXPECT_EQ(state->icon, 128);
   EXPECT_EQ(state->minimumSize, std::pair(728, 575));
@@ -85,6 +92,19 @@ TEST_F(PreviewQuiz, LoadedMovieGetsTheDataPathAndTheWindowItsSize)
   EXPECT_EQ(state->rect.top, 50 + (900 - 575) / 2);
   EXPECT_TRUE(state->focused);
   EXPECT_TRUE(state->destroyed);
+}
+
+// Data the window cannot grant (gone meanwhile) is never named to the movie.
+TEST_F(PreviewQuiz, DataThatCannotBeGrantedIsNotHandedToTheMovie)
+{
+  const auto [result, state] = RunPreview(
+      [](CFakeDialogView& view) {
+        view.Request(MovieCall(L"onApplicationLoaded"));
+        view.Cancel();
+      },
+      true);
+  EXPECT_EQ(result, 2);
+  EXPECT_TRUE(CalledFunctions(*movie_).empty());
 }
 
 TEST_F(PreviewQuiz, EndCodesOfTheMovieAndTheUser)

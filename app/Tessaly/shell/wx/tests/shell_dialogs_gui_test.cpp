@@ -17,6 +17,7 @@
 #include <shell/about_dlg_view.h>
 #include <shell/preview_quiz_dlg_view.h>
 #include <shell/quick_start_dlg_view.h>
+#include <testsupport/scratch_folder.h>
 #include <testsupport/scratch_hives.h>
 #include <ui/fake_timers.h>
 #include <ui/opener.h>
@@ -228,12 +229,17 @@ TEST_F(ShellDialogsGui, PreviewHandsThePageItsDataAndEndsAsThePageOrTheUserSays)
     if (running) running->EndModalLoop(-5);
   });
 
-  CPreviewQuizDlg finished((kData / "preview.html").wstring(), L"/tmp/quiz/finish", MakeVideoPreview(&translator_));
+  // The page reads its data by the address the window grants for the file; the stand-in page
+  // reports the quiz finished when that address ends in "finish".
+  const testsupport::ScratchFolder quiz;
+  const std::wstring finishData = quiz.write("finish", "<quiz/>").wstring();
+  const std::wstring stayData = quiz.write("stay", "<quiz/>").wstring();
+  CPreviewQuizDlg finished((kData / "preview.html").wstring(), finishData, MakeVideoPreview(&translator_));
   running = &finished;
   guard.StartOnce(30000);
   EXPECT_EQ(finished.DoModal(ui::ToHwnd(owner_)), 1) << "the page reports the quiz finished";
 
-  CPreviewQuizDlg cancelled((kData / "preview.html").wstring(), L"/tmp/quiz/stay", MakeVideoPreview(&translator_));
+  CPreviewQuizDlg cancelled((kData / "preview.html").wstring(), stayData, MakeVideoPreview(&translator_));
   cancelled.SetTitle(L"Preview");
   running = &cancelled;
   wxSize size;

@@ -34,6 +34,7 @@ public:
   void Hide() override;
   bool IsActive() const override;
   void FocusMovie() override;
+  std::wstring GrantFile(const std::wstring& path) override;
   int RunModal() override;
   void EndModal(int code) override;
   void Destroy() override;

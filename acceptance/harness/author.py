@@ -1,0 +1,167 @@
+"""What an author does in the program, step by step, from outside: the quick-start page and
+the editor page through the accessibility tree (their buttons and fields are the pages' own
+elements, reached as a screen-reader or keyboard user reaches them), the ribbon by its
+captions on the screen, the desktop's dialogs (file choosers, message boxes) through their
+widgets and the keyboard."""
+
+import time
+
+from . import ribbon
+from .desktop import Failure, wait_for
+
+
+class Author:
+    def __init__(self, session):
+        self.s = session
+        self.a = session.a11y
+        self.desktop = session.desktop
+
+    # ---- windows ----
+
+    def app(self):
+        return self.a.application("tessaly")
+
+    def main_window(self, title_part="Free Examora"):
+        return self.a.frame(self.app(), title_part)
+
+    def window_titled(self, title_part, timeout=30.0):
+        """A top-level window of the program: its accessible frame or dialog."""
+        self.desktop.window(title_part, timeout)
+        return self.a.frame(self.app(), title_part, timeout)
+
+    def quick_start(self, timeout=60.0):
+        return self.a.find(self.main_window(), "document web", "quick start", timeout=timeout)
+
+    def editor(self, timeout=60.0):
+        return self.a.find(self.main_window(), "document web", "quiz editor", timeout=timeout)
+
+    # ---- the pages ----
+
+    def press_on_page(self, page, label, role="push button", exact=False):
+        button = self.a.find(page, role, label, exact=exact, visible=False)
+        wait_for('"%s" enabled' % label, lambda: self.a.enabled(button), 10)
+        self.a.press(button)
+        time.sleep(0.5)
+
+    def new_quiz_from_quick_start(self, graded=True):
+        self.press_on_page(self.quick_start(), "Graded quiz" if graded else "Survey")
+        return self.wait_editor_open()
+
+    def wait_editor_open(self, timeout=30.0):
+        """The editor page with a quiz open: its Add button can be pressed."""
+        page = self.editor()
+        add = self.a.find(page, "push button", "Add", exact=True, timeout=timeout)
+        wait_for("a quiz open on the editor page", lambda: self.a.enabled(add), timeout)
+        return page
+
+    def slides(self):
+        """The slide list as the author reads it: one line per slide."""
+        page = self.editor()
+        return [self.a.name(item) for item in self.a.find_all(page, "list item", visible=False)
+                if self.a.name(item)[:1].isdigit()]
+
+    def select_slide(self, number):
+        page = self.editor()
+        item = next((i for i in self.a.find_all(page, "list item", visible=False)
+                     if self.a.name(i).startswith("%d " % number)), None)
+        if item is None:
+            raise Failure("no slide %d in %s" % (number, self.slides()))
+        self.focus(item)
+        x, y = self.a.centre(item)
+        self.desktop.click(x, y)
+        wait_for("slide %d shown" % number,
+                 lambda: self.a.find_all(page, "heading", "Slide %d " % number, visible=False), 10)
+
+    # ---- fields ----
+
+    def focus(self, node):
+        """Brings the element into view with the keyboard focus, as Tab would."""
+        try:
+            node.queryComponent().grabFocus()
+        except Exception:
+            pass
+        time.sleep(0.3)
+
+    def field(self, label, within=None, index=0):
+        """The text field whose label starts with the text (a field is named by its label and
+        its value), the index-th of them under `within` (the editor page by default)."""
+        root = within if within is not None else self.editor()
+
+        def probe():
+            found = [n for n in self.a.find_all(root, "entry", visible=False)
+                     if self.a.name(n) == label or self.a.name(n).startswith(label + " ")]
+            return found[index] if len(found) > index else None
+        return wait_for('a field "%s"' % label, probe, 15)
+
+    def type_into(self, node, text):
+        """Types into a field as an author does: focus it, select what is there, type."""
+        self.focus(node)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(text)
+        time.sleep(0.4)
+
+    def fill(self, label, text, within=None, index=0):
+        self.type_into(self.field(label, within, index), text)
+
+    def tick(self, role, label, within):
+        """Checks a radio button or check box (the correct answer), by keyboard."""
+        node = self.a.find(within, role, label, visible=False)
+        if self.a.checked(node):
+            return
+        self.focus(node)
+        self.desktop.key("space")
+        wait_for('"%s" checked' % label, lambda: self.a.checked(node), 10)
+
+    def answer(self, number):
+        return self.a.find(self.editor(), "panel", "Answer %d" % number, exact=True, visible=False)
+
+    # ---- the desktop's dialogs ----
+
+    def file_chooser(self, timeout=20.0):
+        """The open or save dialog the program shows."""
+        return wait_for("a file chooser", lambda: next(
+            (w for w in self.a.children(self.app()) if self.a.role(w) == "file chooser" and self.a.showing(w)), None),
+            timeout)
+
+    def choose_file(self, path, timeout=20.0):
+        """Types the path into the file chooser shown and accepts it; returns its title."""
+        dialog = self.file_chooser(timeout)
+        title = self.a.name(dialog)
+        self.desktop.activate(self.desktop.window(title)["id"])
+        names = self.a.find_all(dialog, "text", visible=True)
+        if names:
+            # A save dialog: its name field takes a whole path.
+            self.type_into(names[0], path)
+        else:
+            self.desktop.key("ctrl+l")
+            self.desktop.type(path)
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        return title
+
+    def message_box(self, timeout=20.0):
+        """The message box shown: (window, its text)."""
+        def probe():
+            for window in self.a.children(self.app()):
+                if self.a.role(window) in ("alert", "dialog") and self.a.showing(window):
+                    labels = [self.a.name(n) for n in self.a.find_all(window, "label") if self.a.name(n)]
+                    if labels:
+                        return window, "\n".join(labels)
+            return None
+        return wait_for("a message box", probe, timeout)
+
+    def answer_box(self, window, button):
+        self.a.press(self.a.find(window, "push button", button))
+        time.sleep(0.5)
+
+    # ---- the ribbon and the application menu ----
+
+    def ribbon(self, caption, part="caption"):
+        ribbon.Captions(self.s).click(caption, part)
+
+    def menu(self, *path):
+        menu = ribbon.open_application_menu(self.s)
+        for entry in path[:-1]:
+            ribbon.choose(self.s, menu, entry)
+            menu = ribbon.popup(self.s)
+        ribbon.choose(self.s, menu, path[-1])

@@ -1,0 +1,138 @@
+"""What only pixels show: screenshots, regions of them, and the words drawn in a region as a
+reader reads them (Tesseract), with where each word stands on the screen."""
+
+import os
+import subprocess
+import tempfile
+
+from PIL import Image
+
+from .desktop import Failure, wait_for
+
+
+def grab(desktop, region=None):
+    """The screen (or the region x, y, w, h of it) as an RGB image."""
+    handle, path = tempfile.mkstemp(suffix=".png", dir=desktop.env["TMPDIR"])
+    os.close(handle)
+    try:
+        desktop.screenshot(path)
+        image = Image.open(path).convert("RGB")
+        image.load()
+    finally:
+        os.unlink(path)
+    if region:
+        x, y, w, h = region
+        image = image.crop((x, y, x + w, y + h))
+    return image
+
+
+# Ways of showing Tesseract a region, tried in turn: small interface text reads far better
+# enlarged, and text on a shaded ground better once thresholded.
+VARIANTS = ((3, None), (3, 150), (2, None), (4, None))
+
+
+def words(image, scale=3, threshold=None):
+    """The words Tesseract reads in the image: (text, x, y, w, h) in the image's pixels."""
+    big = image.resize((image.width * scale, image.height * scale), Image.LANCZOS).convert("L")
+    if threshold is not None:
+        big = big.point(lambda v: 0 if v < threshold else 255)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "region.png")
+        big.save(path)
+        # One thread: on a busy machine its thread pool only waits for cores.
+        result = subprocess.run(["tesseract", path, "-", "--psm", "11", "tsv"], capture_output=True, text=True,
+                                timeout=60, env={"OMP_THREAD_LIMIT": "1", "PATH": "/usr/bin:/bin"})
+    if result.returncode != 0:
+        raise Failure("tesseract: " + result.stderr.strip())
+    found = []
+    for line in result.stdout.splitlines()[1:]:
+        cells = line.split("\t")
+        if len(cells) < 12 or not cells[11].strip():
+            continue
+        left, top, width, height = (int(cells[i]) // scale for i in (6, 7, 8, 9))
+        found.append((cells[11].strip(), left, top, width, height))
+    return found
+
+
+def read(image):
+    """All the words in the image, in reading order, as one string."""
+    return " ".join(word for word, *_ in words(image))
+
+
+def _normal(text):
+    return "".join(ch for ch in text.lower() if ch.isalnum())
+
+
+def _distance(a, b):
+    previous = list(range(len(b) + 1))
+    for i, ca in enumerate(a, 1):
+        current = [i]
+        for j, cb in enumerate(b, 1):
+            current.append(min(previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (ca != cb)))
+        previous = current
+    return previous[-1]
+
+
+def _same(found, wanted):
+    # An icon right beside a caption often reads as a stray letter or two in front of it, or
+    # takes a letter of it; a longer word may be misread by one letter.
+    found = _normal(found)
+    if found == wanted:
+        return True
+    if len(wanted) >= 3 and found.endswith(wanted) and len(found) - len(wanted) <= 3:
+        return True
+    return len(wanted) >= 5 and _distance(found, wanted) <= 1
+
+
+def _chain(found, wanted):
+    for i in range(len(found)):
+        if not _same(found[i][0], wanted[0]):
+            continue
+        chain = [found[i]]
+        j = i + 1
+        while len(chain) < len(wanted) and j < len(found):
+            word = found[j]
+            if _same(word[0], wanted[len(chain)]) and abs(word[2] - chain[-1][2]) < max(8, chain[-1][4]):
+                chain.append(word)
+            j += 1
+        if len(chain) == len(wanted):
+            left = min(w[1] for w in chain)
+            top = min(w[2] for w in chain)
+            right = max(w[1] + w[3] for w in chain)
+            bottom = max(w[2] + w[4] for w in chain)
+            return left, top, right - left, bottom - top
+    return None
+
+
+def locate(image, phrase):
+    """Where a phrase of one or more words stands in the image: its box, or None. Words are
+    compared without case and punctuation, in order, on one line."""
+    wanted = [_normal(w) for w in phrase.split()]
+    for scale, threshold in VARIANTS:
+        box = _chain(words(image, scale, threshold), wanted)
+        if box:
+            return box
+    return None
+
+
+def locate_on_screen(desktop, phrase, region, timeout=10.0):
+    """Waits until the phrase is drawn inside the screen region; returns its centre on the
+    screen."""
+    def probe():
+        box = locate(grab(desktop, region), phrase)
+        if box is None:
+            return None
+        return region[0] + box[0] + box[2] // 2, region[1] + box[1] + box[3] // 2
+    return wait_for('"%s" drawn on the screen' % phrase, probe, timeout, interval=0.5)
+
+
+def ink(image, threshold=96):
+    """The share of dark pixels: how much is drawn on a light ground."""
+    grey = image.convert("L")
+    histogram = grey.histogram()
+    return sum(histogram[:threshold]) / float(grey.width * grey.height)
+
+
+def colours(image):
+    """How many different colours the image holds (a blank area holds one or two)."""
+    return len(image.getcolors(maxcolors=1 << 20) or [])
