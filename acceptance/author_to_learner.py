@@ -4,7 +4,7 @@ quick start, three slides of different kinds typed on the editor page, the passi
 in Quiz Settings, the quiz saved through the file chooser; the program closed and started again,
 the quiz reopened from the quick start's recent list (the ribbon shows), Preview Quiz showing
 its start in the preview window, Publish putting the quiz with its HTML page into a folder; and
-a learner's web player showing the published quiz's first slide."""
+a learner's web player showing the published quiz's first slide, answered right."""
 
 import os
 import shutil
@@ -127,25 +127,50 @@ def quiz_from_start_to_learner(s):
         if "rivers.swf" not in html.read():
             raise Failure("the page does not play rivers.swf")
 
-    # A learner's web player shows the quiz's start, and after Start its first slide.
+    # A learner's web player shows the quiz's start; after Start its first slide, which the
+    # learner answers right.
     shutil.copy(movie, os.path.join(s.artifacts, "rivers.swf"))
-    start = play(movie, os.path.join(s.artifacts, "learner-start.png"))
+    learner = Learner(movie, s.artifacts)
+    start = learner.see("start")
     if screen.locate(start, TITLE) is None:
         raise Failure("the learner does not see the quiz's title: " + screen.read(start))
-    button = screen.locate(start, "Start")
-    if button is None:
-        raise Failure("the learner sees no Start: " + screen.read(start))
-    first = play(movie, os.path.join(s.artifacts, "learner-first.png"),
-                 ["--click", "%d,%d" % (button[0] + button[2] // 2, button[1] + button[3] // 2)])
+    learner.press(start, "Start")
+    first = learner.see("first-slide")
     if screen.locate(first, SLIDES[0][1]) is None:
         raise Failure("the learner does not see the first question: " + screen.read(first))
+    learner.press(first, "True")
+    learner.press(first, "Submit")
+    answered = learner.see("first-answered")
+    if screen.locate(answered, "Correct.") is None:
+        raise Failure("the learner who answered right is not told so: " + screen.read(answered))
+
+
+class Learner:
+    """A learner at the web player. Each look plays the movie afresh and repeats the presses
+    made so far, where the learner saw their labels on the screen."""
+
+    def __init__(self, movie, artifacts):
+        self.movie, self.artifacts, self.clicks = movie, artifacts, []
+
+    def see(self, name):
+        steps = []
+        for x, y in self.clicks:
+            steps += ["--click", "%d,%d" % (x, y)]
+        return play(self.movie, os.path.join(self.artifacts, "learner-%s.png" % name), steps)
+
+    def press(self, image, label):
+        # A button's label, else a label alone on its line (an answer beside its mark).
+        box = screen.locate_label(image, label) or screen.locate(image, label, alone=True)
+        if box is None:
+            raise Failure('the learner sees no "%s": %s' % (label, screen.read(image)))
+        self.clicks.append((box[0] + box[2] // 2, box[1] + box[3] // 2))
 
 
 def play(movie, shot, steps=()):
     """What the learner sees of the movie in the web player, a few seconds after its start
     (and after the steps)."""
     result = subprocess.run(["/usr/bin/python3", os.environ["TESSALY_RUFFLE_RUN"], os.environ["TESSALY_RUFFLE"], movie,
-                             "--seconds", "4", "--screenshot", shot] + list(steps),
+                             "--seconds", "4", "--size", "720,540", "--screenshot", shot] + list(steps),
                             capture_output=True, text=True, timeout=300)
     if result.returncode != 0 or not os.path.isfile(shot):
         raise Failure("the web player did not play the movie: " + result.stderr[-2000:])

@@ -337,22 +337,22 @@ def chosen_in_file_chooser(act, path):
     return then_choose
 
 
-def restarted_with(path):
+def restarted_with(path=None):
     def act(t):
         t.author.menu("Exit")
         t.s.program.wait_exit(60)
-        t.s.program = t.s.new_program().start(path)
-    act.label = "the program started with " + os.path.basename(path)
+        t.s.program = t.s.new_program().start(*([path] if path else []))
+    act.label = "the program started again" + (" with " + os.path.basename(path) if path else "")
     return act
 
 
 class NoRibbon:
-    """With no quiz open the window shows the quick start and no quiz commands."""
+    """With no quiz open the window shows no quiz commands."""
 
     def check(self, t, before):
-        t.author.quick_start()
         a = t.s.a11y
         x, y, w, h = a.extents(ribbon._frame(t.s))
+        time.sleep(1)
         if screen.locate(screen.grab(t.s.desktop, (x, y, w, 170)), "Publish") is not None:
             raise Failure("the ribbon still shows the quiz commands")
 
@@ -361,8 +361,8 @@ class NoRibbon:
 
 
 def reopened(session):
-    """A saved quiz opened again every way the program offers; each time the ribbon of its kind
-    shows and the application menu can close it; after Close the ribbon goes."""
+    """Saved quizzes opened again every way the program offers; each time the ribbon of the
+    quiz's kind shows and the application menu can close it; after Close the ribbon goes."""
     documents = os.path.join(session.desktop.env["HOME"], "Documents")
     graded = os.path.join(documents, "reopen.quiz")
     survey = os.path.join(documents, "opinions.quiz")
@@ -371,29 +371,35 @@ def reopened(session):
     author = table.author
     author.quick_start()
     table.run([(press_key("Escape"), Menu("Close", False))])
-    for path, is_graded in ((survey, False), (graded, True)):
-        author.new_quiz_from_quick_start(graded=is_graded)
-        author.ribbon("Pick One" if not is_graded else "True/False")
+    # A survey from the quick start, then a graded quiz from the application menu, each saved
+    # and closed.
+    author.new_quiz_from_quick_start(graded=False)
+    for path, kind in ((survey, "Pick One"), (graded, "True/False")):
+        if path == graded:
+            author.menu("New")
+            author.wait_editor_open()
+        author.ribbon(kind)
         author.press_on_page(author.editor(), "Save", exact=True)
         author.choose_file(path)
         session.desktop.window(os.path.basename(path) + " - Free Examora", timeout=30)
         author.menu("Close")
-        author.quick_start()
+        session.desktop.window("Free Examora", timeout=30)
     close = in_application_menu("Close")
     table.run([
-        (on_quick_start("reopen", exact=True), RibbonOf(True)),
-        (press_key("Escape"), Menu("Close", True)),
-        (close, NoRibbon()),
+        (press_key("Escape"), NoRibbon()),
         (press_key("Escape"), Menu("Close", False)),
         (in_application_menu("opinions.quiz"), RibbonOf(False)),
-        (close, NoRibbon()),
-        (in_application_menu("reopen.quiz"), RibbonOf(True)),
         (press_key("Escape"), Menu("Close", True)),
         (close, NoRibbon()),
-        (chosen_in_file_chooser(on_quick_start("Browse..."), survey), RibbonOf(False)),
+        (in_application_menu("reopen.quiz"), RibbonOf(True)),
         (close, NoRibbon()),
-        (chosen_in_file_chooser(in_application_menu("Open"), graded), RibbonOf(True)),
-        (restarted_with(survey), RibbonOf(False)),
+        (chosen_in_file_chooser(in_application_menu("Open"), survey), RibbonOf(False)),
+        (restarted_with(), Menu("Close", False)),
+        (on_quick_start("reopen", exact=True), RibbonOf(True)),
+        (press_key("Escape"), Menu("Close", True)),
+        (restarted_with(), Menu("Close", False)),
+        (chosen_in_file_chooser(on_quick_start("Browse..."), survey), RibbonOf(False)),
+        (restarted_with(graded), RibbonOf(True)),
         (press_key("Escape"), Menu("Close", True)),
     ])
 

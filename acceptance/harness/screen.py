@@ -54,6 +54,45 @@ def words(image, scale=3, threshold=None):
     return found
 
 
+def filled_boxes(image, min_width=30, min_height=14):
+    """The boxes of areas filled with a strong colour (buttons, bars), largest first."""
+    small = image.convert("RGB")
+    width, height = small.size
+    pixels = small.load()
+
+    def strong(x, y):
+        r, g, b = pixels[x, y]
+        return max(r, g, b) - min(r, g, b) > 60
+    seen = bytearray(width * height)
+    boxes = []
+    for y0 in range(0, height, 2):
+        for x0 in range(0, width, 2):
+            if seen[y0 * width + x0] or not strong(x0, y0):
+                continue
+            stack, left, top, right, bottom = [(x0, y0)], x0, y0, x0, y0
+            seen[y0 * width + x0] = 1
+            while stack:
+                x, y = stack.pop()
+                left, top, right, bottom = min(left, x), min(top, y), max(right, x), max(bottom, y)
+                for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if 0 <= nx < width and 0 <= ny < height and not seen[ny * width + nx] and strong(nx, ny):
+                        seen[ny * width + nx] = 1
+                        stack.append((nx, ny))
+            if right - left + 1 >= min_width and bottom - top + 1 >= min_height:
+                boxes.append((left, top, right - left + 1, bottom - top + 1))
+    return sorted(boxes, key=lambda b: -b[2] * b[3])
+
+
+def locate_label(image, label):
+    """The box of a filled area (a button) whose light text reads as the label, or None."""
+    from PIL import ImageOps
+    for x, y, w, h in filled_boxes(image):
+        crop = ImageOps.invert(image.crop((x, y, x + w, y + h)).convert("RGB"))
+        if _chain(words(crop, 3, None), [_normal(part) for part in label.split()]):
+            return x, y, w, h
+    return None
+
+
 def read(image):
     """All the words in the image, in reading order, as one string."""
     return " ".join(word for word, *_ in words(image))
@@ -84,7 +123,16 @@ def _same(found, wanted):
     return len(wanted) >= 5 and _distance(found, wanted) <= 1
 
 
-def _chain(found, wanted):
+def _alone(found, chain):
+    """No other word stands on the chain's line: a button's label, not the same words in a
+    sentence."""
+    top = min(w[2] for w in chain)
+    bottom = max(w[2] + w[4] for w in chain)
+    return not any(word not in chain and word[2] < bottom and word[2] + word[4] > top and _normal(word[0])
+                   for word in found)
+
+
+def _chain(found, wanted, alone=False):
     for i in range(len(found)):
         if not _same(found[i][0], wanted[0]):
             continue
@@ -95,7 +143,7 @@ def _chain(found, wanted):
             if _same(word[0], wanted[len(chain)]) and abs(word[2] - chain[-1][2]) < max(8, chain[-1][4]):
                 chain.append(word)
             j += 1
-        if len(chain) == len(wanted):
+        if len(chain) == len(wanted) and (not alone or _alone(found, chain)):
             left = min(w[1] for w in chain)
             top = min(w[2] for w in chain)
             right = max(w[1] + w[3] for w in chain)
@@ -104,12 +152,13 @@ def _chain(found, wanted):
     return None
 
 
-def locate(image, phrase):
+def locate(image, phrase, alone=False):
     """Where a phrase of one or more words stands in the image: its box, or None. Words are
-    compared without case and punctuation, in order, on one line."""
+    compared without case and punctuation, in order, on one line; with `alone`, nothing else
+    may stand on that line."""
     wanted = [_normal(w) for w in phrase.split()]
     for scale, threshold in VARIANTS:
-        box = _chain(words(image, scale, threshold), wanted)
+        box = _chain(words(image, scale, threshold), wanted, alone)
         if box:
             return box
     return None

@@ -44,7 +44,6 @@ class CInstanceView : public IEditQuizWndView {
 public:
   ui::HWND GetHandle() const override { return reinterpret_cast<ui::HWND>(0x68); }
   libflashplayer::IFlashControlSite* GetControlSite() override { return movie.get(); }
-  void SetMovieRequests(const std::vector<std::wstring>&) override {}
   void GrantMovieFolder(const std::wstring&) override {}
   void GrantMovieFile(const std::wstring&) override {}
   void SetText(const std::wstring&) override {}
