@@ -376,7 +376,7 @@ def reopened(session):
     author.new_quiz_from_quick_start(graded=False)
     for path, kind in ((survey, "Pick One"), (graded, "True/False")):
         if path == graded:
-            author.menu("New")
+            author.menu("New", "Graded Quiz")
             author.wait_editor_open()
         author.ribbon(kind)
         author.press_on_page(author.editor(), "Save", exact=True)

@@ -450,6 +450,14 @@ void CEditQuizWnd::SetToolbarEventListener(mainframe::IToolbarEventListener* lis
 {
   toolbar_ = listener;
   dialogManager_.SetToolbarListener(listener);
+  // A file named at start opens as soon as the page has loaded, which can be before the frame
+  // listens: the frame catches up with the open quiz.
+  if (toolbar_ && quizOpen_) {
+    toolbar_->SetTitle(windowTitle_);
+    toolbar_->EnableAllControls(true);
+    toolbar_->SetClipboardState(false, false, false);
+    toolbar_->SetQuizType(quizGraded_);
+  }
 }
 
 // ---- the movie's requests ----

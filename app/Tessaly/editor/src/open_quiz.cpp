@@ -140,6 +140,7 @@ bool CEditQuizWnd::OpenQuizByPath(const std::wstring& path)
     toolbar_->SetQuizType(graded);
   }
   quizOpen_ = true;
+  quizGraded_ = graded;
   clipboard_.ClipboardContentTypeChanged();
   backupPending_ = true;
   return true;

@@ -81,6 +81,7 @@ void CEditQuizWnd::CreateNewQuiz(bool graded)
   SetQuizTitle(title);
   if (settings_) settings_->GetQuizSpecificSettings().Reset();
   quizOpen_ = true;
+  quizGraded_ = graded;
   clipboard_.ClipboardContentTypeChanged();
 }
 

@@ -965,9 +965,26 @@ TEST_F(OpenQuizTest, AnOpenedQuizShowsTheRibbonOfItsKind)
     EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"SetTitle(" + fs::path(name).wstring() + L" - Free Examora)",
                                                            L"EnableAllControls(1)", L"SetClipboardState(0,0,0)", shown}))
         << name;
-  }
-}
 
+    // A file named at start opens as soon as the page has loaded, which can be before the
+    // frame listens: the frame then catches up with the title and the ribbon of the quiz.
+    auto early = ReadyWithCore();
+    early->SetToolbarEventListener(nullptr);
+    ASSERT_TRUE(early->OpenQuizByPath(file.wstring())) << name;
+    toolbar_.Clear();
+    early->SetToolbarEventListener(&toolbar_);
+    EXPECT_EQ(toolbar_.Calls(), (std::vector<std::wstring>{L"SetTitle(" + fs::path(name).wstring() + L" - Free Examora)",
+                                                           L"EnableAllControls(1)", L"SetClipboardState(0,0,0)", shown}))
+        << name;
+    toolbar_.Clear();
+  }
+  // With no quiz open the frame keeps its no-quiz state.
+  auto none = ReadyWithCore();
+  none->SetToolbarEventListener(nullptr);
+  toolbar_.Clear();
+  none->SetToolbarEventListener(&toolbar_);
+  EXPECT_TRUE(toolbar_.Calls().empty());
+}
 
 TEST_F(OpenQuizTest, AllKindsQuizOpensLockedWithItsMediaInTheWorkFolder)
 {

@@ -442,6 +442,8 @@ protected:
   libLumbrel::ICore* Core() const { return core_; }
 
   bool quizOpen_ = false;
+  // The kind of the open quiz, for a frame that starts listening later.
+  bool quizGraded_ = true;
 
 private:
   using Handler = void (CEditQuizWnd::*)(const libflashplayer::CExternalInterfaceCall&);
