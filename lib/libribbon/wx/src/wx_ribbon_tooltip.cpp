@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/graphics.h>
@@ -47,6 +49,13 @@ CWxRibbonTooltip::CWxRibbonTooltip(wxWindow* parent) : wxPopupWindow(parent, wxB
 {
   m_params.roundedCorners = true;
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  // A tip takes no press: it opens below the pointer, over the page's own buttons, and a click
+  // there belongs to what it covers.
+  if (GtkWidget* widget = GetHandle()) {
+    cairo_region_t* none = cairo_region_create();
+    gtk_widget_input_shape_combine_region(widget, none);
+    cairo_region_destroy(none);
+  }
   Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     Guarded("tooltip paint", [&] { Render(dc); });

@@ -3,6 +3,8 @@
 #include "wx_ribbon_fixture.h"
 
 #include <wx/settings.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include "libribbon/wx/wx_ribbon_tooltip.h"
 
@@ -133,6 +135,35 @@ TEST_F(WxRibbonTooltip, PaintsTitlePictureAndARoundedBorder)
   EXPECT_EQ(ui::testing::PixelAt(painted, 6 + 20, 4 + 15), *wxRED);
   EXPECT_NE(ui::testing::PixelAt(painted, 0, 0), wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
   EXPECT_GT(ui::testing::CountPixels(painted, wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT)), 0);
+  tip->HideTip();
+  frame->Destroy();
+}
+
+// The tip opens over what lies below the button (the editor page's toolbar): a click there
+// reaches that window, not the tip.
+TEST_F(WxRibbonTooltip, AClickOnTheTipReachesTheWindowItCovers)
+{
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tip", wxPoint(40, 40), wxSize(500, 400));
+  auto* below = new wxPanel(frame, wxID_ANY);
+  int presses = 0;
+  below->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+    ++presses;
+    event.Skip();
+  });
+  frame->Show();
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return below->IsShownOnScreen() && below->GetScreenRect().width > 300; }));
+  auto* tip = new CWxRibbonTooltip(frame);
+  const wxRect area = below->GetScreenRect();
+  tip->ShowTip(kTitle, kDescription, nullptr, {}, area.GetPosition() + wxPoint(30, 30));
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return tip->IsShownOnScreen(); }));
+  const wxRect covered = tip->GetScreenRect().Intersect(area);
+  ASSERT_FALSE(covered.IsEmpty());
+  // Let the display server map the tip before the press.
+  ui::testing::PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  wxUIActionSimulator user;
+  user.MouseMove(covered.GetPosition() + wxPoint(covered.width / 2, covered.height / 2));
+  user.MouseClick();
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return presses == 1; })) << "the press stayed on the tip";
   tip->HideTip();
   frame->Destroy();
 }
