@@ -24,4 +24,9 @@ private:
 
 class CInterruptedException {};
 
+// Inside a catch block: the text of the publish error box for the exception being handled.
+// A publish error gives its own text; anything else the translated "IDS_QUIZ_CONVERT_ERROR"
+// followed by " (" + its cause + ")" when it has one, so the author learns what went wrong.
+std::wstring DescribeCurrentPublishError();
+
 }  // namespace publish
