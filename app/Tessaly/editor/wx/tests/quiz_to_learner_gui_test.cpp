@@ -556,11 +556,10 @@ std::size_t Colours(const Blocks& blocks)
   return colours.size();
 }
 
-}  // namespace
-
-// The author ticks "Generate EXE" (and clears the page) in the publish dialog of the window
-// that offers every output; the folder holds the projector, which a learner starts on a
-// desktop: its window shows the quiz's first slide, as the web player draws it.
+// The author picks Flash 8 (this platform compiles no ActionScript 3), ticks "Generate EXE" and
+// clears the page in the publish dialog of the window that offers every output; the folder
+// holds the projector, which a learner starts on a desktop: its window shows the quiz's first
+// slide, as the web player draws it.
 TEST_F(FullEditionToLearner, AnExePublishedFromTheWindowShowsTheFirstSlideWhenStarted)
 {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
@@ -577,6 +576,7 @@ TEST_F(FullEditionToLearner, AnExePublishedFromTheWindowShowsTheFirstSlideWhenSt
   ASSERT_NO_FATAL_FAILURE(PublishThroughTheDialog(
       out,
       [](publish::CPublishGeneral& general) {
+        ui::testing::Choose(general.GetControlWindow(publish::kGeneralFlashVersion), 0);
         Tick(general.GetControlWindow(publish::kGeneralGenerateHtml), false);
         Tick(general.GetControlWindow(publish::kGeneralGenerateExe), true);
       },
@@ -655,3 +655,5 @@ TEST_F(FullEditionToLearner, AnExePublishedFromTheWindowShowsTheFirstSlideWhenSt
   EXPECT_LE(share, 0.1) << "the projector's window does not show the first slide (" << share * 100
                         << "% of it differs from the web player's)";
 }
+
+}  // namespace

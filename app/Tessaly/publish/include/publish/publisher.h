@@ -132,6 +132,8 @@ private:
   void RebaseUploadList(const std::wstring& from, const std::wstring& to);
   void CreateHttpService();
   void RunFinalAction();
+  // Between the output steps after the movie: the dialog answers (and hears a cancel).
+  void AnswerTheDialog();
   // One warning naming the characters of the published movie that no installed font has.
   void ShowCharactersInNoFont();
   bool MayOpenQuizAddress() const;

@@ -284,6 +284,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
     outputFolder_ = direct ? staging : NewPrivateFolder(workFolder_, lms ? L"lms" : L"zip");
     outputFilePath_ = GetOutputFileName(name, outputFolder_);
     if (!GenerateSwf(outputFolder_, outputFilePath_)) return false;
+    AnswerTheDialog();
 
     IUploadingSettings& uploads = settings_->GetUploadingSettings();
     AddDataFiles(outputFolder_);
@@ -294,6 +295,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
                            settings_->GetQuizSpecificSettings().GetQuizTitle());
       if (page.empty()) throw Error(L"IDS_QUIZ_ERROR_WRITING_PAGE", outputFolder_);
       uploads.AddFile(page);
+      AnswerTheDialog();
     }
 
     std::wstring zipBase = outputFolder_;
@@ -301,6 +303,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
       // Unzipped, the builder puts its package in place itself; zipped, it builds privately.
       zipBase = zip ? NewPrivateFolder(workFolder_, L"package") : target;
       BuildLmsPackage(zipBase, outputFilePath_);
+      AnswerTheDialog();
     }
     if (zip) {
       const std::wstring archive = kmtutils::AddTrailingSlash(staging) + name + L".zip";
@@ -308,6 +311,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
         throw Error(L"IDS_QUIZ_ERROR_CREATING_ARCHIVE");
       uploads.ClearFiles();
       uploads.AddFile(archive);
+      AnswerTheDialog();
     }
     if (!lms || zip) {
       if (!kmtutils::ReplaceOutputFolder(staging, target)) throw Error(L"IDS_QUIZ_ERROR_CREATING_OUTPUT_FOLDER", target);
@@ -345,6 +349,13 @@ bool CPublisher::GenerateSwf(const std::wstring& folder, const std::wstring& out
   if (!generator) throw std::runtime_error("unknown flash version");
   CMissingCharactersListener listener(conversionListener_, charactersInNoFont_);
   return generator->Generate(outputFile, &listener, listeners_);
+}
+
+void CPublisher::AnswerTheDialog()
+{
+  // The movie is made: the overall bar is full while the outputs are written, and each report
+  // lets the dialog answer and hear a cancel.
+  if (conversionListener_ != nullptr) conversionListener_->OnResourceConversionProgress(1.0f);
 }
 
 void CPublisher::ShowCharactersInNoFont()

@@ -44,6 +44,16 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// How long the author may wait for the dialog to answer, and for a Cancel to close it: a
+// second on the author's machine. The sanitizers of the test build make the same work about
+// three times slower, so there the bound is three seconds; a stage that never reports still
+// takes far longer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kAnswerBound = 3s;
+#else
+constexpr auto kAnswerBound = 1s;
+#endif
+
 // The dialog's window on the real clock: each change of the operation's text, each bar
 // position, and when the dialog ended.
 class CTimedView : public publish::IProgressDlgView {
@@ -205,7 +215,7 @@ TEST_F(PublishProgress, EveryStageNamesItselfMovesABarAndTheDialogAnswersEverySe
   const Silence silence = LongestSilence(run);
   const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(silence.length);
   RecordProperty("longest_silence_ms", static_cast<int>(length.count()));
-  EXPECT_LT(length, 1s) << "the dialog did not answer for " << length.count() << " ms after \""
+  EXPECT_LT(length, kAnswerBound) << "the dialog did not answer for " << length.count() << " ms after \""
                         << Narrow(silence.after) << "\"; the stages began at (ms): " << Timeline(run);
 }
 
@@ -230,7 +240,7 @@ TEST_F(PublishProgress, CancelAtEveryStageEndsWithinASecondKeepingTheEarlierOutp
     ASSERT_TRUE(run.didCancel) << "no pump after the stage began";
     EXPECT_EQ(run.view.ends, std::vector<int>{win32::IDOK});
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(run.view.ended - run.cancelled);
-    EXPECT_LT(took, 1s) << "Cancel took " << took.count() << " ms";
+    EXPECT_LT(took, kAnswerBound) << "Cancel took " << took.count() << " ms";
     for (const auto& call : box.Calls()) ADD_FAILURE() << "the author was told: " << Narrow(call.text);
     EXPECT_EQ(Contents(Output()), before) << "the earlier output changed";
     for (const auto& entry : fs::directory_iterator(scratch.path() / "Out"))
