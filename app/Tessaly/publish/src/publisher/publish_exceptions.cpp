@@ -8,6 +8,20 @@
 
 namespace publish {
 
+std::wstring DescribeCause(const std::exception& error)
+{
+  const auto* own = dynamic_cast<const kmtutils::error*>(&error);
+  std::wstring cause = own != nullptr ? own->message() : kmtutils::AnsiToWString(error.what());
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& nested) {
+    const std::wstring inner = DescribeCause(nested);
+    if (!inner.empty()) cause = cause.empty() ? inner : cause + L": " + inner;
+  } catch (...) {
+  }
+  return cause;
+}
+
 std::wstring DescribeCurrentPublishError()
 {
   const std::wstring message = libi18n::TranslateString(L"IDS_QUIZ_CONVERT_ERROR");
@@ -16,10 +30,8 @@ std::wstring DescribeCurrentPublishError()
     throw;
   } catch (const CQuizPublishException& e) {
     return e.GetText();
-  } catch (const kmtutils::error& e) {
-    cause = e.message();
   } catch (const std::exception& e) {
-    cause = kmtutils::AnsiToWString(e.what());
+    cause = DescribeCause(e);
   } catch (...) {
   }
   return cause.empty() ? message : message + L" (" + cause + L")";

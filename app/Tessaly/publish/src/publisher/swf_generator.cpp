@@ -16,6 +16,7 @@
 #include "libLumbrel/as3_generation_settings.h"
 #include "libLumbrel/build_listeners.h"
 #include "libLumbrel/core.h"
+#include "libLumbrel/quiz_archive.h"
 #include "libLumbrel/video_to_swf_exception.h"
 #include "libLumbrel/waiting_share.h"
 #include "libi18n/global_translator.h"
@@ -106,12 +107,16 @@ bool CSwfGenerator::Generate(const std::wstring& outputFile,
                              const libLumbrel::ICustomBuildStepListeners* listeners)
 {
   if (outputFile.empty()) return false;
+  // The quiz is read again as the editor last saved it; one never saved to a file of its own
+  // was saved into the temporary archive it lives in.
   try {
-    core_->OpenQuiz(core_->GetCurrentQuiz().GetPath());
+    libLumbrel::IQuiz& current = core_->GetCurrentQuiz();
+    const std::wstring path = current.GetPath().empty() ? current.GetArchive().GetPath() : current.GetPath();
+    core_->OpenQuiz(path);
   } catch (const CInterruptedException&) {
     throw;
-  } catch (...) {
-    throw PublishError(L"IDS_QUIZ_ERROR_OPEN_QUIZ_PUBLISH", {});
+  } catch (const std::exception& e) {
+    throw PublishError(L"IDS_QUIZ_ERROR_OPEN_QUIZ_PUBLISH", DescribeCause(e));
   }
   const CQuizPlugins plugins(true, settings_->GetDestinationSettings().GetDestinationType() == kDestinationLms);
   std::wstring corePath, modulePath;
@@ -168,6 +173,8 @@ bool CSwfGenerator::WriteResourceModules(std::wstring& corePath, std::wstring& m
       step();
     } catch (const CInterruptedException&) {
       throw;
+    } catch (const std::exception& e) {
+      throw PublishError(L"IDS_QUIZ_ERROR_GENERATING_RES", std::wstring(detail) + L": " + DescribeCause(e));
     } catch (...) {
       throw PublishError(L"IDS_QUIZ_ERROR_GENERATING_RES", detail);
     }

@@ -21,6 +21,7 @@
 #include <kmtutils/archive.h>
 #include <kmtutils/unicode.h>
 #include <libLumbrel/core.h>
+#include <libLumbrel/quiz_archive.h>
 #include <libLumbrel/temp_base_folder.h>
 #include <libi18n/global_translator.h>
 #include <libi18n/message_translator.h>
@@ -38,6 +39,7 @@
 
 #include "player_install.h"
 #include "publish/ftp_account_settings.h"
+#include "publish/publish_defaults.h"
 #include "publish/publisher.h"
 #include "publish/settings_standalone.h"
 #include "publish/uploading_settings.h"
@@ -136,12 +138,13 @@ protected:
     settings.GetOutputSettings().SetGenerateHtmlFile(true);
   }
 
-  // One publish; the author is told nothing.
-  void Publish()
+  // One publish (of the quiz open in the fixture's core, or in the one given); the author is
+  // told nothing.
+  void Publish(libLumbrel::ICore* from = nullptr)
   {
     box.Clear();
     publish_e2e::CNoProgress progress;
-    publish::CPublisher publisher(&settings, &core, &progress);
+    publish::CPublisher publisher(&settings, from != nullptr ? from : &core, &progress);
     publisher.Publish(nullptr, nullptr, nullptr);
     for (const auto& call : box.Calls()) ADD_FAILURE() << "the author was told: " << kmtutils::EncodeUtf8(call.text);
   }
@@ -188,6 +191,36 @@ ScratchFolder* LearnerPublish::media_ = nullptr;
 TEST_F(LearnerPublish, TheWebPagePlaysAndTheLearnerReadsTheScore)
 {
   Publish();
+  ASSERT_TRUE(fs::is_regular_file(Output() / "index.html"));
+  ExpectTheLearnersRun(Open(Output(), true));
+}
+
+// A quiz the author never saved: the editor saves what it holds into the core's empty quiz,
+// whose archive is a temporary file, before each publish, and publishing reads the quiz from
+// there. The LMS package, which reads the passing score from the quiz, gives the course's
+// grade book the quiz's title, points and passing score; the web page published next plays.
+TEST_F(LearnerPublish, AQuizNeverSavedPublishesWhatTheEditorHolds)
+{
+  libLumbrel::CCore unsaved;
+  const fs::path editor = scratch.path() / "editor";
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-q", quizFile.string(), "-d", editor.string()}), 0);
+  ASSERT_TRUE(unsaved.GetCurrentQuiz().GetPath().empty());
+
+  settings.GetDestinationSettings().SetDestinationType(publish::kDestinationLms);
+  settings.GetQuizSpecificSettings().GetLmsSettings()->SetLmsVersion(libscorm::kLmsBlackboard);
+  settings.GetQuizSpecificSettings().GetLmsSettings()->SetCourseTitle(L"Geography");
+  ASSERT_TRUE(unsaved.GetCurrentQuiz().GetArchive().Save(editor.wstring(), true));
+  Publish(&unsaved);
+  const fs::path unpacked = scratch.path() / "unpacked";
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-q", (Output() / "lakes.zip").string(), "-d", unpacked.string()}), 0);
+  const std::string manifest = ScratchFolder::read(unpacked / "tvmanifest.xml");
+  EXPECT_TRUE(std::regex_search(manifest, std::regex("<gradedItem id=\"quiz\" maxScore=\"40\" title=\"Lakes\"[^>]*>\\s*"
+                                                     "<passingPercent>40</passingPercent>")))
+      << manifest;
+
+  settings.GetDestinationSettings().SetDestinationType(publish::kDestinationWeb);
+  ASSERT_TRUE(unsaved.GetCurrentQuiz().GetArchive().Save(editor.wstring(), true));
+  Publish(&unsaved);
   ASSERT_TRUE(fs::is_regular_file(Output() / "index.html"));
   ExpectTheLearnersRun(Open(Output(), true));
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -312,6 +313,15 @@ TEST_F(Publisher, AnyOtherFailureNamesItsCauseInTheBox)
        L"Conversion failed (Can not read folder - /q/\u00e9t\u00e9)"},
       {"standard", [] { throw std::logic_error("passing score unit must be percent or point"); },
        L"Conversion failed (passing score unit must be percent or point)"},
+      {"nested",
+       [] {
+         try {
+           kmtutils::ThrowError(L"line 3: unexpected element 'colour'");
+         } catch (...) {
+           std::throw_with_nested(std::runtime_error("quiz parsing error"));
+         }
+       },
+       L"Conversion failed (quiz parsing error: line 3: unexpected element 'colour')"},
       {"unknown", [] { throw 42; }, L"Conversion failed"},
   };
   for (const auto& c : cases) {

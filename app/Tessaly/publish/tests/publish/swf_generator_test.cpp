@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -164,7 +165,13 @@ public:
   libLumbrel::IQuiz& OpenQuiz(const std::wstring& path) override
   {
     opened.push_back(path);
-    if (openFails) throw std::runtime_error("quiz parsing error");
+    if (openFails) {
+      try {
+        throw std::runtime_error("line 3: unexpected element 'colour'");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("quiz parsing error"));
+      }
+    }
     return quiz;
   }
   libLumbrel::IQuiz& CreateNewQuiz(const std::wstring&) override { return quiz; }
@@ -353,7 +360,9 @@ const FaultCase kFaultCases[] = {
     {"Unknown", PipelineFault::Unknown, false, L"Resources failed (res)"},
     {"NoMovie", PipelineFault::NoMovie, false, L"Resources failed (res)"},
     {"Interrupted", PipelineFault::Interrupted, false, L""},
-    {"OpenFails", PipelineFault::None, true, L"Cannot open the quiz"},
+    // The author learns why the quiz could not be read, with the cause the parser gave.
+    {"OpenFails", PipelineFault::None, true,
+     L"Cannot open the quiz (quiz parsing error: line 3: unexpected element 'colour')"},
     // A video has its own message, naming the video by its file's name.
     {"Video", PipelineFault::Video, false, L"Video failed (clip 1.mp4: Media Converter reported an error: no video stream)"},
     // The player reads the media files at run time: an output without them is no output.
