@@ -212,8 +212,8 @@ protected:
     pyxtal_commons::SetMessagesLms(&lms_);
     settings_ = std::make_unique<publish::CSettingsStandaloneFree>();
 
-    // The editor window over its page, with the application's quick-start page.
-    core_.CreateNewQuiz((fs::path(paths_->GetTempFolder()) / "current.quiz").wstring());
+    // The editor window over its page, with the application's quick-start page; its core
+    // holds the empty quiz, as the program's does until the author saves or opens one.
     frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(20, 20), wxSize(1000, 720));
     view_ = std::make_unique<CWxEditQuizWndView>(frame_, install_ / "moviehost");
     window_ = std::make_unique<CRecordingEditor<Window>>(nullptr, settings_.get());
@@ -482,6 +482,41 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
   EXPECT_GT(played["ink"][0].get<int>(), 1500) << played.dump();
 }
 
+// A new quiz published before it was ever saved: the movie is made from what the page holds
+// and the learner goes through it to the result; the quiz stays unsaved.
+TEST_F(QuizToLearner, ANewQuizNeverSavedPublishesFromThePage)
+{
+  ASSERT_NO_FATAL_FAILURE(StartGradedQuiz());
+  Page("const t = document.getElementById('title'); t.focus(); t.value = 'Deserts'"
+       "; t.dispatchEvent(new Event('input', {bubbles: true})); t.blur(); return 'ok';");
+  ASSERT_NO_FATAL_FAILURE(AddSlide("addTrueFalse"));
+  ASSERT_NO_FATAL_FAILURE(Type("trueFalseQuestion/direction", 0, "The Sahara is the largest hot desert."));
+  ASSERT_NO_FATAL_FAILURE(MarkCorrect("trueFalseQuestion/answers/answer", 0));
+
+  const fs::path out = scratch_.path() / "Published";
+  ASSERT_NO_FATAL_FAILURE(PublishThroughTheDialog(
+      out, [](publish::CPublishGeneral&) {}, [&] { return opener_.Opened().size() >= 2; }));
+  EXPECT_TRUE(window_->GetCurrentQuizPath().empty());
+  EXPECT_TRUE(window_->IsQuizModified()) << "publishing saved the quiz";
+  const fs::path movie = out / "Deserts" / "Deserts.swf";
+  ASSERT_TRUE(fs::is_regular_file(movie));
+
+  std::vector<std::string> steps{"--until", "result text"};
+  for (const char* press : {"start", "choice1", "submit", "next"})
+    steps.insert(steps.end(), {"--press", press});
+  const Json played = PlayInWebPlayer(movie, settings_->GetOutputSettings().GetMovieWidth(),
+                                      settings_->GetOutputSettings().GetMovieHeight(), steps);
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(Traced(played, "shown title "), std::vector<std::string>{"shown title Deserts"}) << played["traces"].dump();
+  const std::vector<std::string> shown = Traced(played, "shown question 1 ");
+  ASSERT_FALSE(shown.empty()) << played["traces"].dump();
+  EXPECT_EQ(shown.front(), "shown question 1 The Sahara is the largest hot desert.");
+  // The learner reaches the result slide, which counts the quiz's one question.
+  const std::vector<std::string> result = Traced(played, "result text ");
+  ASSERT_FALSE(result.empty()) << played["traces"].dump();
+  EXPECT_NE(result.front().find(" of 10 points"), std::string::npos) << result.front();
+}
+
 }  // namespace
 
 namespace {
@@ -608,8 +643,11 @@ TEST_F(FullEditionToLearner, AnExePublishedFromTheWindowShowsTheFirstSlideWhenSt
   const std::string hive = "TESSALY_MACHINE_HIVE=" + hives_.machine_hive().string();
   const std::string tmp = "TMPDIR=" + learnerTemp.string();
   const std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
+  // A display that xvfb-run made asks for its cookie.
+  const char* cookie = std::getenv("XAUTHORITY");
+  const std::string xauthority = std::string("XAUTHORITY=") + (cookie != nullptr ? cookie : "");
   const std::string home = "HOME=" + (scratch_.path() / "home").string();
-  std::vector<std::string> environment{hive, tmp, display, home, "PATH=/usr/bin:/bin"};
+  std::vector<std::string> environment{hive, tmp, display, xauthority, home, "PATH=/usr/bin:/bin"};
   std::vector<char*> envp;
   for (std::string& line : environment) envp.push_back(line.data());
   envp.push_back(nullptr);
@@ -639,15 +677,20 @@ TEST_F(FullEditionToLearner, AnExePublishedFromTheWindowShowsTheFirstSlideWhenSt
       ADD_FAILURE() << "the projector ended by itself";
       break;
     }
+    // The desktop's tools on the same display (RunProgram hands a program only PATH).
+    const auto onDisplay = [&](std::vector<std::string> argv, std::string* output = nullptr) {
+      argv.insert(argv.begin(), {"/usr/bin/env", display, xauthority});
+      return testsupport::RunProgram(argv, output);
+    };
     if (windowId.empty()) {
       std::string found;
-      if (testsupport::RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(learner)}, &found) == 0)
+      if (onDisplay({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(learner)}, &found) == 0)
         windowId = found.substr(0, found.find('\n'));
       if (windowId.empty()) continue;
-      testsupport::RunProgram({"/usr/bin/xdotool", "windowraise", windowId});
+      onDisplay({"/usr/bin/xdotool", "windowraise", windowId});
     }
     fs::remove(shot);
-    if (testsupport::RunProgram({"/usr/bin/import", "-window", windowId, shot.string()}) != 0) continue;
+    if (onDisplay({"/usr/bin/import", "-window", windowId, shot.string()}) != 0) continue;
     share = DifferingShare(ReduceToBlocks(shot, width, height), expected);
   }
   stop();
