@@ -8,6 +8,7 @@ message shown. Each scenario runs its rows on one start of the staged program an
 every row that failed."""
 
 import os
+import re
 import sys
 import time
 
@@ -103,6 +104,28 @@ class Window:
 
     def __str__(self):
         return 'window "%s" with "%s"' % (self.title, self.control)
+
+
+class AboutBox:
+    """The About box names the product and its version, both for a screen reader (its
+    description) and on its picture (read from the screen); then it is closed."""
+
+    def check(self, t, before):
+        a = t.s.a11y
+        window = t.author.window_titled("About", timeout=60)
+        description = a.description(window)
+        found = re.search(r"Free Examora (\d+\.\d+\.\d+)", description)
+        if not found:
+            raise Failure("the About box describes itself as %r" % description)
+        drawn = wait_for("the version drawn on the About box",
+                         lambda: screen.locate(screen.grab(t.s.desktop, a.extents(window)), found.group(1)), 20, 1)
+        if drawn is None:
+            raise Failure("the About box does not show " + found.group(1))
+        t.s.desktop.run(["wmctrl", "-c", "About"])
+        t.s.desktop.no_window("About", timeout=20)
+
+    def __str__(self):
+        return "the About box with the product's name and version"
 
 
 class Opens:
@@ -238,7 +261,7 @@ ROWS = {
         (on_ribbon("Facebook", part="icon"), Opens(WEB + "follow/news")),
         (in_ribbon_menu("Facebook", "Twitter"), Opens(WEB + "follow/updates")),
         (in_ribbon_menu("Facebook", "LinkedIn"), Opens(WEB + "follow/community")),
-        (on_ribbon("About"), Window("About", "Close", close=("wm", None))),
+        (on_ribbon("About"), AboutBox()),
         (on_ribbon("Check for Updates"), Window("Checking for updates", "Check now")),
         (in_application_menu("Publish"), Window("Publish", "Cancel")),
         (in_application_menu("Save As"), Window("Save as", "Cancel")),

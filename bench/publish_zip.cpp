@@ -1,7 +1,10 @@
 // Publishing the 500-slide, 200-picture quiz as a ZIP (AS2 through VlocSvr and the stand-in
 // engine, the media server, the page and the archive) beside, in the same run, the core's
-// GenerateFlashQuizResources alone and `zip -9 -r` of the unzipped output folder. It prints
-// the ratios of the wall times at the end. The servers are registered in scratch hives.
+// GenerateFlashQuizResources alone and `zip -9 -r` of the unzipped output folder; and its web
+// publish (movie and page) as the publish dialog's OK runs it: through the progress manager
+// and the progress dialog's rules, every report moving the bars and the event pump asked for
+// the author's clicks. It prints the ratios of the wall times at the end. The servers are
+// registered in scratch hives.
 //
 //   bench_publish_zip [Google Benchmark flags]
 
@@ -23,9 +26,12 @@
 #include "libLumbrel/compression_settings.h"
 #include "libLumbrel/core.h"
 #include "libLumbrel/temp_base_folder.h"
+#include "publish/progress_dialog.h"
+#include "publish/publish_progress_manager.h"
 #include "publish/publisher.h"
 #include "publish/settings_standalone.h"
 #include "publish_install.h"
+#include "ui/event_pump.h"
 #include "ui/fake_message_box.h"
 #include "ui/message_box.h"
 #include "ui/opener.h"
@@ -68,6 +74,60 @@ void BM_PublishZip(benchmark::State& state)
   state.counters["zip_bytes"] = static_cast<double>(fs::file_size(g_bench.root / "Out/zipped/zipped.zip"));
 }
 BENCHMARK(BM_PublishZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The progress dialog's window as the rules drive it, counting what it is asked to show.
+class CCountingView : public publish::IProgressDlgView {
+public:
+  ui::HWND GetWindow() override { return reinterpret_cast<ui::HWND>(this); }
+  void CentreOnDesktop() override {}
+  std::wstring GetControlText(int) override { return text_; }
+  void SetControlText(int, const std::wstring& text) override { text_ = text; }
+  void SetBarRange(int, int) override {}
+  void SetBarPosition(int, int) override { ++moves; }
+  void ShowControl(int, bool) override {}
+  void EnableControl(int, bool) override {}
+  void EndDialog(int) override { ended = true; }
+  long moves = 0;
+  bool ended = false;
+
+private:
+  std::wstring text_;
+};
+
+// An event pump with no window system behind it: asked, it finds nothing to dispatch.
+class CIdlePump : public ui::IEventPump {
+public:
+  void PumpPending(ui::HWND) override { ++pumps; }
+  long pumps = 0;
+};
+
+void BM_PublishWebThroughTheProgressDialog(benchmark::State& state)
+{
+  publish::ISettingsStandalone& settings = *g_bench.settings;
+  settings.GetOutputSettings().SetZipFiles(false);
+  settings.GetQuizSpecificSettings().SetFileName(L"dialog");
+  CIdlePump pump;
+  ui::IEventPump* previous = ui::Install(&pump);
+  long moves = 0;
+  for (auto _ : state) {
+    ui::CFakeMessageBox box;
+    ui::CScopedMessageBox scopedBox(box);
+    publish::CProgressManager manager(&settings, g_bench.core);
+    publish::CProgressDlg dialog(manager);
+    CCountingView view;
+    dialog.OnInitDialog(view);
+    manager.Start(&dialog);
+    moves = view.moves;
+    if (!view.ended || !box.Calls().empty()) {
+      state.SkipWithError("the publish did not end cleanly");
+      break;
+    }
+  }
+  ui::Install(previous);
+  state.counters["bar_moves"] = static_cast<double>(moves);
+  state.counters["pumps"] = static_cast<double>(pump.pumps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PublishWebThroughTheProgressDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_GenerateFlashQuizResources(benchmark::State& state)
 {
@@ -121,6 +181,12 @@ public:
       const auto found = times_.find(reference);
       if (ours != times_.end() && found != times_.end() && found->second > 0)
         std::printf("publish with ZIP / %s: %.2f\n", reference, ours->second / found->second);
+    }
+    const auto dialog = times_.find("BM_PublishWebThroughTheProgressDialog");
+    for (const char* reference : {"BM_PublishZip", "BM_GenerateFlashQuizResources"}) {
+      const auto found = times_.find(reference);
+      if (dialog != times_.end() && found != times_.end() && found->second > 0)
+        std::printf("web publish through the progress dialog / %s: %.2f\n", reference, dialog->second / found->second);
     }
   }
 

@@ -41,6 +41,10 @@ def name(node):
     return _safe(lambda: node.name, "") or ""
 
 
+def description(node):
+    return _safe(lambda: node.description, "") or ""
+
+
 def showing(node):
     states = _safe(node.getState)
     return bool(states) and states.contains(pyatspi.STATE_SHOWING)

@@ -13,6 +13,7 @@
 #include "kmtutils/unicode.h"
 #include "libLumbrel/compression_settings.h"
 #include "libLumbrel/image_storage.h"
+#include "libLumbrel/video_to_swf_exception.h"
 #include "libquizdom/assets.h"
 #include "libswfdom/collections.h"
 #include "libswfdom/graphic_objects.h"
@@ -140,7 +141,13 @@ void CAssetSerializer::SerializeVideoAsset(const libquizdom::IVideoAsset& asset,
                                            const std::wstring& exportName)
 {
   if (!videoProcessor_) throw std::logic_error("video asset processor is not set");
-  const std::wstring movie = videoProcessor_->ProcessVideo(filePath);
+  std::wstring movie;
+  try {
+    movie = videoProcessor_->ProcessVideo(filePath);
+  } catch (const libvideotoswf::CVideoToSwfException& e) {
+    // The author knows the video by its name in the quiz, not by its exported copy's.
+    throw libvideotoswf::CVideoToSwfException(e.GetText(), asset.GetSource());
+  }
   AddExportedMovieSprite(movie, exportName);
   assets_->video().push_back(quizxml::CT_videoAsset(asset.GetId(), MakeAssetSource(exportName)));
 }

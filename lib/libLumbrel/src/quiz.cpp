@@ -321,6 +321,8 @@ void CQuiz::ExtractScreenshot(const std::wstring& outputPath)
 
 IQuizArchive& CQuiz::GetArchive() { return impl_->archive_; }
 
+void CQuiz::TakeTemporaryArchive(CQuiz& other) { impl_->archive_.TakeTemporaryFile(other.impl_->archive_); }
+
 ISkin& CQuiz::FindQuizSkin(const ISkins& skins) const
 {
   if (skins.Count() == 0) throw std::runtime_error("must be loaded at least one skin");

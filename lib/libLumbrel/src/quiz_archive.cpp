@@ -328,4 +328,15 @@ bool CQuizArchive::CopyTo(const std::wstring& path)
 
 const std::wstring& CQuizArchive::GetPath() const { return impl_->Path(); }
 
+void CQuizArchive::TakeTemporaryFile(CQuizArchive& other)
+{
+  if (&other == this || other.tempFile_.empty() || !tempFile_.empty()) return;
+  std::error_code error;
+  if (!std::filesystem::equivalent(std::filesystem::path(NativePath(impl_->Path())),
+                                   std::filesystem::path(NativePath(other.tempFile_)), error))
+    return;
+  tempFile_ = std::move(other.tempFile_);
+  other.tempFile_.clear();
+}
+
 }  // namespace libLumbrel

@@ -2,6 +2,8 @@
 // The state of a publishing quiz. Opening, saving and the questions about the quiz live in
 // quiz.cpp; the two movie generation runs in quiz_movie_generation.cpp.
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +76,9 @@ public:
   void GenerateAs3Movie(const IAS3GenerationSettings& settings, const ICompressionSettings& compression,
                         const std::shared_ptr<kmtutils::temporary_folder>& generationFolder,
                         const std::wstring& outputPath, IQuizResourceConversionListener* conversionListener);
+  // Runs the asset export and code generation of a run; an exception the video listener
+  // threw inside a conversion leaves in place of the conversion error it caused.
+  void GenerateModule(const std::function<void()>& generate);
   // A new folder "resources<n>.tmp" below the temporary base folder.
   std::shared_ptr<kmtutils::temporary_folder> CreateGenerationFolder();
   // std::logic_error "quiz xml not loaded" without a binding root.
@@ -81,6 +86,9 @@ public:
   void ConfigureMediaEncoder(libmediaconv::IMediaEncoder& encoder, const ICompressionSettings& compression);
   void SetupAs3Movie(libswfdom::CMovieObject& movie, const IAS3GenerationSettings& settings);
   void WriteSwfFile(libswfdom::CMovieObject& movie, const std::wstring& movieXmlPath, const std::wstring& outputPath);
+  // The AS2 movie through the engine, the SWF listener hearing the wait; the file is written
+  // only once the bytes are there.
+  void CompileAs2Movie(libswfdom::CMovieObject& movie, const std::wstring& xmlPath, const std::wstring& outputPath);
   // The extracted "report_template.xml" in the folder, or empty text when the quiz has none.
   std::wstring GetReportTemplatePath(const std::wstring& folder);
   // Media encoder progress, to the run's video listener.
@@ -99,6 +107,9 @@ public:
   // The listeners of the latest generation run, not owned.
   IVideoProcessingListener* videoListener_ = nullptr;
   ISwfGenerationListener* swfListener_ = nullptr;
+  // What the video listener threw from inside a conversion (a user's cancel): the conversion
+  // stops and the run ends with this rather than with a conversion error.
+  std::exception_ptr videoListenerError_;
   std::wstring previewSrc_;
   // The title that the archive's index holds.
   std::wstring savedTitle_;

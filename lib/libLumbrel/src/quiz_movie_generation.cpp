@@ -5,10 +5,13 @@
 // compiled into the output file.
 #include "quiz_impl.h"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "kmtutils/file_data.h"
@@ -26,6 +29,7 @@
 #include "libLumbrel/quiz_text_collector.h"
 #include "libLumbrel/temp_base_folder.h"
 #include "libLumbrel/video_asset_processor.h"
+#include "libLumbrel/waiting_share.h"
 #include "libmediaconv/MediaEncoder.h"
 #include "libswfdom/Xml2SwfConverter.h"
 #include "libswfdom/collections.h"
@@ -41,7 +45,7 @@ constexpr wchar_t kQuizNamespace[] = L"http://www.torvane.com/lumbrel/quiz/1";
 constexpr wchar_t kReportTemplateName[] = L"report_template.xml";
 constexpr wchar_t kMovieXmlName[] = L"quizmovie.xml";
 constexpr wchar_t kDataFolderName[] = L"data";
-// The conversion step that follows the asset kinds in an AS3 run.
+// The conversion step that follows the asset kinds: the movie's compilation.
 constexpr unsigned kSwfGenerationStep = 6;
 constexpr std::uint32_t kGenerationFolderTries = 10000;
 // SWC libraries are linked whole.
@@ -105,6 +109,7 @@ std::shared_ptr<kmtutils::temporary_folder> StartRun(CQuiz::Impl& quiz, const IC
   quiz.CheckXmlLoaded();
   quiz.videoListener_ = listeners ? listeners->GetVideoProcessingListener() : nullptr;
   quiz.swfListener_ = listeners ? listeners->GetSwfGenerationListener() : nullptr;
+  quiz.videoListenerError_ = nullptr;
   std::shared_ptr<kmtutils::temporary_folder> folder = quiz.CreateGenerationFolder();
   folder->SetKeep(keep);
   return folder;
@@ -170,11 +175,45 @@ void CQuiz::Impl::GenerateAs2Resources(const ICompressionSettings& compressionSe
   CAssetSerializer serializer(compressionSettings, *movie->GetObjects(), *frame, *root_, &video.processor,
                               reportTemplatePath);
   CQuizResourceModuleGenerator moduleGenerator(exporter, sourceGenerator, compressionSettings, kQuizNamespace);
-  moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie);
+  GenerateModule([&] { moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie); });
 
   CopyDataFolder(generationFolder, outputPath);
-  // The engine writes the file itself; an AS2 run reports nothing to the SWF listener.
-  libswfdom::ConvertMovieToSwfFile(*movie, MovieXmlPath(generationFolder), outputPath, 0);
+  if (conversionListener) conversionListener->OnResourceConversionStart(kSwfGenerationStep);
+  CompileAs2Movie(*movie, MovieXmlPath(generationFolder), outputPath);
+}
+
+void CQuiz::Impl::CompileAs2Movie(libswfdom::CMovieObject& movie, const std::wstring& xmlPath,
+                                  const std::wstring& outputPath)
+{
+  libswfdom::WriteMovieXml(movie, xmlPath, 0);
+  // The engine says nothing while it compiles: the SWF listener hears the time going by, so
+  // the author sees the step move and a cancel is heard while the engine works.
+  if (swfListener_) swfListener_->OnFlashGenerationStart();
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<unsigned char> bytes;
+  libswfdom::ConvertMovieXmlAs2(
+      xmlPath, bytes,
+      [&] {
+        if (swfListener_) swfListener_->OnFlashGenerationProgress(WaitingShare(std::chrono::steady_clock::now() - started));
+      },
+      kWaitingReportInterval);
+  {
+    // An uncommitted file is discarded when it closes, so a failed write leaves an earlier
+    // output as it was.
+    kmtutils::COutputFile file;
+    if (!file.Create(outputPath) || !file.Write(bytes.data(), bytes.size()))
+      throw libswfdom::CXml2SwfExceptionOutputFile(L"Error writing to file " + outputPath);
+    file.Commit();
+    if (!file.Close()) throw libswfdom::CXml2SwfExceptionOutputFile(L"Error writing to file " + outputPath);
+  }
+  if (!swfListener_) return;
+  try {
+    swfListener_->OnFlashGenerationFinish();
+  } catch (...) {
+    std::error_code error;
+    std::filesystem::remove(NativePath(outputPath), error);
+    throw;
+  }
 }
 
 void CQuiz::Impl::GenerateAs3Movie(const IAS3GenerationSettings& as3Settings,
@@ -199,7 +238,7 @@ void CQuiz::Impl::GenerateAs3Movie(const IAS3GenerationSettings& as3Settings,
   // The preloader takes the first frame, so the assets follow on the second.
   if (as3Settings.GetPlugins().GetShowPreloader()) serializer.SetExportFrame(1);
   CQuizResourceModuleGeneratorAs3 moduleGenerator(exporter, sourceGenerator, compressionSettings);
-  moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie);
+  GenerateModule([&] { moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie); });
 
   CopyDataFolder(generationFolder, outputPath);
   if (conversionListener) conversionListener->OnResourceConversionStart(kSwfGenerationStep);
@@ -274,9 +313,28 @@ void CQuiz::Impl::WriteSwfFile(libswfdom::CMovieObject& movie, const std::wstrin
   }
 }
 
+void CQuiz::Impl::GenerateModule(const std::function<void()>& generate)
+{
+  try {
+    generate();
+  } catch (...) {
+    // The video processor reports any failure of a conversion as its own error; one that the
+    // listener caused is the listener's.
+    if (videoListenerError_) std::rethrow_exception(std::exchange(videoListenerError_, nullptr));
+    throw;
+  }
+}
+
 void CQuiz::Impl::OnEncoderProgress(double progress)
 {
-  if (videoListener_) videoListener_->OnConvertQuizVideoProgress(progress);
+  if (!videoListener_) return;
+  try {
+    videoListener_->OnConvertQuizVideoProgress(progress);
+  } catch (...) {
+    // The encoder stops the conversion on this and reports it as failed.
+    videoListenerError_ = std::current_exception();
+    throw;
+  }
 }
 
 void CQuiz::Impl::OnCompilerProgress(double progress)

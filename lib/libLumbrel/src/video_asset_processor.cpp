@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "libLumbrel/build_listeners.h"
+#include "libLumbrel/video_to_swf_exception.h"
 #include "libmediaconv/MediaConvError.h"
 #include "libmediaconv/MediaEncoder.h"
 
@@ -18,8 +19,8 @@ std::wstring CSWFVideoAssetProcessor::ProcessVideo(const std::wstring& videoFile
     encoder_->SetOutputFormat(libmediaconv::kFormatSwf);
     encoder_->Convert();
   } catch (const libmediaconv::CMediaConvError& e) {
-    // what() is the message in the ANSI code page.
-    throw std::runtime_error(e.what());
+    // what() is the message; the file is named apart, for the author's error box.
+    throw libvideotoswf::CVideoToSwfException(e.message(), videoFilePath);
   } catch (...) {
     throw std::runtime_error("unknown exception during video to swf converting");
   }

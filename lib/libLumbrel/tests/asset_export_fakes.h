@@ -16,6 +16,7 @@
 
 #include "libLumbrel/build_listeners.h"
 #include "libLumbrel/publishing_interfaces.h"
+#include "libLumbrel/video_to_swf_exception.h"
 #include "libmediaconv/MediaEncoder.h"
 #include "libquizdom/assets.h"
 #include "libswfdom/swf_dom_visitor.h"
@@ -75,11 +76,14 @@ struct FakeVideoProcessor : libLumbrel::IVideoAssetProcessor {
   std::wstring ProcessVideo(const std::wstring& path) override
   {
     calls.push_back(path);
+    if (!conversionError.empty()) throw libvideotoswf::CVideoToSwfException(conversionError, path);
     if (!error.empty()) throw std::runtime_error(error);
     return path + L".swf";
   }
   std::vector<std::wstring> calls;
   std::string error;
+  // The media conversion's own failure.
+  std::wstring conversionError;
 };
 
 class FakeCharset : public libLumbrel::IQuizFontCharset {

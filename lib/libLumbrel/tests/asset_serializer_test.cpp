@@ -233,6 +233,22 @@ TEST_P(AssetSerializerTest, VideoConversionErrorsEndTheAssetWithoutARecord)
   EXPECT_TRUE(assetfakes::ReadExports(*timeline_).empty());
 }
 
+// The author knows a video by its name in the quiz: a conversion error carries that name, not
+// the exported copy's.
+TEST_P(AssetSerializerTest, AConversionErrorNamesTheVideoAsTheQuizDoes)
+{
+  video_.conversionError = L"no video stream";
+  libquizdom::CVideoAsset video(L"v1", L"holiday clip.mp4", nullptr);
+  try {
+    serializer_->SerializeVideoAsset(video, L"/r/quizvideo_x.mp4", L"quizvideo_x");
+    ADD_FAILURE() << "no error";
+  } catch (const libvideotoswf::CVideoToSwfException& e) {
+    EXPECT_EQ(e.GetVideoPath(), L"holiday clip.mp4");
+    EXPECT_EQ(e.GetText(), L"no video stream");
+  }
+  EXPECT_TRUE(Assets().video().empty());
+}
+
 TEST_P(AssetSerializerTest, ImageWithoutASizeTakesThePixelSizeOfItsFile)
 {
   settings_.SetImageCompressionType(libLumbrel::kImageCompressionPng);

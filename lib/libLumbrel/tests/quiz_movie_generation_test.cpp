@@ -5,12 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <image/codecs.h>
@@ -245,27 +248,35 @@ TEST_P(QuizMovieRuns, ListenersHearTheStepsInOrder)
   Generate(GetParam(), *quiz, output);
 
   // Images are kind 0 and videos kind 3; the encoder's progress reaches the video listener.
-  std::vector<std::string> expected = {"kind 0", "kind 3", "video start", "video 0.50", "video 1.00", "video end"};
+  // The AS2 engine reports nothing while it compiles: its step begins and ends around the wait
+  // (which reports the time gone by, checked elsewhere).
+  std::vector<std::string> expected = {"kind 0", "kind 3", "video start", "video 0.50", "video 1.00", "video end",
+                                       "kind 6", "swf start"};
   if (GetParam() == Pipeline::As3)
-    expected.insert(expected.end(), {"kind 6", "swf start", "swf 0.25", "swf 1.00", "swf finish"});
+    expected.insert(expected.end(), {"swf 0.25", "swf 1.00", "swf finish"});
+  else
+    expected.insert(expected.end(), {"swf finish"});
   std::vector<std::string> heard;
-  for (const std::string& event : listeners_.events)
+  for (const std::string& event : listeners_.events) {
+    if (GetParam() == Pipeline::As2 && event.rfind("swf 0", 0) == 0) continue;
     if (event.rfind("kind ", 0) != 0 || std::find(heard.begin(), heard.end(), event) == heard.end())
       heard.push_back(event);
+  }
   // Kinds without assets are reported too; only the order of the first mention is checked.
   std::erase_if(heard, [&](const std::string& e) {
     return e.rfind("kind ", 0) == 0 && std::find(expected.begin(), expected.end(), e) == expected.end();
   });
   EXPECT_EQ(heard, expected);
-  EXPECT_EQ(std::count(listeners_.events.begin(), listeners_.events.end(), "kind 6"),
-            GetParam() == Pipeline::As3 ? 1 : 0);
-  if (GetParam() == Pipeline::As3) {
-    // Kind 6 follows every asset event and comes just before the compilation.
-    const auto six = std::find(listeners_.events.begin(), listeners_.events.end(), "kind 6");
-    ASSERT_NE(six, listeners_.events.end());
-    const std::vector<std::string> after(six + 1, listeners_.events.end());
-    EXPECT_EQ(after, (std::vector<std::string>{"swf start", "swf 0.25", "swf 1.00", "swf finish"}));
-  }
+  EXPECT_EQ(std::count(listeners_.events.begin(), listeners_.events.end(), "kind 6"), 1);
+  // Kind 6 follows every asset event and comes just before the compilation.
+  const auto six = std::find(listeners_.events.begin(), listeners_.events.end(), "kind 6");
+  ASSERT_NE(six, listeners_.events.end());
+  std::vector<std::string> after(six + 1, listeners_.events.end());
+  if (GetParam() == Pipeline::As2) std::erase_if(after, [](const std::string& e) { return e.rfind("swf 0", 0) == 0; });
+  const std::vector<std::string> compiled =
+      GetParam() == Pipeline::As3 ? std::vector<std::string>{"swf start", "swf 0.25", "swf 1.00", "swf finish"}
+                                  : std::vector<std::string>{"swf start", "swf finish"};
+  EXPECT_EQ(after, compiled);
 
   // The encoder is set up from the compression settings before it converts anything.
   ASSERT_GE(media_->calls.size(), 3u);
@@ -384,8 +395,8 @@ TEST_P(QuizMovieRuns, ThrowingListenerEndsTheRun)
     bool as3Only;
   } cases[] = {
       {"kind 0", false, false},     {"kind 0", true, false},     {"video 0.50", false, false},
-      {"kind 6", false, true},      {"swf start", false, true},  {"swf 0.25", false, true},
-      {"swf finish", false, true},  {"swf finish", true, true},
+      {"kind 6", false, false},     {"swf start", false, false}, {"swf 0.25", false, true},
+      {"swf finish", false, false}, {"swf finish", true, false},
   };
   for (const auto& c : cases) {
     if (c.as3Only && GetParam() != Pipeline::As3) continue;
@@ -404,6 +415,62 @@ TEST_P(QuizMovieRuns, ThrowingListenerEndsTheRun)
       kept += entry.path().filename().string().rfind("resources", 0) == 0;
     EXPECT_EQ(kept, c.keep ? 1u : 0u);
   }
+}
+
+// The AS2 engine says nothing while it compiles: the SWF listener hears the time go by, a
+// rising share below 1, about every tenth of a second; what it throws (a cancel) ends the run.
+TEST_F(QuizMovieGenerationTest, As2EngineCompilesWhileTheSwfListenerHearsTheWait)
+{
+  engine_->onCompile = [](const std::wstring&) { std::this_thread::sleep_for(std::chrono::milliseconds(450)); };
+  auto quiz = OpenQuiz();
+  const fs::path output = out_ / "quiz.swf";
+  Generate(Pipeline::As2, *quiz, output);
+  std::vector<double> shares;
+  for (const std::string& event : listeners_.events)
+    if (event.rfind("swf 0", 0) == 0) shares.push_back(std::stod(event.substr(4)));
+  EXPECT_GE(shares.size(), 2u) << ::testing::PrintToString(listeners_.events);
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+  for (const double share : shares) EXPECT_LT(share, 1.0);
+  EXPECT_EQ(listeners_.events.back(), "swf finish");
+  EXPECT_TRUE(fs::exists(output));
+
+  // The listener gives up during the wait: the run ends with its exception, without output.
+  fs::remove(output);
+  listeners_.events.clear();
+  listeners_.onEvent = [](const std::string& event) {
+    if (event.rfind("swf 0", 0) == 0) throw std::runtime_error("cancelled");
+  };
+  try {
+    Generate(Pipeline::As2, *quiz, output);
+    ADD_FAILURE() << "the run went on";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "cancelled");
+  }
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_NE(std::find(listeners_.events.begin(), listeners_.events.end(), "swf start"), listeners_.events.end());
+  EXPECT_EQ(std::find(listeners_.events.begin(), listeners_.events.end(), "swf finish"), listeners_.events.end());
+}
+
+// What the video listener throws while a video converts (the publisher's cancel) stops the
+// conversion and leaves the run as itself, not as a failed conversion.
+TEST_P(QuizMovieRuns, AListenersExceptionInsideAVideoConversionLeavesAsItself)
+{
+  auto quiz = OpenQuiz();
+  listeners_.throwAt = "video 0.50";
+  const fs::path output = out_ / "quiz.swf";
+  try {
+    Generate(GetParam(), *quiz, output);
+    ADD_FAILURE() << "the run went on";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "listener failed");
+  }
+  EXPECT_FALSE(fs::exists(output));
+  // The next run of the same quiz converts the video again, as if nothing had happened.
+  listeners_.throwAt.clear();
+  listeners_.events.clear();
+  Generate(GetParam(), *quiz, output);
+  EXPECT_TRUE(fs::exists(output));
+  EXPECT_NE(std::find(listeners_.events.begin(), listeners_.events.end(), "video end"), listeners_.events.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, QuizMovieRuns, ::testing::Values(Pipeline::As2, Pipeline::As3));

@@ -678,6 +678,32 @@ TEST_F(Core, AQuizThatFailsToOpenLeavesTheCurrentOne)
   EXPECT_EQ(BaseEntries().size(), 1u);
 }
 
+// The editor saves a quiz that has no file yet into the core's empty quiz; publishing then
+// reads it again from that temporary archive, once per publish.
+TEST_F(Core, AQuizNeverSavedReopensFromItsTemporaryArchiveAsOftenAsAsked)
+{
+  fs::path temporary;
+  {
+    CCore core;
+    const std::wstring archive = core.GetCurrentQuiz().GetArchive().GetPath();
+    temporary = fs::path(archive);
+    const struct {
+      const char* attributes;
+      const wchar_t* title;
+    } saves[] = {{"title=\"Draft\"", L"Draft"}, {"title=\"Draft 2\" type=\"survey\"", L"Draft 2"}};
+    for (const auto& save : saves) {
+      SCOPED_TRACE(save.attributes);
+      scratch_.write("work/quiz.xml", QuizXml(save.attributes));
+      ASSERT_TRUE(core.GetCurrentQuiz().GetArchive().Save(W(scratch_.path() / "work"), true));
+      libLumbrel::IQuiz& reopened = core.OpenQuiz(core.GetCurrentQuiz().GetArchive().GetPath());
+      EXPECT_EQ(reopened.GetTitle(), save.title);
+      EXPECT_EQ(reopened.GetArchive().GetPath(), archive);
+      EXPECT_TRUE(fs::is_regular_file(temporary)) << "the reopened quiz lost its file";
+    }
+  }
+  EXPECT_FALSE(fs::exists(temporary)) << "the temporary archive outlived the core";
+}
+
 TEST_F(Core, CreateNewQuizReplacesTheFileByAnEmptyGradedQuiz)
 {
   CCore core;

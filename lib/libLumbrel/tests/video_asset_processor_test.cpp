@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "asset_export_fakes.h"
+#include "libLumbrel/video_to_swf_exception.h"
 #include "libmediaconv/MediaConvError.h"
 
 namespace {
@@ -55,6 +56,32 @@ TEST(SWFVideoAssetProcessor, FailuresBecomeRuntimeErrorsWithoutAnEndEvent)
     }
     EXPECT_EQ(log.events, std::vector<std::string>{"video start"});
   }
+}
+
+// A conversion error is the video's own, so that the publisher can name the video; other
+// failures are not.
+TEST(SWFVideoAssetProcessor, AConversionErrorNamesTheVideo)
+{
+  FakeEncoder encoder;
+  encoder.onConvert = [] { throw libmediaconv::CMediaConvError(L"no video stream"); };
+  libLumbrel::CSWFVideoAssetProcessor processor(encoder, nullptr);
+  try {
+    processor.ProcessVideo(L"/res/clip 1.mp4");
+    ADD_FAILURE() << "no error";
+  } catch (const libvideotoswf::CVideoToSwfException& e) {
+    EXPECT_EQ(e.GetText(), L"no video stream");
+    EXPECT_EQ(e.GetVideoPath(), L"/res/clip 1.mp4");
+  }
+  encoder.onConvert = [] { throw std::logic_error("boom"); };
+  EXPECT_THROW(
+      {
+        try {
+          processor.ProcessVideo(L"/res/clip 1.mp4");
+        } catch (const libvideotoswf::CVideoToSwfException&) {
+          ADD_FAILURE() << "an unknown failure read as a conversion error";
+        }
+      },
+      std::runtime_error);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "libswfdom/Xml2SwfConverter.h"
 
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <fastxml/xml_document.h>
 #include <kmtutils/com.h>
 #include <kmtutils/file_data.h>
 #include <kmtutils/paths.h>
+#include <localserver/connection.h>
 
 #include "libswfdom/as2_xml_visitor.h"
 #include "libswfdom/as3_xml_visitor.h"
@@ -113,6 +117,57 @@ void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>&
     ConvertThroughServer(server, xmlPath, bytes);
   else
     ConvertInProcess(xmlPath, bytes);
+}
+
+void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>& bytes,
+                        const std::function<void()>& waiting, std::chrono::milliseconds interval)
+{
+  bytes.clear();
+  localserver::ObjectPtr server;
+  kmtutils::CreateLocalServerInstance(CLSID_Movie2, IID_IMovie2, &server, 1);
+  if (!server) {
+    waiting();
+    ConvertInProcess(xmlPath, bytes);
+    return;
+  }
+  // The thread owns what it works on, so nothing of this frame is left to it.
+  struct Work {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::vector<unsigned char> bytes;
+    std::exception_ptr error;
+  };
+  const auto work = std::make_shared<Work>();
+  std::thread compile([work, server, xmlPath] {
+    std::vector<unsigned char> result;
+    std::exception_ptr error;
+    try {
+      ConvertThroughServer(server, xmlPath, result);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard lock(work->mutex);
+    work->bytes = std::move(result);
+    work->error = error;
+    work->finished = true;
+    work->done.notify_all();
+  });
+  const auto finished = [&] {
+    std::unique_lock lock(work->mutex);
+    return work->done.wait_for(lock, interval, [&] { return work->finished; });
+  };
+  try {
+    while (!finished()) waiting();
+  } catch (...) {
+    // The caller gives up: the server's call fails at once when its connection goes.
+    localserver::Disconnect(server);
+    compile.join();
+    throw;
+  }
+  compile.join();
+  if (work->error) std::rethrow_exception(work->error);
+  bytes = std::move(work->bytes);
 }
 
 void ConvertMovieXmlAs3(const std::wstring& xmlPath, std::vector<unsigned char>& bytes, ITarnProgressListener* listener,

@@ -195,6 +195,12 @@ bool ScriptedServer::WaitForRequests(std::size_t count, std::chrono::millisecond
   return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
+bool ScriptedServer::WaitForAbandonedStalls(std::size_t count, std::chrono::milliseconds timeout) const
+{
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return abandoned_stalls_ >= count; });
+}
+
 ScriptedAnswer ScriptedServer::NextAnswer()
 {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -270,8 +276,16 @@ void ScriptedServer::Serve(int socket, int number)
       }
       changed_.notify_all();
       if (answer.kind == ScriptedAnswer::Kind::kStall) {
+        // Waits for the release, watching whether the client gives up meanwhile.
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return released_; });
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(10), [this] { return released_; })) {
+          pollfd peer{socket, POLLRDHUP, 0};
+          if (::poll(&peer, 1, 0) > 0 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+            ++abandoned_stalls_;
+            changed_.notify_all();
+            break;
+          }
+        }
         break;
       }
       std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";

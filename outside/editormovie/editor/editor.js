@@ -774,7 +774,7 @@ function showSettingsDialog() {
   const random = part("randomizeQuestions");
   send("SettingsDialog_Show", xmlText("settings", {
     title: quiz.title, type: quiz.type,
-    passingScore: passing && passing.getAttribute("unit") !== "point" ? passing.getAttribute("value") || "80" : "80",
+    passingScore: passing && passing.getAttribute("unit") !== "point" ? passing.getAttribute("value") || DEFAULT_PASSING_SCORE : DEFAULT_PASSING_SCORE,
     timeLimit: limit && limit.getAttribute("enabled") === "true" ? limit.getAttribute("value") || "0" : "0",
     randomOrder: random ? String(random.textContent.trim() === "true") : "false",
   }));
@@ -1159,6 +1159,7 @@ const calls = {
   },
   SetQuizType(type) {
     quiz.type = String(type);
+    quiz.applyTypeDefaults();
     rebaseHistory();
     render();
   },

@@ -7,6 +7,8 @@ const XSI_NS = "http://www.w3.org/2001/XMLSchema-instance";
 // The installed default skin, which a new quiz uses.
 const DEFAULT_SKIN_ID = "{4F2A7C3E-9B1D-4E58-A6C0-3D8E5F7B2A91}";
 const DEFAULT_SKIN_MODULE_ID = "default";
+// The passing score, in percent, of a new graded quiz and of the settings dialog without one.
+const DEFAULT_PASSING_SCORE = "80";
 const DEFAULT_POINTS = 10;
 const DEFAULT_ATTEMPTS = 1;
 // Attributes of a slide or its parts that name an asset.
@@ -119,6 +121,16 @@ class QuizDocument {
     skin.setAttribute("skinModuleId", DEFAULT_SKIN_MODULE_ID);
     this.ensure(quiz, "assets");
     this.ensure(quiz, "questions");
+    this.applyTypeDefaults();
+  }
+
+  // A graded quiz has a passing score from the start, the one the settings dialog offers, so
+  // that it publishes for an LMS before that dialog was ever opened; one it has stays.
+  applyTypeDefaults() {
+    if (this.type !== "graded") return;
+    const settings = this.ensure(this.ensure(this.root, "settings"), "quiz");
+    if (this.child(settings, "passingScore")) return;
+    settings.appendChild(this.element("passingScore", { value: DEFAULT_PASSING_SCORE, unit: "percent" }, []));
   }
 
   // Takes the text of a quiz.xml; false (and the document unchanged) when it is no quiz.
@@ -410,7 +422,7 @@ function exportSettingsText(quiz, t, forAll) {
     [t("QUIZ_EDITOR_EXPORT_QUESTIONS"), String(quiz.slides().length)]];
   if (quiz.type === "graded") {
     const passing = value("passingScore");
-    const score = passing ? passing.getAttribute("value") + (passing.getAttribute("unit") === "point" ? "" : "%") : "80%";
+    const score = passing ? passing.getAttribute("value") + (passing.getAttribute("unit") === "point" ? "" : "%") : DEFAULT_PASSING_SCORE + "%";
     pairs.push([t("QUIZ_EDITOR_EXPORT_PASSING_SCORE"), score]);
   }
   if (forAll) {

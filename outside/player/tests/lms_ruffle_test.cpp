@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -284,27 +285,91 @@ const ScormCase kScormCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scorm, LmsPackage, testing::ValuesIn(kScormCases),
                          [](const testing::TestParamInfo<ScormCase>& info) { return std::string(info.param.name); });
 
-// An AICC package posts its commands to the LMS's HACP address: GetParam first, PutParam with
-// the [Core] block (lesson status and score) and ExitAU last.
+// The rows of an AICC interactions file (the "aicc_data" of PutInteractions): each a map from
+// the header's column names to the quoted values.
+std::vector<std::map<std::string, std::string>> InteractionRows(const std::string& data)
+{
+  const auto fields = [](const std::string& line) {
+    std::vector<std::string> values;
+    std::size_t at = 0;
+    while (at < line.size()) {
+      std::string value;
+      if (line[at] == '"') {
+        for (++at; at < line.size(); ++at) {
+          if (line[at] == '"' && at + 1 < line.size() && line[at + 1] == '"') value += line[++at];
+          else if (line[at] == '"') break;
+          else value += line[at];
+        }
+        ++at;
+      }
+      values.push_back(value);
+      if (at < line.size() && line[at] == ',') ++at;
+    }
+    return values;
+  };
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < data.size();) {
+    const std::size_t end = data.find("\r\n", at);
+    const std::string line = data.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty()) lines.push_back(line);
+    at = end == std::string::npos ? data.size() : end + 2;
+  }
+  std::vector<std::map<std::string, std::string>> rows;
+  if (lines.empty()) return rows;
+  const std::vector<std::string> header = fields(lines[0]);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> values = fields(lines[i]);
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < header.size() && c < values.size(); ++c) row[header[c]] = values[c];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The interactions an AICC run sent, each once, in one or more PutInteractions posts.
+std::vector<std::map<std::string, std::string>> SentInteractions(const Json& posts)
+{
+  std::vector<std::map<std::string, std::string>> rows;
+  for (const Json& post : posts) {
+    if (post["command"] != "PutInteractions") continue;
+    const std::string data = post["aicc_data"];
+    EXPECT_EQ(data.rfind("\"course_id\",\"student_id\",\"lesson_id\",\"date\",\"time\",\"interaction_id\",\"objective_id\","
+                         "\"type_interaction\",\"correct_response\",\"student_response\",\"result\",\"weighting\",\"latency\"\r\n",
+                         0),
+              0u)
+        << data;
+    for (const auto& row : InteractionRows(data)) rows.push_back(row);
+  }
+  return rows;
+}
+
+// An AICC package posts its commands to the LMS's HACP address: GetParam first, the learner's
+// answers by PutInteractions, PutParam with the [Core] block (lesson status and score) and
+// ExitAU last.
 TEST(LmsPackageAicc, PostsTheScoreAndStatusInTheCoreBlock)
 {
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
-  struct Case {
+  // Each answer as the interactions file has it: id, type, response, result, weighting.
+  using Rows = std::vector<std::vector<std::string>>;
+  const Rows passingRows{{"tf", "T", "t", "C", "10"}, {"mc", "C", "1", "W", "20"}, {"mr", "C", "1,3", "C", "30"}};
+  const Rows failingRows{{"tf", "T", "f", "W", "10"}, {"mc", "C", "3", "W", "20"}, {"mr", "C", "2", "W", "30"}};
+  const struct Case {
     const char* name;
     std::uint32_t reportOptions;
     const std::vector<std::string>* learner;
     const char* status;
     const char* score;
-  };
-  const Case cases[] = {{"passed", 3, &kPassing, "passed", "40"},
-                        {"failed", 3, &kFailing, "failed", "0"},
-                        {"incomplete", 0, &kFailing, "incomplete", "0"}};
+    const Rows* rows;
+  } cases[] = {{"passed", 3, &kPassing, "passed", "40", &passingRows},
+               {"failed", 3, &kFailing, "failed", "0", &failingRows},
+               {"incomplete", 0, &kFailing, "incomplete", "0", &failingRows}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     const fs::path package = BuildPackage(folder, libscorm::kLmsAicc, c.reportOptions);
     std::vector<std::string> options = Press(*c.learner);
-    options.insert(options.end(), {"--until", "result text", "--preset", R"({"cmi.core.student_name": "Doe, Jane"})"});
+    options.insert(options.end(), {"--until", "result text", "--preset",
+                                   R"({"cmi.core.student_name": "Doe, Jane", "cmi.core.student_id": "s-17"})"});
     const Json run = OpenInLms(package, options);
     ASSERT_EQ(run.value("steps", 0), static_cast<int>(c.learner->size())) << run.dump();
     const Json& posts = run["posts"];
@@ -322,6 +387,25 @@ TEST(LmsPackageAicc, PostsTheScoreAndStatusInTheCoreBlock)
     EXPECT_NE(data.find(std::string("\r\nLesson_Status=") + c.status + "\r\n"), std::string::npos) << data;
     EXPECT_NE(data.find(std::string("\r\nScore=") + c.score + "\r\n"), std::string::npos) << data;
     EXPECT_TRUE(std::regex_search(data, std::regex("\r\nTime=[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n"))) << data;
+
+    // The answers reached the LMS before the status, each once, for the learner of the session.
+    const auto rows = SentInteractions(posts);
+    Rows sent;
+    for (const auto& row : rows) {
+      sent.push_back({row.at("interaction_id"), row.at("type_interaction"), row.at("student_response"), row.at("result"),
+                      row.at("weighting")});
+      EXPECT_EQ(row.at("student_id"), "s-17");
+      EXPECT_EQ(row.at("lesson_id"), "A1");
+      EXPECT_TRUE(std::regex_match(row.at("date"), std::regex("[0-9]{4}/[0-9]{2}/[0-9]{2}"))) << row.at("date");
+      EXPECT_TRUE(std::regex_match(row.at("time"), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"))) << row.at("time");
+    }
+    EXPECT_EQ(sent, *c.rows) << posts.dump();
+    std::size_t firstInteractions = posts.size(), lastParam = 0;
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+      if (posts[i]["command"] == "PutInteractions") firstInteractions = std::min(firstInteractions, i);
+      if (posts[i]["command"] == "PutParam") lastParam = i;
+    }
+    EXPECT_LT(firstInteractions, lastParam) << posts.dump();
   }
 }
 
@@ -562,6 +646,17 @@ TEST(LmsPackageAicc, ASurveyIsCompletedWithoutAScore)
   const std::string data = put["aicc_data"];
   EXPECT_NE(data.find("\r\nLesson_Status=completed\r\n"), std::string::npos) << data;
   EXPECT_EQ(data.find("Score"), std::string::npos) << data;
+  // Every answer is sent, as its nature types it, and none has a result or a weighting.
+  std::vector<std::string> sent;
+  for (const auto& row : SentInteractions(posts)) {
+    sent.push_back(row.at("interaction_id") + " " + row.at("type_interaction") + " " + row.at("student_response"));
+    EXPECT_EQ(row.at("result"), "") << row.at("interaction_id");
+    EXPECT_EQ(row.at("weighting"), "") << row.at("interaction_id");
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"yn C 2", "colour F violet", "pets C 1,3", "town F Lyon", "age N 42.5",
+                                            "drinks S 2,1,3", "times M 1.2,2.1", "pace_1 L 3", "pace_2 L 1",
+                                            "essay F Short and sweet.", "ww F lemonade"}))
+      << posts.dump();
 }
 
 // A learner who closes the page mid-quiz leaves a suspended attempt; reopened with what the

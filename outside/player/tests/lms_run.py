@@ -6,13 +6,16 @@ what the LMS saw as JSON; or plays the editor's preview movie in a recording hos
                [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...] [--until PREFIX] [--close] [--screenshot FILE.png]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER PREVIEW.swf --preview QUIZ_FILE [...]
     lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER MOVIE.swf --movie [--parameters JSON] [...]
+    lms_run.py RUFFLE_RUN.py RUFFLE_FOLDER OUTPUT_FOLDER --page [...]
 
 The preview's host page answers "onApplicationLoaded" with the movie's "initialize" and the
 quiz file's name, as the editor's preview window does, and records the movie's calls
 ("onApplicationLoaded", "finishQuiz", "ShowVideoPreview") in "calls"; the run ends at
 "finishQuiz". With --movie the movie plays in that page by itself, given the movie
-parameters of --parameters, and the run ends at --until. In every mode "posts" holds the
-forms posted to the server (a movie sending its results posts them there).
+parameters of --parameters, and the run ends at --until. With --page the folder is a web
+publish: its index.html plays as the LMS page's frame, and the run ends at --until. In every
+mode "posts" holds the forms posted to the server (a movie sending its results posts them
+there).
 
 The LMS page holds the run-time API objects ("API" and "API_1484_11") and opens the
 package's index.html in a frame, with the web player's script added to it so that it plays
@@ -196,7 +199,7 @@ def main():
     args = sys.argv[1:]
     ruffle_run, ruffle, package = load_ruffle_run(args[0]), args[1], args[2]
     width, height, preset, steps, until, close, shot, preview = 720, 540, {}, [], None, False, None, None
-    movie_only, parameters, offsets = False, {}, {}
+    movie_only, parameters, offsets, page_only = False, {}, {}, False
     i = 3
     while i < len(args):
         if args[i] == "--size":
@@ -215,6 +218,9 @@ def main():
             until = args[i + 1]
         elif args[i] == "--movie":
             movie_only = True
+            i -= 1
+        elif args[i] == "--page":
+            page_only = True
             i -= 1
         elif args[i] == "--parameters":
             parameters = json.loads(args[i + 1])
@@ -306,7 +312,7 @@ def main():
                 p.get("command", "").lower() == "exitau" for p in posts)
             # A preview ends at its last trace; a package when it has finished its session and
             # shown the line the run waits for (the learner may go on after the session ends).
-            if reached and (finished or (hosted and until is not None)):
+            if reached and (finished or ((hosted or page_only) and until is not None)):
                 # A moment for calls that follow the end (there should be none).
                 ended = ended or time.time()
                 if time.time() - ended > 1:

@@ -268,6 +268,7 @@ public:
   const CConnection* connection() const { return connection_.get(); }
   std::int64_t id() const { return id_; }
   void AddReference() { ++count_; }
+  void CloseConnection() { connection_->Close(); }
 
 private:
   std::shared_ptr<CConnection> connection_;
@@ -422,6 +423,14 @@ CConnection::~CConnection()
   if (write_fd_ >= 0 && write_fd_ != read_fd_) close(write_fd_);
   if (read_fd_ >= 0) close(read_fd_);
   if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+bool Disconnect(const ObjectPtr& object)
+{
+  auto* remote = dynamic_cast<CRemoteObject*>(object.get());
+  if (remote == nullptr) return false;
+  remote->CloseConnection();
+  return true;
 }
 
 void CConnection::SetOwner(std::weak_ptr<void> owner)

@@ -18,7 +18,8 @@ public:
   virtual IQuiz& GetCurrentQuiz() = 0;
   virtual const IQuiz& GetCurrentQuiz() const = 0;
   // Both make the quiz at the path current and return it; on failure the previous quiz
-  // stays current and the quiz's exception reaches the caller.
+  // stays current and the quiz's exception reaches the caller. The path may be the current
+  // quiz's own archive (GetArchive().GetPath()), also when that is a temporary file.
   virtual IQuiz& OpenQuiz(const std::wstring& path) = 0;
   // Replaces (or makes) the file at the path by a new quiz file with an empty quiz.
   virtual IQuiz& CreateNewQuiz(const std::wstring& path) = 0;

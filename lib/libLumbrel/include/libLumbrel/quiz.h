@@ -110,6 +110,9 @@ public:
   IQuizArchive& GetArchive() override;
   // std::runtime_error "must be loaded at least one skin" for an empty collection.
   ISkin& FindQuizSkin(const ISkins& skins) const override;
+  // A quiz never saved to a file of its own lives in its temporary archive: when this quiz
+  // was opened from that file, the file lasts as long as this quiz rather than the other.
+  void TakeTemporaryArchive(CQuiz& other);
 
   class Impl;
 

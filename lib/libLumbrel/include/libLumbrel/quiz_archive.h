@@ -107,6 +107,9 @@ public:
   // whole) and works on that path from then on; false, with the archive and its path as
   // they were, when it cannot be written.
   [[nodiscard]] bool SaveAs(const std::wstring& folder, bool recursive, const std::wstring& path);
+  // When this archive is open on the other's temporary file, the file becomes this archive's
+  // to delete; the other leaves it in place.
+  void TakeTemporaryFile(CQuizArchive& other);
 
   class Impl;
 

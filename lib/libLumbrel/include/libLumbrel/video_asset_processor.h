@@ -23,7 +23,8 @@ public:
   }
 
   // Converts the video to "<path>.swf" and returns that path. A media conversion error becomes
-  // std::runtime_error with its message, any other failure std::runtime_error
+  // libvideotoswf::CVideoToSwfException (a std::runtime_error) with its message and the
+  // video's path, any other failure std::runtime_error
   // "unknown exception during video to swf converting"; the end event follows only success.
   std::wstring ProcessVideo(const std::wstring& videoFilePath) override;
 

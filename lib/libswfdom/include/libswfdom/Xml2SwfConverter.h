@@ -6,6 +6,8 @@
 // its own; when that object cannot be created, the engine's in-process class compiles it here.
 // The AS3 description, with its class files beside it, goes to the compiler server TarnSvr.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,14 @@ void ConvertMovieToSwfFile(CMovieObject& movie, const std::wstring& xmlPath, con
 
 // Compiles an AS2 description: through VlocSvr, else through the in-process engine.
 void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>& bytes);
+
+// As above, with VlocSvr's call made on a thread of its own while `waiting` runs on this one
+// about every `interval` (the caller keeps its window answering). When `waiting` throws, the
+// server's connection is closed, so that the call fails at once, and the exception leaves
+// once the thread has ended; the engine's own failures leave as above. The in-process engine
+// cannot be interrupted: it runs here, with `waiting` called before it.
+void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>& bytes,
+                        const std::function<void()>& waiting, std::chrono::milliseconds interval);
 
 // Compiles an AS3 description through TarnSvr. The listener, when given, hears the server's
 // progress on this thread while the call runs; the log, when given, receives the compiler's

@@ -77,6 +77,9 @@ public:
   // Latch: true once `count` requests have arrived whole (a stalled one counts when it
   // stalls), false after the time-out.
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // Latch: true once the clients of `count` stalled requests have closed their connection
+  // while waiting for the answer (a client that gave up), false after the time-out.
+  bool WaitForAbandonedStalls(std::size_t count, std::chrono::milliseconds timeout) const;
 
 private:
   void AcceptLoop();
@@ -96,6 +99,7 @@ private:
   bool stopping_ = false;
   bool released_ = false;
   std::vector<RecordedRequest> requests_;
+  std::size_t abandoned_stalls_ = 0;
   std::vector<int> open_sockets_;
   int connections_ = 0;
   std::vector<std::thread> workers_;

@@ -151,4 +151,9 @@ private:
 void SetDefaultDispatcher(Dispatcher dispatcher);
 Dispatcher DefaultDispatcher();
 
+// Ends the connection that a peer's object came from, as its last release would: calls still
+// waiting on it fail at once, and a local server sees its client go. False, doing nothing,
+// for an object of this process.
+bool Disconnect(const ObjectPtr& object);
+
 }  // namespace localserver

@@ -3,6 +3,7 @@
 #include <gdk/gdk.h>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/toplevel.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
@@ -110,6 +111,17 @@ void Click(wxWindow* button)
   wxCommandEvent event(wxEVT_BUTTON, button->GetId());
   event.SetEventObject(button);
   button->ProcessWindowEvent(event);
+}
+
+void Choose(wxWindow* list, int item)
+{
+  auto* choice = dynamic_cast<wxChoice*>(list);
+  ASSERT_NE(choice, nullptr);
+  choice->SetSelection(item);
+  wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+  event.SetEventObject(choice);
+  event.SetInt(item);
+  choice->ProcessWindowEvent(event);
 }
 
 void WhenOpen(std::function<void()> script)

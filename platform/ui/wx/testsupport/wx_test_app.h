@@ -30,6 +30,9 @@ int CountPixels(const wxImage& image, const wxColour& colour);
 void SendKey(wxWindow* window, int keyCode, wxEventType type);
 // Presses the button: its click event goes to it as the toolkit would send it.
 void Click(wxWindow* button);
+// Picks the item of the list (a wxChoice) as the user does, with the notification its page
+// listens to.
+void Choose(wxWindow* list, int item);
 // Runs the script shortly, inside whichever modal loop is running by then (a timer fires in
 // nested loops too), so a test can act on a dialog it is about to show modally.
 void WhenOpen(std::function<void()> script);

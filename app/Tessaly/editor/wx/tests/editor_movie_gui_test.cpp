@@ -33,6 +33,7 @@
 #include <libi18n/message_translator.h>
 #include <mainframe/toolbar_event_listener.h>
 #include <publish/path_settings.h>
+#include <publish/quiz_info.h>
 #include <publish/settings_standalone.h>
 #include <testsupport/environment_guard.h>
 #include <testsupport/quiz_archive_builder.h>
@@ -316,6 +317,34 @@ TEST_F(EditorMovieGui, EveryKindOfSlideSavesAQuizTheSchemaAndTheLoaderAccept)
 
     libLumbrel::CCore reader;
     EXPECT_NO_THROW(reader.OpenQuiz(file.wstring()));
+  }
+}
+
+// A new quiz publishes for an LMS before its settings dialog was ever opened: a graded one
+// carries the passing score that dialog offers, a survey is reported on completion.
+TEST_F(EditorMovieGui, ANewQuizIsReadyForAnLmsWithoutItsSettingsDialog)
+{
+  const struct {
+    const char* type;
+    bool passing;
+  } cases[] = {{"graded", true}, {"survey", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_NO_FATAL_FAILURE(NewQuiz(Wide(c.type)));
+    ASSERT_NO_FATAL_FAILURE(AddSlides({c.passing ? "addTrueFalse" : "addYesNo"}));
+    const fs::path file = scratch_.path() / "quizzes" / (std::string("new ") + c.type + ".quiz");
+    ASSERT_NO_FATAL_FAILURE(Save(file));
+    const std::string xml = SavedQuizXml(file);
+    ExpectSchemaValid(xml);
+    EXPECT_EQ(xml.find("<passingScore value=\"80\" unit=\"percent\"/>") != std::string::npos, c.passing) << xml;
+    try {
+      const publish::CQuizInfo info(file.wstring());
+      EXPECT_EQ(info.HasPassingScore(), c.passing);
+      EXPECT_EQ(info.GetPassingValue(), c.passing ? 80.0 : 0.0);
+      EXPECT_TRUE(info.IsPassingPercent());
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "an LMS package could not be made: " << e.what();
+    }
   }
 }
 

@@ -8,15 +8,23 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -24,6 +32,8 @@
 
 #include <editor/edit_quiz_wnd.h>
 #include <editor/wx_edit_quiz_wnd_view.h>
+#include <image/bitmap.h>
+#include <image/codecs.h>
 #include <kmtutils/archive.h>
 #include <kmtutils/encoding.h>
 #include <libLumbrel/core.h>
@@ -107,10 +117,12 @@ fs::path MakeInstallation(const fs::path& prefix, const testsupport::ScratchHive
   return folder;
 }
 
-// The editor window with the page's requests noted and its finished saves recorded.
-class CRecordingEditor : public CEditQuizWndFree {
+// The editor window, of this edition or of the base with every publish option, with the page's
+// requests noted and its finished saves recorded.
+template <class Window>
+class CRecordingEditor : public Window {
 public:
-  using CEditQuizWndFree::CEditQuizWndFree;
+  using Window::Window;
   std::vector<std::wstring> requests;
   std::vector<bool> saves;
 
@@ -121,7 +133,7 @@ public:
     } catch (...) {
       ADD_FAILURE() << "the page sent a request that does not read";
     }
-    CEditQuizWndFree::OnFlashCall(request);
+    Window::OnFlashCall(request);
   }
   bool Sent(const std::wstring& name) const { return std::find(requests.begin(), requests.end(), name) != requests.end(); }
 
@@ -129,9 +141,9 @@ protected:
   // A finished save counts as done when the quiz is its file's content now.
   void OnTimer(unsigned id) override
   {
-    CEditQuizWndFree::OnTimer(id);
+    Window::OnTimer(id);
     if (id == kTimerRunSaveQuiz || id == kTimerRunSaveQuizAs)
-      saves.push_back(IsQuizSaved() && !IsQuizModified());
+      saves.push_back(this->IsQuizSaved() && !this->IsQuizModified());
   }
 };
 
@@ -174,7 +186,8 @@ const std::string kFirstQuestion = "Which river flows through Cairo \u2013 and K
 const std::vector<std::string> kFirstChoices = {"Rh\u00f4ne", "Nile", "Amazon"};
 const std::string kSecondQuestion = "The Amazon flows into the Pacific Ocean.";
 
-class QuizToLearner : public ::testing::Test {
+template <class Window>
+class QuizToLearnerFixture : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
 
@@ -199,11 +212,11 @@ protected:
     pyxtal_commons::SetMessagesLms(&lms_);
     settings_ = std::make_unique<publish::CSettingsStandaloneFree>();
 
-    // The editor window over its page, with the application's quick-start page.
-    core_.CreateNewQuiz((fs::path(paths_->GetTempFolder()) / "current.quiz").wstring());
+    // The editor window over its page, with the application's quick-start page; its core
+    // holds the empty quiz, as the program's does until the author saves or opens one.
     frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(20, 20), wxSize(1000, 720));
     view_ = std::make_unique<CWxEditQuizWndView>(frame_, install_ / "moviehost");
-    window_ = std::make_unique<CRecordingEditor>(nullptr, settings_.get());
+    window_ = std::make_unique<CRecordingEditor<Window>>(nullptr, settings_.get());
     window_->SetEditWndInfo(&info_);
     window_->SetCore(&core_);
     shellDialogs_ = std::make_unique<shell_app::CWxShellDialogs>(install_);
@@ -269,6 +282,68 @@ protected:
               command);
   }
 
+  // The author's first step: the quick-start page's card for a graded quiz.
+  void StartGradedQuiz()
+  {
+    CQuickStartDlgView* quickStart = nullptr;
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return (quickStart = FindChild<CQuickStartDlgView>(frame_)) != nullptr; }, 20s))
+        << "no quick-start page over the editor";
+    WebKitWebView* start = FindWebView(quickStart->Host()->GetHandle());
+    ASSERT_NE(start, nullptr);
+    const std::string card = "document.querySelector('[data-link=\"createGradedQuiz\"]')";
+    // The page is there once the host has given it its texts.
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return RunInPage(start, "const c = " + card + "; return c !== null && c.textContent.trim() !== '';") == "true"; }, 30s))
+        << RunInPage(start, "return location.href;");
+    EXPECT_EQ(RunInPage(start, "return " + card + ".querySelector('.card-title').textContent;"), "Graded quiz");
+    // Every link the author may press says in words where it leads.
+    EXPECT_EQ(RunInPage(start, "return Array.from(document.querySelectorAll('.resources .link'), (l) => l.textContent).join('|');"),
+              "Online help|Support|Join the community");
+    RunInPage(start, card + ".click(); return 'ok';");
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->IsQuizOpen() && window_->Sent(L"NewQuiz"); }, 20s))
+        << "the card made no quiz";
+    // The page is gone from the author's sight (the toolkit deletes it when idle).
+    ASSERT_TRUE(ui::testing::PumpUntil([&] {
+      const CQuickStartDlgView* page = FindChild<CQuickStartDlgView>(frame_);
+      return page == nullptr || page->IsBeingDeleted() || !page->IsShown();
+    }, 5s));
+    EXPECT_EQ(window_->GetQuizType(), L"graded");
+  }
+
+  // Save with the page's button: the window asks for the file, which it gets.
+  void SaveAs(const fs::path& quizFile)
+  {
+    fs::create_directories(quizFile.parent_path());
+    dialogs_.QueueFiles(std::vector<std::wstring>{quizFile.wstring()});
+    Page("document.getElementById('save').click(); return 'ok';");
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->saves.empty(); }, 30s)) << "no save came";
+    ASSERT_TRUE(window_->saves.back()) << "the save failed";
+  }
+
+  // The ribbon's Publish: in the dialog Browse answers the folder, `choose` sets the General
+  // page as the author does, and Publish starts the run; waits until `done` or a box.
+  void PublishThroughTheDialog(const fs::path& out, std::function<void(publish::CPublishGeneral&)> choose,
+                               std::function<bool()> done)
+  {
+    fs::create_directories(out);
+    dialogs_.QueueFolder(out.wstring());
+    WhenModal<publish::CPublishDlgView>([choose](publish::CPublishDlgView& dialog) {
+      auto* general = dynamic_cast<publish::CPublishGeneral*>(dialog.GetNotebook()->GetPage(0));
+      if (general == nullptr) {
+        ADD_FAILURE() << "no General page";
+        ui::testing::Click(dialog.GetControlWindow(publish::kCancelButton));
+        return;
+      }
+      ui::testing::Click(general->GetControlWindow(publish::kGeneralBrowseButton));
+      choose(*general);
+      ui::testing::Click(dialog.GetControlWindow(publish::kPublishButton));
+    });
+    window_->CallPublishQuiz();
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return done() || !boxes_.Calls().empty(); }, 120s))
+        << "the publish never finished";
+    for (const auto& box : boxes_.Calls())
+      ADD_FAILURE() << "the author was told: " << Narrow(box.text);
+  }
+
   // A poll in the toolkit's timers, which fire inside modal loops too: the action runs once on
   // the first shown modal window of the type.
   template <class T>
@@ -315,36 +390,17 @@ protected:
   CEditWndInfo info_;
   wxFrame* frame_ = nullptr;
   std::unique_ptr<CWxEditQuizWndView> view_;
-  std::unique_ptr<CRecordingEditor> window_;
+  std::unique_ptr<CRecordingEditor<Window>> window_;
   WebKitWebView* web_ = nullptr;
   std::unique_ptr<wxTimer> poll_;
 };
 
+using QuizToLearner = QuizToLearnerFixture<CEditQuizWndFree>;
+
 TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
 {
   // ---- the author: a graded quiz from the quick-start page ----
-  CQuickStartDlgView* quickStart = nullptr;
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return (quickStart = FindChild<CQuickStartDlgView>(frame_)) != nullptr; }, 20s))
-      << "no quick-start page over the editor";
-  WebKitWebView* start = FindWebView(quickStart->Host()->GetHandle());
-  ASSERT_NE(start, nullptr);
-  const std::string card = "document.querySelector('[data-link=\"createGradedQuiz\"]')";
-  // The page is there once the host has given it its texts.
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return RunInPage(start, "const c = " + card + "; return c !== null && c.textContent.trim() !== '';") == "true"; }, 30s))
-      << RunInPage(start, "return location.href;");
-  EXPECT_EQ(RunInPage(start, "return " + card + ".querySelector('.card-title').textContent;"), "Graded quiz");
-  // Every link the author may press says in words where it leads.
-  EXPECT_EQ(RunInPage(start, "return Array.from(document.querySelectorAll('.resources .link'), (l) => l.textContent).join('|');"),
-            "Online help|Support|Join the community");
-  RunInPage(start, card + ".click(); return 'ok';");
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->IsQuizOpen() && window_->Sent(L"NewQuiz"); }, 20s))
-      << "the card made no quiz";
-  // The page is gone from the author's sight (the toolkit deletes it when idle).
-  ASSERT_TRUE(ui::testing::PumpUntil([&] {
-    const CQuickStartDlgView* page = FindChild<CQuickStartDlgView>(frame_);
-    return page == nullptr || page->IsBeingDeleted() || !page->IsShown();
-  }, 5s));
-  EXPECT_EQ(window_->GetQuizType(), L"graded");
+  ASSERT_NO_FATAL_FAILURE(StartGradedQuiz());
 
   // The title, a multiple-choice slide and a true/false slide, written in the page.
   Page("const t = document.getElementById('title'); t.focus(); t.value = " + Js(kTitle) +
@@ -363,11 +419,7 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
 
   // Save: the window asks for the file.
   const fs::path quizFile = scratch_.path() / "quizzes" / "rivers.quiz";
-  fs::create_directories(quizFile.parent_path());
-  dialogs_.QueueFiles(std::vector<std::wstring>{quizFile.wstring()});
-  Page("document.getElementById('save').click(); return 'ok';");
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return !window_->saves.empty(); }, 30s)) << "no save came";
-  ASSERT_TRUE(window_->saves.back()) << "the save failed";
+  ASSERT_NO_FATAL_FAILURE(SaveAs(quizFile));
   std::string saved;
   ASSERT_TRUE(kmtutils::ReadFileFromZip(quizFile.wstring(), L"quiz.xml", saved));
   EXPECT_NE(saved.find("title=\"Rivers &amp; Lakes &lt;Unit 1&gt;\""), std::string::npos) << saved;
@@ -378,28 +430,16 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
   // ---- the author publishes: Browse answers the folder, Publish starts the run ----
   const std::string savedBytes = testsupport::ScratchFolder::read(quizFile);
   const fs::path out = scratch_.path() / "Published";
-  fs::create_directories(out);
-  dialogs_.QueueFolder(out.wstring());
   std::wstring titleShown;
-  WhenModal<publish::CPublishDlgView>([&](publish::CPublishDlgView& dialog) {
-    auto* general = dynamic_cast<publish::CPublishGeneral*>(dialog.GetNotebook()->GetPage(0));
-    if (general == nullptr) {
-      ADD_FAILURE() << "no General page";
-      ui::testing::Click(dialog.GetControlWindow(publish::kCancelButton));
-      return;
-    }
-    if (auto* title = dynamic_cast<wxTextCtrl*>(general->GetControlWindow(publish::kGeneralQuizTitle)))
-      titleShown = title->GetValue().ToStdWstring();
-    ui::testing::Click(general->GetControlWindow(publish::kGeneralBrowseButton));
-    ui::testing::Click(dialog.GetControlWindow(publish::kPublishButton));
-  });
-  window_->CallPublishQuiz();
+  ASSERT_NO_FATAL_FAILURE(PublishThroughTheDialog(
+      out,
+      [&](publish::CPublishGeneral& general) {
+        if (auto* title = dynamic_cast<wxTextCtrl*>(general.GetControlWindow(publish::kGeneralQuizTitle)))
+          titleShown = title->GetValue().ToStdWstring();
+      },
+      [&] { return opener_.Opened().size() >= 2; }));
   const fs::path folder = out / "rivers";
   const fs::path movie = folder / "rivers.swf";
-  ASSERT_TRUE(ui::testing::PumpUntil([&] { return opener_.Opened().size() >= 2 || !boxes_.Calls().empty(); }, 120s))
-      << "the publish never finished";
-  for (const auto& box : boxes_.Calls())
-    ADD_FAILURE() << "the author was told: " << Narrow(box.text);
   EXPECT_TRUE(window_->Sent(L"PublishQuiz")) << "the page's answer to the ribbon's call";
   EXPECT_EQ(titleShown, Wide(kTitle)) << "the dialog shows the quiz's title";
   EXPECT_EQ(testsupport::ScratchFolder::read(quizFile), savedBytes) << "publishing leaves the author's file as saved";
@@ -440,6 +480,223 @@ TEST_F(QuizToLearner, AQuizMadeOnThePagePublishesToAMovieALearnerTakes)
       << played["traces"].dump();
   // Four lines of text put some 2500 dark pixels there; a blank or half-drawn result far fewer.
   EXPECT_GT(played["ink"][0].get<int>(), 1500) << played.dump();
+}
+
+// A new quiz published before it was ever saved: the movie is made from what the page holds
+// and the learner goes through it to the result; the quiz stays unsaved.
+TEST_F(QuizToLearner, ANewQuizNeverSavedPublishesFromThePage)
+{
+  ASSERT_NO_FATAL_FAILURE(StartGradedQuiz());
+  Page("const t = document.getElementById('title'); t.focus(); t.value = 'Deserts'"
+       "; t.dispatchEvent(new Event('input', {bubbles: true})); t.blur(); return 'ok';");
+  ASSERT_NO_FATAL_FAILURE(AddSlide("addTrueFalse"));
+  ASSERT_NO_FATAL_FAILURE(Type("trueFalseQuestion/direction", 0, "The Sahara is the largest hot desert."));
+  ASSERT_NO_FATAL_FAILURE(MarkCorrect("trueFalseQuestion/answers/answer", 0));
+
+  const fs::path out = scratch_.path() / "Published";
+  ASSERT_NO_FATAL_FAILURE(PublishThroughTheDialog(
+      out, [](publish::CPublishGeneral&) {}, [&] { return opener_.Opened().size() >= 2; }));
+  EXPECT_TRUE(window_->GetCurrentQuizPath().empty());
+  EXPECT_TRUE(window_->IsQuizModified()) << "publishing saved the quiz";
+  const fs::path movie = out / "Deserts" / "Deserts.swf";
+  ASSERT_TRUE(fs::is_regular_file(movie));
+
+  std::vector<std::string> steps{"--until", "result text"};
+  for (const char* press : {"start", "choice1", "submit", "next"})
+    steps.insert(steps.end(), {"--press", press});
+  const Json played = PlayInWebPlayer(movie, settings_->GetOutputSettings().GetMovieWidth(),
+                                      settings_->GetOutputSettings().GetMovieHeight(), steps);
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(Traced(played, "shown title "), std::vector<std::string>{"shown title Deserts"}) << played["traces"].dump();
+  const std::vector<std::string> shown = Traced(played, "shown question 1 ");
+  ASSERT_FALSE(shown.empty()) << played["traces"].dump();
+  EXPECT_EQ(shown.front(), "shown question 1 The Sahara is the largest hot desert.");
+  // The learner reaches the result slide, which counts the quiz's one question.
+  const std::vector<std::string> result = Traced(played, "result text ");
+  ASSERT_FALSE(result.empty()) << played["traces"].dump();
+  EXPECT_NE(result.front().find(" of 10 points"), std::string::npos) << result.front();
+}
+
+}  // namespace
+
+namespace {
+
+// The base window offers every output of the publish dialog, the EXE among them.
+using FullEditionToLearner = QuizToLearnerFixture<CEditQuizWnd>;
+
+// Ticks or clears a check box as the author's click does.
+void Tick(wxWindow* window, bool ticked)
+{
+  auto* box = dynamic_cast<wxCheckBox*>(window);
+  ASSERT_NE(box, nullptr);
+  box->SetValue(ticked);
+  wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+  event.SetEventObject(box);
+  event.SetInt(ticked ? 1 : 0);
+  box->ProcessWindowEvent(event);
+}
+
+// A picture reduced to blocks of 16 by 16 pixels, each its mean colour.
+struct Blocks {
+  int columns = 0;
+  int rows = 0;
+  std::vector<std::array<int, 3>> means;
+};
+
+Blocks ReduceToBlocks(const fs::path& png, int width, int height)
+{
+  const std::string bytes = testsupport::ScratchFolder::read(png);
+  Blocks blocks;
+  if (bytes.empty()) return blocks;
+  image::Bitmap picture;
+  try {
+    picture = image::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  } catch (const std::exception&) {
+    return blocks;
+  }
+  if (picture.width() < width || picture.height() < height) return blocks;
+  blocks.columns = width / 16;
+  blocks.rows = height / 16;
+  for (int by = 0; by < blocks.rows; ++by)
+    for (int bx = 0; bx < blocks.columns; ++bx) {
+      std::array<long, 3> sum{};
+      for (int y = by * 16; y < by * 16 + 16; ++y)
+        for (int x = bx * 16; x < bx * 16 + 16; ++x) {
+          const std::uint32_t pixel = picture.GetPixel(x, y);
+          for (int c = 0; c < 3; ++c) sum[static_cast<std::size_t>(c)] += (pixel >> (8 * c)) & 0xFF;
+        }
+      blocks.means.push_back({static_cast<int>(sum[0] / 256), static_cast<int>(sum[1] / 256), static_cast<int>(sum[2] / 256)});
+    }
+  return blocks;
+}
+
+// The share of blocks whose colour differs visibly between the two pictures.
+double DifferingShare(const Blocks& a, const Blocks& b)
+{
+  if (a.means.empty() || a.means.size() != b.means.size()) return 1.0;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.means.size(); ++i)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a.means[i][static_cast<std::size_t>(c)] - b.means[i][static_cast<std::size_t>(c)]) > 24) {
+        ++differing;
+        break;
+      }
+  return static_cast<double>(differing) / static_cast<double>(a.means.size());
+}
+
+// How many distinct colours the blocks have: a blank or one-colour picture has one or two.
+std::size_t Colours(const Blocks& blocks)
+{
+  std::set<std::array<int, 3>> colours(blocks.means.begin(), blocks.means.end());
+  return colours.size();
+}
+
+// The author picks Flash 8 (this platform compiles no ActionScript 3), ticks "Generate EXE" and
+// clears the page in the publish dialog of the window that offers every output; the folder
+// holds the projector, which a learner starts on a desktop: its window shows the quiz's first
+// slide, as the web player draws it.
+TEST_F(FullEditionToLearner, AnExePublishedFromTheWindowShowsTheFirstSlideWhenStarted)
+{
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+  ASSERT_NO_FATAL_FAILURE(StartGradedQuiz());
+  Page("const t = document.getElementById('title'); t.focus(); t.value = " + Js(kTitle) +
+       "; t.dispatchEvent(new Event('input', {bubbles: true})); t.blur(); return 'ok';");
+  ASSERT_NO_FATAL_FAILURE(AddSlide("addTrueFalse"));
+  ASSERT_NO_FATAL_FAILURE(Type("trueFalseQuestion/direction", 0, kSecondQuestion));
+  ASSERT_NO_FATAL_FAILURE(MarkCorrect("trueFalseQuestion/answers/answer", 1));
+  ASSERT_NO_FATAL_FAILURE(SaveAs(scratch_.path() / "quizzes" / "lakes.quiz"));
+
+  // ---- the publish dialog: Browse, EXE on, page off, Publish ----
+  const fs::path out = scratch_.path() / "Published";
+  ASSERT_NO_FATAL_FAILURE(PublishThroughTheDialog(
+      out,
+      [](publish::CPublishGeneral& general) {
+        ui::testing::Choose(general.GetControlWindow(publish::kGeneralFlashVersion), 0);
+        Tick(general.GetControlWindow(publish::kGeneralGenerateHtml), false);
+        Tick(general.GetControlWindow(publish::kGeneralGenerateExe), true);
+      },
+      [&] { return !opener_.Opened().empty(); }));
+  const fs::path folder = out / "lakes";
+  const fs::path exe = folder / "lakes.exe";
+  // Only the folder is opened: a projector is a program, never started by the publish.
+  EXPECT_EQ(opener_.Opened(), std::vector<std::wstring>{folder.wstring()});
+  ASSERT_TRUE(fs::is_regular_file(exe));
+  EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
+  EXPECT_FALSE(fs::exists(folder / "index.html"));
+
+  // ---- the first slide as the web player draws it, for comparison ----
+  const fs::path movie = scratch_.path() / "lakes.swf";
+  std::string said;
+  ASSERT_EQ(testsupport::RunProgram({exe.string(), "--extract", movie.string()}, &said), 0) << said;
+  const int width = settings_->GetOutputSettings().GetMovieWidth();
+  const int height = settings_->GetOutputSettings().GetMovieHeight();
+  const fs::path reference = scratch_.path() / "reference.png";
+  const Json played = PlayInWebPlayer(movie, width, height, {"--until", "slide start", "--screenshot", reference.string()});
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  EXPECT_EQ(Traced(played, "slide start "), std::vector<std::string>{"slide start " + kTitle});
+  const Blocks expected = ReduceToBlocks(reference, width, height);
+  ASSERT_GT(Colours(expected), 4u) << "the first slide as the web player drew it is blank";
+
+  // ---- the learner starts the EXE on the desktop ----
+  const fs::path learnerTemp = scratch_.path() / "learner-tmp";
+  fs::create_directories(learnerTemp);
+  const std::string hive = "TESSALY_MACHINE_HIVE=" + hives_.machine_hive().string();
+  const std::string tmp = "TMPDIR=" + learnerTemp.string();
+  const std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
+  // A display that xvfb-run made asks for its cookie.
+  const char* cookie = std::getenv("XAUTHORITY");
+  const std::string xauthority = std::string("XAUTHORITY=") + (cookie != nullptr ? cookie : "");
+  const std::string home = "HOME=" + (scratch_.path() / "home").string();
+  std::vector<std::string> environment{hive, tmp, display, xauthority, home, "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (std::string& line : environment) envp.push_back(line.data());
+  envp.push_back(nullptr);
+  std::string program = exe.string();
+  char* argv[] = {program.data(), nullptr};
+  pid_t learner = 0;
+  ASSERT_EQ(posix_spawn(&learner, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  const auto stop = [&] {
+    if (learner <= 0) return;
+    kill(learner, SIGTERM);
+    int status = 0;
+    waitpid(learner, &status, 0);
+    learner = 0;
+  };
+
+  // Its window, found by its process, photographed until it shows the slide (the player takes
+  // a moment to start) or a minute has passed.
+  const fs::path shot = scratch_.path() / "projector.png";
+  double share = 1.0;
+  std::string windowId;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline && share > 0.1) {
+    ui::testing::PumpUntil([] { return false; }, 500ms);
+    int status = 0;
+    if (waitpid(learner, &status, WNOHANG) == learner) {
+      learner = 0;
+      ADD_FAILURE() << "the projector ended by itself";
+      break;
+    }
+    // The desktop's tools on the same display (RunProgram hands a program only PATH).
+    const auto onDisplay = [&](std::vector<std::string> argv, std::string* output = nullptr) {
+      argv.insert(argv.begin(), {"/usr/bin/env", display, xauthority});
+      return testsupport::RunProgram(argv, output);
+    };
+    if (windowId.empty()) {
+      std::string found;
+      if (onDisplay({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(learner)}, &found) == 0)
+        windowId = found.substr(0, found.find('\n'));
+      if (windowId.empty()) continue;
+      onDisplay({"/usr/bin/xdotool", "windowraise", windowId});
+    }
+    fs::remove(shot);
+    if (onDisplay({"/usr/bin/import", "-window", windowId, shot.string()}) != 0) continue;
+    share = DifferingShare(ReduceToBlocks(shot, width, height), expected);
+  }
+  stop();
+  EXPECT_FALSE(windowId.empty()) << "the projector showed no window";
+  EXPECT_LE(share, 0.1) << "the projector's window does not show the first slide (" << share * 100
+                        << "% of it differs from the web player's)";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "libtvonline/http_service.h"
+#include "publish/run_settings.h"
 #include "publish/swf_generator.h"
 #include "ui/owner_window.h"
 
@@ -54,6 +55,11 @@ inline constexpr wchar_t kFtpUploaderPassword[] = L"ftpUploaderPassword";
 // The uploader's arguments after its program path: the mode, then each text as the
 // hexadecimal digits of its UTF-16 units (an empty text stays an empty argument).
 std::vector<std::string> MakeUploaderArguments(int mode, const std::vector<std::wstring>& texts);
+
+// The mail program attaches an e-mail publish's archive some time after the publish, so its
+// folder is kept until the program ends; this removes the folders of the run's e-mail
+// publishes (the program's end calls it too).
+void RemoveHandedOverMailFolders();
 
 class CPublisher : public libtvonline::IHttpServiceProgress {
 public:
@@ -126,12 +132,16 @@ private:
   void RebaseUploadList(const std::wstring& from, const std::wstring& to);
   void CreateHttpService();
   void RunFinalAction();
+  // Between the output steps after the movie: the dialog answers (and hears a cancel).
+  void AnswerTheDialog();
   // One warning naming the characters of the published movie that no installed font has.
   void ShowCharactersInNoFont();
   bool MayOpenQuizAddress() const;
   void PostToUi(std::function<void()> action);
   std::wstring NewRunFolder(const wchar_t* prefix);
 
+  // The author's settings with this run's forced output options on a copy (PrepareSettings).
+  std::unique_ptr<CRunSettings> run_;
   ISettingsStandalone* settings_;
   libLumbrel::ICore* core_;
   ::IProgressManager* progress_;

@@ -17,6 +17,7 @@ class ISkin;
 class IAS3GenerationSettings;
 class ICustomBuildStepListeners;
 class IQuizResourceConversionListener;
+class ISwfGenerationListener;
 }  // namespace libLumbrel
 
 namespace libswfdom {
@@ -115,6 +116,8 @@ public:
 
 private:
   MovieCompiler compiler_;
+  // The SWF listener of the generation in progress, which hears the engine's wait.
+  libLumbrel::ISwfGenerationListener* compiling_ = nullptr;
 };
 
 class CSwfGeneratorAs3 : public CSwfGenerator {

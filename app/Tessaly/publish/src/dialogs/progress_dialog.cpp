@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "libi18n/global_translator.h"
+#include "publish/publish_exceptions.h"
 #include "ui/message_box.h"
 #include "win32/constants.h"
 
@@ -22,7 +23,7 @@ bool RunFromTimer(ui::HWND owner, Work work)
     work();
     return true;
   } catch (...) {
-    ui::ShowMessageBox(owner, libi18n::TranslateString(L"IDS_QUIZ_CONVERT_ERROR"),
+    ui::ShowMessageBox(owner, DescribeCurrentPublishError(),
                        libi18n::TranslateString(L"IDS_QUIZ_ERROR_PUBLISHING"), win32::MB_ICONERROR | win32::MB_OK);
     return false;
   }
@@ -114,13 +115,14 @@ void CProgressDlg::SetProgress(float fraction)
   if (view_ != nullptr) view_->SetBarPosition(kProgressOverallBar, ToProgressPosition(fraction));
 }
 
+// Cancel stays as it is: the media server stops a conversion cleanly when asked, so the
+// author can end a long one too.
 void CProgressDlg::BeginVideoConversion()
 {
   ShowStepCaption(0);
   if (view_ == nullptr) return;
   view_->ShowControl(kProgressStepLabel, true);
   view_->ShowControl(kProgressStepBar, true);
-  view_->EnableControl(win32::IDCANCEL, false);
 }
 
 void CProgressDlg::SetVideoProgress(float fraction)
@@ -133,7 +135,6 @@ void CProgressDlg::EndVideoConversion()
   if (view_ == nullptr) return;
   view_->ShowControl(kProgressStepLabel, false);
   view_->ShowControl(kProgressStepBar, false);
-  view_->EnableControl(win32::IDCANCEL, true);
 }
 
 void CProgressDlg::BeginSwfGeneration()

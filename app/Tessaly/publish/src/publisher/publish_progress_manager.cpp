@@ -52,7 +52,7 @@ void CProgressManager::Guarded(Work work)
     publisher_.EndRun();
   } catch (...) {
     // Whatever escaped the publisher's own handling ends the run with the publish error box.
-    if (!publisher_.HasEnded()) publisher_.ShowError(libi18n::TranslateString(L"IDS_QUIZ_CONVERT_ERROR"));
+    if (!publisher_.HasEnded()) publisher_.ShowError(DescribeCurrentPublishError());
     publisher_.EndRun();
   }
 }

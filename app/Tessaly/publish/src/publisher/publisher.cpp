@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -128,7 +129,11 @@ std::unique_ptr<ISwfGenerator> CreateSwfGenerator(int flashVersion, ISettingsSta
 
 CPublisher::CPublisher(ISettingsStandalone* settings, libLumbrel::ICore* core, IProgressManager* progress,
                        SwfGeneratorFactory factory)
-    : settings_(settings), core_(core), progress_(progress), factory_(std::move(factory))
+    : run_(std::make_unique<CRunSettings>(*settings)),
+      settings_(run_.get()),
+      core_(core),
+      progress_(progress),
+      factory_(std::move(factory))
 {
 }
 
@@ -196,6 +201,9 @@ void CPublisher::EndRun()
   if (ended_) return;
   ended_ = true;
   inStep_ = false;
+  // A request under way stops first: an upload still reads the package that goes below, and
+  // a cancelled publish must not reach the service after all.
+  service_.reset();
   if (!settings_->IsDebugMode()) {
     if (!workFolder_.empty()) kmtutils::DeleteFolder(workFolder_, true);
     if (!packageFolder_.empty()) kmtutils::DeleteFolder(packageFolder_, true);
@@ -210,6 +218,9 @@ void CPublisher::ShowError(const std::wstring& text)
 
 void CPublisher::PrepareSettings()
 {
+  // What the destination forces below is for this run only: a web publish after an LMS
+  // publish still makes the page and the EXE the author chose.
+  run_->TakeOutputCopy();
   settings_->GetUploadingSettings().ClearFiles();
   publishFolder_ = settings_->GetOutputFilePath();
   const IDestinationSettings& destination = settings_->GetDestinationSettings();
@@ -273,6 +284,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
     outputFolder_ = direct ? staging : NewPrivateFolder(workFolder_, lms ? L"lms" : L"zip");
     outputFilePath_ = GetOutputFileName(name, outputFolder_);
     if (!GenerateSwf(outputFolder_, outputFilePath_)) return false;
+    AnswerTheDialog();
 
     IUploadingSettings& uploads = settings_->GetUploadingSettings();
     AddDataFiles(outputFolder_);
@@ -283,6 +295,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
                            settings_->GetQuizSpecificSettings().GetQuizTitle());
       if (page.empty()) throw Error(L"IDS_QUIZ_ERROR_WRITING_PAGE", outputFolder_);
       uploads.AddFile(page);
+      AnswerTheDialog();
     }
 
     std::wstring zipBase = outputFolder_;
@@ -290,6 +303,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
       // Unzipped, the builder puts its package in place itself; zipped, it builds privately.
       zipBase = zip ? NewPrivateFolder(workFolder_, L"package") : target;
       BuildLmsPackage(zipBase, outputFilePath_);
+      AnswerTheDialog();
     }
     if (zip) {
       const std::wstring archive = kmtutils::AddTrailingSlash(staging) + name + L".zip";
@@ -297,6 +311,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
         throw Error(L"IDS_QUIZ_ERROR_CREATING_ARCHIVE");
       uploads.ClearFiles();
       uploads.AddFile(archive);
+      AnswerTheDialog();
     }
     if (!lms || zip) {
       if (!kmtutils::ReplaceOutputFolder(staging, target)) throw Error(L"IDS_QUIZ_ERROR_CREATING_OUTPUT_FOLDER", target);
@@ -320,7 +335,7 @@ bool CPublisher::PublishToFolder(const std::wstring& folder, bool open, const st
   } catch (const CInterruptedException&) {
     throw;
   } catch (...) {
-    ShowError(Translate(L"IDS_QUIZ_CONVERT_ERROR"));
+    ShowError(DescribeCurrentPublishError());
   }
   return false;
 }
@@ -334,6 +349,13 @@ bool CPublisher::GenerateSwf(const std::wstring& folder, const std::wstring& out
   if (!generator) throw std::runtime_error("unknown flash version");
   CMissingCharactersListener listener(conversionListener_, charactersInNoFont_);
   return generator->Generate(outputFile, &listener, listeners_);
+}
+
+void CPublisher::AnswerTheDialog()
+{
+  // The movie is made: the overall bar is full while the outputs are written, and each report
+  // lets the dialog answer and hear a cancel.
+  if (conversionListener_ != nullptr) conversionListener_->OnResourceConversionProgress(1.0f);
 }
 
 void CPublisher::ShowCharactersInNoFont()
@@ -406,8 +428,13 @@ void CPublisher::BuildLmsPackage(const std::wstring& folder, const std::wstring&
   scorm.SetWidth(static_cast<std::uint32_t>(output.GetMovieWidth()));
   scorm.SetHeight(static_cast<std::uint32_t>(output.GetMovieHeight()));
   scorm.SetGraded(core_->GetCurrentQuiz().GetQuizType() == libLumbrel::kQuizTypeGraded);
-  const CQuizInfo info(core_->GetCurrentQuiz().GetPath());
-  scorm.SetQuizInfo(const_cast<CQuizInfo*>(&info));
+  std::optional<CQuizInfo> info;
+  try {
+    info.emplace(core_->GetCurrentQuiz().GetPath());
+  } catch (const CNoPassingScoreError&) {
+    throw Error(L"IDS_QUIZ_ERROR_NO_PASSING_SCORE");
+  }
+  scorm.SetQuizInfo(&*info);
   scorm.SetBlackboardSchema(kmtutils::LoadRcdataString(kBlackboardSchemaId));
 
   const std::shared_ptr<libscorm::IScormBuilder> builder = libscorm::CreateScormBuilder(scorm);

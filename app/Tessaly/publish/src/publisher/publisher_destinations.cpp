@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 
 #include "kmtutils/archive.h"
 #include "kmtutils/desktop_opener.h"
@@ -79,7 +80,39 @@ bool WritePrivateFile(const std::wstring& path, const std::wstring& text)
   return done == bytes.size() && closed;
 }
 
+// The folders of this run's e-mail publishes, removed at the latest when the program ends.
+class CMailFolders {
+public:
+  ~CMailFolders() { RemoveAll(); }
+  void Add(const std::wstring& folder)
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    folders_.push_back(folder);
+  }
+  void RemoveAll()
+  {
+    std::vector<std::wstring> folders;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      folders.swap(folders_);
+    }
+    for (const std::wstring& folder : folders) kmtutils::DeleteFolder(folder, true);
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<std::wstring> folders_;
+};
+
+CMailFolders& MailFolders()
+{
+  static CMailFolders folders;
+  return folders;
+}
+
 }  // namespace
+
+void RemoveHandedOverMailFolders() { MailFolders().RemoveAll(); }
 
 std::vector<std::string> MakeUploaderArguments(int mode, const std::vector<std::wstring>& texts)
 {
@@ -96,7 +129,7 @@ bool CPublisher::StartOnlinePublishing()
   try {
     CreateHttpService();
   } catch (...) {
-    ShowError(Translate(L"IDS_QUIZ_CONVERT_ERROR"));
+    ShowError(DescribeCurrentPublishError());
     EndRun();
     return true;
   }
@@ -293,7 +326,7 @@ void CPublisher::PostToUi(std::function<void()> action)
     try {
       action();
     } catch (...) {
-      ShowError(Translate(L"IDS_QUIZ_CONVERT_ERROR"));
+      ShowError(DescribeCurrentPublishError());
       EndRun();
     }
   });
@@ -378,9 +411,11 @@ bool CPublisher::PublishToEmail()
     const IUploadingSettings& uploads = settings_->GetUploadingSettings();
     if (PublishToFolder(folder, false, {}) && !uploads.GetFiles().empty()) {
       const std::wstring archive = uploads.GetFiles().front();
-      // The mail program reads the archive after this run: its folder stays.
+      // The mail program reads the archive after this run: its folder stays until the
+      // program ends.
       started = StartUploader(kUploaderEmail, {archive, kmtutils::GetFileName(archive), Translate(L"IDS_EMAIL_TITLE_QUIZ"),
                                                L"", uploads.GetMailRecipient()});
+      if (started) MailFolders().Add(folder);
     }
   } catch (...) {
     kmtutils::DeleteFolder(folder, true);

@@ -29,9 +29,18 @@ void CQuizInfo::ReadQuiz()
 
   const libquizdom::IQuizSettings& quizSettings = settings.GetQuizSettings();
   const libquizdom::IPassingScoreSettings& passingScore = quizSettings.GetPassingScoreSettings();
-  if (!passingScore.IsDefined()) throw std::logic_error("passing score must be defined");
-  passingScoreValue_ = passingScore.GetValue();
-  passingScoreUnit_ = passingScore.GetUnit();
+  // A survey has no score to pass with, whatever its settings hold: it is reported on
+  // completion, and an LMS that wants a passing mark reads 0 percent.
+  hasPassingScore_ = !document.IsSurvey() && passingScore.IsDefined();
+  if (hasPassingScore_) {
+    passingScoreValue_ = passingScore.GetValue();
+    passingScoreUnit_ = passingScore.GetUnit();
+  } else if (document.IsSurvey()) {
+    passingScoreValue_ = 0;
+    passingScoreUnit_ = libquizdom::kPassingScorePercent;
+  } else {
+    throw CNoPassingScoreError();
+  }
 
   title_ = document.GetTitle();
   showAllQuestions_ = quizSettings.GetShowAllQuestions();

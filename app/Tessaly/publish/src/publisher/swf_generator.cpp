@@ -1,5 +1,6 @@
 #include "publish/swf_generator.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,9 @@
 #include "libLumbrel/as3_generation_settings.h"
 #include "libLumbrel/build_listeners.h"
 #include "libLumbrel/core.h"
+#include "libLumbrel/quiz_archive.h"
+#include "libLumbrel/video_to_swf_exception.h"
+#include "libLumbrel/waiting_share.h"
 #include "libi18n/global_translator.h"
 #include "libquizdom/quiz.h"
 #include "libquizdom/settings.h"
@@ -87,6 +91,10 @@ void CSwfGenerator::RunPipeline(const std::function<void()>& step)
     throw;
   } catch (const libswfdom::CXml2SwfException& e) {
     throw PublishError(L"IDS_QUIZ_ERROR_SAVE_TO_SWF", e.message());
+  } catch (const libvideotoswf::CVideoToSwfException& e) {
+    // The author learns which video it was, by the name its file has in the quiz.
+    const std::wstring video = kmtutils::GetFileName(e.GetVideoPath());
+    throw PublishError(L"IDS_QUIZ_ERROR_VIDEO_CONVERSION", video.empty() ? e.GetText() : video + L": " + e.GetText());
   } catch (const std::exception& e) {
     throw PublishError(L"IDS_QUIZ_ERROR_GENERATING_RES", kmtutils::AnsiToWString(e.what()));
   } catch (...) {
@@ -99,12 +107,16 @@ bool CSwfGenerator::Generate(const std::wstring& outputFile,
                              const libLumbrel::ICustomBuildStepListeners* listeners)
 {
   if (outputFile.empty()) return false;
+  // The quiz is read again as the editor last saved it; one never saved to a file of its own
+  // was saved into the temporary archive it lives in.
   try {
-    core_->OpenQuiz(core_->GetCurrentQuiz().GetPath());
+    libLumbrel::IQuiz& current = core_->GetCurrentQuiz();
+    const std::wstring path = current.GetPath().empty() ? current.GetArchive().GetPath() : current.GetPath();
+    core_->OpenQuiz(path);
   } catch (const CInterruptedException&) {
     throw;
-  } catch (...) {
-    throw PublishError(L"IDS_QUIZ_ERROR_OPEN_QUIZ_PUBLISH", {});
+  } catch (const std::exception& e) {
+    throw PublishError(L"IDS_QUIZ_ERROR_OPEN_QUIZ_PUBLISH", DescribeCause(e));
   }
   const CQuizPlugins plugins(true, settings_->GetDestinationSettings().GetDestinationType() == kDestinationLms);
   std::wstring corePath, modulePath;
@@ -115,10 +127,14 @@ bool CSwfGenerator::Generate(const std::wstring& outputFile,
 
   const std::wstring data = workFolder_ + L"data";
   if (kmtutils::DirectoryExists(data)) {
+    // The player reads these files at run time: an output without them is broken, so a copy
+    // that fails fails the publish (the output is still being assembled away from its place).
     try {
       kmtutils::CopyFolder(data, (fs::path(outputFile).parent_path() / L"data").wstring(), true);
-    } catch (const std::exception&) {
-      // The publisher checks the copy against the work folder and reports it.
+    } catch (const kmtutils::error& e) {
+      throw PublishError(L"IDS_QUIZ_ERROR_GENERATING_RES", e.message());
+    } catch (const std::exception& e) {
+      throw PublishError(L"IDS_QUIZ_ERROR_GENERATING_RES", kmtutils::AnsiToWString(e.what()));
     }
   }
   if (settings_->GetOutputSettings().GetGenerateExeFile())
@@ -157,6 +173,8 @@ bool CSwfGenerator::WriteResourceModules(std::wstring& corePath, std::wstring& m
       step();
     } catch (const CInterruptedException&) {
       throw;
+    } catch (const std::exception& e) {
+      throw PublishError(L"IDS_QUIZ_ERROR_GENERATING_RES", std::wstring(detail) + L": " + DescribeCause(e));
     } catch (...) {
       throw PublishError(L"IDS_QUIZ_ERROR_GENERATING_RES", detail);
     }
@@ -195,8 +213,19 @@ CSwfGeneratorAs2::CSwfGeneratorAs2(ISettingsStandalone* settings, libLumbrel::IC
     : CSwfGenerator(settings, core, std::move(workFolder)), compiler_(std::move(compiler))
 {
   if (!compiler_)
-    compiler_ = [](libswfdom::CMovieObject& movie, const std::wstring& xmlPath, std::vector<unsigned char>& bytes) {
-      libswfdom::ConvertMovieToSwf(movie, xmlPath, bytes, 0);
+    compiler_ = [this](libswfdom::CMovieObject& movie, const std::wstring& xmlPath, std::vector<unsigned char>& bytes) {
+      libswfdom::WriteMovieXml(movie, xmlPath, 0);
+      // The engine says nothing while it compiles: the SWF step shows the time going by, and
+      // a cancel is heard meanwhile.
+      const auto started = std::chrono::steady_clock::now();
+      libswfdom::ConvertMovieXmlAs2(
+          xmlPath, bytes,
+          [this, started] {
+            if (compiling_ != nullptr)
+              compiling_->OnFlashGenerationProgress(
+                  libLumbrel::WaitingShare(std::chrono::steady_clock::now() - started));
+          },
+          libLumbrel::kWaitingReportInterval);
     };
 }
 
@@ -216,11 +245,18 @@ void CSwfGeneratorAs2::GenerateMovie(std::vector<unsigned char>& bytes, const st
   const boost::shared_ptr<libswfdom::CMovieObject> movie = libswfdom::CMovieObject::Create(true);
   BuildMovie(*movie, plugins, corePath, modulePath, resourcePath);
   if (conversionListener != nullptr) conversionListener->OnResourceConversionStart(kGeneratingSwfStep);
+  compiling_ = listeners != nullptr ? listeners->GetSwfGenerationListener() : nullptr;
+  struct CEndCompiling {
+    libLumbrel::ISwfGenerationListener*& listener;
+    ~CEndCompiling() { listener = nullptr; }
+  } endCompiling{compiling_};
+  if (compiling_ != nullptr) compiling_->OnFlashGenerationStart();
   try {
     compiler_(*movie, WorkFolder() + L"quiz.xml", bytes);
   } catch (const libswfdom::CXml2SwfException& e) {
     throw PublishError(L"IDS_QUIZ_ERROR_SAVE_TO_SWF", e.message());
   }
+  if (compiling_ != nullptr) compiling_->OnFlashGenerationFinish();
 }
 
 void CSwfGeneratorAs2::BuildMovie(libswfdom::CMovieObject& movie, const CQuizPlugins& plugins,

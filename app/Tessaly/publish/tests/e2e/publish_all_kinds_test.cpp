@@ -54,7 +54,9 @@
 #include "publish/publish_progress_manager.h"
 #include "publish/publisher.h"
 #include "publish/settings_standalone.h"
+#include "player_install.h"
 #include "publish_install.h"
+#include "publishing_test.h"
 
 // The font library keeps its configuration for the process's life; that is no leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -162,29 +164,8 @@ bool IsPublishedPage(const std::string& file)
   return file == "index.xhtml" || file == "index_fixprompt.js";
 }
 
-class AllKindsPublish : public ::testing::Test {
+class AllKindsPublish : public publish_e2e::CAllKindsPublishingTest {
 protected:
-  void SetUp() override
-  {
-    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_LANGUAGE_FILE));
-    publish_e2e::InstallForPublishing(scratch.path(), publish_e2e::kAllKindsSkinModule);
-    libLumbrel::TempBaseFolder() = (scratch.path() / "temp").wstring();
-
-    archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
-    core.OpenQuiz(archive.file.wstring());
-    settings.GetDestinationSettings().SetOutputFolder((scratch.path() / "Out").wstring());
-    settings.GetQuizSpecificSettings().SetFileName(L"unit3");
-    settings.GetQuizSpecificSettings().SetQuizTitle(L"Unit 3 & more");
-    settings.GetOutputSettings().SetFlashVersion(8);
-  }
-  void TearDown() override
-  {
-    libLumbrel::TempBaseFolder() = savedTemp;
-    libi18n::SetGlobalTranslator({});
-  }
-
-  fs::path Output() const { return scratch.path() / "Out" / "unit3"; }
-
   // One real run; an error box would be the user's only word of a failure. The all-kinds quiz
   // holds U+1D11E, which no installed font has, so the one box is the warning naming it.
   void PublishWithTheFontWarningOnly()
@@ -205,24 +186,7 @@ protected:
     EXPECT_EQ(box.Calls()[0].type, win32::MB_ICONWARNING | win32::MB_OK);
   }
 
-  testsupport::EnvironmentGuard serverLeaks{"LSAN_OPTIONS",
-                                             "suppressions=" TESSALY_TEST_DATA "/../e2e/server-leaks.supp:print_suppressions=0"};
-  ScratchFolder scratch;
-  testsupport::ScratchHives hives;
-  CInstallPaths paths{scratch.path()};
-  publish::CScopedPathSettings scopedPaths{paths};
-  publish::CSettingsStandalone settings;
-  libLumbrel::CCore core;
   CNoProgress progress;
-  ui::CFakeMessageBox box;
-  ui::CScopedMessageBox scopedBox{box};
-  ui::CFakeOpener opener;
-  ui::IOpener* previousOpener = ui::Install(&opener);
-  std::wstring savedTemp = libLumbrel::TempBaseFolder();
-  testsupport::AllKindsQuizArchive archive;
-
-public:
-  ~AllKindsPublish() override { ui::Install(previousOpener); }
 };
 
 TEST_F(AllKindsPublish, As2HtmlFolderPlaysInEveryReader)
@@ -497,13 +461,7 @@ std::vector<std::string> TracesStartingWith(const nlohmann::json& played, const 
 // slides and controls, in place of the test skin; the quiz file asks for its module.
 void InstallDefaultSkin(const fs::path& root, const fs::path& quizFile)
 {
-  fs::remove_all(root / "install/skins/Test");
-  const fs::path skin = root / "install/skins/default";
-  fs::create_directories(skin);
-  fs::copy_file(fs::path(TESSALY_DEFAULT_SKIN_SOURCE) / "skin.xml", skin / "skin.xml");
-  fs::copy_file(fs::path(TESSALY_DEFAULT_SKIN_SOURCE) / "preview.png", skin / "preview.png");
-  fs::copy_file(fs::path(TESSALY_DEFAULT_SKIN_MODULES) / "skin.swf", skin / "skin.swf");
-  fs::copy_file(TESSALY_PLAYER_TEST_CORE, skin / "core.swf");
+  publish_e2e::InstallDefaultSkin(root);
   const std::string rewrite =
       "import sys, zipfile\n"
       "src = zipfile.ZipFile(sys.argv[1]); items = [(i, src.read(i)) for i in src.infolist()]; src.close()\n"

@@ -36,6 +36,7 @@
 
 #include "../publish/publish_dialog_fakes.h"
 #include "publish_install.h"
+#include "publishing_test.h"
 
 namespace {
 
@@ -57,40 +58,25 @@ public:
   std::vector<int> ends;
 };
 
-class DialogToPackage : public ::testing::Test {
+class DialogToPackage : public publish_e2e::CPublishingTest {
 protected:
   void SetUp() override
   {
-    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_LANGUAGE_FILE));
+    CPublishingTest::SetUp();
     pyxtal_commons::SetMessagesCommon(&common);
     pyxtal_commons::SetMessagesLms(&lms);
-    publish_e2e::InstallForPublishing(scratch.path(), publish_e2e::kAllKindsSkinModule);
-    libLumbrel::TempBaseFolder() = (scratch.path() / "temp").wstring();
     archive = testsupport::BuildAllKindsQuizArchive(scratch.path());
     core.OpenQuiz(archive.file.wstring());
   }
   void TearDown() override
   {
-    libLumbrel::TempBaseFolder() = savedTemp;
     pyxtal_commons::SetMessagesCommon(nullptr);
     pyxtal_commons::SetMessagesLms(nullptr);
-    libi18n::SetGlobalTranslator({});
+    CPublishingTest::TearDown();
   }
 
-  testsupport::EnvironmentGuard serverLeaks{"LSAN_OPTIONS",
-                                             "suppressions=" TESSALY_TEST_DATA "/../e2e/server-leaks.supp:print_suppressions=0"};
-  testsupport::ScratchFolder scratch;
-  testsupport::ScratchHives hives;
-  publish_e2e::CInstallPaths paths{scratch.path()};
-  publish::CScopedPathSettings scopedPaths{paths};
-  libLumbrel::CCore core;
   pyxtal_commons::CMessagesCommon common;
   pyxtal_commons::CMessagesLms lms;
-  ui::CFakeMessageBox box;
-  ui::CScopedMessageBox scopedBox{box};
-  ui::CFakeOpener opener;
-  ui::CScopedInstall<ui::IOpener> scopedOpener{opener};
-  std::wstring savedTemp = libLumbrel::TempBaseFolder();
   testsupport::AllKindsQuizArchive archive;
 };
 

@@ -216,12 +216,13 @@ TEST_F(Progress, SameOperationTextIsNotWrittenAgain)
   });
 }
 
-TEST_F(Progress, VideoConversionTurnsCancelOffUntilItEnds)
+// A video shows its own bar under the overall one; Cancel stays pressable all along.
+TEST_F(Progress, VideoConversionShowsItsBarAndKeepsCancel)
 {
   Run([&](libLumbrel::IQuizResourceConversionListener&, const libLumbrel::ICustomBuildStepListeners& steps) {
     libLumbrel::IVideoProcessingListener& video = *steps.GetVideoProcessingListener();
     video.OnConvertQuizVideoStart();
-    EXPECT_FALSE(view.enabled[win32::IDCANCEL]);
+    EXPECT_TRUE(view.enabled[win32::IDCANCEL]);
     EXPECT_TRUE(view.shown[publish::kProgressStepLabel]);
     EXPECT_TRUE(view.shown[publish::kProgressStepBar]);
     EXPECT_EQ(view.texts[publish::kProgressStepLabel], L"Converting video");
@@ -242,6 +243,28 @@ TEST_F(Progress, VideoConversionTurnsCancelOffUntilItEnds)
     EXPECT_FALSE(view.shown[publish::kProgressStepBar]);
   });
   EXPECT_TRUE(box.Calls().empty());
+}
+
+// A long conversion can be ended: the click, dispatched by the pump of a video progress
+// report, unwinds the step from that report (the media server then stops the conversion).
+TEST_F(Progress, CancelDuringAVideoConversionUnwindsFromItsProgress)
+{
+  int reportsAfterCancel = 0;
+  Run([&](libLumbrel::IQuizResourceConversionListener&, const libLumbrel::ICustomBuildStepListeners& steps) {
+    libLumbrel::IVideoProcessingListener& video = *steps.GetVideoProcessingListener();
+    video.OnConvertQuizVideoStart();
+    now += 100;
+    video.OnConvertQuizVideoProgress(0.25);
+    now += 100;
+    pump.onPump = [&] { dialog->OnCancel(); };
+    video.OnConvertQuizVideoProgress(0.5);
+    ++reportsAfterCancel;
+  });
+  EXPECT_EQ(reportsAfterCancel, 0);
+  EXPECT_EQ(view.bars[publish::kProgressStepBar], 500);
+  EXPECT_TRUE(box.Calls().empty());
+  EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
+  EXPECT_FALSE(fs::exists(Output()));
 }
 
 TEST_F(Progress, StepCaptionOtherThanVideoOrSwfThrows)
@@ -422,7 +445,8 @@ TEST_F(ProgressDialog, FailureInTheTimerEndsInThePublishErrorBox)
   timers.Advance(10ms);
   ASSERT_EQ(box.Calls().size(), 1u);
   EXPECT_EQ(box.Calls()[0].caption, L"Publishing error");
-  EXPECT_EQ(box.Calls()[0].text, L"The quiz could not be converted");
+  // The author learns what went wrong.
+  EXPECT_EQ(box.Calls()[0].text, L"The quiz could not be converted (broken)");
   EXPECT_EQ(box.Calls()[0].type, win32::MB_ICONERROR | win32::MB_OK);
   // The run can no longer close the dialog: it closes itself.
   EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});

@@ -310,6 +310,37 @@ TEST_F(Uploader, EmailPassesFiveTextsTheFourthEmpty)
   EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
 }
 
+// The archive stays while the program runs (the mail program attaches it later) and goes with
+// the program: a program that publishes by e-mail and ends leaves no "Mail" folder behind.
+TEST(MailFolder, GoesWhenTheProgramEnds)
+{
+  const ScratchFolder root;
+  publish_tests::WriteFile(root.path() / "torvaneuploader", kRecordingUploader);
+  fs::permissions(root.path() / "torvaneuploader", fs::perms(0755));
+  std::string said;
+  ASSERT_EQ(testsupport::RunProgram({MAIL_PUBLISH_PROGRAM, root.path().string()}, &said), 0) << said;
+  // While it ran, the mail program had the archive.
+  EXPECT_NE(said.find("handed over " + (root.path() / "temp" / "Mail" / "unit3.zip").string()), std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(root.path() / "temp" / "Mail")) << "the mail folder outlived the program";
+}
+
+// Removing them during the run takes this run's mail folders only.
+TEST_F(Uploader, RemovingTheMailFoldersLeavesOtherFolders)
+{
+  publish_tests::WriteFile(Temp() / "Ftp" / "ftpUploaderConfig.cfg", "list");
+  publish_tests::WriteFile(Temp() / "Mail7" / "other.zip", "an earlier program's");
+  settings.GetDestinationSettings().SetWebType(2);
+  settings.GetUploadingSettings().SetMailRecipient(L"class@example.test");
+  Start();
+  ASSERT_TRUE(WaitForUploader());
+  ASSERT_TRUE(fs::is_regular_file(Temp() / "Mail" / "unit3.zip"));
+  publish::RemoveHandedOverMailFolders();
+  EXPECT_FALSE(fs::exists(Temp() / "Mail"));
+  EXPECT_TRUE(fs::is_regular_file(Temp() / "Ftp" / "ftpUploaderConfig.cfg"));
+  EXPECT_TRUE(fs::is_regular_file(Temp() / "Mail7" / "other.zip"));
+}
+
 struct UploaderFailure {
   const char* name;
   std::function<void(Uploader&)> arrange;
@@ -566,14 +597,20 @@ TEST_F(Online, ClosedPortShowsTheNetworkErrorWithItsStage)
   EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
 }
 
-TEST_F(Online, CancelDuringTheUploadClosesAtOnceAndTheLateAnswerChangesNothing)
+// Cancel while the upload waits for the service: the transfer is stopped (the service sees the
+// connection go, so the cancelled quiz never completes its upload) before the package it
+// reads is removed, and the dialog closes at once.
+TEST_F(Online, CancelDuringTheUploadStopsItAndTheLateAnswerChangesNothing)
 {
   server.Queue(Registered());
   server.Queue({ScriptedAnswer::Kind::kStall, 200, ServiceAnswer("<uploadComplete/>"), {}, 0});
   Start();
   ASSERT_TRUE(DriveUntil([&] { return server.Requests().size() == 2; }));
+  const auto pressed = std::chrono::steady_clock::now();
   dialog->OnCancel();
   EXPECT_EQ(view.ends, std::vector<int>{win32::IDOK});
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s) << "Cancel took more than a second";
+  EXPECT_TRUE(server.WaitForAbandonedStalls(1, 2s)) << "the upload went on after Cancel";
   EXPECT_FALSE(fs::exists(Temp() / "tvo"));
   server.ReleaseStalls();
   // The late answer, and anything the client reports after it, is dropped.

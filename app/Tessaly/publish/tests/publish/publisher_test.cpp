@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <kmtutils/error.h>
 #include <kmtutils/output_folder.h>
 #include <libLumbrel/build_listeners.h>
 #include <libLumbrel/core.h>
@@ -295,6 +299,41 @@ TEST_F(Publisher, CharactersInNoFontAreNamedInOneWarningAfterASuccessfulPublish)
   }
 }
 
+// What escapes a publish's own handling still tells the author its cause.
+TEST_F(Publisher, AnyOtherFailureNamesItsCauseInTheBox)
+{
+  const publish_tests::ScopedTranslator converting{"<message id=\"IDS_QUIZ_CONVERT_ERROR\">Conversion failed</message>"};
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+    std::wstring text;
+  } cases[] = {
+      {"publish", [] { throw publish::CQuizPublishException(L"SWF failed", L"engine"); }, L"SWF failed (engine)"},
+      {"library", [] { kmtutils::ThrowError(L"Can not read folder - /q/\u00e9t\u00e9"); },
+       L"Conversion failed (Can not read folder - /q/\u00e9t\u00e9)"},
+      {"standard", [] { throw std::logic_error("passing score unit must be percent or point"); },
+       L"Conversion failed (passing score unit must be percent or point)"},
+      {"nested",
+       [] {
+         try {
+           kmtutils::ThrowError(L"line 3: unexpected element 'colour'");
+         } catch (...) {
+           std::throw_with_nested(std::runtime_error("quiz parsing error"));
+         }
+       },
+       L"Conversion failed (quiz parsing error: line 3: unexpected element 'colour')"},
+      {"unknown", [] { throw 42; }, L"Conversion failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.fail();
+    } catch (...) {
+      EXPECT_EQ(publish::DescribeCurrentPublishError(), c.text);
+    }
+  }
+}
+
 TEST_F(Publisher, FailureKeepsTheEarlierOutputWhole)
 {
   auto first = MakePublisher();
@@ -410,5 +449,54 @@ TEST_P(PublisherLms, PackageWithoutPageOrExe)
 INSTANTIATE_TEST_SUITE_P(Cases, PublisherLms,
                          ::testing::Values(LmsCase{"Scorm12", 0, false}, LmsCase{"Blackboard", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a destination forces (no page or EXE in a package, a ZIP for e-mail, no page online)
+// holds for its own run: the author's options stay, and the next web publish of the session
+// makes the page and the EXE the author chose.
+TEST_F(Publisher, ForcedOutputOptionsLastOneRunOnly)
+{
+  struct Case {
+    const char* name;
+    int destination;
+    int webType;
+    int lmsVersion;
+  } const cases[] = {
+      {"Scorm12", 2, 0, 0},
+      {"BlackboardZipped", 2, 0, 3},
+      {"LmsByEmail", 2, 2, 0},
+      {"WebByEmail", 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    publish::IOutputSettings& output = settings.GetOutputSettings();
+    output.SetGenerateHtmlFile(true);
+    output.SetGenerateXHtmlFile(false);
+    output.SetGenerateExeFile(true);
+    output.SetZipFiles(false);
+    output.SetAutoSize(true);
+    settings.GetDestinationSettings().SetDestinationType(c.destination);
+    settings.GetDestinationSettings().SetWebType(c.webType);
+    settings.GetQuizSpecificSettings().GetLmsSettings()->SetLmsVersion(c.lmsVersion);
+    {
+      auto first = MakePublisher();
+      first.Publish(nullptr, nullptr, nullptr);
+    }
+    EXPECT_TRUE(output.GetGenerateHtmlFile());
+    EXPECT_TRUE(output.GetGenerateExeFile());
+    EXPECT_FALSE(output.GetZipFiles());
+    EXPECT_TRUE(output.GetAutoSize());
+
+    // The next publish of the session goes to the web, into a clean folder.
+    fs::remove_all(Output());
+    box.Clear();
+    settings.GetDestinationSettings().SetDestinationType(0);
+    settings.GetDestinationSettings().SetWebType(0);
+    auto second = MakePublisher();
+    second.Publish(nullptr, nullptr, nullptr);
+    for (const auto& call : box.Calls()) ADD_FAILURE() << std::string(call.text.begin(), call.text.end());
+    EXPECT_EQ(Tree(Output()), (std::vector<std::string>{"data/fonts/f1.swf", "data/img1.png", "index.html",
+                                                       "index_fixprompt.js", "unit3.exe"}));
+  }
+}
 
 }  // namespace

@@ -29,10 +29,11 @@ const std::string kLikert =
 
 const std::string kBlank = "<blankSlide id=\"b1\"><direction>Welcome</direction><description>Hi</description></blankSlide>";
 
-std::string QuizXml(bool showAll, const std::string& passingScore, const std::string& slides)
+std::string QuizXml(bool showAll, const std::string& passingScore, const std::string& slides,
+                    const std::string& type = "graded")
 {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Cells &amp; tissues\" type=\"graded\">"
+         "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"Cells &amp; tissues\" type=\"" + type + "\">"
          "<settings version=\"6.0\"><quiz><showAllQuestions>" +
          std::string(showAll ? "true" : "false") + "</showAllQuestions>" + passingScore +
          "</quiz><question><defaultPointsCount>1</defaultPointsCount></question></settings><questions>" + slides +
@@ -92,8 +93,35 @@ TEST(QuizInfoErrors, NoPassingScoreCannotBePackaged)
   try {
     publish::CQuizInfo info(file.wstring());
     FAIL() << "read a quiz without a passing score";
-  } catch (const std::logic_error& e) {
+  } catch (const publish::CNoPassingScoreError& e) {
     EXPECT_STREQ(e.what(), "passing score must be defined");
+  }
+}
+
+// A survey is reported on completion: it passes at 0 percent, whether or not its settings hold
+// a passing score (a survey has no score to pass with).
+TEST(QuizInfoSurvey, NeedsNoPassingScore)
+{
+  struct Case {
+    const char* name;
+    std::string passingScore;
+    bool has;
+    double value;
+    bool percent;
+  } const cases[] = {
+      {"without", "", false, 0.0, true},
+      {"withOneInItsSettings", "<passingScore value=\"80\" unit=\"percent\"/>", false, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testsupport::ScratchFolder folder;
+    const auto file = folder.path() / "opinions.quiz";
+    testsupport::WriteQuizArchive(file, {{"quiz.xml", QuizXml(true, c.passingScore, kLikert + kBlank, "survey")}});
+    const publish::CQuizInfo info(file.wstring());
+    EXPECT_EQ(info.HasPassingScore(), c.has);
+    EXPECT_EQ(info.GetPassingValue(), c.value);
+    EXPECT_EQ(info.IsPassingPercent(), c.percent);
+    EXPECT_EQ(info.GetMaxScore(), std::optional<double>(0.0));
   }
 }
 

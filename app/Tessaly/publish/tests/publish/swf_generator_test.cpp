@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,6 +17,7 @@
 #include <libLumbrel/build_listeners.h>
 #include <libLumbrel/core.h>
 #include <libLumbrel/settings.h>
+#include <libLumbrel/video_to_swf_exception.h>
 #include <libquizdom/quiz.h>
 #include <libquizdom/settings.h>
 #include <libswfdom/Xml2SwfConverter.h>
@@ -83,7 +87,7 @@ public:
 };
 
 // What the pipeline does when asked for a movie.
-enum class PipelineFault { None, EngineError, StdError, Unknown, Interrupted, NoMovie };
+enum class PipelineFault { None, EngineError, StdError, Unknown, Interrupted, NoMovie, Video, DataUnreadable };
 
 class CFakeQuiz : public libLumbrel::IQuiz {
 public:
@@ -130,12 +134,20 @@ public:
       case PipelineFault::Unknown: throw 42;
       case PipelineFault::Interrupted: throw publish::CInterruptedException();
       case PipelineFault::NoMovie: return;
-      case PipelineFault::None: break;
+      case PipelineFault::Video:
+        throw libvideotoswf::CVideoToSwfException(L"Media Converter reported an error: no video stream",
+                                                  L"/tmp/resources1.tmp/clip 1.mp4");
+      case PipelineFault::None:
+      case PipelineFault::DataUnreadable: break;
     }
     const fs::path out(outputPath);
     WriteFile(outputPath, "FWS\x0a movie bytes");
     WriteFile((out.parent_path() / "data" / "img1.png").wstring(), "png");
     WriteFile((out.parent_path() / "data" / "fonts" / "f1.swf").wstring(), "font");
+    // A media file that cannot be copied beside the output (a pipe is refused at once).
+    if (fault == PipelineFault::DataUnreadable) {
+      ASSERT_EQ(::mkfifo((out.parent_path() / "data" / "sound2.mp3").c_str(), 0600), 0);
+    }
   }
 
   libquizdom::CQuiz document;
@@ -153,7 +165,13 @@ public:
   libLumbrel::IQuiz& OpenQuiz(const std::wstring& path) override
   {
     opened.push_back(path);
-    if (openFails) throw std::runtime_error("quiz parsing error");
+    if (openFails) {
+      try {
+        throw std::runtime_error("line 3: unexpected element 'colour'");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("quiz parsing error"));
+      }
+    }
     return quiz;
   }
   libLumbrel::IQuiz& CreateNewQuiz(const std::wstring&) override { return quiz; }
@@ -184,6 +202,7 @@ const char kMessages[] =
     "<message id=\"IDS_QUIZ_ERROR_LOAD_SKINS\">No skins</message>"
     "<message id=\"IDS_QUIZ_ERROR_GENERATING_RES\">Resources failed</message>"
     "<message id=\"IDS_QUIZ_ERROR_SAVE_TO_SWF\">SWF failed</message>"
+    "<message id=\"IDS_QUIZ_ERROR_VIDEO_CONVERSION\">Video failed</message>"
     "<message id=\"IDS_QUIZ_ERROR_OPEN_QUIZ_PUBLISH\">Cannot open the quiz</message>";
 
 class SwfGenerator : public ::testing::Test {
@@ -341,7 +360,13 @@ const FaultCase kFaultCases[] = {
     {"Unknown", PipelineFault::Unknown, false, L"Resources failed (res)"},
     {"NoMovie", PipelineFault::NoMovie, false, L"Resources failed (res)"},
     {"Interrupted", PipelineFault::Interrupted, false, L""},
-    {"OpenFails", PipelineFault::None, true, L"Cannot open the quiz"},
+    // The author learns why the quiz could not be read, with the cause the parser gave.
+    {"OpenFails", PipelineFault::None, true,
+     L"Cannot open the quiz (quiz parsing error: line 3: unexpected element 'colour')"},
+    // A video has its own message, naming the video by its file's name.
+    {"Video", PipelineFault::Video, false, L"Video failed (clip 1.mp4: Media Converter reported an error: no video stream)"},
+    // The player reads the media files at run time: an output without them is no output.
+    {"DataUnreadable", PipelineFault::DataUnreadable, false, L"Resources failed (Can not copy file - sound2.mp3)"},
 };
 
 class SwfGeneratorFault : public SwfGenerator, public ::testing::WithParamInterface<FaultCase> {};

@@ -27,20 +27,9 @@
 namespace {
 
 using namespace publish;
+using ui::testing::Choose;
 using ui::testing::Click;
 using ui::testing::WhenOpen;
-
-// Selects an item of a list as the user would, with the notification the page listens to.
-void Choose(wxWindow* window, int item)
-{
-  auto* list = dynamic_cast<wxChoice*>(window);
-  ASSERT_NE(list, nullptr);
-  list->SetSelection(item);
-  wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-  event.SetEventObject(list);
-  event.SetInt(item);
-  list->GetEventHandler()->ProcessEvent(event);
-}
 
 void ClickRadio(wxWindow* window)
 {

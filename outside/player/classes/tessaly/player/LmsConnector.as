@@ -86,22 +86,24 @@ class tessaly.player.LmsConnector {
 	}
 
 	// A graded answer is recorded with its result and weight; a survey answer with neither.
+	// AICC takes the SCORM 1.2 names and forms, which its page sends over HACP.
 	function answered(slide:Object, grade:Object, response, other):Void {
-		if (finished || version == "aicc") return;
-		var records:Array = slide.survey ? LmsValues.surveyInteractions(version, slide, response, other)
-				: [LmsValues.interaction(version, slide, grade, response)];
+		if (finished) return;
+		var form:String = version == "aicc" ? "1.2" : version;
+		var records:Array = slide.survey ? LmsValues.surveyInteractions(form, slide, response, other)
+				: [LmsValues.interaction(form, slide, grade, response)];
 		for (var i:Number = 0; i < records.length; i++) {
 			var record:Object = records[i];
 			var prefix:String = "cmi.interactions." + interactions + ".";
 			interactions++;
 			setValue(prefix + "id", record.id);
 			setValue(prefix + "type", record.type);
-			setValue(prefix + (version == "1.2" ? "student_response" : "learner_response"), record.response);
+			setValue(prefix + (form == "1.2" ? "student_response" : "learner_response"), record.response);
 			if (!slide.survey) {
 				setValue(prefix + "result", record.result);
 				setValue(prefix + "weighting", slide.points);
 			}
-			if (version != "1.2") setValue(prefix + "description", record.description);
+			if (form != "1.2") setValue(prefix + "description", record.description);
 		}
 	}
 
