@@ -22,4 +22,10 @@ struct CBenchQuiz {
 // Writes bench.quiz (and quiz.xsd beside it) into the folder and prints its size.
 CBenchQuiz BuildBenchQuiz(const std::filesystem::path& folder);
 
+// The quiz.xml of a quiz shaped like the ones authors write: `slides` slides of every kind,
+// mostly multiple choice and true/false, each with a picture of its own, a formatted question,
+// its answers and formatted feedback; a slide in ten also has a sound, a video, an equation and a
+// movie. Deterministic for a given count.
+std::string GenerateRealisticQuizXml(std::size_t slides);
+
 }  // namespace bench

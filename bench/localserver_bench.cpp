@@ -18,6 +18,7 @@
 #include <localserver/registration.h>
 
 #include "echo_server_ids.h"
+#include "ratio_reporter.h"
 
 extern char** environ;
 
@@ -129,7 +130,10 @@ int main(int argc, char** argv)
   if (localserver::RegisterLocalServerClass({kEchoClass, L"Echo", L"Bench.Echo.1", L"Bench.Echo"},
                                             std::wstring(server.begin(), server.end())) == 0) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("ByteArrayRoundTrip", "BytesThroughCat", "10 MB round trip / cat");
+    reporter.PrintRatio("ByteArrayRoundTrip", "BytesThroughBase64Tools", "10 MB round trip / base64 | base64 -d");
     benchmark::Shutdown();
     code = 0;
   }

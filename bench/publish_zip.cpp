@@ -17,12 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bench_quiz.h"
 #include "kmtutils/paths.h"
+#include "kmtutils/unicode.h"
+#include "libi18n/global_translator.h"
+#include "libi18n/message_translator.h"
 #include "libLumbrel/compression_settings.h"
 #include "libLumbrel/core.h"
 #include "libLumbrel/temp_base_folder.h"
@@ -32,9 +35,11 @@
 #include "publish/settings_standalone.h"
 #include "publish_install.h"
 #include "ui/event_pump.h"
+#include "ratio_reporter.h"
 #include "ui/fake_message_box.h"
 #include "ui/message_box.h"
 #include "ui/opener.h"
+#include "win32/constants.h"
 #include "xerces_platform/initializer.h"
 
 extern char** environ;
@@ -61,7 +66,23 @@ bool Publish(bool zip)
   ui::CScopedMessageBox scopedBox(box);
   publish::CPublisher publisher(&settings, g_bench.core, &progress);
   publisher.Publish(nullptr, nullptr, nullptr);
-  return box.Calls().empty();
+  // Only an error box fails the run; a warning after a finished publish (the quiz holds a
+  // character no installed font has) does not. Each box is shown once, as the author reads it.
+  static std::set<std::wstring> shown;
+  bool failed = false;
+  for (const ui::MessageBoxCall& call : box.Calls()) {
+    const bool error = (call.type & win32::MB_ICONMASK) == win32::MB_ICONERROR;
+    failed = failed || error;
+    if (shown.insert(call.text).second)
+      std::fprintf(stderr, "bench_publish_zip: %s box: %s\n", error ? "error" : "warning",
+                   kmtutils::EncodeUtf8(call.text).c_str());
+  }
+  const fs::path output = g_bench.root / "Out" / (zip ? "zipped/zipped.zip" : "folder");
+  if (!failed && !fs::exists(output)) {
+    std::fprintf(stderr, "bench_publish_zip: the publish made no %s\n", output.c_str());
+    failed = true;
+  }
+  return !failed;
 }
 
 void BM_PublishZip(benchmark::State& state)
@@ -166,33 +187,6 @@ void BM_Zip9(benchmark::State& state)
 }
 BENCHMARK(BM_Zip9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  void PrintRatios() const
-  {
-    const auto ours = times_.find("BM_PublishZip");
-    for (const char* reference : {"BM_GenerateFlashQuizResources", "BM_Zip9"}) {
-      const auto found = times_.find(reference);
-      if (ours != times_.end() && found != times_.end() && found->second > 0)
-        std::printf("publish with ZIP / %s: %.2f\n", reference, ours->second / found->second);
-    }
-    const auto dialog = times_.find("BM_PublishWebThroughTheProgressDialog");
-    for (const char* reference : {"BM_PublishZip", "BM_GenerateFlashQuizResources"}) {
-      const auto found = times_.find(reference);
-      if (dialog != times_.end() && found != times_.end() && found->second > 0)
-        std::printf("web publish through the progress dialog / %s: %.2f\n", reference, dialog->second / found->second);
-    }
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -204,6 +198,8 @@ int main(int argc, char** argv)
   int status = 0;
   try {
     fs::create_directories(g_bench.root);
+    // The author's words in what the publish shows.
+    libi18n::SetGlobalTranslator(libi18n::CreateMessageTranslator(TESSALY_LANGUAGE_FILE));
     // The servers are registered in hives of this run only, never in the user's.
     setenv("TESSALY_USER_HIVE", (g_bench.root / "user.db").c_str(), 1);
     setenv("TESSALY_MACHINE_HIVE", (g_bench.root / "machine.db").c_str(), 1);
@@ -224,10 +220,15 @@ int main(int argc, char** argv)
     g_bench.core = &core;
     // The unzipped output that the reference archives.
     if (!Publish(false)) throw std::runtime_error("the folder publish showed an error");
-    CRatioReporter reporter;
+    bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    for (const char* reference : {"BM_GenerateFlashQuizResources", "BM_Zip9"})
+      reporter.PrintRatio("BM_PublishZip", reference, ("publish with ZIP / " + std::string(reference)).c_str());
+    for (const char* reference : {"BM_PublishZip", "BM_GenerateFlashQuizResources"})
+      reporter.PrintRatio("BM_PublishWebThroughTheProgressDialog", reference,
+                          ("web publish through the progress dialog / " + std::string(reference)).c_str());
     ui::Install(previous);
+    libi18n::SetGlobalTranslator({});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_publish_zip: %s\n", e.what());
     status = 1;

@@ -17,15 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <regex>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_quiz.h"
+#include "ratio_reporter.h"
 #include "kmtutils/resources.h"
 #include "libLumbrel/quiz.h"
 #include "libLumbrel/temp_base_folder.h"
@@ -113,37 +112,6 @@ void BM_UnzipAndXmllint(benchmark::State& state)
 }
 BENCHMARK(BM_UnzipAndXmllint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console report, plus the wall times kept for the ratio.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions their median stands for the benchmark, else its one run.
-    for (const Run& run : runs) {
-      if (run.error_occurred)
-        continue;
-      const std::string& name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times_[name] = run.GetAdjustedRealTime();
-        medians_.insert(name);
-      } else if (run.run_type == Run::RT_Iteration && !medians_.count(name)) {
-        times_[name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  void PrintRatio() const
-  {
-    const auto ours = times_.find("BM_PublishingQuizOpen");
-    const auto reference = times_.find("BM_UnzipAndXmllint");
-    if (ours != times_.end() && reference != times_.end() && reference->second > 0)
-      std::printf("publishing quiz open / (unzip -p + xmllint --schema): %.2f\n", ours->second / reference->second);
-  }
-
-private:
-  std::map<std::string, double> times_;
-  std::set<std::string> medians_;
-};
 
 }  // namespace
 
@@ -167,9 +135,10 @@ int main(int argc, char** argv)
   int status = 0;
   try {
     g_quiz = bench::BuildBenchQuiz(folder);
-    CRatioReporter reporter;
+    bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    reporter.PrintRatio("BM_PublishingQuizOpen", "BM_UnzipAndXmllint",
+                        "publishing quiz open / (unzip -p + xmllint --schema)");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_quiz_open: %s\n", e.what());
     status = 1;

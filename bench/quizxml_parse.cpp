@@ -1,7 +1,9 @@
-// Opening a quiz against xmllint: generates quizzes of 500 and 10,000 slides from the binding's
-// fixtures, then times one whole process of ParseQuiz and one of
-// `xmllint --noout --schema quiz.xsd` per file, interleaved, and prints the medians of wall
-// time, CPU time and peak memory with their ratios. An empty quiz shows what start-up alone costs.
+// Opening a quiz against xmllint: generates a quiz of 500 slides from the binding's fixtures
+// and quizzes of 10,000 and 40,000 slides shaped like real ones (every slide kind, a picture
+// of its own for each, formatted questions and feedback), then times one whole process of
+// ParseQuiz and one of `xmllint --noout --schema quiz.xsd` per file, interleaved, and prints
+// the medians of wall time, CPU time and peak memory with their ratios, and the time a slide
+// costs at both sizes. An empty quiz shows what start-up alone costs.
 //
 //   bench_quizxml_parse [--repetitions N] [--keep]
 //   bench_quizxml_parse --parse FILE [N]  (the timed child: ParseQuiz of FILE, N times)
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quiz.h"
 #include "kmtutils/file_data.h"
 #include "kmtutils/paths.h"
 #include "kmtutils/resources.h"
@@ -39,8 +42,9 @@ extern char** environ;
 
 namespace {
 
-const std::size_t kSlideCounts[] = {500, 10000};
-constexpr int kDefaultRepetitions = 7;
+constexpr std::size_t kFixtureSlides = 500;
+const std::size_t kRealisticSlides[] = {10000, 40000};
+constexpr int kDefaultRepetitions = 5;
 
 std::string ReadFile(const std::string& path)
 {
@@ -91,7 +95,7 @@ int ParseOnce(const char* path, int calls)
 // The first and the median later call of ParseQuiz within one process.
 std::pair<double, double> InProcessCalls(const std::string& self, const std::string& path)
 {
-  const std::string command = self + " --parse '" + path + "' 7";
+  const std::string command = self + " --parse '" + path + "' 4";
   FILE* out = popen(command.c_str(), "r");
   if (!out)
     throw std::runtime_error("cannot run " + command);
@@ -103,28 +107,21 @@ std::pair<double, double> InProcessCalls(const std::string& self, const std::str
   return {calls.front(), Median(std::vector<double>(calls.begin() + 1, calls.end()))};
 }
 
-// A valid quiz of `count` slides: the settings and assets of quiz-v6.xml, then the slides of
-// slides-all-kinds.xml over and over.
+// A valid quiz of `count` slides: the settings and assets of slides-all-kinds.xml, then its
+// slides over and over.
 std::string GenerateQuiz(std::size_t count)
 {
-  const std::string fixtures = QUIZXML_FIXTURES;
-  const std::string slides = ReadFile(fixtures + "/slides-all-kinds.xml");
-  const std::string settings = ReadFile(fixtures + "/quiz-v6.xml");
+  const std::string slides = ReadFile(std::string(QUIZXML_FIXTURES) + "/slides-all-kinds.xml");
   const std::size_t open = slides.find("<questions>");
   const std::size_t close = slides.find("</questions>");
-  const std::size_t settingsBegin = settings.find("<settings");
-  const std::size_t assetsEnd = settings.find("</assets>");
-  if (open == std::string::npos || close == std::string::npos || settingsBegin == std::string::npos ||
-      assetsEnd == std::string::npos)
-    throw std::runtime_error("the fixtures do not have the expected shape");
+  if (open == std::string::npos || close == std::string::npos)
+    throw std::runtime_error("the fixture does not have the expected shape");
   const std::vector<std::string> kinds = testsupport::QuizSlideElements(slides);
 
-  std::string quiz = slides.substr(0, open);
-  quiz += settings.substr(settingsBegin, assetsEnd + 9 - settingsBegin);
-  quiz += "\n  <questions>";
+  std::string quiz = slides.substr(0, open + 11);
   for (std::size_t i = 0; i < count; ++i)
     quiz += kinds[i % kinds.size()];
-  quiz += "\n  </questions>\n</quiz>\n";
+  quiz += slides.substr(close);
   return quiz;
 }
 
@@ -232,6 +229,7 @@ CMedians Medians(const std::vector<CRun>& runs)
 struct CQuizFile {
   std::string label;
   std::string path;
+  std::size_t slides = 0;
   std::size_t bytes = 0;
   CMedians parseQuiz;
   CMedians xmllint;
@@ -255,18 +253,23 @@ int Bench(int repetitions, bool keep)
     throw std::runtime_error("cannot write " + schema);
 
   std::vector<CQuizFile> files;
-  files.push_back({"empty quiz", folder + "/quiz-empty.xml", 0, {}, {}});
-  for (std::size_t count : kSlideCounts)
-    files.push_back({std::to_string(count) + " slides", folder + "/quiz-" + std::to_string(count) + ".xml", 0, {}, {}});
+  std::vector<std::string> texts;
+  files.push_back({"empty quiz", folder + "/quiz-empty.xml", 0, 0, {}, {}});
+  texts.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"/>\n");
+  files.push_back({std::to_string(kFixtureSlides) + " fixture", folder + "/quiz-fixture.xml", kFixtureSlides, 0, {}, {}});
+  texts.push_back(GenerateQuiz(kFixtureSlides));
+  for (std::size_t count : kRealisticSlides) {
+    files.push_back({std::to_string(count) + " slides", folder + "/quiz-" + std::to_string(count) + ".xml", count, 0,
+                     {}, {}});
+    texts.push_back(bench::GenerateRealisticQuizXml(count));
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string text =
-        i == 0 ? std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\"/>\n")
-               : GenerateQuiz(kSlideCounts[i - 1]);
-    files[i].bytes = text.size();
-    if (!kmtutils::WriteFile(kmtutils::DecodeUtf8(files[i].path), text))
+    files[i].bytes = texts[i].size();
+    if (!kmtutils::WriteFile(kmtutils::DecodeUtf8(files[i].path), texts[i]))
       throw std::runtime_error("cannot write " + files[i].path);
   }
+  texts.clear();
 
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   for (CQuizFile& file : files) {
@@ -300,7 +303,17 @@ int Bench(int repetitions, bool keep)
   std::printf("\nParseQuiz on %s: %.1f ms a process, of which process start-up (the empty quiz) %.1f ms:"
               " parsing is %.0f%%.\n",
               files[1].label.c_str(), small * 1e3, startup * 1e3, 100.0 * (small - startup) / small);
-  std::printf("Within one process (first call loads the grammars; median of six later calls):\n");
+  // Linear in the slide count when a slide costs the same at both sizes.
+  const CQuizFile& fewer = files[files.size() - 2];
+  const CQuizFile& more = files.back();
+  const double perSlideFewer = (fewer.parseQuiz.wall - startup) / static_cast<double>(fewer.slides);
+  const double perSlideMore = (more.parseQuiz.wall - startup) / static_cast<double>(more.slides);
+  std::printf("A slide (start-up taken off): %.1f us at %s, %.1f us at %s, ratio %.2f; xmllint %.1f us and %.1f us.\n",
+              perSlideFewer * 1e6, fewer.label.c_str(), perSlideMore * 1e6, more.label.c_str(),
+              perSlideMore / perSlideFewer,
+              (fewer.xmllint.wall - files[0].xmllint.wall) / static_cast<double>(fewer.slides) * 1e6,
+              (more.xmllint.wall - files[0].xmllint.wall) / static_cast<double>(more.slides) * 1e6);
+  std::printf("Within one process (first call loads the grammars; median of three later calls):\n");
   for (const CQuizFile& f : files) {
     const auto [first, later] = InProcessCalls(self, f.path);
     std::printf("  %-13s first call %7.1f ms, later calls %7.1f ms\n", f.label.c_str(), first, later);

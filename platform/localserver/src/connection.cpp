@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -22,17 +23,24 @@ using nlohmann::json;
 
 struct CConnection::Message {
   json body;
+  // The frame's binary parts: `data` holds the whole frame body, the parts are spans of it.
+  std::string data;
+  std::vector<std::pair<std::size_t, std::size_t>> parts;
 };
 
 struct CConnection::PendingCall {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::shared_ptr<Message>> inbox;
-  std::optional<json> response;
+  std::shared_ptr<Message> response;
   bool ended = false;
 };
 
 namespace {
+
+// Byte arrays at least this long travel as binary parts of the frame instead of base64: the
+// bytes are neither encoded nor scanned, and the frame is a quarter smaller.
+constexpr std::size_t kBinaryPartBytes = 4096;
 
 // JSON-RPC error codes.
 constexpr int kParseError = -32700;
@@ -278,14 +286,18 @@ private:
 };
 
 // Values in messages: null, true/false, integers for int32, {"double": number or "NaN",
-// "Infinity", "-Infinity"}, strings in UTF-8, {"bytes": base64}, {"object": id, "owner":
-// "sender" or "receiver"} with id 0 for no object.
+// "Infinity", "-Infinity"}, strings in UTF-8, {"bytes": base64} or {"bytes": {"part": n}} for
+// the frame's binary part n, {"object": id, "owner": "sender" or "receiver"} with id 0 for no
+// object.
 struct Wire {
-  static void Append(CConnection& connection, const Value& value, std::string& out)
+  using Parts = std::vector<const Bytes*>;
+
+  static void Append(CConnection& connection, const Value& value, std::string& out, Parts& parts)
   {
     struct Visitor {
       CConnection& connection;
       std::string& out;
+      Parts& parts;
       void operator()(std::monostate) const { out += "null"; }
       void operator()(bool b) const { out += b ? "true" : "false"; }
       void operator()(std::int32_t i) const { out += std::to_string(i); }
@@ -300,6 +312,11 @@ struct Wire {
       void operator()(const std::wstring& text) const { AppendJsonString(out, kmtutils::EncodeUtf8(text)); }
       void operator()(const Bytes& bytes) const
       {
+        if (bytes.size() >= kBinaryPartBytes && parts.size() < kMaxFrameParts) {
+          out += "{\"bytes\":{\"part\":" + std::to_string(parts.size()) + "}}";
+          parts.push_back(&bytes);
+          return;
+        }
         out += "{\"bytes\":\"";
         AppendBase64(out, bytes);
         out += "\"}";
@@ -318,10 +335,10 @@ struct Wire {
         out += "{\"object\":" + std::to_string(connection.Export(object)) + ",\"owner\":\"sender\"}";
       }
     };
-    std::visit(Visitor{connection, out}, value);
+    std::visit(Visitor{connection, out, parts}, value);
   }
 
-  static std::optional<Value> Decode(CConnection& connection, const json& item)
+  static std::optional<Value> Decode(CConnection& connection, const CConnection::Message& message, const json& item)
   {
     switch (item.type()) {
     case json::value_t::null: return Value{};
@@ -352,6 +369,14 @@ struct Wire {
       if (!bytes) return std::nullopt;
       return Value{std::move(*bytes)};
     }
+    if (item.size() == 1 && item.contains("bytes") && item["bytes"].is_object()) {
+      const json& reference = item["bytes"];
+      const auto part = reference.size() == 1 && reference.contains("part") ? Integer(reference["part"]) : std::nullopt;
+      if (!part || *part < 0 || static_cast<std::uint64_t>(*part) >= message.parts.size()) return std::nullopt;
+      const auto [offset, length] = message.parts[static_cast<std::size_t>(*part)];
+      const auto* first = reinterpret_cast<const std::uint8_t*>(message.data.data()) + offset;
+      return Value{Bytes(first, first + length)};
+    }
     if (item.contains("object")) {
       const auto id = Integer(item["object"]);
       if (!id) return std::nullopt;
@@ -368,25 +393,26 @@ struct Wire {
     return std::nullopt;
   }
 
-  static std::optional<std::vector<Value>> DecodeList(CConnection& connection, const json& items)
+  static std::optional<std::vector<Value>> DecodeList(CConnection& connection, const CConnection::Message& message,
+                                                      const json& items)
   {
     if (!items.is_array()) return std::nullopt;
     std::vector<Value> values;
     values.reserve(items.size());
     for (const json& item : items) {
-      auto value = Decode(connection, item);
+      auto value = Decode(connection, message, item);
       if (!value) return std::nullopt;
       values.push_back(std::move(*value));
     }
     return values;
   }
 
-  static void AppendList(CConnection& connection, const std::vector<Value>& values, std::string& out)
+  static void AppendList(CConnection& connection, const std::vector<Value>& values, std::string& out, Parts& parts)
   {
     out += '[';
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (i) out += ',';
-      Append(connection, values[i], out);
+      Append(connection, values[i], out, parts);
     }
     out += ']';
   }
@@ -524,7 +550,9 @@ void CConnection::ReadMessages(CFrameReader& reader, std::string& body, std::str
       break;
     }
     auto message = std::make_shared<Message>();
-    const ParseOutcome outcome = ParseMessage(body, message->body);
+    std::size_t binary = 0;
+    for (const std::size_t part : reader.Parts()) binary += part;
+    const ParseOutcome outcome = ParseMessage(std::string_view(body).substr(0, body.size() - binary), message->body);
     if (outcome == ParseOutcome::BadShape) {
       SendError(nullptr, win32::RPC_E_INVALID_DATA, kInvalidRequest, "Invalid Request");
       continue;
@@ -532,6 +560,15 @@ void CConnection::ReadMessages(CFrameReader& reader, std::string& body, std::str
     if (outcome == ParseOutcome::BadJson) {
       SendError(nullptr, win32::RPC_E_INVALID_DATA, kParseError, "Parse error");
       continue;
+    }
+    if (!reader.Parts().empty()) {
+      // The frame moves into the message, the parts are read from it where they lie.
+      std::size_t offset = body.size() - binary;
+      for (const std::size_t part : reader.Parts()) {
+        message->parts.emplace_back(offset, part);
+        offset += part;
+      }
+      message->data.swap(body);
     }
     Route(std::move(message));
   }
@@ -628,7 +665,7 @@ void CConnection::Route(std::shared_ptr<Message> message)
     }
     if (!call) return;
     std::lock_guard lock(call->mutex);
-    call->response = std::move(message->body);
+    call->response = std::move(message);
     call->changed.notify_all();
     return;
   }
@@ -695,7 +732,7 @@ void CConnection::Serve(const Message& message)
       std::lock_guard lock(mutex_);
       if (const auto found = exported_.find(*object_id); found != exported_.end()) object = found->second.object;
     }
-    auto args = params.contains("args") ? Wire::DecodeList(*this, params["args"]) : std::vector<Value>();
+    auto args = params.contains("args") ? Wire::DecodeList(*this, message, params["args"]) : std::vector<Value>();
     if (!object) {
       result = CallResult::Error(RPC_E_INVALID_OBJECT, L"No such object");
     } else if (!args) {
@@ -715,9 +752,10 @@ void CConnection::Serve(const Message& message)
   if (!id) return;
   if (result.ok()) {
     std::string answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id->dump() + ",\"result\":";
-    Wire::Append(*this, result.value, answer);
+    Wire::Parts parts;
+    Wire::Append(*this, result.value, answer, parts);
     answer += '}';
-    Send(answer);
+    Send(answer, parts);
     return;
   }
   if (result.hr == win32::DISP_E_UNKNOWNNAME || result.hr == win32::DISP_E_MEMBERNOTFOUND) code = kMethodNotFound;
@@ -730,17 +768,23 @@ void CConnection::Serve(const Message& message)
   Send(answer.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-bool CConnection::Send(const std::string& body)
+bool CConnection::Send(const std::string& body, const std::vector<const Bytes*>& parts)
 {
-  // The header and the body go out apart, so a large body is not copied into a frame.
-  const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  // The header, the body and each part go out apart, so nothing large is copied into a frame.
+  std::vector<std::size_t> lengths;
+  std::vector<std::string_view> pieces;
+  for (const Bytes* part : parts) lengths.push_back(part->size());
+  const std::string header = FrameHeader(body.size(), lengths);
+  pieces.push_back(header);
+  pieces.push_back(body);
+  for (const Bytes* part : parts) pieces.emplace_back(reinterpret_cast<const char*>(part->data()), part->size());
   std::lock_guard lock(write_mutex_);
   if (write_fd_ < 0) return false;
-  for (const std::string* part : {&header, &body}) {
+  for (const std::string_view part : pieces) {
     std::size_t done = 0;
-    while (done < part->size()) {
-      ssize_t sent = send(write_fd_, part->data() + done, part->size() - done, MSG_NOSIGNAL);
-      if (sent < 0 && errno == ENOTSOCK) sent = write(write_fd_, part->data() + done, part->size() - done);
+    while (done < part.size()) {
+      ssize_t sent = send(write_fd_, part.data() + done, part.size() - done, MSG_NOSIGNAL);
+      if (sent < 0 && errno == ENOTSOCK) sent = write(write_fd_, part.data() + done, part.size() - done);
       if (sent < 0 && errno == EINTR) continue;
       if (sent <= 0) return false;
       done += static_cast<std::size_t>(sent);
@@ -810,28 +854,28 @@ bool CConnection::ReleaseExported(std::int64_t object, std::int64_t count)
 CallResult CConnection::Call(std::int64_t object, const std::string& method, std::vector<Value> args,
                              std::optional<std::chrono::steady_clock::time_point> deadline)
 {
-  return Request(method, deadline, [&](std::string& text) {
+  return Request(method, deadline, [&](std::string& text, Wire::Parts& parts) {
     text += "\"object\":" + std::to_string(object) + ",\"args\":";
-    Wire::AppendList(*this, args, text);
+    Wire::AppendList(*this, args, text, parts);
   });
 }
 
 CallResult CConnection::CreateInstance(const CLSID& clsid, const IID& iid, std::chrono::steady_clock::time_point deadline)
 {
-  return Request("CreateInstance", deadline, [&](std::string& text) {
+  return Request("CreateInstance", deadline, [&](std::string& text, Wire::Parts&) {
     text += "\"clsid\":\"" + win32::GuidToText(clsid) + "\",\"iid\":\"" + win32::GuidToText(iid) + "\"";
   });
 }
 
-std::string CConnection::RequestText(const std::string& method, const std::int64_t* id,
-                                     const std::function<void(std::string&)>& params) const
+std::string CConnection::RequestText(const std::string& method, const std::int64_t* id, const ParamsWriter& params,
+                                     std::vector<const Bytes*>& parts) const
 {
   std::string text = "{\"jsonrpc\":\"2.0\",";
   if (id) text += "\"id\":" + std::to_string(*id) + ",";
   text += "\"method\":";
   AppendJsonString(text, method);
   text += ",\"params\":{";
-  params(text);
+  params(text, parts);
   if (const json* in = ServingId(this)) text += ",\"in\":" + in->dump();
   text += "}}";
   return text;
@@ -839,14 +883,19 @@ std::string CConnection::RequestText(const std::string& method, const std::int64
 
 void CConnection::Notify(std::int64_t object, const std::string& method, std::vector<Value> args)
 {
-  Send(RequestText(method, nullptr, [&](std::string& text) {
-    text += "\"object\":" + std::to_string(object) + ",\"args\":";
-    Wire::AppendList(*this, args, text);
-  }));
+  Wire::Parts parts;
+  const std::string text = RequestText(
+      method, nullptr,
+      [&](std::string& out, Wire::Parts& into) {
+        out += "\"object\":" + std::to_string(object) + ",\"args\":";
+        Wire::AppendList(*this, args, out, into);
+      },
+      parts);
+  Send(text, parts);
 }
 
 CallResult CConnection::Request(const std::string& method, std::optional<std::chrono::steady_clock::time_point> deadline,
-                                const std::function<void(std::string&)>& params)
+                                const ParamsWriter& params)
 {
   auto call = std::make_shared<PendingCall>();
   std::int64_t id = 0;
@@ -856,7 +905,9 @@ CallResult CConnection::Request(const std::string& method, std::optional<std::ch
     id = next_call_++;
     pending_.emplace(id, call);
   }
-  Send(RequestText(method, &id, params));
+  Wire::Parts parts;
+  const std::string text = RequestText(method, &id, params, parts);
+  Send(text, parts);
   return Wait(id, call, deadline);
 }
 
@@ -889,10 +940,11 @@ CallResult CConnection::Wait(std::int64_t id, const std::shared_ptr<PendingCall>
       return CallResult::Error(RPC_E_TIMEOUT, L"The call was not answered in time.");
     }
   }
-  const json response = std::move(*call->response);
+  const std::shared_ptr<Message> answer = std::move(call->response);
   lock.unlock();
+  const json& response = answer->body;
   if (response.contains("result")) {
-    auto value = Wire::Decode(*this, response["result"]);
+    auto value = Wire::Decode(*this, *answer, response["result"]);
     if (!value) return CallResult::Error(win32::RPC_E_INVALID_DATA, L"The answer holds an invalid value.");
     return CallResult::Ok(std::move(*value));
   }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace localserver {
 namespace {
@@ -25,7 +26,47 @@ std::string_view Trim(std::string_view text)
   return text;
 }
 
+// A header value of plain decimal digits that fits 64 bits.
+std::optional<std::uint64_t> Decimal(std::string_view digits)
+{
+  std::uint64_t value = 0;
+  if (digits.empty() || digits.size() > 19 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc())
+    return std::nullopt;
+  return value;
+}
+
+// "a,b,...": at most kMaxFrameParts lengths whose sum is at most `limit`.
+bool ParseParts(std::string_view text, std::uint64_t limit, std::vector<std::size_t>& parts)
+{
+  std::uint64_t sum = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const auto value = Decimal(Trim(text.substr(0, comma)));
+    if (!value || parts.size() == kMaxFrameParts || *value > limit - sum) return false;
+    sum += *value;
+    parts.push_back(static_cast<std::size_t>(*value));
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
+
+std::string FrameHeader(std::size_t json, const std::vector<std::size_t>& parts)
+{
+  std::size_t total = json;
+  std::string lengths;
+  for (const std::size_t part : parts) {
+    total += part;
+    if (!lengths.empty()) lengths += ',';
+    lengths += std::to_string(part);
+  }
+  std::string header = "Content-Length: " + std::to_string(total) + "\r\n";
+  if (!parts.empty()) header += "Content-Parts: " + lengths + "\r\n";
+  return header + "\r\n";
+}
 
 std::string MakeFrame(const std::string& body)
 {
@@ -85,7 +126,9 @@ FrameStatus CFrameReader::ReadLine(std::string& line, bool first, std::string& p
 FrameStatus CFrameReader::Next(std::string& body, std::string& problem)
 {
   body.clear();
+  parts_.clear();
   std::optional<std::uint64_t> length;
+  std::optional<std::string> parts;
   std::string line;
   for (std::size_t count = 0;; ++count) {
     if (count > kMaxHeaderLines) {
@@ -100,17 +143,23 @@ FrameStatus CFrameReader::Next(std::string& body, std::string& problem)
       problem = "malformed header line";
       return FrameStatus::Bad;
     }
-    if (!EqualsNoCase(Trim(std::string_view(line).substr(0, colon)), "Content-Length")) continue;
-    const std::string_view digits = Trim(std::string_view(line).substr(colon + 1));
-    std::uint64_t value = 0;
-    const bool all_digits = !digits.empty() && digits.size() <= 19 &&
-                            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!all_digits || std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc() ||
-        length) {
+    const std::string_view name = Trim(std::string_view(line).substr(0, colon));
+    const std::string_view value_text = Trim(std::string_view(line).substr(colon + 1));
+    if (EqualsNoCase(name, "Content-Parts")) {
+      if (parts) {
+        problem = "bad Content-Parts";
+        return FrameStatus::Bad;
+      }
+      parts = std::string(value_text);
+      continue;
+    }
+    if (!EqualsNoCase(name, "Content-Length")) continue;
+    const auto value = Decimal(value_text);
+    if (!value || length) {
       problem = "bad Content-Length";
       return FrameStatus::Bad;
     }
-    if (value > max_frame_) {
+    if (*value > max_frame_) {
       problem = "Content-Length above the limit";
       return FrameStatus::Bad;
     }
@@ -118,6 +167,12 @@ FrameStatus CFrameReader::Next(std::string& body, std::string& problem)
   }
   if (!length) {
     problem = "missing Content-Length";
+    return FrameStatus::Bad;
+  }
+  // The parts lie inside the body, so they can never claim more than it.
+  if (parts && !ParseParts(*parts, *length, parts_)) {
+    parts_.clear();
+    problem = "bad Content-Parts";
     return FrameStatus::Bad;
   }
   // The body grows with what arrives, so a sender that claims much and sends little costs

@@ -23,7 +23,7 @@ struct LongString {
   std::size_t begin, end;   // of its characters in the text, quotes excluded
 };
 
-bool Scan(const std::string& text, std::vector<LongString>& long_strings)
+bool Scan(std::string_view text, std::vector<LongString>& long_strings)
 {
   std::size_t depth = 0, tokens = 0, string_values = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -102,7 +102,7 @@ void AppendJsonDouble(std::string& out, double value)
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
-ParseOutcome ParseMessage(const std::string& text, nlohmann::json& message)
+ParseOutcome ParseMessage(std::string_view text, nlohmann::json& message)
 {
   std::vector<LongString> long_strings;
   if (!Scan(text, long_strings)) return ParseOutcome::BadShape;
@@ -115,10 +115,10 @@ ParseOutcome ParseMessage(const std::string& text, nlohmann::json& message)
   reduced.reserve(text.size() - (long_strings.back().end - long_strings.front().begin) / 2);
   std::size_t copied = 0;
   for (const LongString& entry : long_strings) {
-    reduced.append(text, copied, entry.begin - copied);
+    reduced.append(text.substr(copied, entry.begin - copied));
     copied = entry.end;
   }
-  reduced.append(text, copied, std::string::npos);
+  reduced.append(text.substr(copied));
   std::size_t value_index = 0;
   auto next = long_strings.begin();
   message = nlohmann::json::parse(
@@ -126,7 +126,7 @@ ParseOutcome ParseMessage(const std::string& text, nlohmann::json& message)
       [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
         if (event == nlohmann::json::parse_event_t::value && parsed.is_string()) {
           if (next != long_strings.end() && next->value_index == value_index) {
-            parsed = std::string(text, next->begin, next->end - next->begin);
+            parsed = std::string(text.substr(next->begin, next->end - next->begin));
             ++next;
           }
           ++value_index;

@@ -20,6 +20,6 @@ void AppendJsonDouble(std::string& out, double value);
 enum class ParseOutcome { Ok, BadShape, BadJson };
 
 // Parses a message, refusing deep nesting and floods of values before parsing.
-ParseOutcome ParseMessage(const std::string& text, nlohmann::json& message);
+ParseOutcome ParseMessage(std::string_view text, nlohmann::json& message);
 
 }  // namespace localserver

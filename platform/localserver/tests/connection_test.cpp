@@ -30,8 +30,9 @@ constexpr CLSID kClass = {0x1d0e5c2a, 0x4b1f, 0x4c6e, {0x9a, 0x01, 0x22, 0x33, 0
 class CGatedObject : public IObject {
 public:
   bool Supports(const IID&) const override { return true; }
-  CallResult Invoke(const std::string& method, std::vector<Value>) override
+  CallResult Invoke(const std::string& method, std::vector<Value> args) override
   {
+    if (method == "Echo") return CallResult::Ok(args.empty() ? Value{} : std::move(args[0]));
     if (method == "Slow") {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return open_; });
@@ -102,20 +103,33 @@ protected:
     close(peer_);
   }
 
-  void Send(const json& message)
+  void Send(const json& message, const std::vector<std::string>& parts = {})
   {
-    const std::string frame = MakeFrame(message.dump());
+    std::vector<std::size_t> lengths;
+    for (const std::string& part : parts) lengths.push_back(part.size());
+    const std::string text = message.dump();
+    std::string frame = FrameHeader(text.size(), lengths) + text;
+    for (const std::string& part : parts) frame += part;
     for (std::size_t done = 0; done < frame.size();) {
       const ssize_t sent = write(peer_, frame.data() + done, frame.size() - done);
       ASSERT_GT(sent, 0);
       done += static_cast<std::size_t>(sent);
     }
   }
-  json Next()
+  json Next(std::vector<std::string>* parts = nullptr)
   {
     std::string body, problem;
     if (reader_->Next(body, problem) != FrameStatus::Ok) return json();
-    return json::parse(body);
+    std::size_t offset = body.size();
+    for (const std::size_t part : reader_->Parts()) offset -= part;
+    if (parts) {
+      parts->clear();
+      for (std::size_t at = offset; const std::size_t part : reader_->Parts()) {
+        parts->push_back(body.substr(at, part));
+        at += part;
+      }
+    }
+    return json::parse(body.substr(0, offset));
   }
   json Call(std::int64_t id, const std::string& method)
   {
@@ -235,6 +249,65 @@ TEST_F(ConnectionTest, AReleaseOfCountsNeverHandedOutChangesNothing)
   const json gone = Next();
   ASSERT_TRUE(gone.contains("error")) << gone.dump();
   EXPECT_EQ(gone["error"]["data"]["hresult"].get<std::int64_t>(), RPC_E_INVALID_OBJECT);
+}
+
+std::string Pattern(std::size_t size, unsigned seed)
+{
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed) >> 3);
+  return bytes;
+}
+
+// Large byte arrays travel as binary parts after the JSON, small ones as base64; the peer may
+// send either, and a reference to a part the frame lacks is refused, not guessed.
+TEST_F(ConnectionTest, ByteArraysTravelAsBinaryPartsOrBase64)
+{
+  const std::string big = Pattern(100000, 1), other = Pattern(4096, 2);
+  const json part0 = {{"bytes", {{"part", 0}}}};
+  const json part1 = {{"bytes", {{"part", 1}}}};
+  struct Row {
+    const char* name;
+    json args;
+    std::vector<std::string> parts;
+    std::string echoed;  // the bytes that come back, as a part
+    int error_code;      // 0: answered
+  };
+  const Row rows[] = {
+      {"one part", json::array({part0}), {big}, big, 0},
+      {"second of two parts", json::array({part1, part0}), {big, other}, other, 0},
+      {"small array in base64", json::array({{{"bytes", "AAECAw=="}}}), {}, "", 0},
+      {"part beyond the frame's", json::array({part1}), {big}, "", -32602},
+      {"part without parts", json::array({part0}), {}, "", -32602},
+      {"negative part", json::array({{{"bytes", {{"part", -1}}}}}), {big}, "", -32602},
+      {"part not a number", json::array({{{"bytes", {{"part", "0"}}}}}), {big}, "", -32602},
+      {"part with another key", json::array({{{"bytes", {{"part", 0}, {"size", 1}}}}}), {big}, "", -32602},
+  };
+  std::int64_t id = 100;
+  for (const Row& row : rows) {
+    json call = Call(++id, "Echo");
+    call["params"]["args"] = row.args;
+    Send(call, row.parts);
+    std::vector<std::string> parts;
+    const json answer = Next(&parts);
+    ASSERT_EQ(answer["id"], id) << row.name;
+    if (row.error_code != 0) {
+      EXPECT_EQ(answer["error"]["code"], row.error_code) << row.name;
+      EXPECT_TRUE(parts.empty()) << row.name;
+      continue;
+    }
+    if (row.echoed.empty()) {
+      // Four bytes are too few for a part: they stay readable base64.
+      EXPECT_EQ(answer["result"], json({{"bytes", "AAECAw=="}})) << row.name;
+      EXPECT_TRUE(parts.empty()) << row.name;
+      continue;
+    }
+    EXPECT_EQ(answer["result"], part0) << row.name;
+    ASSERT_EQ(parts.size(), 1u) << row.name;
+    EXPECT_TRUE(parts[0] == row.echoed) << row.name;
+  }
+  // The connection reads on after all of them.
+  Send(Call(++id, "Ping"));
+  EXPECT_EQ(Next()["result"], 7) << "after the rows";
 }
 
 }  // namespace

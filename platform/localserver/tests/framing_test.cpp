@@ -69,6 +69,31 @@ TEST(FrameReaderTest, ReadsALargeFrameSentAByteAtATime)
   EXPECT_EQ(reader.Next(body, problem), FrameStatus::Closed);
 }
 
+// A frame's binary parts are the end of its body; a frame without them has none, whatever
+// the frame before it had.
+TEST(FrameReaderTest, ReadsTheLengthsOfBinaryParts)
+{
+  const std::string parts = std::string("\0\1\2", 3) + "abcd";
+  const std::string stream = FrameHeader(5, {3, 0, 4}) + "[1,2]" + parts + MakeFrame("{}") +
+                             "Content-Length: 3\r\ncontent-parts:  3 \r\n\r\nxyz";
+  for (const std::size_t step : {std::size_t{1}, std::size_t{4096}}) {
+    CFrameReader reader(FromText(stream, step));
+    std::string body, problem;
+    ASSERT_EQ(reader.Next(body, problem), FrameStatus::Ok) << problem;
+    EXPECT_EQ(body, "[1,2]" + parts);
+    EXPECT_EQ(reader.Parts(), (std::vector<std::size_t>{3, 0, 4}));
+    ASSERT_EQ(reader.Next(body, problem), FrameStatus::Ok) << problem;
+    EXPECT_EQ(body, "{}");
+    EXPECT_TRUE(reader.Parts().empty());
+    ASSERT_EQ(reader.Next(body, problem), FrameStatus::Ok) << problem;
+    EXPECT_EQ(body, "xyz");
+    EXPECT_EQ(reader.Parts(), (std::vector<std::size_t>{3}));
+    EXPECT_EQ(reader.Next(body, problem), FrameStatus::Closed);
+  }
+  EXPECT_EQ(FrameHeader(2, {}), "Content-Length: 2\r\n\r\n");
+  EXPECT_EQ(FrameHeader(2, {5, 1}), "Content-Length: 8\r\nContent-Parts: 5,1\r\n\r\n");
+}
+
 TEST(FrameReaderTest, RefusesBadFramesBeforeTheirBufferExists)
 {
   const std::pair<const char*, std::string> rows[] = {
@@ -86,6 +111,19 @@ TEST(FrameReaderTest, RefusesBadFramesBeforeTheirBufferExists)
       {"too many header lines", std::string(100, '\n')},
       {"short body", "Content-Length: 100\r\n\r\n{}"},
       {"end inside the header", "Content-Len"},
+      {"parts longer than the body", "Content-Length: 2\r\nContent-Parts: 1,2\r\n\r\n[]"},
+      {"parts given twice", "Content-Length: 2\r\nContent-Parts: 1\r\nContent-Parts: 1\r\n\r\n[]"},
+      {"part not a number", "Content-Length: 2\r\nContent-Parts: x\r\n\r\n[]"},
+      {"empty part length", "Content-Length: 2\r\nContent-Parts: 1,,1\r\n\r\n[]"},
+      {"empty parts", "Content-Length: 2\r\nContent-Parts:\r\n\r\n[]"},
+      {"part with sign", "Content-Length: 2\r\nContent-Parts: +1\r\n\r\n[]"},
+      {"part of 2^64", "Content-Length: 2\r\nContent-Parts: 18446744073709551616\r\n\r\n[]"},
+      {"parts whose sum wraps", "Content-Length: 2\r\nContent-Parts: 18446744073709551615,3\r\n\r\n[]"},
+      {"too many parts", "Content-Length: 2\r\nContent-Parts: 0" + [] {
+         std::string more;
+         for (std::size_t i = 0; i < kMaxFrameParts; ++i) more += ",0";
+         return more;
+       }() + "\r\n\r\n[]"},
   };
   for (const auto& [name, stream] : rows) {
     CFrameReader reader(FromText(stream, 4096));

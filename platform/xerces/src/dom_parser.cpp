@@ -117,10 +117,65 @@ public:
       first.message = message.empty() ? u"XML error" : message;
   }
 
+  // Character data comes in pieces: each reference (&lt; in a formatted text) ends one. The
+  // base class grows the text node piece by piece, and Xerces gives back each outgrown
+  // buffer above 256 bytes by walking every such buffer the document ever took, which made
+  // long documents of formatted texts quadratic. Joined first, a text node is made once.
+  void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override
+  {
+    if (cdataSection || !fWithinElement) {
+      FlushText();
+      XercesDOMParser::docCharacters(chars, length, cdataSection);
+      return;
+    }
+    pendingText.append(chars, length);
+  }
+
+  void FlushText()
+  {
+    if (pendingText.empty())
+      return;
+    XercesDOMParser::docCharacters(pendingText.data(), pendingText.size(), false);
+    pendingText.clear();
+  }
+
+  // Every other event that adds to the DOM first makes the text before it.
+  void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override
+  {
+    FlushText();
+    XercesDOMParser::ignorableWhitespace(chars, length, cdataSection);
+  }
+  void docComment(const XMLCh* const comment) override
+  {
+    FlushText();
+    XercesDOMParser::docComment(comment);
+  }
+  void docPI(const XMLCh* const target, const XMLCh* const data) override
+  {
+    FlushText();
+    XercesDOMParser::docPI(target, data);
+  }
+  void startEntityReference(const XMLEntityDecl& entity) override
+  {
+    FlushText();
+    XercesDOMParser::startEntityReference(entity);
+  }
+  void endEntityReference(const XMLEntityDecl& entity) override
+  {
+    FlushText();
+    XercesDOMParser::endEntityReference(entity);
+  }
+  void endDocument() override
+  {
+    FlushText();
+    XercesDOMParser::endDocument();
+  }
+
   void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                     const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                     const bool isRoot) override
   {
+    FlushText();
     // The scanner reads a start tag in time linear in its attributes; only the DOM would
     // spend quadratic time on them, or on depth, so the limits hold here, before the base class.
     if (depth >= limits.maxDepth)
@@ -176,6 +231,7 @@ public:
   void endElement(const XMLElementDecl& decl, const unsigned int urlId, const bool isRoot,
                   const XMLCh* const prefix) override
   {
+    FlushText();
     --depth;
     XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
     if (!handOver || depth != handOverDepth || handlerFailure || fCurrentParent == keptParent || !fCurrentNode ||
@@ -203,6 +259,7 @@ public:
   void Reset()
   {
     first = CParseError();
+    pendingText.clear();
     attributeOrder.clear();
     lines.clear();
     depth = 0;
@@ -229,6 +286,7 @@ public:
   std::function<bool(const DOMElement&)> handOver;
   const DOMNode* keptParent = nullptr;
   std::exception_ptr handlerFailure;
+  std::u16string pendingText;
   std::unordered_map<const DOMElement*, std::vector<const DOMAttr*>> attributeOrder;
   std::unordered_map<const DOMElement*, std::uint64_t> lines;
 };

@@ -100,17 +100,19 @@ private:
   void Serve(const Message& message);
   void ServeSafely(const Message& message);
   void Finish(const std::wstring& reason);
-  bool Send(const std::string& body);
+  // Byte arrays in `parts` follow the JSON as they are (see framing.h).
+  bool Send(const std::string& body, const std::vector<const Bytes*>& parts = {});
   void SendError(const nlohmann::json* id, HRESULT hr, int code, const std::string& text);
   void ReleaseProxy(std::int64_t object, std::int64_t count);
   // False, changing nothing, unless 1 <= count <= the references handed out.
   bool ReleaseExported(std::int64_t object, std::int64_t count);
   // The parameters are written into the message by `params`, so a large argument is
   // rendered once, in place.
+  using ParamsWriter = std::function<void(std::string&, std::vector<const Bytes*>&)>;
   CallResult Request(const std::string& method, std::optional<std::chrono::steady_clock::time_point> deadline,
-                     const std::function<void(std::string&)>& params);
-  std::string RequestText(const std::string& method, const std::int64_t* id,
-                          const std::function<void(std::string&)>& params) const;
+                     const ParamsWriter& params);
+  std::string RequestText(const std::string& method, const std::int64_t* id, const ParamsWriter& params,
+                          std::vector<const Bytes*>& parts) const;
   CallResult Wait(std::int64_t id, const std::shared_ptr<PendingCall>& call,
                   std::optional<std::chrono::steady_clock::time_point> deadline);
 
