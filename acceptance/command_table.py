@@ -50,10 +50,18 @@ def in_application_menu(*path):
     return act
 
 
-def on_strip(index, name):
+def on_strip(name):
     def act(t):
-        ribbon.press_button(t.s, ribbon.buttons(t.s)[1 + index])
+        ribbon.press_button(t.s, ribbon.strip_button(t.s, name))
     act.label = "quick-access " + name
+    return act
+
+
+def in_strip_menu(name, entry):
+    def act(t):
+        ribbon.press_button(t.s, ribbon.strip_button(t.s, name))
+        ribbon.choose(t.s, ribbon.popup(t.s), entry)
+    act.label = "quick-access %s > %s" % (name, entry)
     return act
 
 
@@ -240,9 +248,10 @@ ROWS = {
         (in_application_menu("Open"), Window("Open", "Cancel")),
         (in_application_menu("Import"), Window("Import", "Cancel")),
         (in_application_menu("Options"), Window("Options", "OK")),
-        (on_strip(1, "Open"), Window("Open", "Cancel")),
+        (on_strip("Open"), Window("Open", "Cancel")),
         (press_key("Escape"), StaysOpen()),
         (press_key("Escape"), Menu("Close", False)),
+        (in_strip_menu("New", "Survey"), RibbonOf(False)),
     ],
     "graded_quiz": [
         (on_ribbon("True/False"), Adds("True/False")),

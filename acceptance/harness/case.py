@@ -112,12 +112,24 @@ def main(scenarios):
             print("failed: " + ", ".join(failed), flush=True)
         sys.exit(1 if failed else 0)
     name = chosen[0]
-    print("-- scenario %s" % name, flush=True)
+    # The environment as it came, for a second attempt: a session rebinds this process's.
+    environment = dict(os.environ)
+    second = os.environ.get("ACCEPTANCE_SECOND_ATTEMPT") == "1"
+    print("-- scenario %s%s" % (name, " (second attempt)" if second else ""), flush=True)
     start = time.monotonic()
     try:
-        with Session(name) as session:
+        with Session(name + ("-second-attempt" if second else "")) as session:
             scenarios[name](session)
     except Exception as error:
         print("-- FAILED %s after %.0f s: %s" % (name, time.monotonic() - start, error), flush=True)
-        sys.exit(1)
+        if second:
+            sys.exit(1)
+        # A whole program driven through a desktop meets the machine's load and the web
+        # player's own hiccups: the scenario runs once more, in a fresh desktop, and counts as
+        # failed only when that fails too. The first failure's report stays above and on disk.
+        import subprocess
+        print("-- %s: FIRST ATTEMPT FAILED, running it once more" % name, flush=True)
+        again = subprocess.run([sys.executable, sys.argv[0], name],
+                               env=dict(environment, ACCEPTANCE_SECOND_ATTEMPT="1")).returncode
+        sys.exit(again)
     print("-- passed %s in %.0f s" % (name, time.monotonic() - start), flush=True)

@@ -83,6 +83,16 @@ def buttons(session):
     return found
 
 
+def strip_button(session, command):
+    """The quick-access strip's button of the command, known by its tooltip ("Open (Ctrl+O)")."""
+    a = session.a11y
+    for button in buttons(session):
+        tip = a.description(button)
+        if tip == command or tip.startswith(command + " ("):
+            return button
+    raise Failure('the quick-access strip has no "%s"' % command)
+
+
 def press_button(session, button):
     a = session.a11y
     x, y = a.centre(button)
