@@ -141,6 +141,8 @@ const state = {
   loading: false,
   changed: false,
   standalone: false,
+  // Between "CallNewQuiz" and the host's "SetQuizType".
+  newQuiz: false,
   current: -1,
   selected: new Set(),
   clipboardType: "unknown",
@@ -1101,6 +1103,7 @@ const calls = {
     render();
   },
   LoadQuiz(path) {
+    state.newQuiz = false;
     openQuiz(readFile(String(path)));
   },
   CallOpenSelectedQuiz() {
@@ -1158,7 +1161,12 @@ const calls = {
     return quiz.title;
   },
   SetQuizType(type) {
-    quiz.type = String(type);
+    // A new quiz starts graded until the host names its kind: a survey made so starts afresh,
+    // without the graded defaults.
+    const fresh = state.newQuiz;
+    state.newQuiz = false;
+    if (fresh && String(type) !== quiz.type) quiz.reset(String(type));
+    else quiz.type = String(type);
     quiz.applyTypeDefaults();
     rebaseHistory();
     render();
@@ -1225,6 +1233,7 @@ const calls = {
     state.invalidAssets = new Set();
     state.mediaNames = new Map();
     quiz.reset("graded");
+    state.newQuiz = true;
     state.quizOpen = true;
     state.lastSent = {};
     state.changed = false;

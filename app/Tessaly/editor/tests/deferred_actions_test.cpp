@@ -63,6 +63,10 @@ class RibbonBursts : public ActionsTest, public testing::WithParamInterface<Burs
 TEST_P(RibbonBursts, RunOnceWithTheLastData)
 {
   auto window = Acting(Ready());
+  // A quiz is open: the ribbon follows the page's kind only then.
+  window->CreateNewQuiz(true);
+  Run();
+  toolbar_.Clear();
   for (const CExternalInterfaceCall& request : GetParam().burst)
     view_.movie->Request(request);
   EXPECT_TRUE(toolbar_.Calls().empty()) << "nothing before the timer";

@@ -968,6 +968,8 @@ TEST_F(OpenQuizTest, AnOpenedQuizShowsTheRibbonOfItsKind)
 
     // A file named at start opens as soon as the page has loaded, which can be before the
     // frame listens: the frame then catches up with the title and the ribbon of the quiz.
+    // The first window lets the file go before the second opens it.
+    window.reset();
     auto early = ReadyWithCore();
     early->SetToolbarEventListener(nullptr);
     ASSERT_TRUE(early->OpenQuizByPath(file.wstring())) << name;

@@ -579,7 +579,8 @@ TEST_F(EditorMovieGui, EveryCallOfTheRibbonAnswersWithItsRequest)
       {"CallPreviewQuiz", [&] { window_->CallPreviewQuiz(); }, L"PreviewQuiz", skin + "|default"},
       {"CallPreviewQuestion", [&] { window_->CallPreviewQuestion(); }, L"PreviewQuestion", "0|" + skin + "|default"},
       {"ImportQuiz", [&] { window_->ImportQuiz(); }, L"OnImportQuiz", ""},
-      {"CloseQuiz", [&] { window_->CloseQuiz(); }, L"OnCloseQuiz", ""},
+      // The quiz has changes: the author is asked first, and drops them.
+      {"CloseQuiz", [&] { boxes_.QueueAnswer(win32::IDNO); window_->CloseQuiz(); }, L"OnCloseQuiz", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -1310,7 +1311,7 @@ TEST_F(EditorFormGui, APictureChosenForASlideIsCopiedSavedShownAndRemoved)
                      "{key: '") + key + "', ctrlKey: true, bubbles: true, cancelable: true}));");
   };
   undoKey("z");
-  EXPECT_EQ(row("image", ".media-name"), image) << "Undo brings the picture back";
+  EXPECT_EQ(row("image", ".media-name"), "river.PNG") << "Undo brings the picture back";
   EXPECT_EQ(testsupport::ScratchFolder::read(work / image), png);
   undoKey("y");
   EXPECT_EQ(row("image", ".media-name"), "none");

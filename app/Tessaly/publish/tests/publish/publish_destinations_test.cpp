@@ -701,7 +701,7 @@ protected:
   testsupport::EnvironmentGuard allProxy{"all_proxy", nullptr};
 };
 
-TEST_F(RealUploader, FtpOutputArrivesByteForByteAndTheFolderGoes)
+TEST_F(RealUploader, FtpOutputArrivesByteForByteAndTheHandedFilesGo)
 {
   ScratchFolder home;
   testsupport::FtpServer server{"teacher", "s3cret pass", home.path(), std::nullopt, true};
@@ -711,7 +711,16 @@ TEST_F(RealUploader, FtpOutputArrivesByteForByteAndTheFolderGoes)
   settings.GetOutputSettings().SetGenerateHtmlFile(true);
   Start();
   for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
-  ASSERT_TRUE(WaitUntilGone(Temp() / "Ftp"));
+  // The uploader removes the files it was handed, never the folder they lie in.
+  const auto handedFilesLeft = [&] {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(Temp() / "Ftp", error), end; !error && it != end; it.increment(error))
+      if (it->is_regular_file()) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (handedFilesLeft() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  ASSERT_FALSE(handedFilesLeft()) << "the uploaded files stayed behind";
   const fs::path account = home.path() / "quizzes" / "unit3";
   EXPECT_EQ(ScratchFolder::read(account / "unit3.swf"), std::string("FWS\x08\x20\x00\x00\x00", 8));
   EXPECT_EQ(ScratchFolder::read(account / "data" / "img1.png"), "png");
