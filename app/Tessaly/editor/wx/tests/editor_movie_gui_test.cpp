@@ -579,8 +579,8 @@ TEST_F(EditorMovieGui, EveryCallOfTheRibbonAnswersWithItsRequest)
       {"CallPreviewQuiz", [&] { window_->CallPreviewQuiz(); }, L"PreviewQuiz", skin + "|default"},
       {"CallPreviewQuestion", [&] { window_->CallPreviewQuestion(); }, L"PreviewQuestion", "0|" + skin + "|default"},
       {"ImportQuiz", [&] { window_->ImportQuiz(); }, L"OnImportQuiz", ""},
-      // The quiz has changes: the author is asked first, and drops them.
-      {"CloseQuiz", [&] { boxes_.QueueAnswer(win32::IDNO); window_->CloseQuiz(); }, L"OnCloseQuiz", ""},
+      // Saved first, so that the close asks nothing (SavePromptGui drives the question).
+      {"CloseQuiz", [&] { Page("calls.QuizSavingComplete();"); window_->CloseQuiz(); }, L"OnCloseQuiz", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);

@@ -360,11 +360,18 @@ TEST_F(LearnerUpload, TheFtpOutputArrivesAndPlaysWhenFetchedBack)
   settings.GetUploadingSettings().SetCurrentFtpAccount(
       publish::CFtpAccountSettings::Create(L"127.0.0.1", L"/quizzes/lakes", L"teacher", L"s3cret pass", server.port()));
   Publish();
-  // The uploader removes its folder once everything is sent.
+  // The uploader removes the files it was handed once everything is sent (the folder and the
+  // publisher's own mark in it stay).
+  const auto handedLeft = [&] {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(scratch.path() / "temp" / "Ftp", error), end; !error && it != end;
+         it.increment(error))
+      if (it->is_regular_file() && it->path().filename() != ".tessaly-output") return true;
+    return false;
+  };
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (fs::exists(scratch.path() / "temp" / "Ftp") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_FALSE(fs::exists(scratch.path() / "temp" / "Ftp")) << "the uploader never finished";
+  while (handedLeft() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  ASSERT_FALSE(handedLeft()) << "the uploader never finished";
   EXPECT_TRUE(server.WaitForEvent("login teacher"));
 
   const fs::path fetched = scratch.path() / "fetched";

@@ -713,14 +713,16 @@ TEST_F(RealUploader, FtpOutputArrivesByteForByteAndTheHandedFilesGo)
   for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
   // The uploader removes the files it was handed, never the folder they lie in.
   const auto handedFilesLeft = [&] {
+    std::string left;
     std::error_code error;
     for (fs::recursive_directory_iterator it(Temp() / "Ftp", error), end; !error && it != end; it.increment(error))
-      if (it->is_regular_file()) return true;
-    return false;
+      // The publisher's mark of its output folder is its own, not handed to the uploader.
+      if (it->is_regular_file() && it->path().filename() != ".tessaly-output") left += it->path().filename().string() + " ";
+    return left;
   };
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (handedFilesLeft() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  ASSERT_FALSE(handedFilesLeft()) << "the uploaded files stayed behind";
+  while (!handedFilesLeft().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(handedFilesLeft(), "") << "the uploaded files stayed behind";
   const fs::path account = home.path() / "quizzes" / "unit3";
   EXPECT_EQ(ScratchFolder::read(account / "unit3.swf"), std::string("FWS\x08\x20\x00\x00\x00", 8));
   EXPECT_EQ(ScratchFolder::read(account / "data" / "img1.png"), "png");
