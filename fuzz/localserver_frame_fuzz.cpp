@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <localserver/framing.h>
 #include <nlohmann/json.hpp>
@@ -33,10 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   localserver::FrameStatus status;
   while ((status = reader.Next(body, problem)) == localserver::FrameStatus::Ok) {
     if (body.size() > kMaxFrame) std::abort();
+    // The binary parts lie inside the body, after its JSON.
+    std::size_t binary = 0;
+    for (const std::size_t part : reader.Parts()) {
+      if (part > body.size() - binary) std::abort();
+      binary += part;
+    }
     nlohmann::json message;
-    localserver::ParseMessage(body, message);
-    // A frame made of the body reads back as that body.
-    const std::string again = localserver::MakeFrame(body);
+    localserver::ParseMessage(std::string_view(body).substr(0, body.size() - binary), message);
+    // A frame made of the body, with the same parts, reads back as that body and those parts.
+    const std::vector<std::size_t> parts = reader.Parts();
+    const std::string again = localserver::FrameHeader(body.size() - binary, parts) + body;
     std::size_t offset = 0;
     localserver::CFrameReader echo([&](char* buffer, std::size_t room) -> ssize_t {
       const std::size_t count = std::min(room, again.size() - offset);
@@ -45,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return static_cast<ssize_t>(count);
     });
     std::string echoed;
-    if (echo.Next(echoed, problem) != localserver::FrameStatus::Ok || echoed != body) std::abort();
+    if (echo.Next(echoed, problem) != localserver::FrameStatus::Ok || echoed != body || echo.Parts() != parts)
+      std::abort();
   }
   if (status == localserver::FrameStatus::Bad && problem.empty()) std::abort();
   return 0;
