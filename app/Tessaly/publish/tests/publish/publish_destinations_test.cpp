@@ -684,15 +684,21 @@ protected:
     fs::copy_file(TESSALY_UPLOADER, Install() / "torvaneuploader");
     fs::permissions(Install() / "torvaneuploader", fs::perms(0755));
   }
-  // Waits for the uploader to finish with its folder.
-  static bool WaitUntilGone(const fs::path& folder)
+  // Waits for the uploader to remove the files it was handed; the names of those left (the
+  // folder and the publisher's own mark of it stay).
+  static std::string HandedFilesLeft(const fs::path& folder)
   {
+    const auto left = [&] {
+      std::string names;
+      std::error_code error;
+      for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file() && it->path().filename() != ".tessaly-output")
+          names += it->path().filename().string() + " ";
+      return names;
+    };
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (fs::exists(folder)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    while (!left().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    return left();
   }
   testsupport::EnvironmentGuard noDisplay{"DISPLAY", nullptr};
   testsupport::EnvironmentGuard noWayland{"WAYLAND_DISPLAY", nullptr};
@@ -712,17 +718,7 @@ TEST_F(RealUploader, FtpOutputArrivesByteForByteAndTheHandedFilesGo)
   Start();
   for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
   // The uploader removes the files it was handed, never the folder they lie in.
-  const auto handedFilesLeft = [&] {
-    std::string left;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(Temp() / "Ftp", error), end; !error && it != end; it.increment(error))
-      // The publisher's mark of its output folder is its own, not handed to the uploader.
-      if (it->is_regular_file() && it->path().filename() != ".tessaly-output") left += it->path().filename().string() + " ";
-    return left;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!handedFilesLeft().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(handedFilesLeft(), "") << "the uploaded files stayed behind";
+  ASSERT_EQ(HandedFilesLeft(Temp() / "Ftp"), "") << "the uploaded files stayed behind";
   const fs::path account = home.path() / "quizzes" / "unit3";
   EXPECT_EQ(ScratchFolder::read(account / "unit3.swf"), std::string("FWS\x08\x20\x00\x00\x00", 8));
   EXPECT_EQ(ScratchFolder::read(account / "data" / "img1.png"), "png");
