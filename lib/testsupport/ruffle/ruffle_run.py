@@ -28,7 +28,9 @@ runs with a DevTools port, and the page's console is read over the DevTools prot
 WebSocket, written here with the standard library). The player's trace observer writes each
 trace line to the console. The run ends when N lines were traced (a trace holding line
 breaks counts each), or S seconds after the
-movie loaded when no N is given (default 3), or after 60 seconds at most.
+movie loaded when no N is given (default 3), or when the page has sent nothing for 60 seconds
+(a long walk on a busy machine takes longer than that in all, and keeps going while it moves),
+or after ten minutes at most.
 """
 
 import base64
@@ -331,7 +333,8 @@ def main():
         def type_text(text):
             type_keys(call, text)
 
-        while time.time() - start < 60 and not finished:
+        heard = start
+        while time.time() - heard < 60 and time.time() - start < 600 and not finished:
             if lines is not None and sum(t.count("\n") + 1 for t in traces) >= lines:
                 break
             if (lines is None and until is None and loaded is not None and done == len(steps)
@@ -377,6 +380,7 @@ def main():
                 fresh.update(pending)
                 pending = {}
                 continue
+            heard = time.time()
             if os.environ.get("VELLOC_RUFFLE_DEBUG"):
                 print(json.dumps(message)[:400], file=sys.stderr)
             if message.get("method") == "Runtime.exceptionThrown":

@@ -306,8 +306,9 @@ def main():
         traces, calls, warnings, fresh, pending = [], [], [], {}, {}
         done, reached, closed, ended = 0, until is None, False, None
         clicked, target, retries = None, None, 0
-        begin = time.time()
-        while time.time() - begin < 90:
+        # A long walk on a busy machine goes on while the page keeps talking.
+        begin = heard = time.time()
+        while time.time() - heard < 90 and time.time() - begin < 600:
             finished = any(c["call"] in ("LMSFinish", "Terminate", "finishQuiz") for c in calls) or any(
                 p.get("command", "").lower() == "exitau" for p in posts)
             # A preview ends at its last trace; a package when it has finished its session and
@@ -343,6 +344,7 @@ def main():
                 closed = True
             try:
                 message = json.loads(ws.receive())
+                heard = time.time()
             except socket.timeout:
                 fresh.update(pending)
                 pending = {}

@@ -60,12 +60,24 @@ inline std::string RunOnDisplay(const std::vector<std::string>& command, int* st
   return output;
 }
 
+// The process that owns a window, as the toolkit names it (_NET_WM_PID); 0 when unnamed.
+inline pid_t WindowOwner(const std::string& id)
+{
+  const std::string property = RunOnDisplay({"/usr/bin/xprop", "-id", id, "_NET_WM_PID"});
+  std::smatch found;
+  return std::regex_search(property, found, std::regex("= (\\d+)")) ? static_cast<pid_t>(std::stol(found[1])) : 0;
+}
+
 // Whether a window whose title holds the text is on the display (the editor adds the quiz's
-// name to the product's).
-inline bool WindowShown(const std::string& title)
+// name to the product's) and owned by the process: tests run side by side on one display, and
+// each must see its own program's windows only.
+inline bool WindowShown(const std::string& title, pid_t owner)
 {
   const std::string tree = RunOnDisplay({"/usr/bin/xwininfo", "-root", "-tree"});
-  return std::regex_search(tree, std::regex("\"[^\"\n]*" + title + "[^\"\n]*\""));
+  const std::regex line("(0x[0-9a-f]+) \"[^\"\n]*" + title + "[^\"\n]*\"");
+  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), line); it != std::sregex_iterator(); ++it)
+    if (WindowOwner((*it)[1]) == owner) return true;
+  return false;
 }
 
 // A top-level window as the display lists it.
@@ -78,25 +90,28 @@ struct ShownWindow {
   int width = 0, height = 0;
 };
 
-// The first window whose title holds the text and that carries a WM_CLASS (the program's
-// frame; the toolkit's helper windows carry none), or nothing.
-inline std::optional<ShownWindow> FindShownWindow(const std::string& title)
+// The first window of the process whose title holds the text and that carries a WM_CLASS (the
+// program's frame; the toolkit's helper windows carry none), or nothing.
+inline std::optional<ShownWindow> FindShownWindow(const std::string& title, pid_t owner)
 {
   const std::string tree = RunOnDisplay({"/usr/bin/xwininfo", "-root", "-tree"});
   const std::regex line("(0x[0-9a-f]+) \"([^\"\n]*" + title +
                         "[^\"\n]*)\": \\(\"([^\"]*)\" \"([^\"]*)\"\\)\\s+(\\d+)x(\\d+)[+-]-?\\d+[+-]-?\\d+\\s+\\+?(-?\\d+)\\+?(-?\\d+)");
-  std::smatch found;
-  if (!std::regex_search(tree, found, line)) return std::nullopt;
-  ShownWindow window;
-  window.id = found[1];
-  window.title = found[2];
-  window.instance = found[3];
-  window.wmClass = found[4];
-  window.width = std::stoi(found[5]);
-  window.height = std::stoi(found[6]);
-  window.x = std::stoi(found[7]);
-  window.y = std::stoi(found[8]);
-  return window;
+  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), line); it != std::sregex_iterator(); ++it) {
+    const std::smatch& found = *it;
+    if (WindowOwner(found[1]) != owner) continue;
+    ShownWindow window;
+    window.id = found[1];
+    window.title = found[2];
+    window.instance = found[3];
+    window.wmClass = found[4];
+    window.width = std::stoi(found[5]);
+    window.height = std::stoi(found[6]);
+    window.x = std::stoi(found[7]);
+    window.y = std::stoi(found[8]);
+    return window;
+  }
+  return std::nullopt;
 }
 
 }  // namespace program_test

@@ -44,7 +44,7 @@ public:
   {
     const auto deadline = std::chrono::steady_clock::now() + 40s;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (auto window = FindShownWindow("Free Examora")) return window;
+      if (auto window = FindShownWindow("Free Examora", child_)) return window;
       int status = 0;
       if (child_ > 0 && waitpid(child_, &status, WNOHANG) == child_) {
         child_ = -1;
@@ -53,6 +53,20 @@ public:
       std::this_thread::sleep_for(250ms);
     }
     return std::nullopt;
+  }
+
+  // The main window once it has taken its place: it opens where the toolkit puts it, and
+  // moves a moment later to where it belongs. The window as last read after 10 s if it never
+  // gets there.
+  std::optional<ShownWindow> WaitForWindowWhere(const std::function<bool(const ShownWindow&)>& placed)
+  {
+    std::optional<ShownWindow> window = WaitForWindow();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (window && !placed(*window) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+      if (auto again = FindShownWindow("Free Examora", child_)) window = again;
+    }
+    return window;
   }
 
   void Kill()
@@ -127,7 +141,10 @@ TEST_F(WindowState, AFirstStartOpensCentredAtASizeThatFitsTheScreenWithTheProgra
   const auto [screenWidth, screenHeight] = ScreenSize();
   ASSERT_GT(screenWidth, 0);
   ProgramRun run(program_, home_);
-  const auto window = run.WaitForWindow();
+  const auto centred = [&](const ShownWindow& w) {
+    return std::abs(w.x + w.width / 2 - screenWidth / 2) <= 2 && std::abs(w.y + w.height / 2 - screenHeight / 2) <= 2;
+  };
+  const auto window = run.WaitForWindowWhere(centred);
   ASSERT_TRUE(window) << "no window \"Free Examora\"";
   // The desktop entry's StartupWMClass names this class.
   EXPECT_EQ(window->instance, "tessaly");
@@ -150,6 +167,8 @@ TEST_F(WindowState, APlaceAndSizeSavedBeforeAKillOpenAgain)
     ProgramRun run(program_, home_);
     const auto window = run.WaitForWindow();
     ASSERT_TRUE(window) << "no window \"Free Examora\"";
+    // Once it has taken its place it saves it; a move before that is the program's own.
+    ASSERT_TRUE(WaitFor([&] { return !SavedPlacement(home_).empty(); }, 10s)) << "nothing saved after the start";
     id = window->id;
     int status = 0;
     RunOnDisplay({"/usr/bin/xdotool", "windowsize", id, "900", "640"}, &status);
@@ -161,7 +180,8 @@ TEST_F(WindowState, APlaceAndSizeSavedBeforeAKillOpenAgain)
     run.Kill();
   }
   ProgramRun again(program_, home_);
-  const auto window = again.WaitForWindow();
+  const auto window =
+      again.WaitForWindowWhere([](const ShownWindow& w) { return w.x == 70 && w.y == 50 && w.width == 900 && w.height == 640; });
   ASSERT_TRUE(window) << "no window after the restart";
   EXPECT_EQ(window->x, 70);
   EXPECT_EQ(window->y, 50);
@@ -175,7 +195,9 @@ TEST_F(WindowState, APlaceSavedOffTheScreensOpensOnTheScreen)
   ASSERT_GT(screenWidth, 900);
   SavePlacement(home_, Text(screenWidth + 3000, screenHeight + 2000, 900, 640, false));
   ProgramRun run(program_, home_);
-  const auto window = run.WaitForWindow();
+  const auto window = run.WaitForWindowWhere([&](const ShownWindow& w) {
+    return w.x >= 0 && w.y >= 0 && w.x + w.width <= screenWidth && w.y + w.height <= screenHeight && w.width == 900;
+  });
   ASSERT_TRUE(window) << "no window \"Free Examora\"";
   EXPECT_GE(window->x, 0);
   EXPECT_GE(window->y, 0);
