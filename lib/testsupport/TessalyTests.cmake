@@ -1,5 +1,8 @@
 # The test targets of the project, one shape for all of them.
 
+# The wrapper that gives a window test an X display of its own.
+set(TESSALY_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/own_display)
+
 # tessaly_test_target(<target> SOURCES <files>... [DEPS <deps>...] [DATA <folder>] [LABELS <labels>...]
 #                     [TIMEOUT <seconds>] [NO_UNITY])
 # A GoogleTest binary with the shared test main, registered test by test with CTest. Tests
@@ -30,12 +33,13 @@ function(tessaly_test_target target)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
   # Window tests run over the desktop libraries, whose process-long allocations are no leaks
-  # of ours.
-  # They share one X display and its clipboard, so they take turns; started first (a higher
-  # cost), that chain runs beside the other tests instead of after them.
+  # of ours. Each runs on an X display of its own, so they run side by side; they are heavy,
+  # so a run given a resource file (scripts/test) holds as many at once as it has "desktops",
+  # and starts them first (a higher cost).
   if("gui" IN_LIST ARG_LABELS)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${TESSALY_OWN_DISPLAY}")
     list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/gui-leaks.supp:print_suppressions=0")
-    list(APPEND properties RESOURCE_LOCK desktop COST 100)
+    list(APPEND properties RESOURCE_GROUPS desktops:1 COST 100)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

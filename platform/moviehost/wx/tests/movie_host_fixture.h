@@ -29,6 +29,10 @@ using libflashplayer::CFlashArgument;
 using libflashplayer::CFlashFunction;
 using namespace std::chrono_literals;
 
+// How long a movie may take to load and make its first call: the web player compiles itself
+// in each new view, which takes a while on a busy machine.
+inline constexpr auto kMovieLoadWait = 90s;
+
 inline CFlashArgument Integer(std::int32_t value)
 {
   CFlashArgument argument;
@@ -158,7 +162,7 @@ protected:
   void Load(const fs::path& movie, const std::wstring& firstRequest = L"onApplicationLoaded")
   {
     player_->LoadMovie(movie.wstring(), 0);
-    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(firstRequest) > 0; }, 30s))
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_.Count(firstRequest) > 0; }, kMovieLoadWait))
         << "the movie never called " << std::string(firstRequest.begin(), firstRequest.end()) << Requests();
   }
 

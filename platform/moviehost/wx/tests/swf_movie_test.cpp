@@ -79,7 +79,7 @@ flash.external.ExternalInterface.call("done", 2);
   host_->SetMovieRequests({L"onApplicationLoaded", L"done"});
   ::testing::internal::CaptureStderr();
   player_->LoadMovie(movie.wstring(), 0);
-  const bool done = ui::testing::PumpUntil([&] { return window_.Count(L"done") > 0; }, 30s);
+  const bool done = ui::testing::PumpUntil([&] { return window_.Count(L"done") > 0; }, kMovieLoadWait);
   const std::string logged = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(done) << "the movie never called done" << Requests();
   std::vector<std::wstring> heard;

@@ -61,6 +61,11 @@ std::vector<std::string> MakeUploaderArguments(int mode, const std::vector<std::
 // publishes (the program's end calls it too).
 void RemoveHandedOverMailFolders();
 
+// Removes the folders of the run's FTP publishes that the uploader is done with (only the
+// publisher's mark is left); one it still uploads from stays. Each FTP publish and the
+// program's end call it too.
+void RemoveUploadedFtpFolders();
+
 class CPublisher : public libtvonline::IHttpServiceProgress {
 public:
   CPublisher(ISettingsStandalone* settings, libLumbrel::ICore* core, ::IProgressManager* progress,

@@ -13,6 +13,7 @@
 #include "kmtutils/archive.h"
 #include "kmtutils/desktop_opener.h"
 #include "kmtutils/file_data.h"
+#include "kmtutils/output_folder.h"
 #include "kmtutils/paths.h"
 #include "kmtutils/shell.h"
 #include "kmtutils/text.h"
@@ -80,39 +81,75 @@ bool WritePrivateFile(const std::wstring& path, const std::wstring& text)
   return done == bytes.size() && closed;
 }
 
-// The folders of this run's e-mail publishes, removed at the latest when the program ends.
-class CMailFolders {
+namespace fs = std::filesystem;
+
+// Whether the uploader is done with an FTP folder: it removes every file it was handed, so
+// only the publisher's mark and empty folders are left.
+bool UploaderDone(const std::wstring& folder)
+{
+  std::error_code error;
+  const fs::path path(kmtutils::EncodeUtf8(folder));
+  if (!fs::exists(fs::symlink_status(path, error))) return !error;
+  fs::recursive_directory_iterator it(path, error);
+  if (error) return false;
+  for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
+    if (error) return false;
+    const fs::file_status status = it->symlink_status(error);
+    if (error) return false;
+    if (!fs::is_directory(status) && it->path().filename() != kmtutils::EncodeUtf8(kmtutils::kOutputFolderMarkerName))
+      return false;
+  }
+  return true;
+}
+
+// The folders this run handed to another program, each removed once the program is done with
+// it (as `Done` tells), and at the latest when this program ends.
+class CHandedFolders {
 public:
-  ~CMailFolders() { RemoveAll(); }
+  explicit CHandedFolders(bool (*done)(const std::wstring&)) : done_(done) {}
+  ~CHandedFolders() { RemoveDone(); }
   void Add(const std::wstring& folder)
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     folders_.push_back(folder);
   }
-  void RemoveAll()
+  void RemoveDone()
   {
-    std::vector<std::wstring> folders;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      folders.swap(folders_);
-    }
-    for (const std::wstring& folder : folders) kmtutils::DeleteFolder(folder, true);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(folders_, [this](const std::wstring& folder) {
+      if (!done_(folder)) return false;
+      kmtutils::DeleteFolder(folder, true);
+      return true;
+    });
   }
 
 private:
+  bool (*done_)(const std::wstring&);
   std::mutex mutex_;
   std::vector<std::wstring> folders_;
 };
 
-CMailFolders& MailFolders()
+// The mail program attaches the archive at some time after the publish: its folder stays until
+// the program ends (or the folders are removed by hand).
+CHandedFolders& MailFolders()
 {
-  static CMailFolders folders;
+  static CHandedFolders folders([](const std::wstring&) { return true; });
+  return folders;
+}
+
+// The uploader removes what it was handed once it has sent it: the folder goes after that, at
+// the next FTP publish or when the program ends. One it still uploads from stays.
+CHandedFolders& FtpFolders()
+{
+  static CHandedFolders folders(UploaderDone);
   return folders;
 }
 
 }  // namespace
 
-void RemoveHandedOverMailFolders() { MailFolders().RemoveAll(); }
+void RemoveHandedOverMailFolders() { MailFolders().RemoveDone(); }
+
+void RemoveUploadedFtpFolders() { FtpFolders().RemoveDone(); }
 
 std::vector<std::string> MakeUploaderArguments(int mode, const std::vector<std::wstring>& texts)
 {
@@ -432,13 +469,14 @@ bool CPublisher::PublishToFtp()
     ShowError(Translate(L"IDS_SPECIFY_FTP"));
     return false;
   }
+  FtpFolders().RemoveDone();
   const std::wstring folder = NewRunFolder(L"Ftp");
   if (folder.empty()) {
     ShowError(Translate(L"IDS_QUIZ_ERROR_CREATING_TEMP_FOLDER"));
     return false;
   }
   // Until the uploader starts, this run removes the folder; the uploader then removes the files
-  // it was handed, never a folder.
+  // it was handed, never a folder, and the folder goes once they are gone.
   bool started = false;
   try {
     if (PublishToFolder(folder, false, {})) {
@@ -453,6 +491,7 @@ bool CPublisher::PublishToFtp()
         ShowError(Translate(L"IDS_QUIZ_ERROR_WRITING_UPLOAD_LIST"));
       else
         started = StartUploader(kUploaderFtp, texts);
+      if (started) FtpFolders().Add(folder);
     }
   } catch (...) {
     kmtutils::DeleteFolder(folder, true);

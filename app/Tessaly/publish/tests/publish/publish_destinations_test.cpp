@@ -284,8 +284,11 @@ TEST_P(UploaderFtp, ArgumentsFilesAndNoPasswordOnTheCommandLine)
   }
   EXPECT_EQ(paths, (std::vector<std::string>{(folder / "data" / "img1.png").string(), (folder / "unit3.swf").string()}));
   for (const std::string& path : paths) EXPECT_TRUE(fs::is_regular_file(path)) << path;
-  // The run's own work folder is gone; the FTP folder stays for the uploader.
+  // The run's own work folder is gone; the FTP folder stays for the uploader, which has not
+  // removed its files yet, even when the finished uploads are cleared.
+  publish::RemoveUploadedFtpFolders();
   EXPECT_TRUE(fs::is_directory(folder));
+  for (const std::string& path : paths) EXPECT_TRUE(fs::is_regular_file(path)) << path;
   EXPECT_FALSE(fs::exists(Temp() / "Convert"));
 }
 
@@ -719,6 +722,10 @@ TEST_F(RealUploader, FtpOutputArrivesByteForByteAndTheHandedFilesGo)
   for (const auto& call : box.Calls()) ADD_FAILURE() << kmtutils::EncodeUtf8(call.text);
   // The uploader removes the files it was handed, never the folder they lie in.
   ASSERT_EQ(HandedFilesLeft(Temp() / "Ftp"), "") << "the uploaded files stayed behind";
+  // With its files gone, the folder is the publisher's to remove.
+  ASSERT_TRUE(fs::is_directory(Temp() / "Ftp"));
+  publish::RemoveUploadedFtpFolders();
+  EXPECT_FALSE(fs::exists(Temp() / "Ftp")) << "the FTP folder outlived its upload";
   const fs::path account = home.path() / "quizzes" / "unit3";
   EXPECT_EQ(ScratchFolder::read(account / "unit3.swf"), std::string("FWS\x08\x20\x00\x00\x00", 8));
   EXPECT_EQ(ScratchFolder::read(account / "data" / "img1.png"), "png");
