@@ -23,7 +23,14 @@ def wait_for(what, probe, timeout=30.0, interval=0.2):
     """Calls probe until it answers something true and returns that; fails naming `what`."""
     deadline = time.monotonic() + timeout
     while True:
-        value = probe()
+        try:
+            value = probe()
+        except Exception as error:
+            # A program busy opening a quiz can let an accessibility call time out; it answers
+            # the next one.
+            if "Did not receive a reply" not in str(error) or time.monotonic() > deadline:
+                raise
+            value = None
         if value:
             return value
         if time.monotonic() > deadline:
