@@ -51,13 +51,20 @@ def choose_media(author, row, path):
 
 def row_reads(author, row, phrase):
     """Whether the media row shows the phrase left of its Choose button, as a reader reads it."""
-    x, y, w, h = author.a.extents(choose_button(author, row))
+    try:
+        x, y, w, h = author.a.extents(choose_button(author, row))
+    except NotImplementedError:
+        # The page drew its rows again between the lookup and the question: not yet.
+        return False
     return screen.locate(screen.grab(author.desktop, (max(0, x - 620), y - 6, 620, h + 12)), phrase) is not None
 
 
 def red_pixels(author):
     """The chosen picture's red on the slide's form, above its media rows."""
-    x, y, w, h = author.a.extents(choose_button(author, ROWS["picture"]))
+    try:
+        x, y, w, h = author.a.extents(choose_button(author, ROWS["picture"]))
+    except NotImplementedError:
+        return 0
     image = screen.grab(author.desktop, (max(0, x - 700), max(0, y - 120), 700 + w, 110))
     return sum(1 for r, g, b in image.getdata() if r > 150 and g < 80 and b < 80)
 

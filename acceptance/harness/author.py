@@ -137,7 +137,24 @@ class Author:
             self.desktop.type(path)
         time.sleep(0.3)
         self.desktop.key("Return")
+        # On a busy desktop the chooser can take the Return before the path is in (its
+        # completion takes it): the chooser's own button accepts it then, as a user would.
+        if not self._chooser_gone(dialog, 8):
+            for label in ("Open", "Save", "Import"):
+                buttons = [b for b in self.a.find_all(dialog, "push button", label, exact=True) if self.a.enabled(b)]
+                if buttons:
+                    self.a.press(buttons[0])
+                    break
+            if not self._chooser_gone(dialog, 15):
+                raise Failure('the file chooser "%s" did not take %s' % (title, path))
         return title
+
+    def _chooser_gone(self, dialog, timeout):
+        try:
+            wait_for("the file chooser closed", lambda: not self.a.showing(dialog), timeout)
+            return True
+        except Failure:
+            return False
 
     def message_box(self, timeout=20.0):
         """The message box shown: (window, its text)."""
