@@ -305,7 +305,7 @@ def main():
         # click has made stale.
         traces, calls, warnings, fresh, pending = [], [], [], {}, {}
         done, reached, closed, ended = 0, until is None, False, None
-        clicked, target, retries = None, None, 0
+        clicked, target, retries, heard_since_click = None, None, 0, False
         # A long walk on a busy machine goes on while the page keeps talking.
         begin = heard = time.time()
         while time.time() - heard < 90 and time.time() - begin < 600:
@@ -326,7 +326,7 @@ def main():
                     dx, dy = offsets.get(done, (0, 0))
                     target = (fresh[name][0] + dx, fresh[name][1] + dy)
                     click(*target)
-                    clicked, retries, fresh, pending = time.time(), 0, {}, {}
+                    clicked, retries, fresh, pending, heard_since_click = time.time(), 0, {}, {}, False
                 else:
                     # A click gives the field the focus; the keys then go to it and nothing is drawn again.
                     click(*fresh[name])
@@ -335,7 +335,9 @@ def main():
                     time.sleep(0.1)
                     clicked = None
                 done += 1
-            elif clicked is not None and not fresh and not pending and time.time() - clicked > 3 and retries < 2:
+            # Made again only when the player traced nothing since (see ruffle_run).
+            elif (clicked is not None and not heard_since_click and not fresh and not pending
+                  and time.time() - clicked > 3 and retries < 2):
                 click(*target)
                 clicked, retries = time.time(), retries + 1
             if close and reached and done == len(steps) and not closed:
@@ -365,6 +367,7 @@ def main():
             elif text.startswith("velloc-trace:"):
                 line = text[len("velloc-trace:"):]
                 traces.append(line)
+                heard_since_click = True
                 words = line.split(" ")
                 if len(words) == 4 and words[0] == "at":
                     pending[words[1]] = (int(words[2]), int(words[3]))
