@@ -45,14 +45,6 @@ def description(node):
     return _safe(lambda: node.description, "") or ""
 
 
-def text(node):
-    """The text a screen reader reads out of the element, each embedded control read as its
-    name (a web page's spans and plain text belong to the element around them)."""
-    content = _safe(lambda: node.queryText().getText(0, -1), "") or ""
-    embedded = iter(children(node))
-    return "".join(name(next(embedded, None)) if ch == "\ufffc" else ch for ch in content)
-
-
 def showing(node):
     states = _safe(node.getState)
     return bool(states) and states.contains(pyatspi.STATE_SHOWING)

@@ -313,7 +313,7 @@ def main():
         # not a position, or after a second of quiet. Clicking on the first of them would act
         # on the rest of a layout that is about to change.
         done, fresh, pending, clicked, timings, finished, warnings = 0, {}, {}, None, [], False, []
-        target, retries, first_trace, heard_since_click = None, 0, None, False
+        target, retries, first_trace = None, 0, None
 
         def click(x, y):
             click_at(call, x, y)
@@ -360,7 +360,7 @@ def main():
                 elif kind == "press":
                     target = (fresh[value][0] + extra[0], fresh[value][1] + extra[1])
                     click(*target)
-                    clicked, retries, heard_since_click = time.time(), 0, False
+                    clicked, retries = time.time(), 0
                     fresh, pending = {}, {}
                 else:
                     # A click gives the field the focus; the keys then go to it, nothing is drawn again.
@@ -373,7 +373,7 @@ def main():
             # made again, at most twice; not once it has traced anything since: on a busy
             # machine the answer can come late, and a second click would land on what the
             # first one brought up.
-            if (clicked is not None and not heard_since_click and not fresh and not pending
+            if (clicked is not None and last < clicked and not fresh and not pending
                     and time.time() - clicked > 3 and retries < 2):
                 click(*target)
                 clicked, retries = time.time(), retries + 1
@@ -403,7 +403,6 @@ def main():
             if text.startswith("velloc-trace:"):
                 line = text[len("velloc-trace:"):]
                 traces.append(line)
-                heard_since_click = True
                 last = time.time()
                 if first_trace is None:
                     first_trace = last - start

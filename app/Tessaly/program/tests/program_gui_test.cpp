@@ -29,9 +29,9 @@ using namespace std::chrono_literals;
 using testsupport::ScratchFolder;
 
 const fs::path kProgram = fs::path(TESSALY_STAGE_FOLDER) / "tessaly";
+using program_test::FindShownWindow;
 using program_test::MakeInstallation;
 using program_test::StartProgram;
-using program_test::WindowShown;
 
 TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
 {
@@ -47,7 +47,7 @@ TEST(TessalyProgram, ANewcomerSeesTheMainWindow)
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (!shown && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(250ms);
-    shown = WindowShown("Free Examora", child);
+    shown = FindShownWindow("Free Examora", child).has_value();
     int status = 0;
     if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the program ended with " << status;
   }

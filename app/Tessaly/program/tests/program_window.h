@@ -68,18 +68,6 @@ inline pid_t WindowOwner(const std::string& id)
   return std::regex_search(property, found, std::regex("= (\\d+)")) ? static_cast<pid_t>(std::stol(found[1])) : 0;
 }
 
-// Whether a window whose title holds the text is on the display (the editor adds the quiz's
-// name to the product's) and owned by the process: tests run side by side on one display, and
-// each must see its own program's windows only.
-inline bool WindowShown(const std::string& title, pid_t owner)
-{
-  const std::string tree = RunOnDisplay({"/usr/bin/xwininfo", "-root", "-tree"});
-  const std::regex line("(0x[0-9a-f]+) \"[^\"\n]*" + title + "[^\"\n]*\"");
-  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), line); it != std::sregex_iterator(); ++it)
-    if (WindowOwner((*it)[1]) == owner) return true;
-  return false;
-}
-
 // A top-level window as the display lists it.
 struct ShownWindow {
   std::string id;
@@ -90,8 +78,10 @@ struct ShownWindow {
   int width = 0, height = 0;
 };
 
-// The first window of the process whose title holds the text and that carries a WM_CLASS (the
-// program's frame; the toolkit's helper windows carry none), or nothing.
+// The first window of the process whose title holds the text (the editor adds the quiz's name
+// to the product's) and that carries a WM_CLASS (the program's frame; the toolkit's helper
+// windows carry none), or nothing. The owner tells a program's window from the one of a
+// program the test ran before it.
 inline std::optional<ShownWindow> FindShownWindow(const std::string& title, pid_t owner)
 {
   const std::string tree = RunOnDisplay({"/usr/bin/xwininfo", "-root", "-tree"});

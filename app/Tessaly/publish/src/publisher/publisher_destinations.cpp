@@ -96,7 +96,7 @@ bool UploaderDone(const std::wstring& folder)
     if (error) return false;
     const fs::file_status status = it->symlink_status(error);
     if (error) return false;
-    if (!fs::is_directory(status) && it->path().filename() != kmtutils::EncodeUtf8(kmtutils::kOutputFolderMarkerName))
+    if (!fs::is_directory(status) && !kmtutils::IsOutputFolderMarker(kmtutils::DecodeUtf8(it->path().string())))
       return false;
   }
   return true;
