@@ -29,26 +29,6 @@ SLIDES = [
 ]
 
 
-def write_slides(author):
-    for number, (kind, question, answers, correct) in enumerate(SLIDES, 1):
-        before = len(author.slides())
-        author.ribbon(kind)
-        wait_for("the %s slide" % kind, lambda: len(author.slides()) == before + 1, 15)
-        author.select_slide(number)
-        author.fill("Question", question)
-        for index, text in enumerate(answers or [], 1):
-            if author.a.find_all(author.editor(), "panel", "Answer %d" % index, exact=True, visible=False) == []:
-                author.press_on_page(author.editor(), "Add Answer", exact=True)
-            author.fill("Answer", text, within=author.answer(index))
-        for index in correct:
-            role = "check box" if kind == "Multiple Response" else "radio button"
-            author.tick(role, "Correct", author.answer(index))
-    lines = author.slides()
-    for number, (kind, question, _, _) in enumerate(SLIDES, 1):
-        if not any(line.startswith("%d %s %s" % (number, kind, question)) for line in lines):
-            raise Failure("slide %d does not read %r: %s" % (number, question, lines))
-
-
 def change_passing_score(author, score):
     author.ribbon("Quiz Settings")
     dialog = author.window_titled("Quiz settings", timeout=60)
@@ -71,7 +51,7 @@ def quiz_from_start_to_learner(s):
     author = Author(s)
     author.new_quiz_from_quick_start(graded=True)
     author.fill("Quiz title", TITLE)
-    write_slides(author)
+    author.write_slides(SLIDES)
     change_passing_score(author, 70)
     author.press_on_page(author.editor(), "Save", exact=True)
     author.choose_file(quiz)

@@ -115,6 +115,29 @@ class Author:
     def answer(self, number):
         return self.a.find(self.editor(), "panel", "Answer %d" % number, exact=True, visible=False)
 
+    def write_slides(self, slides):
+        """Adds a slide per (ribbon caption, question, answers or None, correct answer numbers)
+        after those there are, types its question and answers and ticks the correct ones; then
+        checks the slide list reads them."""
+        first = len(self.slides()) + 1
+        for number, (kind, question, answers, correct) in enumerate(slides, first):
+            before = len(self.slides())
+            self.ribbon(kind)
+            wait_for("the %s slide" % kind, lambda: len(self.slides()) == before + 1, 15)
+            self.select_slide(number)
+            self.fill("Question", question)
+            for index, text in enumerate(answers or [], 1):
+                if self.a.find_all(self.editor(), "panel", "Answer %d" % index, exact=True, visible=False) == []:
+                    self.press_on_page(self.editor(), "Add Answer", exact=True)
+                self.fill("Answer", text, within=self.answer(index))
+            for index in correct:
+                role = "check box" if kind == "Multiple Response" else "radio button"
+                self.tick(role, "Correct", self.answer(index))
+        lines = self.slides()
+        for number, (kind, question, _, _) in enumerate(slides, first):
+            if not any(line.startswith("%d %s %s" % (number, kind, question)) for line in lines):
+                raise Failure("slide %d does not read %r: %s" % (number, question, lines))
+
     # ---- the desktop's dialogs ----
 
     def file_chooser(self, timeout=20.0):

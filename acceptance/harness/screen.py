@@ -123,16 +123,19 @@ def _same(found, wanted):
     return len(wanted) >= 5 and _distance(found, wanted) <= 1
 
 
-def _alone(found, chain):
+def _alone(found, chain, mark=False):
     """No other word stands on the chain's line: a button's label, not the same words in a
-    sentence."""
+    sentence. With `mark`, a word of one or two characters before the chain is allowed (the
+    radio or check mark beside an answer, as the reader reads it)."""
     top = min(w[2] for w in chain)
     bottom = max(w[2] + w[4] for w in chain)
+    left = min(w[1] for w in chain)
     return not any(word not in chain and word[2] < bottom and word[2] + word[4] > top and _normal(word[0])
+                   and not (mark and len(word[0]) <= 2 and word[1] < left)
                    for word in found)
 
 
-def _chain(found, wanted, alone=False):
+def _chain(found, wanted, alone=False, mark=False):
     for i in range(len(found)):
         if not _same(found[i][0], wanted[0]):
             continue
@@ -143,7 +146,7 @@ def _chain(found, wanted, alone=False):
             if _same(word[0], wanted[len(chain)]) and abs(word[2] - chain[-1][2]) < max(8, chain[-1][4]):
                 chain.append(word)
             j += 1
-        if len(chain) == len(wanted) and (not alone or _alone(found, chain)):
+        if len(chain) == len(wanted) and (not alone or _alone(found, chain, mark)):
             left = min(w[1] for w in chain)
             top = min(w[2] for w in chain)
             right = max(w[1] + w[3] for w in chain)
@@ -152,13 +155,13 @@ def _chain(found, wanted, alone=False):
     return None
 
 
-def locate(image, phrase, alone=False):
+def locate(image, phrase, alone=False, mark=False):
     """Where a phrase of one or more words stands in the image: its box, or None. Words are
     compared without case and punctuation, in order, on one line; with `alone`, nothing else
-    may stand on that line."""
+    may stand on that line (with `mark` too, but an answer's mark before it)."""
     wanted = [_normal(w) for w in phrase.split()]
     for scale, threshold in VARIANTS:
-        box = _chain(words(image, scale, threshold), wanted, alone)
+        box = _chain(words(image, scale, threshold), wanted, alone, mark)
         if box:
             return box
     return None
