@@ -1,5 +1,6 @@
 #include "libLumbrel/assets_exporter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "fontdata/fontdata.h"
@@ -71,11 +72,30 @@ std::wstring CAssetsExporter::MakeFontFilePath(const std::wstring& resourceFolde
   return kmtutils::AddTrailingSlash(resourceFolder) + L"font_" + std::to_wstring(fontCount_++) + L".ttf";
 }
 
-void CAssetsExporter::StepProgress()
+void CAssetsExporter::StepProgress(bool fontStep)
 {
   if (!listener_ || progressTotal_ == 0) return;
   ++progressCount_;
-  listener_->OnResourceConversionProgress(static_cast<float>(progressCount_) / static_cast<float>(progressTotal_));
+  if (fontStep) return;
+  progressShown_ = static_cast<float>(progressCount_) / static_cast<float>(progressTotal_);
+  listener_->OnResourceConversionProgress(progressShown_);
+}
+
+void CAssetsExporter::FontFileWritten()
+{
+  if (!listener_ || progressTotal_ == 0) return;
+  // Rich-text fonts have no share of the total: they fill what is left of the bar.
+  const float end = std::min(1.0f, static_cast<float>(progressCount_) / static_cast<float>(progressTotal_));
+  if (!(end > progressShown_)) return;
+  progressShown_ += (end - progressShown_) / 2;
+  listener_->OnResourceConversionProgress(progressShown_);
+}
+
+bool CAssetsExporter::WriteFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic)
+{
+  if (!SaveFontFile(path, face, bold, italic)) return false;
+  FontFileWritten();
+  return true;
 }
 
 void CAssetsExporter::StartKind(AssetKind kind)
@@ -147,7 +167,7 @@ void CAssetsExporter::ExportCharsetFonts(const libquizdom::IQuiz& quiz, const st
   const libquizdom::IFontAssets& fonts = quiz.GetAssets().GetFonts();
   for (std::uint32_t i = 0; i < fonts.GetCount(); ++i) {
     const libquizdom::IFontAsset& font = fonts.GetItem(i);
-    StepProgress();
+    StepProgress(true);
     // The player draws these two itself, in every quiz-text font.
     const std::wstring characters = charsets->GetCharset(font).GetCharacters() + kSmileAndEllipsis;
     ExportFonts(font, characters, resourceFolder, serializer);
@@ -196,7 +216,7 @@ void CAssetsExporter::ExportRichTextFonts(const libquizdom::IQuiz& quiz, const s
     const auto* resource = dynamic_cast<const kmtutils::htmlparser::IFontResource*>(&resources.GetItem(i));
     if (!resource) continue;
     // No start event here, and the count may pass the total.
-    StepProgress();
+    StepProgress(true);
     ExportFontResourceStyle(*resource, false, false, resourceFolder, serializer);
     ExportFontResourceStyle(*resource, false, true, resourceFolder, serializer);
     ExportFontResourceStyle(*resource, true, false, resourceFolder, serializer);
@@ -230,7 +250,7 @@ const std::vector<std::wstring>& CAssetsExporter::SaveFontWithFallback(const std
   const std::vector<std::wstring>& fallback =
       IsFallbackFace(face) ? GetOtherFallbackFontFiles(face, bold, italic, resourceFolder)
                            : GetFallbackFontFiles(bold, italic, resourceFolder);
-  if (!SaveFontFile(fontFile, face, bold, italic) && fallback.empty()) {
+  if (!WriteFontFile(fontFile, face, bold, italic) && fallback.empty()) {
     throw std::runtime_error("cannot create font data");
   }
   return fallback;
@@ -269,7 +289,7 @@ void CAssetsExporter::WriteFallbackFontFiles(bool bold, bool italic, const std::
   for (const auto& face : fallbackFaces_) {
     if (except && (*except == face || fontdata::SameFamily(*except, GetInstalledFallbackFace(face)))) continue;
     const std::wstring path = MakeFontFilePath(resourceFolder);
-    if (SaveFontFile(path, GetInstalledFallbackFace(face), bold, italic)) files.push_back(path);
+    if (WriteFontFile(path, GetInstalledFallbackFace(face), bold, italic)) files.push_back(path);
   }
 }
 

@@ -139,10 +139,30 @@ TEST_F(AssetsExporterTest, EventsAndProgressInOrder)
 
   MakeExporter(&log_)->ExportAssets(quiz_, resources_, serializer_);
 
-  // Five assets; the rich-text font steps past the total without a start event of its own.
+  // Five assets. The font's step moves the bar as its files are written (the other fallback
+  // face, then the face itself), each half the way to the step's end; the rich-text font has
+  // no start event and no share of its own, so its face's file fills what is left.
   EXPECT_EQ(log_.events, (std::vector<std::string>{"start 0", "progress 0.200", "start 2", "progress 0.400",
                                                    "progress 0.600", "start 4", "progress 0.800", "start 1",
-                                                   "progress 1.000", "progress 1.200"}));
+                                                   "progress 0.900", "progress 0.950", "progress 0.975"}));
+}
+
+// The fonts stage can take seconds (each file a lookup, a read of up to megabytes and a
+// write), so the author's bar moves with every file, and the first font's files stay within
+// its half of the bar.
+TEST_F(AssetsExporterTest, EachFontFileWrittenMovesTheBarWithinItsFontsShare)
+{
+  auto& fonts = quiz_.GetAssets().GetFonts();
+  fonts.AddAsset(L"t1", L"DejaVu Sans", true, true, L"", L"");
+  fonts.AddAsset(L"t2", L"dejavu sans", false, false, L"", L"");
+  collector_.texts = {{0, L"Ab"}};
+
+  MakeExporter(&log_)->ExportAssets(quiz_, resources_, serializer_);
+
+  // Two files each: the other fallback face of the style, then the face.
+  ASSERT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 4);
+  EXPECT_EQ(log_.events,
+            (std::vector<std::string>{"start 1", "progress 0.250", "progress 0.375", "progress 0.687", "progress 0.843"}));
 }
 
 TEST_F(AssetsExporterTest, NoAssetsNoEventsNoFilesAndAnEmptyAssetsList)

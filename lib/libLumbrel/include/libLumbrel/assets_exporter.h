@@ -63,7 +63,14 @@ private:
 
   std::wstring MakeExportName(AssetKind kind, std::uint32_t& counter) const;
   std::wstring MakeFontFilePath(const std::wstring& resourceFolder);
-  void StepProgress();
+  // One step more of the total; the bar goes to the step's end at once, or, for a font, as its
+  // files are written (`FontFileWritten`).
+  void StepProgress(bool fontStep = false);
+  // Font files are the slow part of a font: each written moves the bar half the way to the end
+  // of its step (never past the whole), so the bar moves within the fonts stage.
+  void FontFileWritten();
+  // SaveFontFile, counted by FontFileWritten when it wrote.
+  bool WriteFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic);
   void StartKind(AssetKind kind);
   template <typename Collection, typename Export>
   void ExportAssetsOfKind(const Collection& assets, AssetKind kind, std::uint32_t& counter,
@@ -100,6 +107,7 @@ private:
   IQuizResourceConversionListener* listener_;
   unsigned progressTotal_ = 0;
   unsigned progressCount_ = 0;
+  float progressShown_ = 0;  // the last fraction reported
   // Compared by code unit, so iteration is "Arial Unicode MS" before "Batang".
   std::set<std::wstring> fallbackFaces_;
   std::array<std::vector<std::wstring>, 4> fallbackFiles_;
