@@ -110,6 +110,9 @@ void OpenQuiz(std::size_t slides)
   s.open = slides;
 }
 
+// The milliseconds the page's own handler of the last operation took, before the frame.
+double g_handledMs = 0;
+
 // Runs `prepare` (untimed, it may return an object the action gets as `it`), then the action,
 // and answers the milliseconds from the action's start to the next frame drawn after it: a
 // message posted from the frame's animation callback runs once that frame has been laid out
@@ -118,11 +121,12 @@ double TimeInPage(const std::string& prepare, const std::string& action)
 {
   Page("window.__benchTime = null; const it = (function () {" + prepare +
        "})(); const start = performance.now(); (function (it) {" + action +
-       "})(it); requestAnimationFrame(() => { const channel = new MessageChannel(); "
+       "})(it); window.__benchHandled = performance.now() - start; requestAnimationFrame(() => { const channel = new MessageChannel(); "
        "channel.port1.onmessage = () => { window.__benchTime = performance.now() - start; }; "
        "channel.port2.postMessage(0); }); return 'ok';");
   std::string time;
   Pump([&] { return (time = Page("return window.__benchTime;")) != "null"; }, 30s, "draw a frame");
+  g_handledMs = std::stod(Page("return window.__benchHandled;"));
   return std::stod(time);
 }
 
@@ -171,8 +175,13 @@ void Measure(benchmark::State& state, std::size_t slides, double (*operation)(st
   try {
     OpenQuiz(slides);
     std::size_t round = 0;
-    for (auto _ : state)
+    double handled = 0;
+    for (auto _ : state) {
       state.SetIterationTime(operation(slides, round++) / 1000.0);
+      handled += g_handledMs;
+    }
+    // The share of the page's own handler, the rest being the frame's layout and paint.
+    state.counters["handler_ms"] = handled / static_cast<double>(round);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
@@ -253,6 +262,12 @@ int main(int argc, char** argv)
               ->Unit(benchmark::kMillisecond)
               ->Repetitions(5)
               ->ReportAggregatesOnly(true);
+      if (const char* eval = std::getenv("BENCH_EVAL")) {  // EXPERIMENT
+        OpenQuiz(bench::kSlides);
+        std::ifstream in(eval);
+        std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::printf("%s\n", Page(script).c_str());
+      }
       bench::CRatioReporter reporter;
       benchmark::RunSpecifiedBenchmarks(&reporter);
       for (const COperation& op : operations) {
