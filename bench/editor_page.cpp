@@ -262,12 +262,6 @@ int main(int argc, char** argv)
               ->Unit(benchmark::kMillisecond)
               ->Repetitions(5)
               ->ReportAggregatesOnly(true);
-      if (const char* eval = std::getenv("BENCH_EVAL")) {  // EXPERIMENT
-        OpenQuiz(bench::kSlides);
-        std::ifstream in(eval);
-        std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::printf("%s\n", Page(script).c_str());
-      }
       bench::CRatioReporter reporter;
       benchmark::RunSpecifiedBenchmarks(&reporter);
       for (const COperation& op : operations) {
