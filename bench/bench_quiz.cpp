@@ -76,14 +76,14 @@ std::string MovePictures(const std::string& slide, std::size_t& next, std::size_
   return moved.append(slide, from);
 }
 
-// The all-kinds quiz.xml with its slides repeated to `kSlides`, every picture reference moved
+// The all-kinds quiz.xml with its slides repeated to `slides`, every picture reference moved
 // on to the next of `kPictures` pictures.
-std::string GenerateQuizXml()
+std::string GenerateQuizXml(std::size_t slides)
 {
   const CFixture f = AllKindsFixture();
   std::string out = QuizHead(f, kPictures);
   std::size_t next = 0;
-  for (std::size_t i = 0; i < kSlides; ++i)
+  for (std::size_t i = 0; i < slides; ++i)
     out += MovePictures(f.kinds[i % f.kinds.size()], next, kPictures);
   out += f.xml.substr(f.close);
   return out;
@@ -172,7 +172,9 @@ std::string GenerateRealisticQuizXml(std::size_t slides)
   return out;
 }
 
-CBenchQuiz BuildBenchQuiz(const fs::path& folder)
+CBenchQuiz BuildBenchQuiz(const fs::path& folder) { return BuildBenchQuiz(folder, kSlides); }
+
+CBenchQuiz BuildBenchQuiz(const fs::path& folder, std::size_t slides)
 {
   CBenchQuiz g_quiz;
   g_quiz.folder = folder;
@@ -180,7 +182,7 @@ CBenchQuiz BuildBenchQuiz(const fs::path& folder)
   g_quiz.schema = folder / "quiz.xsd";
   g_quiz.extracted = folder / "extracted-quiz.xml";
   std::vector<testsupport::QuizArchiveMember> members;
-  members.push_back({"quiz.xml", GenerateQuizXml()});
+  members.push_back({"quiz.xml", GenerateQuizXml(slides)});
   members.push_back({"properties.xml",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<quizProperties xmlns=\"http://www.torvane.com/lumbrel/props\" previewSrc=\"img1.png\"/>\n"});
@@ -208,7 +210,7 @@ CBenchQuiz BuildBenchQuiz(const fs::path& folder)
   testsupport::WriteQuizArchive(g_quiz.file, members);
   g_quiz.xml = members.front().bytes;
   std::ofstream(g_quiz.schema, std::ios::binary) << kmtutils::LoadRcdataString(quizxml::kQuizSchemaResourceId);
-  std::printf("quiz: %zu slides, %d pictures, quiz.xml %zu bytes, archive %ju bytes\n", kSlides, kPictures,
+  std::printf("quiz: %zu slides, %d pictures, quiz.xml %zu bytes, archive %ju bytes\n", slides, kPictures,
               members.front().bytes.size(), static_cast<std::uintmax_t>(fs::file_size(g_quiz.file)));
   return g_quiz;
 }

@@ -19,8 +19,10 @@ struct CBenchQuiz {
   std::string xml;
 };
 
-// Writes bench.quiz (and quiz.xsd beside it) into the folder and prints its size.
+// Writes bench.quiz (and quiz.xsd beside it) into the folder and prints its size; the
+// second form with another number of slides (the same pictures and media).
 CBenchQuiz BuildBenchQuiz(const std::filesystem::path& folder);
+CBenchQuiz BuildBenchQuiz(const std::filesystem::path& folder, std::size_t slides);
 
 // The quiz.xml of a quiz shaped like the ones authors write: `slides` slides of every kind,
 // mostly multiple choice and true/false, each with a picture of its own, a formatted question,

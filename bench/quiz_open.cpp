@@ -8,9 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +22,7 @@
 
 #include "bench_quiz.h"
 #include "ratio_reporter.h"
+#include "run_program.h"
 #include "kmtutils/resources.h"
 #include "libLumbrel/quiz.h"
 #include "libLumbrel/temp_base_folder.h"
@@ -34,38 +32,12 @@
 #include "testsupport/quiz_archive_builder.h"
 #include "xerces_platform/initializer.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 bench::CBenchQuiz g_quiz;
 using bench::kSlides;
-
-// Runs the program (found in /usr/bin) with its output to `output` (or nowhere); its exit code.
-int Run(const std::vector<std::string>& argv, const fs::path& output)
-{
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const std::string program = "/usr/bin/" + argv.front();
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-    return -1;
-  return WEXITSTATUS(status);
-}
 
 void BM_PublishingQuizOpen(benchmark::State& state)
 {
@@ -103,8 +75,8 @@ BENCHMARK(BM_ParseAndLoadQuizXml)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_UnzipAndXmllint(benchmark::State& state)
 {
   for (auto _ : state) {
-    if (Run({"unzip", "-p", g_quiz.file.string(), "quiz.xml"}, g_quiz.extracted) != 0 ||
-        Run({"xmllint", "--noout", "--schema", g_quiz.schema.string(), g_quiz.extracted.string()}, {}) != 0) {
+    if (bench::RunProgram({"unzip", "-p", g_quiz.file.string(), "quiz.xml"}, g_quiz.extracted) != 0 ||
+        bench::RunProgram({"xmllint", "--noout", "--schema", g_quiz.schema.string(), g_quiz.extracted.string()}, {}) != 0) {
       state.SkipWithError("unzip or xmllint failed");
       break;
     }

@@ -42,6 +42,14 @@ public:
       std::printf("%s: no ratio, %s or %s did not run\n", label, ours.c_str(), reference.c_str());
   }
 
+  // The wall time kept for the benchmark (its median with repetitions), in its unit; -1 when
+  // it did not run.
+  double Time(const std::string& name) const
+  {
+    const auto found = times_.find(name);
+    return found == times_.end() ? -1 : found->second;
+  }
+
 private:
   std::map<std::string, double> times_;
   std::set<std::string> medians_;

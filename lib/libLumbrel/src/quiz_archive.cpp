@@ -63,9 +63,10 @@ bool CollectFiles(const std::string& folder, const std::wstring& prefix, bool re
   return true;
 }
 
-bool WriteArchive(const std::vector<kmtutils::ZipArchiveMember>& members, const std::wstring& path)
+bool WriteArchive(const std::vector<kmtutils::ZipArchiveMember>& members, const std::wstring& path,
+                  kmtutils::FileSync sync = kmtutils::FileSync::kDurable)
 {
-  return kmtutils::WriteZipArchive(members, path, kCompressionLevel, kmtutils::ZipMemberTime::kNow);
+  return kmtutils::WriteZipArchive(members, path, kCompressionLevel, kmtutils::ZipMemberTime::kNow, nullptr, sync);
 }
 
 }  // namespace
@@ -135,6 +136,8 @@ public:
 
   virtual bool Save(const std::wstring& folder, bool recursive) { return SaveAs(folder, recursive, path_); }
 
+  void SetWorkingCopy() { workingCopy_ = true; }
+
   bool SaveAs(const std::wstring& folder, bool recursive, const std::wstring& path)
   {
     std::vector<kmtutils::ZipArchiveMember> members;
@@ -146,7 +149,9 @@ public:
       members.push_back({kIndexName, {}, kEmptyQuizIndex});
     // The new archive is written beside its target and renamed over it, so until then the
     // open reader and every member keep reading the old file.
-    if (!WriteArchive(members, path)) return false;
+    // Only the working copy saved onto itself is left unforced: another path is the user's.
+    const bool scratch = workingCopy_ && path == path_;
+    if (!WriteArchive(members, path, scratch ? kmtutils::FileSync::kScratch : kmtutils::FileSync::kDurable)) return false;
     auto reader = std::make_shared<libzip::CUnzipper>();
     if (!reader->Open(path)) return false;
     reader_ = std::move(reader);
@@ -262,6 +267,7 @@ private:
   }
 
   std::wstring path_;
+  bool workingCopy_ = false;
   std::shared_ptr<libzip::CUnzipper> reader_;
   CQuizArchiveFile* index_ = nullptr;
   std::map<std::wstring, CEntry> catalogue_;
@@ -311,6 +317,8 @@ IQuizArchiveFile* CQuizArchive::GetFile(const std::wstring& name) { return impl_
 bool CQuizArchive::ExtractAll(const std::wstring& folder) { return impl_->ExtractAll(folder); }
 
 bool CQuizArchive::Save(const std::wstring& folder, bool recursive) { return impl_->Save(folder, recursive); }
+
+void CQuizArchive::SetWorkingCopy() { impl_->SetWorkingCopy(); }
 
 bool CQuizArchive::SaveAs(const std::wstring& folder, bool recursive, const std::wstring& path)
 {

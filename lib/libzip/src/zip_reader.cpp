@@ -1,10 +1,13 @@
 #include "libzip/zip_reader.h"
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "libzip/member_names.h"
@@ -13,42 +16,96 @@ namespace libzip {
 
 namespace {
 
+// minizip reads the directory a few bytes at a time (each field of each entry record on its
+// own) and searches for its end backwards in small steps: the source serves those reads from a
+// window of the file, so that walking the directory of a few hundred members costs a few
+// system calls rather than tens of thousands. It reads at its own offset with pread, so the
+// descriptor's offset is never moved.
+constexpr std::size_t kSourceWindow = 64 * 1024;
+
 struct Source {
   int fd;
   bool failed = false;
+  // The file's size when the reader was made: the archive is not written while it is read.
+  std::uint64_t size = 0;
+  // The reading position, and the bytes of the file from `start` held in `window`.
+  std::uint64_t position = 0;
+  std::uint64_t start = 0;
+  std::vector<char> window;
 };
+
+// The bytes at `offset` up to `size` or the end of the file; fewer only on an error.
+std::size_t ReadAt(Source& s, char* to, std::size_t size, std::uint64_t offset)
+{
+  if (offset >= s.size) return 0;
+  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, s.size - offset));
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(s.fd, to + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) s.failed = true;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
 
 // minizip reaches the caller's descriptor only through these: it never opens a file by name.
 voidpf ZCALLBACK SourceOpen(voidpf opaque, const void* /*filename*/, int /*mode*/) { return opaque; }
 
 uLong ZCALLBACK SourceRead(voidpf /*opaque*/, voidpf stream, void* buf, uLong size)
 {
-  auto* s = static_cast<Source*>(stream);
-  uLong done = 0;
+  auto& s = *static_cast<Source*>(stream);
+  auto* to = static_cast<char*>(buf);
+  std::size_t done = 0;
   while (done < size) {
-    const ssize_t got = ::read(s->fd, static_cast<char*>(buf) + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) s->failed = true;
-    if (got <= 0) break;
-    done += static_cast<uLong>(got);
+    const std::uint64_t at = s.position;
+    if (at >= s.start && at < s.start + s.window.size()) {
+      const auto from = static_cast<std::size_t>(at - s.start);
+      const std::size_t count = std::min<std::size_t>(size - done, s.window.size() - from);
+      std::memcpy(to + done, s.window.data() + from, count);
+      done += count;
+      s.position += count;
+      continue;
+    }
+    // A large read goes straight into the caller's memory.
+    if (size - done >= kSourceWindow) {
+      const std::size_t got = ReadAt(s, to + done, size - done, at);
+      done += got;
+      s.position += got;
+      break;
+    }
+    // Near the end the window is the file's last bytes, where the directory's end is searched
+    // for backwards; read just before the window, the next one ends where this one starts.
+    std::uint64_t from = at;
+    if (at < s.size && s.size - at < kSourceWindow)
+      from = s.size > kSourceWindow ? s.size - kSourceWindow : 0;
+    else if (!s.window.empty() && at < s.start && s.start - at < kSourceWindow)
+      from = s.start > kSourceWindow ? s.start - kSourceWindow : 0;
+    s.window.resize(kSourceWindow);
+    s.window.resize(ReadAt(s, s.window.data(), kSourceWindow, from));
+    s.start = from;
+    if (at >= s.start + s.window.size()) break;
   }
-  return done;
+  return static_cast<uLong>(done);
 }
 
 uLong ZCALLBACK SourceWrite(voidpf /*opaque*/, voidpf /*stream*/, const void* /*buf*/, uLong /*size*/) { return 0; }
 
-ZPOS64_T ZCALLBACK SourceTell(voidpf /*opaque*/, voidpf stream)
-{
-  const off_t at = ::lseek(static_cast<Source*>(stream)->fd, 0, SEEK_CUR);
-  return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
-}
+ZPOS64_T ZCALLBACK SourceTell(voidpf /*opaque*/, voidpf stream) { return static_cast<Source*>(stream)->position; }
 
 long ZCALLBACK SourceSeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin)
 {
-  int whence = SEEK_SET;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) whence = SEEK_CUR;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) whence = SEEK_END;
-  return ::lseek(static_cast<Source*>(stream)->fd, static_cast<off_t>(offset), whence) < 0 ? -1 : 0;
+  auto& s = *static_cast<Source*>(stream);
+  std::uint64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = s.position;
+  if (origin == ZLIB_FILEFUNC_SEEK_END) base = s.size;
+  // A backward move comes as its two's complement and wraps to its place; an offset lseek
+  // would refuse fails here too.
+  const std::uint64_t target = base + offset;
+  if (target > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return -1;
+  s.position = target;
+  return 0;
 }
 
 int ZCALLBACK SourceClose(voidpf /*opaque*/, voidpf /*stream*/) { return 0; }
@@ -74,6 +131,11 @@ struct CZipReader::CState {
 CZipReader::CZipReader(int fd) : state_(std::make_unique<CState>())
 {
   state_->source.fd = fd;
+  // The archive starts where the descriptor stands, as a reader over read() would see it.
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  state_->source.position = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) state_->source.size = static_cast<std::uint64_t>(info.st_size);
   state_->io = {SourceOpen, SourceRead, SourceWrite, SourceTell, SourceSeek, SourceClose, SourceError,
                 &state_->source};
   state_->zip = unzOpen2_64("", &state_->io);

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "libzip/member_names.h"
 #include "libzip/zip_reader.h"
@@ -156,6 +159,59 @@ TEST(ZipReader, NoArchiveIsNoReader)
   std::string out = "stale";
   EXPECT_FALSE(reader.ReadCurrent(out, 100));
   EXPECT_EQ(out, "");
+}
+
+// The read calls this thread has made so far (pread included).
+std::uint64_t ThreadReadCalls()
+{
+  std::ifstream io("/proc/thread-self/io");
+  for (std::string key; io >> key;) {
+    std::uint64_t value = 0;
+    io >> value;
+    if (key == "syscr:")
+      return value;
+  }
+  throw std::runtime_error("/proc/thread-self/io gives no count of read calls");
+}
+
+// A quiz of a few hundred pictures: walking its directory takes a handful of reads, not one
+// per field of every entry, and members larger than what the reader keeps at hand come back
+// whole in any order. The descriptor's own offset is left where it was.
+TEST(ZipReader, WalksAManyMemberDirectoryInFewReadsAndReadsMembersInAnyOrder)
+{
+  constexpr int kMembers = 400;
+  std::mt19937 random(7);
+  std::vector<std::string> contents;
+  CZipMemoryOutput output;
+  CZipWriter zip(output);
+  for (int i = 0; i < kMembers; ++i) {
+    // Stored, so that the archive holds the large members' bytes as they are.
+    std::string bytes(i % 50 == 0 ? 150000 : 300 + i, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(random());
+    ASSERT_TRUE(zip.AddEntry(L"media/picture" + std::to_wstring(i) + L".png", bytes, {.level = i % 2 ? 0 : 6}));
+    contents.push_back(std::move(bytes));
+  }
+  ASSERT_TRUE(zip.Finish());
+  MemoryFile file(output.Bytes());
+
+  const std::uint64_t before = ThreadReadCalls();
+  CZipReader reader(file.fd());
+  ASSERT_TRUE(reader.IsOpen());
+  int walked = 0;
+  for (bool more = reader.GoToFirst(); more; more = reader.GoToNext())
+    EXPECT_EQ(reader.CurrentName(), L"media/picture" + std::to_wstring(walked++) + L".png");
+  const std::uint64_t reads = ThreadReadCalls() - before;
+  EXPECT_EQ(walked, kMembers);
+  EXPECT_LT(reads, 20u) << "reads to walk a directory of " << kMembers << " entries";
+
+  for (int i = kMembers - 1; i >= 0; i -= 7) {
+    ASSERT_TRUE(reader.Find(L"MEDIA/picture" + std::to_wstring(i) + L".png"));
+    std::string out;
+    ASSERT_TRUE(reader.ReadCurrent(out, 1u << 20));
+    EXPECT_TRUE(out == contents[static_cast<std::size_t>(i)]) << "member " << i;
+  }
+  EXPECT_EQ(::lseek(file.fd(), 0, SEEK_CUR), 0);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ function kindOf(slide) {
 function render() {
   document.body.classList.toggle("no-quiz", !state.quizOpen);
   document.body.classList.toggle("standalone", state.standalone);
-  for (const el of document.querySelectorAll("[data-text]")) el.textContent = t(el.getAttribute("data-text"));
+  for (const el of document.querySelectorAll("[data-text]")) setText(el, t(el.getAttribute("data-text")));
   const kinds = $("kind");
   const wanted = Object.keys(SLIDE_TEMPLATES).filter((c) => quiz.type === "graded" || !SLIDE_TEMPLATES[c].graded);
   if (kinds.dataset.type !== quiz.type || kinds.options.length !== wanted.length) {
@@ -203,27 +203,11 @@ function render() {
     kinds.value = state.settings[quiz.type];
     if (!kinds.value) kinds.value = wanted[0];
   }
-  $("status").textContent = state.quizOpen ? state.message : t("QUIZ_EDITOR_NO_QUIZ");
+  setText($("status"), state.quizOpen ? state.message : t("QUIZ_EDITOR_NO_QUIZ"));
   if (document.activeElement !== $("title")) $("title").value = quiz.title;
 
   const slides = quiz.slides();
-  const list = $("slides");
-  list.replaceChildren(...slides.map((slide, index) => {
-    const item = document.createElement("li");
-    item.dataset.index = String(index);
-    item.className = (state.selected.has(index) ? "selected " : "") + (index === state.current ? "current" : "");
-    const number = document.createElement("span");
-    number.className = "number";
-    number.textContent = String(index + 1);
-    const kind = document.createElement("span");
-    kind.className = "kind";
-    kind.textContent = t(KIND_TEXTS[kindOf(slide)] || "");
-    const text = document.createElement("span");
-    text.className = "text";
-    text.textContent = quiz.direction(slide);
-    item.append(number, kind, text);
-    return item;
-  }));
+  renderList(slides);
   $("empty").hidden = !state.quizOpen || slides.length > 0;
 
   const slide = slides[state.current];
@@ -233,7 +217,7 @@ function render() {
     $("media").replaceChildren();
   }
   if (slide) {
-    $("slide-kind").textContent = t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]);
+    setText($("slide-kind"), t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]));
     if (state.formDirty || state.formSlide !== slide) {
       // Another slide's form starts at its top, not where the last one was scrolled to.
       if (state.formSlide !== slide) $("slide").scrollTop = 0;
@@ -248,9 +232,11 @@ function render() {
     const asset = slide.hasAttribute("imageId") ? image.get(slide.getAttribute("imageId")) : null;
     const url = asset && state.workFolder ? bridge.fileUrl(state.workFolder + asset.getAttribute("src")) : null;
     picture.hidden = !url;
-    // A new version of an edited equation or picture is read again, not taken from the cache.
-    if (url) picture.src = url + (state.pictureVersion ? "?v=" + state.pictureVersion : "");
-    else picture.removeAttribute("src");
+    // A new version of an edited equation or picture is read again, not taken from the cache;
+    // the same address is not given again, which would load and lay the picture out anew.
+    const src = url ? url + (state.pictureVersion ? "?v=" + state.pictureVersion : "") : null;
+    if (src === null) picture.removeAttribute("src");
+    else if (picture.getAttribute("src") !== src) picture.src = src;
   }
   const none = state.selected.size === 0;
   for (const id of ["delete", "duplicate", "up", "down", "copy"]) $(id).disabled = none || !state.quizOpen;
@@ -269,6 +255,48 @@ function render() {
     undoHistory.current.selected = Array.from(state.selected);
   }
   reportState();
+}
+
+// A text written only when it changes: writing the same text again would still have the page
+// lay the element out anew.
+function setText(el, text) {
+  if (el.textContent !== text) el.textContent = text;
+}
+
+// The list's item of each slide element, and the slide of each item.
+const listItems = new WeakMap();
+const itemSlides = new WeakMap();
+
+// The slide list follows the quiz: each slide keeps its item and only what changed in it is
+// written, so that a click or a keystroke does not have the page build and lay out the whole
+// list again.
+function renderList(slides) {
+  const list = $("slides");
+  const shown = new Set(slides);
+  for (const item of Array.from(list.children)) if (!shown.has(itemSlides.get(item))) item.remove();
+  let at = list.firstElementChild;
+  slides.forEach((slide, index) => {
+    let item = listItems.get(slide);
+    if (!item) {
+      item = document.createElement("li");
+      for (const name of ["number", "kind", "text"]) {
+        const part = document.createElement("span");
+        part.className = name;
+        item.appendChild(part);
+      }
+      listItems.set(slide, item);
+      itemSlides.set(item, slide);
+    }
+    if (item === at) at = at.nextElementSibling;
+    else list.insertBefore(item, at);
+    if (item.dataset.index !== String(index)) item.dataset.index = String(index);
+    const className = (state.selected.has(index) ? "selected " : "") + (index === state.current ? "current" : "");
+    if (item.className !== className) item.className = className;
+    const [number, kind, text] = item.children;
+    setText(number, String(index + 1));
+    setText(kind, t(KIND_TEXTS[kindOf(slide)] || ""));
+    setText(text, quiz.direction(slide));
+  });
 }
 
 // The ribbon's state as the host keeps it; each request goes only when its value changes.
@@ -309,7 +337,7 @@ function markChanged(group = null) {
 // assets name. A file leaves the work folder only once no state of the history names it, so
 // that undoing a media change finds its file again.
 const HISTORY_LIMIT = 100;
-const undoHistory = { undo: [], redo: [], current: null, group: null, files: new Set() };
+const undoHistory = { undo: [], redo: [], current: null, group: null, pending: false, files: new Set() };
 
 function assetFiles() {
   const files = new Set();
@@ -326,6 +354,7 @@ function snapshot() {
 
 // A quiz loaded, new or closed: its history starts here.
 function resetHistory() {
+  undoHistory.pending = false;
   undoHistory.undo = [];
   undoHistory.redo = [];
   undoHistory.group = null;
@@ -337,11 +366,26 @@ function resetHistory() {
 // made in, not to a step the author could undo.
 function rebaseHistory() {
   if (!undoHistory.current) return;
+  undoHistory.pending = false;
   undoHistory.current = { ...snapshot(), current: undoHistory.current.current, selected: undoHistory.current.selected };
+}
+
+// Typing on in the same field changes only its text: the state it leads to is taken once the
+// typing ends (the field loses the focus, the window calls, an undo or another change comes)
+// rather than at every key, which would write out the whole quiz each time.
+function settleHistory() {
+  if (!undoHistory.pending) return;
+  undoHistory.pending = false;
+  undoHistory.current = snapshot();
 }
 
 function recordChange(group) {
   if (!undoHistory.current) return;
+  if (group !== null && group === undoHistory.group) {
+    undoHistory.pending = true;
+    return;
+  }
+  settleHistory();
   const next = snapshot();
   if (next.xml === undoHistory.current.xml) return;
   if (group === null || group !== undoHistory.group) {
@@ -379,6 +423,7 @@ function restore(entry) {
 }
 
 function undo() {
+  settleHistory();
   if (!state.quizOpen || undoHistory.undo.length === 0) return false;
   undoHistory.redo.push(undoHistory.current);
   restore(undoHistory.undo.pop());
@@ -386,6 +431,7 @@ function undo() {
 }
 
 function redo() {
+  settleHistory();
   if (!state.quizOpen || undoHistory.redo.length === 0) return false;
   undoHistory.undo.push(undoHistory.current);
   restore(undoHistory.redo.pop());
@@ -1371,7 +1417,12 @@ const calls = {
     render();
   },
 };
-for (const [name, fn] of Object.entries(calls)) bridge.addCallback(name, fn);
+// The window's call sees, and may change, the quiz with the author's typing settled.
+for (const [name, fn] of Object.entries(calls))
+  bridge.addCallback(name, (...args) => {
+    settleHistory();
+    return fn(...args);
+  });
 
 // ---- the author's input ----
 
@@ -1436,6 +1487,7 @@ document.addEventListener("keydown", (event) => {
   else redo();
 });
 document.addEventListener("focusout", () => {
+  settleHistory();
   undoHistory.group = null;
 });
 

@@ -89,10 +89,14 @@ function isSafeAsset(asset) {
   return !asset.hasAttribute("src") || isPlainFileName(asset.getAttribute("src"));
 }
 
-// The element's kind for the slide list: the add command whose template makes it.
+// The element's kind for the slide list: the first add command whose template makes it. The
+// list asks for every slide at each redraw, so the answers are looked up in a table.
+const COMMANDS_OF_ELEMENTS = new Map();
+for (const [command, template] of Object.entries(SLIDE_TEMPLATES))
+  if (!COMMANDS_OF_ELEMENTS.has(template.element)) COMMANDS_OF_ELEMENTS.set(template.element, command);
+
 function commandOfElement(name) {
-  for (const [command, template] of Object.entries(SLIDE_TEMPLATES)) if (template.element === name) return command;
-  return null;
+  return COMMANDS_OF_ELEMENTS.get(name) ?? null;
 }
 
 class QuizDocument {

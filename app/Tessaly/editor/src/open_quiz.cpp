@@ -103,7 +103,8 @@ bool CEditQuizWnd::OpenQuizByPath(const std::wstring& path)
           if (quiz.HasScreenshot() && kmtutils::IsSinglePathComponent(quiz.GetPreviewSrc()))
             screenshot = quiz.GetPreviewSrc();
           graded = quiz.GetQuizType() != libLumbrel::kQuizTypeSurvey;
-          core_->OpenQuiz(copy);
+          // The copy is the window's own: the user's file is written from it durably.
+          core_->OpenQuiz(copy).GetArchive().SetWorkingCopy();
           opened = SwapFolders(workFolder_, staged);
         }
       }

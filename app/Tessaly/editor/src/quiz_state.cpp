@@ -114,7 +114,12 @@ bool CEditQuizWnd::IsQuizModified()
 
 void CEditQuizWnd::SaveSettingsXml()
 {
-  if (settings_) settings_->GetQuizSpecificSettings().SaveToFile(workFolder_ + L"settings.xml");
+  if (!settings_) return;
+  // The work folder is the window's own (only the quiz file packed from it is forced to the
+  // disk); settings that cannot be written out leave the file there as it was.
+  const std::wstring xml = settings_->GetQuizSpecificSettings().ToXml();
+  if (!xml.empty())
+    kmtutils::WriteFile(workFolder_ + L"settings.xml", kmtutils::WStringToUtf8(xml), kmtutils::FileSync::kScratch);
 }
 
 void CEditQuizWnd::LoadSettingsXml()

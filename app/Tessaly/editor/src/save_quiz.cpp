@@ -52,8 +52,9 @@ bool IsOpenInAnotherWindow(const std::wstring& path, const kmtutils::CFileLock& 
 
 void CEditQuizWnd::WriteQuizXml(bool /*regular*/)
 {
-  // The saved flag is left to a save that reached the file.
-  if (!kmtutils::WriteFile(workFolder_ + L"quiz.xml", kmtutils::WStringToUtf8(GetQuizXml())))
+  // The saved flag is left to a save that reached the file. The work folder is the window's
+  // own: only the quiz file written from it is forced to the disk.
+  if (!kmtutils::WriteFile(workFolder_ + L"quiz.xml", kmtutils::WStringToUtf8(GetQuizXml()), kmtutils::FileSync::kScratch))
     throw std::runtime_error("quiz.xml could not be written");
 }
 
@@ -66,7 +67,7 @@ void CEditQuizWnd::WritePropertiesXml()
   }
   std::wstring text = kPropertiesTemplate;
   kmtutils::ReplacePlaceholders(text, {{L"{SCREEN_PATH}", screen}});
-  if (!kmtutils::WriteFile(workFolder_ + L"properties.xml", kmtutils::WStringToUtf8(text)))
+  if (!kmtutils::WriteFile(workFolder_ + L"properties.xml", kmtutils::WStringToUtf8(text), kmtutils::FileSync::kScratch))
     throw std::runtime_error("properties.xml could not be written");
 }
 

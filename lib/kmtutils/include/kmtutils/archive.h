@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kmtutils/file_data.h"
+
 namespace kmtutils {
 
 // Members larger than this are not read into memory.
@@ -40,11 +42,11 @@ struct ZipArchiveMember {
 // the moment it is added.
 enum class ZipMemberTime { kFileTime, kNow };
 
-// Writes the members in order, replacing the archive as CreateZipArchive does. False when a
-// name is unsafe or repeats an earlier one ignoring case, a file is no regular file or cannot
-// be read, or the archive cannot be written; `failed_path` then receives the file or name at
-// fault, or the archive itself.
+// Writes the members in order, replacing the archive as CreateZipArchive does (`sync` as
+// WriteFile's). False when a name is unsafe or repeats an earlier one ignoring case, a file is
+// no regular file or cannot be read, or the archive cannot be written; `failed_path` then
+// receives the file or name at fault, or the archive itself.
 bool WriteZipArchive(const std::vector<ZipArchiveMember>& members, const std::wstring& archive, int level,
-                     ZipMemberTime time, std::wstring* failed_path = nullptr);
+                     ZipMemberTime time, std::wstring* failed_path = nullptr, FileSync sync = FileSync::kDurable);
 
 }  // namespace kmtutils

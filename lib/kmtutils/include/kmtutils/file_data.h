@@ -30,9 +30,15 @@ constexpr std::uint32_t OPEN_ALWAYS = 4;
 constexpr std::uint32_t TRUNCATE_EXISTING = 5;
 constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 
+// How a write that replaces a file ends. kDurable forces the new file to the disk before the
+// rename and the folder after it, so that a crash leaves the old file or the new one whole: the
+// user's documents and settings. kScratch leaves that to the system: the program's own work
+// files, which a crash throws away with the temporary folder they are in.
+enum class FileSync { kDurable, kScratch };
+
 // Both replace the file through a temporary file and a rename, so a failed write leaves
 // the previous file as it was. False when the file cannot be written.
-bool WriteFile(const std::wstring& path, const std::string& bytes);
+bool WriteFile(const std::wstring& path, const std::string& bytes, FileSync sync = FileSync::kDurable);
 bool WriteFileData(const std::wstring& path, const std::vector<unsigned char>& bytes);
 // Streams a file's bytes, and then the tail, to the target the same way: an existing target
 // is replaced only by a complete copy. False when the source cannot be read or the target

@@ -114,7 +114,7 @@ bool CreateZipArchive(const std::vector<std::wstring>& files, const std::wstring
 }
 
 bool WriteZipArchive(const std::vector<ZipArchiveMember>& members, const std::wstring& archive, int level,
-                     ZipMemberTime time, std::wstring* failed_path)
+                     ZipMemberTime time, std::wstring* failed_path, FileSync sync)
 {
   const auto fail = [&](const std::wstring& path) {
     if (failed_path) *failed_path = path;
@@ -148,7 +148,7 @@ bool WriteZipArchive(const std::vector<ZipArchiveMember>& members, const std::ws
     // A failed write of the archive is the archive's fault, not the input's.
     if (!ok) return fail(zip.Failed() ? archive : at_fault(member));
   }
-  if (!zip.Finish() || !target.Commit()) return fail(archive);
+  if (!zip.Finish() || !target.Commit(sync == FileSync::kDurable)) return fail(archive);
   return true;
 }
 

@@ -13,12 +13,12 @@
 namespace kmtutils {
 namespace {
 
-bool ReplaceFile(const std::wstring& path, const void* bytes, std::size_t count)
+bool ReplaceFile(const std::wstring& path, const void* bytes, std::size_t count, FileSync sync = FileSync::kDurable)
 {
   const auto native = posix::NativePath(path);
   if (!native) return false;
   posix::ReplacingFile file;
-  return file.Open(*native) && file.Write(bytes, count) && file.Commit();
+  return file.Open(*native) && file.Write(bytes, count) && file.Commit(sync == FileSync::kDurable);
 }
 
 // A file opened for reading, or -1.
@@ -35,9 +35,9 @@ int OpenForReading(const std::wstring& path, std::uint64_t& size)
 
 }  // namespace
 
-bool WriteFile(const std::wstring& path, const std::string& bytes)
+bool WriteFile(const std::wstring& path, const std::string& bytes, FileSync sync)
 {
-  return ReplaceFile(path, bytes.data(), bytes.size());
+  return ReplaceFile(path, bytes.data(), bytes.size(), sync);
 }
 
 bool WriteFileData(const std::wstring& path, const std::vector<unsigned char>& bytes)

@@ -221,10 +221,10 @@ bool ReplacingFile::Write(const void* buffer, std::size_t count)
 
 bool ReplacingFile::SetMode(mode_t mode) { return fd_ >= 0 && ::fchmod(fd_, mode) == 0; }
 
-bool ReplacingFile::Commit()
+bool ReplacingFile::Commit(bool durable)
 {
   if (fd_ < 0) return false;
-  const bool synced = ::fsync(fd_) == 0;
+  const bool synced = !durable || ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
@@ -233,7 +233,7 @@ bool ReplacingFile::Commit()
     return false;
   }
   temp_.clear();
-  SyncFolder(FolderOf(target_));
+  if (durable) SyncFolder(FolderOf(target_));
   return true;
 }
 

@@ -52,7 +52,9 @@ public:
   int Descriptor() const { return fd_; }
   bool Write(const void* buffer, std::size_t count);
   bool SetMode(mode_t mode);
-  bool Commit();
+  // Renames the written file over the target. Durable, the file and the folder's new entry are
+  // forced to the disk first and after; otherwise that is left to the system.
+  bool Commit(bool durable = true);
   void Discard();
   bool IsOpen() const { return fd_ >= 0; }
 

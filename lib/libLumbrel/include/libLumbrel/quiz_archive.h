@@ -46,6 +46,10 @@ public:
   // Replaces the archive by the contents of the folder; false, with the archive as it was,
   // when a file cannot be read or the archive cannot be written.
   virtual bool Save(const std::wstring& folder, bool recursive) = 0;
+  // Marks the archive's file as the program's own working copy (a copy of the user's file in
+  // its temporary folder, from which the user's file is written durably): Save then leaves
+  // forcing it to the disk to the system. Other archives are forced to the disk at each save.
+  virtual void SetWorkingCopy() = 0;
   // Copies the archive file to the path and from then on works on that path; false, with
   // the archive still on its old path, when the copy fails.
   [[nodiscard]] virtual bool CopyTo(const std::wstring& path) = 0;
@@ -101,6 +105,7 @@ public:
   IQuizArchiveFile* GetFile(const std::wstring& name) override;
   bool ExtractAll(const std::wstring& folder) override;
   bool Save(const std::wstring& folder, bool recursive) override;
+  void SetWorkingCopy() override;
   [[nodiscard]] bool CopyTo(const std::wstring& path) override;
   const std::wstring& GetPath() const override;
   // As Save, but the archive is written at the path (replacing a file there only once it is

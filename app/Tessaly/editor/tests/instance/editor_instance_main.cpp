@@ -25,45 +25,15 @@
 #include <libLumbrel/text_files.h>
 #include <libi18n/global_translator.h>
 #include <libi18n/message_translator.h>
-#include <libflashplayer/flash_function.h>
-#include <libflashplayer/flash_types.h>
-#include <libflashplayer/scripted_movie.h>
 #include <publish/path_settings.h>
 #include <publish/settings_standalone.h>
 #include <ui/fake_message_box.h>
 #include <xerces_platform/initializer.h>
 
 #include "../fake_path_settings.h"
+#include "../scripted_editor_view.h"
 
 namespace {
-
-using libflashplayer::CFlashArgument;
-using libflashplayer::CFlashType;
-
-class CInstanceView : public IEditQuizWndView {
-public:
-  ui::HWND GetHandle() const override { return reinterpret_cast<ui::HWND>(0x68); }
-  libflashplayer::IFlashControlSite* GetControlSite() override { return movie.get(); }
-  void GrantMovieFolder(const std::wstring&) override {}
-  void GrantMovieFile(const std::wstring&) override {}
-  void SetText(const std::wstring&) override {}
-  void EnableMovieWindow(bool) override {}
-  void FocusMovie() override {}
-  void SetMinimumSize(int, int) override {}
-  DialogRect GetScreenRect() const override { return {}; }
-
-  std::shared_ptr<libflashplayer::CScriptedMovie> movie = libflashplayer::CScriptedMovie::Create();
-};
-
-CFlashType Text(const std::wstring& text) { return CFlashType(CFlashArgument(text).ToFlashType()); }
-
-CFlashType Number(double value)
-{
-  CFlashArgument argument;
-  argument.type = CFlashArgument::kDouble;
-  argument.doubleValue = value;
-  return CFlashType(argument.ToFlashType());
-}
 
 // The quiz text with the title the save of that turn gives it.
 std::wstring Titled(const std::wstring& xml, const wchar_t* title)
@@ -92,7 +62,7 @@ int main(int argc, char** argv)
   publish::CSettingsStandalone settings;
   libLumbrel::CCore core;
   CEditWndInfo info;
-  CInstanceView view;
+  editor_test::CScriptedEditorView view;
   CEditQuizWndFree window(nullptr, &settings);
   window.SetEditWndInfo(&info);
   window.SetCore(&core);
@@ -116,9 +86,9 @@ int main(int argc, char** argv)
   }
   const std::wstring text = libLumbrel::ReadTextFile(window.GetWorkFolder() + L"quiz.xml");
   if (text.empty()) return 3;
-  view.movie->Answer(L"ValidateQuiz", Number(1));
+  view.movie->Answer(L"ValidateQuiz", editor_test::ScriptedNumber(1));
   for (unsigned n = 1;; ++n) {
-    view.movie->Answer(L"GetQuizXml", Text(Titled(text, n % 2 ? L"first" : L"second")));
+    view.movie->Answer(L"GetQuizXml", editor_test::ScriptedText(Titled(text, n % 2 ? L"first" : L"second")));
     if (!window.SaveCurrentQuiz()) {
       std::cerr << "editor_instance: save " << n << " failed\n";
       return 4;

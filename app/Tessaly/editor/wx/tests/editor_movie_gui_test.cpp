@@ -2237,6 +2237,103 @@ TEST_F(UnsavedWorkGui, UndoAndRedoWalkThroughTheQuizsStates)
   EXPECT_EQ(SlideTexts(), "E");
 }
 
+// Typing in a field is one step even when the window changes the quiz in the middle of it:
+// the window's change is a step of its own, undone without the typing and the typing undone
+// after it.
+TEST_F(UnsavedWorkGui, TheWindowsChangeWhileTheAuthorTypesIsAStepOfItsOwn)
+{
+  ASSERT_NO_FATAL_FAILURE(Open(QuizFile("three.quiz", {"A", "B", "C"})));
+  const std::wstring opened = window_->GetQuizXml();
+  ClickSlide(1);
+  for (const char* typed : {"Bx", "Bxy"})
+    Page("const f = document.getElementById('direction'); f.focus(); f.value = " + Js(typed) +
+         "; f.dispatchEvent(new Event('input', {bubbles: true}));");
+  window_->ChangeFeedbackAndBranchingType(L"none", L"true");
+  Page("document.getElementById('direction').blur();");
+  const std::wstring changed = window_->GetQuizXml();
+  ASSERT_NE(changed.find(L">Bxy<"), std::wstring::npos);
+  ASSERT_NE(changed.find(L"feedbackType=\"none\""), std::wstring::npos);
+
+  const auto undo = [&] {
+    Page("const list = document.getElementById('slides'); list.focus(); list.dispatchEvent(new KeyboardEvent('keydown', "
+         "{key: 'z', ctrlKey: true, bubbles: true, cancelable: true}));");
+  };
+  undo();
+  const std::wstring typed = window_->GetQuizXml();
+  EXPECT_NE(typed.find(L">Bxy<"), std::wstring::npos) << "the typing stays when the window's change is undone";
+  EXPECT_EQ(typed.find(L"feedbackType=\"none\""), std::wstring::npos);
+  undo();
+  EXPECT_TRUE(window_->GetQuizXml() == opened) << "the typing is one step";
+  EXPECT_EQ(SlideTexts(), "A|B|C");
+}
+
+// The slide list keeps an item per slide: a click, typing in the question and Add change the
+// items that show something new and leave the others as they are, in place, so that the page
+// does not lay out the whole list again for each of them.
+TEST_F(UnsavedWorkGui, TheSlideListChangesOnlyWhatTheAuthorChanged)
+{
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 40; ++i) texts.push_back("Slide text " + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(Open(QuizFile("forty.quiz", texts)));
+  // Each item shown now is marked on its element, which a list built anew would not carry.
+  Page("document.querySelectorAll('#slides li').forEach((li, i) => { li.keptMark = i; });");
+  const auto kept = [&] {
+    return Page("return Array.from(document.querySelectorAll('#slides li'), (li) => li.keptMark === undefined ? '-' : "
+                "String(li.keptMark)).join(',');");
+  };
+  const auto marks = [](int count, int newAt) {
+    std::string out;
+    for (int i = 0, mark = 0; i < count; ++i) out += (i ? "," : "") + (i == newAt ? std::string("-") : std::to_string(mark++));
+    return out;
+  };
+  const auto classes = [&](int index) {
+    return Page("return document.querySelectorAll('#slides li')[" + std::to_string(index) + "].className.trim();");
+  };
+
+  ClickSlide(25);
+  EXPECT_EQ(kept(), marks(40, -1));
+  EXPECT_EQ(classes(25), "selected current");
+  EXPECT_EQ(classes(0), "");
+  EXPECT_EQ(Page("return document.querySelector('#slide-kind').textContent;").substr(0, 8), "Slide 26");
+
+  for (const char* typed : {"N", "Ne", "New text"})
+    Page("const f = document.getElementById('direction'); f.focus(); f.value = " + Js(typed) +
+         "; f.dispatchEvent(new Event('input', {bubbles: true}));");
+  EXPECT_EQ(kept(), marks(40, -1));
+  EXPECT_EQ(Page("return document.querySelectorAll('#slides li .text')[25].textContent;"), "New text");
+  Page("document.getElementById('direction').blur();");
+
+  Page("document.getElementById('kind').value = 'addEssay';");
+  Click("add");
+  EXPECT_EQ(kept(), marks(41, 26)) << "the new slide's item stands after the current one";
+  EXPECT_EQ(classes(26), "selected current");
+  EXPECT_EQ(classes(25), "");
+  std::string numbers;
+  for (int i = 1; i <= 41; ++i) numbers += (i > 1 ? "|" : "") + std::to_string(i);
+  EXPECT_EQ(Page("return Array.from(document.querySelectorAll('#slides li .number'), (e) => e.textContent).join('|');"),
+            numbers);
+  EXPECT_EQ(Page("return Array.from(document.querySelectorAll('#slides li'), (li) => li.dataset.index).join('|');"),
+            [&] {
+              std::string indices;
+              for (int i = 0; i < 41; ++i) indices += (i ? "|" : "") + std::to_string(i);
+              return indices;
+            }());
+  const std::string shown = SlideTexts();
+  EXPECT_EQ(shown.substr(shown.find("|New text|")), "|New text|Type your question here|Slide text 27|Slide text 28|"
+                                                    "Slide text 29|Slide text 30|Slide text 31|Slide text 32|Slide text 33|"
+                                                    "Slide text 34|Slide text 35|Slide text 36|Slide text 37|Slide text 38|"
+                                                    "Slide text 39|Slide text 40");
+
+  // Deleted and moved slides take their items along; the rest stay.
+  ClickSlide(1);
+  Click("delete");
+  ClickSlide(2);
+  Click("up");
+  EXPECT_EQ(kept().substr(0, 12), "0,3,2,4,5,6,");
+  EXPECT_EQ(SlideTexts().substr(0, 52), "Slide text 1|Slide text 4|Slide text 3|Slide text 5|");
+  EXPECT_EQ(classes(1), "selected current");
+}
+
 // A key the author presses in the page, with its modifiers, as the toolkit hands it to the
 // web view.
 void PressKeyIn(WebKitWebView* web, guint keyval, GdkModifierType state)
