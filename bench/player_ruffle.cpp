@@ -45,7 +45,8 @@ std::string QuizXml()
   return out.append(xml, from);
 }
 
-// The pictures as the quiz's exports: one PNG each, 320 by 240.
+// The pictures as the quiz's exports, 320 by 240, stored as a publish stores them by default:
+// JPEG at quality 90.
 std::string Pictures(const ScratchFolder& folder)
 {
   std::string objects = "<objects>";
@@ -53,7 +54,7 @@ std::string Pictures(const ScratchFolder& folder)
     const std::string id = std::to_string(p);
     folder.write("pic" + id + ".png", testsupport::MakePngPicture(320, 240, static_cast<std::uint32_t>(p)));
     objects += "<sprite id=\"pic_" + id + "\" lockroot=\"0\"><objects><image id=\"im" + id +
-               "\" x=\"0tw\" y=\"0tw\" width=\"0\" height=\"0\" jpegQuality=\"0\" src=\"pic" + id +
+               "\" x=\"0tw\" y=\"0tw\" width=\"0\" height=\"0\" jpegQuality=\"90\" src=\"pic" + id +
                ".png\" smoothing=\"1\"/></objects><layers><layer><frame index=\"0\"><show id=\"show" + id + "\" objectId=\"im" +
                id + "\"/></frame></layer></layers></sprite>";
   }

@@ -200,7 +200,8 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		note("slide " + (index + 1) + " " + slide.kind);
 		// After the slide's line, so that the driver has every position of the drawing.
 		if (shownChoices != undefined) note("shown choices " + (index + 1) + " " + shownChoices.join(" | "));
-		tell("onSlide", index, Progress.save(index, tries, grades, data.count, kept));
+		// The place to resume from goes over every slide: worth writing only for a listener (the LMS).
+		if (listeners.length > 0) tell("onSlide", index, Progress.save(index, tries, grades, data.count, kept));
 	}
 
 	function canSubmit(slide:Object):Boolean {
