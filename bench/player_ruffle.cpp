@@ -1,15 +1,19 @@
-// The default skin's player in the web player (deps/ruffle, headless Chromium): a quiz of 200
-// slides with 100 pictures, its start slide drawn from the page's start and the answer to each
-// Next, beside the web player's own start on a movie that only traces one line.
+// The default skin's player in the web player (deps/ruffle, headless Chromium): a quiz of 1,000
+// slides of every kind with 200 pictures, formatted questions and feedback, its start slide
+// drawn from the page's start and the answer to each Next, beside the web player's own start on
+// a movie that only traces one line.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "bench_quiz.h"
 #include "quiz_movie.h"
 #include "testsupport/quiz_archive_builder.h"
 #include "testsupport/run_program.h"
@@ -20,34 +24,37 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using testsupport::ScratchFolder;
 
-constexpr int kSlides = 200;
+constexpr std::size_t kSlides = 1000;
+constexpr int kPictures = 200;
 constexpr int kNexts = 30;
 
+// The realistic quiz as the player gets it: every picture names one of the movie's exported
+// pictures (the other media stay missing, which the player names on the slide).
 std::string QuizXml()
 {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" "
-                    "title=\"Two hundred slides\" type=\"graded\"><assets>";
-  for (int p = 0; p < kSlides / 2; ++p)
-    xml += "<image id=\"img" + std::to_string(p) + "\" src=\"pic_" + std::to_string(p) + "\" width=\"320\" height=\"240\"/>";
-  xml += "</assets><questions>";
-  for (int i = 0; i < kSlides; ++i) {
-    const std::string picture = i % 2 == 0 ? " imageId=\"img" + std::to_string(i / 2) + "\"" : "";
-    xml += "<multipleChoiceQuestion id=\"q" + std::to_string(i) + "\" points=\"10\"" + picture + "><direction>Question " +
-           std::to_string(i + 1) + ": which one?</direction><answers correctAnswerIndex=\"1\"><answer>Alpha</answer>"
-           "<answer>Beta</answer><answer>Gamma</answer></answers></multipleChoiceQuestion>";
+  const std::string xml = bench::GenerateRealisticQuizXml(kSlides);
+  const std::regex image(R"re(<image id="img(\d+)" src="[^"]*")re");
+  std::string out;
+  std::size_t from = 0;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), image); it != std::sregex_iterator(); ++it) {
+    const std::size_t number = std::stoul((*it)[1].str());
+    out.append(xml, from, static_cast<std::size_t>(it->position()) - from);
+    out += "<image id=\"img" + (*it)[1].str() + "\" src=\"pic_" + std::to_string((number - 1) % kPictures) + "\"";
+    from = static_cast<std::size_t>(it->position() + it->length());
   }
-  return xml + "</questions></quiz>";
+  return out.append(xml, from);
 }
 
-// The pictures as the quiz's exports: one PNG each, 320 by 240.
+// The pictures as the quiz's exports, 320 by 240, stored as a publish stores them by default:
+// JPEG at quality 90.
 std::string Pictures(const ScratchFolder& folder)
 {
   std::string objects = "<objects>";
-  for (int p = 0; p < kSlides / 2; ++p) {
+  for (int p = 0; p < kPictures; ++p) {
     const std::string id = std::to_string(p);
     folder.write("pic" + id + ".png", testsupport::MakePngPicture(320, 240, static_cast<std::uint32_t>(p)));
     objects += "<sprite id=\"pic_" + id + "\" lockroot=\"0\"><objects><image id=\"im" + id +
-               "\" x=\"0tw\" y=\"0tw\" width=\"0\" height=\"0\" jpegQuality=\"0\" src=\"pic" + id +
+               "\" x=\"0tw\" y=\"0tw\" width=\"0\" height=\"0\" jpegQuality=\"90\" src=\"pic" + id +
                ".png\" smoothing=\"1\"/></objects><layers><layer><frame index=\"0\"><show id=\"show" + id + "\" objectId=\"im" +
                id + "\"/></frame></layer></layers></sprite>";
   }
@@ -66,7 +73,8 @@ Json Play(const fs::path& movie, const std::vector<std::string>& arguments)
 void PlayerFirstSlideAndNext(benchmark::State& state)
 {
   ScratchFolder folder;
-  const fs::path movie = player_test::BuildQuizMovie(folder, QuizXml(), PLAYER_TEST_CORE,
+  const std::string xml = QuizXml();
+  const fs::path movie = player_test::BuildQuizMovie(folder, xml, PLAYER_TEST_CORE,
                                                      fs::path(PLAYER_MODULES) / "skin.swf", Pictures(folder));
   // The web player's own start: a movie whose first frame traces one line.
   folder.write("ready.as", "trace(\"ready\");\n");
@@ -102,9 +110,16 @@ void PlayerFirstSlideAndNext(benchmark::State& state)
   state.counters["next_median_ms"] = 1000 * median(nexts);
   state.counters["next_max_ms"] = nexts.empty() ? 0.0 : 1000 * *std::max_element(nexts.begin(), nexts.end());
   state.counters["nexts"] = static_cast<double>(nexts.size());
+  std::printf("%zu slides, quiz XML %zu kB, movie %ju kB: start slide %.3f s (%.3f s after the load), web player's own "
+              "start %.3f s, ratio %.2f; Next median %.1f ms, max %.1f ms of %zu\n",
+              kSlides, xml.size() / 1024, static_cast<std::uintmax_t>(fs::file_size(movie) / 1024), median(firstSlide),
+              median(afterLoad), median(reference), median(firstSlide) / median(reference), 1000 * median(nexts),
+              state.counters["next_max_ms"].value, nexts.size());
 }
 
-BENCHMARK(PlayerFirstSlideAndNext)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each iteration loads the quiz and the one-line movie one after the other, so that both meet
+// the same load.
+BENCHMARK(PlayerFirstSlideAndNext)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

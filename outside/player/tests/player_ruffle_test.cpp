@@ -231,6 +231,35 @@ TEST(PlayerInRuffle, ACorrectAnswerBranchesToTheSlideItNames)
   }
 }
 
+// Slides a branch passed by are never shown, yet the result counts their points and the
+// report lists their questions as not answered.
+TEST(PlayerInRuffle, SlidesABranchPassedByCountInTheResultAndTheReport)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchFolder folder;
+  const fs::path movie = BuildQuizMovie(folder, QuizXml(true));
+  const Json played = Play(movie, Steps({"choice1", "submit", "next", "next", "report"}), "report text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump();
+  ExpectNoScriptErrors(played);
+  // Each answer draws its slide again.
+  std::vector<std::string> slides = Lines(played, "slide ");
+  slides.erase(std::unique(slides.begin(), slides.end()), slides.end());
+  EXPECT_EQ(slides, (std::vector<std::string>{"slide start Capitals & Rivers", "slide 1 trueFalseQuestion",
+                                              "slide 7 fillInTheBlankQuestion"}));
+  EXPECT_EQ(Lines(played, "result "),
+            (std::vector<std::string>{"result 10 110 9 failed",
+                                      "result text Score: 10 of 110 points | Percentage: 9% | Passing score: 60% | You did not pass."}));
+  std::string answers = "Question 1: Paris is in France. | Answer: True | Result: correct, 10 of 10 points";
+  const char* const passed[] = {"Which river flows through Vienna?", "Which are capitals?", "Order by size, largest first.",
+                                "Match each country with its capital.", "Complete the sentence.", "Type the capital of Italy."};
+  for (std::size_t i = 0; i < std::size(passed); ++i)
+    answers += " | Question " + std::to_string(i + 2) + ": " + passed[i] + " | Answer: (no answer) | Result: not answered";
+  EXPECT_EQ(Lines(played, "report text "),
+            std::vector<std::string>{"report text Quiz: Capitals & Rivers | Learner:  | Score: 10 of 110 points (9%) | "
+                                     "Passing score: 60% | Result: failed |  | " + answers})
+      << played["traces"].dump();
+}
+
 // The kinds answered by typing, placing and pointing: 80 points, 50 percent to pass.
 const char* const kTypedQuiz =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -387,7 +416,8 @@ TEST(PlayerGrading, GradesEachKindAsTheQuestionSays)
                        "function probe(name, question, response) {\n"
                        "\tvar xml = new XML();\n\txml.ignoreWhite = true;\n"
                        "\txml.parseXML(\"<quiz><questions>\" + question + \"</questions></quiz>\");\n"
-                       "\tvar g = Grading.grade(new QuizData(xml).slides[0], response);\n"
+                       "\tvar data = new QuizData(xml);\n"
+                       "\tvar g = Grading.grade(data.readSlide(data.nodes[0], 0), response);\n"
                        "\ttrace(\"case \" + name + \" \" + g.result + \" \" + g.points);\n}\n";
   std::vector<std::string> expected;
   for (const GradingCase& c : kGradingCases) {

@@ -1,14 +1,14 @@
 // Grading of one answer by the quiz's rules: the points a response earns and whether it is
 // correct, partly correct or incorrect. Responses are plain values the slide's inputs hold.
 class tessaly.player.Grading {
-	static var KINDS:Array = ["trueFalseQuestion", "multipleChoiceQuestion", "multipleResponseQuestion",
-			"fillInTheBlankQuestion", "sequenceQuestion", "matchingQuestion",
-			"multipleChoiceTextQuestion", "numericQuestion", "fillInTheBlankQuestionEx", "wordBankQuestion",
-			"hotspotQuestion"];
+	// Looked up once for each slide of a long quiz, so a table rather than a list.
+	static var GRADED:Object = {trueFalseQuestion: true, multipleChoiceQuestion: true, multipleResponseQuestion: true,
+			fillInTheBlankQuestion: true, sequenceQuestion: true, matchingQuestion: true,
+			multipleChoiceTextQuestion: true, numericQuestion: true, fillInTheBlankQuestionEx: true, wordBankQuestion: true,
+			hotspotQuestion: true};
 
 	static function isGradedKind(kind:String):Boolean {
-		for (var i:Number = 0; i < KINDS.length; i++) if (KINDS[i] == kind) return true;
-		return false;
+		return GRADED[kind] === true;
 	}
 
 	// {points, result: "correct" | "partial" | "incorrect"}

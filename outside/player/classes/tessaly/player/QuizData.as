@@ -1,21 +1,40 @@
 // The player quiz XML read into plain objects: the title, the passing score and the slides
-// with what each kind needs for its inputs and its grading.
+// with what each kind needs for its inputs and its grading. A slide is read when it is first
+// needed, so that a long quiz shows its start slide without reading every slide first.
 class tessaly.player.QuizData {
 	var title:String;
 	var passValue:Number;
 	var passUnit:String;
-	var slides:Array;
-	var assets:Object;          // by id: {kind, src (the export name), width, height}
+	var count:Number;           // the slides played
+	var nodes:Array;            // their elements, in the order played
+	var known:Array;            // by place: the slides read so far
+	var briefs:Array;           // by place: what the result and the report need of a slide not read
+	var assetNodes:Object;      // by id: the asset's element
+	var assets:Object;          // by id, as read: {kind, src (the export name), width, height}
 	var timeLimit:Number;       // seconds, 0 for none
 	var submitAllAtOnce:Boolean;
 	var allowBlankAnswers:Boolean;
 	var fonts:Object;           // by text kind (quizTitle, questionDirection, answerText): the embedded font's asset
+	var graded:Number;          // the graded slides, counted once
+	var points:Number;          // the graded slides' points, added up once
+
+	// Each survey kind and the kind whose inputs and answer text it shares.
+	static var FORMS:Object = {yesNoQuestion: "multipleChoiceQuestion", pickOneQuestion: "multipleChoiceQuestion",
+			pickManyQuestion: "multipleResponseQuestion", shortAnswerQuestion: "fillInTheBlankQuestion",
+			numericSurveyQuestion: "fillInTheBlankQuestion", essayQuestion: "essay", rankingQuestion: "sequenceQuestion",
+			matchingSurveyQuestion: "matchingQuestion", likertScaleQuestion: "likert",
+			whichWordQuestion: "multipleChoiceTextQuestion", fillInTheBlankSurveyQuestion: "fillInTheBlankQuestionEx",
+			multipleChoiceTextSurveyQuestion: "multipleChoiceTextQuestion"};
 
 	function QuizData(xml:XML) {
 		title = "";
 		passValue = 80;
 		passUnit = "percent";
-		slides = [];
+		count = 0;
+		nodes = [];
+		known = [];
+		briefs = [];
+		assetNodes = {};
 		assets = {};
 		fonts = {};
 		timeLimit = 0;
@@ -36,11 +55,9 @@ class tessaly.player.QuizData {
 		if (limit != null && flag(limit.attributes.enabled, false)) timeLimit = Math.max(0, number(limit.attributes.value, 0));
 		submitAllAtOnce = setting(quiz, "submitType") == "allAtOnce";
 		allowBlankAnswers = flag(setting(quiz, "allowBlankAnswers"), true);
+		// Only indexed here: a quiz may hold a picture a slide for a thousand slides.
 		for (var a:XMLNode = child(root, "assets") == null ? null : child(root, "assets").firstChild; a != null; a = a.nextSibling) {
-			if (a.nodeType != 1 || a.attributes.id == undefined) continue;
-			assets[a.attributes.id] = {kind: localName(a), src: a.attributes.src, name: a.attributes.name,
-					width: number(a.attributes.width, 0), height: number(a.attributes.height, 0),
-					bold: flag(a.attributes.bold, false), italic: flag(a.attributes.italic, false)};
+			if (a.nodeType == 1 && a.attributes.id != undefined) assetNodes[a.attributes.id] = a;
 		}
 		readFonts(child(quiz, "texts"));
 		readFonts(child(child(settings, "skin_v6"), "texts"));
@@ -58,18 +75,75 @@ class tessaly.player.QuizData {
 				all[k] = t;
 			}
 		}
-		var count:Number = all.length;
+		count = all.length;
 		if (!flag(setting(quiz, "showAllQuestions"), true)) {
 			count = Math.min(count, Math.max(1, number(setting(quiz, "maxQuestionsCount"), count)));
 		}
-		for (var i:Number = 0; i < count; i++) slides.push(readSlide(all[i], slides.length));
+		nodes = all.slice(0, count);
+	}
+
+	// The asset of that id as the slides use it, or undefined when the quiz has none.
+	function asset(id) {
+		var found = assets[id];
+		if (found != undefined || id == undefined) return found;
+		var a:XMLNode = assetNodes[id];
+		if (a == undefined) return undefined;
+		found = {kind: localName(a), src: a.attributes.src, name: a.attributes.name,
+				width: number(a.attributes.width, 0), height: number(a.attributes.height, 0),
+				bold: flag(a.attributes.bold, false), italic: flag(a.attributes.italic, false)};
+		assets[id] = found;
+		return found;
+	}
+
+	// The slide's id, without reading the slide.
+	function idAt(index:Number):String {
+		var id = nodes[index].attributes.id;
+		return id == undefined ? "" : id;
+	}
+
+	// The slide as read, or what the result and the report need of one never shown: its kind,
+	// form, question text, id and points, and whether it is graded or a survey slide.
+	function brief(index:Number):Object {
+		if (known[index] != undefined) return known[index];
+		if (briefs[index] == undefined) {
+			var node:XMLNode = nodes[index];
+			var kind:String = localName(node);
+			var form = FORMS[kind];
+			briefs[index] = {kind: kind, form: form == undefined ? kind : form, index: index, id: idAt(index),
+					html: rangeHtml(child(node, "direction")), graded: Grading.isGradedKind(kind), survey: form != undefined,
+					points: number(node.attributes.points, 10)};
+		}
+		return briefs[index];
+	}
+
+	function gradedCount():Number {
+		if (graded == undefined) tally();
+		return graded;
+	}
+
+	function maxPoints():Number {
+		if (points == undefined) tally();
+		return points;
+	}
+
+	// The graded slides and their points, in one pass over the slides' elements.
+	function tally():Void {
+		graded = 0;
+		points = 0;
+		var kinds:Object = Grading.GRADED;
+		for (var i:Number = 0; i < count; i++) {
+			var node:XMLNode = nodes[i];
+			if (kinds[localName(node)] !== true) continue;
+			graded++;
+			points += number(node.attributes.points, 10);
+		}
 	}
 
 	// The quiz's texts that name an embedded font; the font is known by the name it was embedded under.
 	function readFonts(texts:XMLNode):Void {
 		var list:Array = children(texts, "quizText");
 		for (var i:Number = 0; i < list.length; i++) {
-			var font = assets[list[i].attributes.fontId];
+			var font = asset(list[i].attributes.fontId);
 			if (font != undefined && font.kind == "font" && font.name != undefined) fonts[list[i].attributes.type] = font;
 		}
 	}
@@ -158,7 +232,7 @@ class tessaly.player.QuizData {
 		slide.id = a.id == undefined ? "" : a.id;
 		slide.html = rangeHtml(child(node, "direction"));
 		slide.rich = isHtml(child(node, "direction"));
-		slide.graded = slide.kind.indexOf("Question") > 0 && Grading.isGradedKind(slide.kind);
+		slide.graded = Grading.isGradedKind(slide.kind);
 		slide.points = number(a.points, 10);
 		slide.attempts = number(a.attempts, 1);
 		if (slide.attempts < 1) slide.attempts = 1;

@@ -36,7 +36,6 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		this.reportTemplate = reportTemplate;
 		tracing = _global.tessalyPlayerTrace == true;
 		data = new QuizData(xml);
-		readSurveys();
 		learnerReport = new Report(xml, reportTemplate);
 		current = -1;
 		history = [];
@@ -66,7 +65,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 			setUserId: function (id) { self.userId = String(id); },
 			startQuiz: function () { self.open(); },
 			addListener: function (listener) { self.listeners.push(listener); },
-			resume: function (state) { self.resumed = Progress.restore(String(state), self.data.slides.length); },
+			resume: function (state) { self.resumed = Progress.restore(String(state), self.data.count); },
 			getScore: function () { return self.outcome(); },
 			getQuizId: function () { return self.quizId; }
 		};
@@ -86,10 +85,11 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		grades = resumed.grades;
 		// The answers of the attempt are back: the graded ones as they were submitted, the survey
 		// ones as they were told to the LMS.
-		for (var i:Number = 0; i < data.slides.length; i++) {
+		for (var i:Number = 0; i < data.count; i++) {
 			var a = resumed.answers[i];
-			var slide:Object = data.slides[i];
-			if (a == undefined || !(slide.survey || slide.graded)) continue;
+			if (a == undefined) continue;
+			var slide:Object = slideAt(i);
+			if (!(slide.survey || slide.graded)) continue;
 			responses[i] = a.response;
 			others[i] = a.other;
 			if (slide.survey) recorded[i] = answerOf(slide);
@@ -111,8 +111,8 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 				MARGIN, HEADER + 40, width - 2 * MARGIN, 60, 26);
 		quizFont(title, "quizTitle");
 		note("shown title " + title.text);
-		var count:Number = gradedCount();
-		addText("intro", "This quiz has " + data.slides.length + " slides" + (count > 0 ? ", " + count + " of them graded" : "") +
+		var count:Number = data.gradedCount();
+		addText("intro", "This quiz has " + data.count + " slides" + (count > 0 ? ", " + count + " of them graded" : "") +
 				". Press Start to begin.", MARGIN, HEADER + 110, width - 2 * MARGIN, 60, 16);
 		addButton("start", "Start", width - MARGIN - 120, height - 50, 120, 34, function (p:QuizPlayer) { p.begin(); });
 		note("slide start " + data.title);
@@ -150,7 +150,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 
 	function go(index:Number, remember:Boolean):Void {
 		if (remember) history.push(current);
-		if (index >= data.slides.length) showResult();
+		if (index >= data.count) showResult();
 		else showSlide(index);
 	}
 
@@ -160,10 +160,10 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 			held = undefined;
 		}
 		current = index;
-		var slide:Object = data.slides[index];
+		var slide:Object = slideAt(index);
 		newPage();
 		shownChoices = undefined;
-		addText("progress", "Question " + (index + 1) + " of " + data.slides.length, width - MARGIN - 200, 16, 200, 24, 14,
+		addText("progress", "Question " + (index + 1) + " of " + data.count, width - MARGIN - 200, 16, 200, 24, 14,
 				0xffffff, "right");
 		note("progress " + page.progress.text);
 		var question:TextField = addText("question", slide.html, MARGIN, HEADER + 16, width - 2 * MARGIN, 80, 18);
@@ -195,12 +195,13 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		if (history.length > 0 && history[history.length - 1] >= 0) {
 			addButton("back", "Back", MARGIN, height - 50, 120, 34, function (p:QuizPlayer) { p.back(); });
 		}
-		addButton("next", index + 1 < data.slides.length ? "Next" : "Finish", width - MARGIN - 120, height - 50, 120, 34,
+		addButton("next", index + 1 < data.count ? "Next" : "Finish", width - MARGIN - 120, height - 50, 120, 34,
 				function (p:QuizPlayer) { p.next(); });
 		note("slide " + (index + 1) + " " + slide.kind);
 		// After the slide's line, so that the driver has every position of the drawing.
 		if (shownChoices != undefined) note("shown choices " + (index + 1) + " " + shownChoices.join(" | "));
-		tell("onSlide", index, Progress.save(index, tries, grades, data.slides.length, kept));
+		// The place to resume from goes over every slide: worth writing only for a listener (the LMS).
+		if (listeners.length > 0) tell("onSlide", index, Progress.save(index, tries, grades, data.count, kept));
 	}
 
 	function canSubmit(slide:Object):Boolean {
@@ -210,7 +211,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	}
 
 	function submit():Void {
-		var slide:Object = data.slides[current];
+		var slide:Object = slideAt(current);
 		if (!canSubmit(slide)) return;
 		readTyped(slide);
 		if (!data.allowBlankAnswers && isBlank(slide, responses[current])) {
@@ -239,7 +240,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	// The slide the grade's branch names, or the answer's branch of an answered survey slide;
 	// else the next one.
 	function following():Number {
-		var slide:Object = data.slides[current];
+		var slide:Object = slideAt(current);
 		var g = grades[current];
 		var target;
 		if (slide.branching && g != undefined) {
@@ -272,9 +273,9 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	// A branch names a slide by its id, or by its number from 1.
 	function slideById(target):Number {
 		if (target == undefined || target == "") return -1;
-		for (var i:Number = 0; i < data.slides.length; i++) if (data.slides[i].id == target) return i;
+		for (var i:Number = 0; i < data.count; i++) if (data.idAt(i) == target) return i;
 		var n:Number = Number(target);
-		if (!isNaN(n) && n >= 1 && n <= data.slides.length && Math.floor(n) == n) return n - 1;
+		if (!isNaN(n) && n >= 1 && n <= data.count && Math.floor(n) == n) return n - 1;
 		return -1;
 	}
 
@@ -299,7 +300,7 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	}
 
 	function next():Void {
-		var slide:Object = data.slides[current];
+		var slide:Object = slideAt(current);
 		readTyped(slide);
 		if (slide.survey && !slide.skippable && !data.allowBlankAnswers && isBlank(slide, responses[current])) {
 			refuseBlank();
@@ -330,29 +331,20 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 
 	function back():Void {
 		if (history.length == 0) return;
-		readTyped(data.slides[current]);
-		keepUngraded(data.slides[current]);
+		readTyped(slideAt(current));
+		keepUngraded(slideAt(current));
 		var previous:Number = Number(history.pop());
 		if (previous < 0) showStart();
 		else showSlide(previous);
 	}
 
-	function gradedCount():Number {
-		var n:Number = 0;
-		for (var i:Number = 0; i < data.slides.length; i++) if (data.slides[i].graded) n++;
-		return n;
-	}
-
 	function outcome():Object {
-		var points:Number = 0, maxPoints:Number = 0;
-		for (var i:Number = 0; i < data.slides.length; i++) {
-			var slide:Object = data.slides[i];
-			if (!slide.graded) continue;
-			maxPoints += slide.points;
-			if (grades[i] != undefined) points += grades[i].points;
+		var points:Number = 0;
+		for (var i:Number = 0; i < data.count; i++) {
+			if (grades[i] != undefined && data.brief(i).graded) points += grades[i].points;
 		}
-		var o:Object = Grading.outcome(points, maxPoints, data.passValue, data.passUnit);
-		o.survey = gradedCount() == 0;
+		var o:Object = Grading.outcome(points, data.maxPoints(), data.passValue, data.passUnit);
+		o.survey = data.gradedCount() == 0;
 		return o;
 	}
 
@@ -363,20 +355,23 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 		}
 		// Answers given all at once are graded as the quiz ends; what the learner left blank earns nothing.
 		if (data.submitAllAtOnce) {
-			if (current >= 0 && current < data.slides.length) readTyped(data.slides[current]);
-			for (var s:Number = 0; s < data.slides.length; s++) {
-				if (data.slides[s].graded && !isBlank(data.slides[s], responses[s])) grades[s] = Grading.grade(data.slides[s], responses[s]);
+			if (current >= 0 && current < data.count) readTyped(slideAt(current));
+			// Only a slide shown can hold an answer.
+			for (var s:Number = 0; s < data.count; s++) {
+				if (responses[s] == undefined) continue;
+				var answered:Object = slideAt(s);
+				if (answered.graded && !isBlank(answered, responses[s])) grades[s] = Grading.grade(answered, responses[s]);
 			}
 		}
-		current = data.slides.length;
+		current = data.count;
 		newPage();
 		var o:Object = outcome();
 		var pass:String = data.passUnit == "point" ? data.passValue + " points" : data.passValue + "%";
-		var survey:Boolean = gradedCount() == 0;
+		var survey:Boolean = data.gradedCount() == 0;
 		var asked:Number = 0, answered:Number = 0;
 		var review:String = "";
-		for (var i:Number = 0; i < data.slides.length; i++) {
-			var slide:Object = data.slides[i];
+		for (var i:Number = 0; i < data.count; i++) {
+			var slide:Object = data.brief(i);
 			var g = grades[i];
 			if (slide.survey) {
 				var given:Boolean = !isBlank(slide, responses[i]);
@@ -411,7 +406,14 @@ class tessaly.player.QuizPlayer extends SurveyInputs {
 	function reportFacts(o:Object, pass:String):Object {
 		return {title: data.title, user: userName == undefined ? "" : userName, userEmail: userEmail == undefined ? "" : userEmail,
 				userId: userId == undefined ? "" : userId, points: o.points, maxPoints: o.maxPoints, percent: o.percent,
-				passing: pass, result: o.passed ? "passed" : "failed", survey: gradedCount() == 0, answers: Report.answers(data.slides, responses, grades, others)};
+				passing: pass, result: o.passed ? "passed" : "failed", survey: data.gradedCount() == 0, answers: Report.answers(briefs(), responses, grades, others)};
+	}
+
+	// Every slide as the report needs it: an answered slide was shown, so it is read.
+	function briefs():Array {
+		var all:Array = [];
+		for (var i:Number = 0; i < data.count; i++) all.push(data.brief(i));
+		return all;
 	}
 
 	// The filled report, as the learner reads it, with the way back to the result.

@@ -5,7 +5,7 @@ import tessaly.player.QuizData;
 import tessaly.player.SlidePage;
 
 class tessaly.player.SlideInputs extends SlidePage {
-	var current:Number;      // -1 the start slide, data.slides.length the result slide
+	var current:Number;      // -1 the start slide, data.count the result slide
 	var responses:Array;     // per slide: the learner's response as the inputs hold it
 	var orders:Array;        // per slide: the order its choices are shown in
 	var dropped:Number;      // the drop-down that is open, by premise or blank
@@ -17,6 +17,21 @@ class tessaly.player.SlideInputs extends SlidePage {
 
 	// Drawn by the player: each input shows its new state by drawing the slide again.
 	function showSlide(index:Number):Void {
+	}
+
+	// The slide at that place, read from the quiz the first time it is needed.
+	function slideAt(index:Number):Object {
+		var slide:Object = data.known[index];
+		if (slide == undefined) {
+			slide = data.readSlide(data.nodes[index], index);
+			readSurvey(slide);
+			data.known[index] = slide;
+		}
+		return slide;
+	}
+
+	// The survey kinds' own parts, read by the survey part of the player.
+	function readSurvey(slide:Object):Void {
 	}
 
 	// The survey kinds' own inputs, drawn by the survey part of the player.
@@ -488,7 +503,7 @@ class tessaly.player.SlideInputs extends SlidePage {
 	}
 
 	function markAt(x:Number, y:Number):Void {
-		var slide:Object = data.slides[current];
+		var slide:Object = slideAt(current);
 		var marks:Array = responses[current];
 		for (var m:Number = 0; m < marks.length; m++) {
 			if (Math.abs(marks[m].x - x) <= 8 && Math.abs(marks[m].y - y) <= 8) {

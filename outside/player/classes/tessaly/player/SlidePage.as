@@ -36,7 +36,7 @@ class tessaly.player.SlidePage {
 		for (var k:Number = 0; k < shown.length; k++) {
 			var id = shown[k].id;
 			if (id == undefined || id == "") continue;
-			var asset = data.assets[id];
+			var asset = data.asset(id);
 			var holder:MovieClip = page.createEmptyMovieClip(shown[k].name, page.getNextHighestDepth());
 			var clip:MovieClip = asset == undefined ? undefined : holder.attachMovie(asset.src, "item", 1);
 			// An export with nothing in it is an equation the publish could not draw.
@@ -64,7 +64,7 @@ class tessaly.player.SlidePage {
 		}
 		if (rowHeight > 0) y += rowHeight + 10;
 		if (slide.soundId != undefined) {
-			var sounds = data.assets[slide.soundId];
+			var sounds = data.asset(slide.soundId);
 			if (fresh) {
 				if (sound != undefined) sound.stop();
 				sound = new Sound(root);
@@ -96,7 +96,7 @@ class tessaly.player.SlidePage {
 		for (var k:Number = 0; k < ids.length; k++) {
 			var id = ids[k];
 			if (id == undefined || id == "") continue;
-			var asset = data.assets[id];
+			var asset = data.asset(id);
 			var holder:MovieClip = clip.createEmptyMovieClip(name + (k == 0 ? "Image" : "Equation"), clip.getNextHighestDepth());
 			var picture:MovieClip = asset == undefined ? undefined : holder.attachMovie(asset.src, "item", 1);
 			// An export with nothing in it is an equation the publish could not draw.
@@ -151,7 +151,7 @@ class tessaly.player.SlidePage {
 	// An exported picture of the quiz in the clip, made w wide; without it a frame that says
 	// so. Returns the height it takes.
 	function attachPicture(clip:MovieClip, imageId:String, w:Number, maxHeight:Number):Number {
-		var asset = data.assets[imageId];
+		var asset = data.asset(imageId);
 		var picture:MovieClip = asset == undefined ? undefined : clip.attachMovie(asset.src, "image", 1);
 		if (picture != undefined && picture._width > 0) {
 			var s:Number = w / picture._width;

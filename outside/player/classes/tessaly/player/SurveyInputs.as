@@ -7,47 +7,36 @@ import tessaly.player.SlideInputs;
 class tessaly.player.SurveyInputs extends SlideInputs {
 	var others:Array;        // per slide: the text typed into the learner's own choice
 
-	// Each survey kind and the kind whose inputs and answer text it shares.
-	static var FORMS:Object = {yesNoQuestion: "multipleChoiceQuestion", pickOneQuestion: "multipleChoiceQuestion",
-			pickManyQuestion: "multipleResponseQuestion", shortAnswerQuestion: "fillInTheBlankQuestion",
-			numericSurveyQuestion: "fillInTheBlankQuestion", essayQuestion: "essay", rankingQuestion: "sequenceQuestion",
-			matchingSurveyQuestion: "matchingQuestion", likertScaleQuestion: "likert",
-			whichWordQuestion: "multipleChoiceTextQuestion", fillInTheBlankSurveyQuestion: "fillInTheBlankQuestionEx",
-			multipleChoiceTextSurveyQuestion: "multipleChoiceTextQuestion"};
-
-	// The survey slides' own parts, read from the nodes the quiz data kept.
-	function readSurveys():Void {
-		for (var i:Number = 0; i < data.slides.length; i++) {
-			var slide:Object = data.slides[i];
-			var form = FORMS[slide.kind];
-			if (form == undefined) continue;
-			var node:XMLNode = slide.node;
-			slide.survey = true;
-			slide.form = form;
-			slide.skippable = QuizData.flag(node.attributes.skippable, false);
-			// A slide set to no feedback shows none.
-			slide.answerFeedback = node.attributes.feedbackType == "none" ? "" : QuizData.rangeHtml(QuizData.child(node, "answerFeedback"));
-			switch (slide.kind) {
-			case "pickOneQuestion":
-			case "pickManyQuestion":
-				readTypeIns(node, slide);
-				break;
-			case "matchingSurveyQuestion":
-				data.readMatching(node, slide);
-				break;
-			case "likertScaleQuestion":
-				readLikert(node, slide);
-				break;
-			case "whichWordQuestion":
-				readWhichWord(node, slide);
-				break;
-			case "fillInTheBlankSurveyQuestion":
-				readPieces(node, slide, "fbsText", "fbsBlank");
-				break;
-			case "multipleChoiceTextSurveyQuestion":
-				readPieces(node, slide, "mctsText", "mctsBlank");
-				break;
-			}
+	// A survey slide's own parts, read with the slide from the node the quiz data kept.
+	function readSurvey(slide:Object):Void {
+		var form = QuizData.FORMS[slide.kind];
+		if (form == undefined) return;
+		var node:XMLNode = slide.node;
+		slide.survey = true;
+		slide.form = form;
+		slide.skippable = QuizData.flag(node.attributes.skippable, false);
+		// A slide set to no feedback shows none.
+		slide.answerFeedback = node.attributes.feedbackType == "none" ? "" : QuizData.rangeHtml(QuizData.child(node, "answerFeedback"));
+		switch (slide.kind) {
+		case "pickOneQuestion":
+		case "pickManyQuestion":
+			readTypeIns(node, slide);
+			break;
+		case "matchingSurveyQuestion":
+			data.readMatching(node, slide);
+			break;
+		case "likertScaleQuestion":
+			readLikert(node, slide);
+			break;
+		case "whichWordQuestion":
+			readWhichWord(node, slide);
+			break;
+		case "fillInTheBlankSurveyQuestion":
+			readPieces(node, slide, "fbsText", "fbsBlank");
+			break;
+		case "multipleChoiceTextSurveyQuestion":
+			readPieces(node, slide, "mctsText", "mctsBlank");
+			break;
 		}
 	}
 
