@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""The 500-slide, 200-picture quiz's web publish as an author meets it: the quiz opened in the
+staged program on a private desktop, Publish on the ribbon, the Web destination's folder and
+name typed in the publish dialog, its Publish pressed; timed from that press until the movie and
+its page are in the folder, the progress dialog has closed and the program has opened the page
+(the publish's last step). Beside it, in the same run, bench_publish_zip's web publish through
+the progress manager with no window (BM_PublishWebThroughTheProgressDialog), the publisher's own
+figure. Each is the median of its runs.
+
+  publish_dialog.py <stage> <write_bench_quiz> <bench_publish_zip> [publishes, 3 by default]"""
+
+import json
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from timing import Failure, load_average, poll, report, run_quietly, session  # noqa: E402
+from harness.author import Author  # noqa: E402
+
+TIMEOUT = 900
+REFERENCE = "BM_PublishWebThroughTheProgressDialog"
+
+
+def publisher_figure(program, folder):
+    """bench_publish_zip's own run: its report as it prints it, and its web publish's seconds."""
+    out = os.path.join(folder, "publish_zip.json")
+    print("== bench_publish_zip", flush=True)
+    print(run_quietly([program, "--benchmark_out=" + out, "--benchmark_out_format=json"], timeout=1800), end="", flush=True)
+    with open(out) as f:
+        runs = json.load(f)["benchmarks"]
+    times = [run["real_time"] / 1000.0 for run in runs if run.get("run_name", run["name"]) == REFERENCE
+             and run.get("run_type", "iteration") == "iteration" and not run.get("error_occurred")]
+    if not times:
+        raise Failure("bench_publish_zip did not time %s" % REFERENCE)
+    return times
+
+
+def open_dialog(author):
+    author.ribbon("Publish")
+    return author.window_titled("Publish", timeout=60)
+
+
+def publish_once(s, author, published, name):
+    dialog = open_dialog(author)
+    a = s.a11y
+    folder = a.find(a.find(dialog, "combo box"), "text", visible=False)
+    author.type_into(folder, published)
+    texts = [t for t in a.find_all(dialog, "text", visible=False) if t is not folder]
+    author.type_into(texts[-1], name)
+    button = a.find(dialog, "push button", "Publish", exact=True)
+    output = os.path.join(published, name)
+    page = os.path.join(output, "index.html")
+    movie = os.path.join(output, name + ".swf")
+    boxes = []
+
+    def finished():
+        # A box the publish ends with (a warning) is what the author reads last: answered, the
+        # publish goes on to open the page.
+        for window in a.children(author.app()):
+            if a.role(window) == "alert" and a.showing(window):
+                boxes.append("\n".join(a.name(n) for n in a.find_all(window, "label") if a.name(n)))
+                a.press(a.find(window, "push button", "OK"))
+        return ("xdg-open " + page) in s.desktop.opened() and not any(
+            row["title"] == "Publish" for row in s.desktop.windows())
+
+    start = time.monotonic()
+    a.press(button)
+    seconds, _ = poll("the publish to end", finished, start, TIMEOUT, 0.1)
+    for path in (page, movie):
+        if not os.path.isfile(path):
+            raise Failure("the publish wrote no %s (the folder holds %s)" % (path, os.listdir(output)))
+    for text in boxes:
+        print("  the publish ended with a box: %s" % text.replace("\n", " / "), flush=True)
+    return seconds
+
+
+def main():
+    stage, writer, publisher = sys.argv[1:4]
+    publishes = int(sys.argv[4]) if len(sys.argv) > 4 else 3
+    folder = tempfile.mkdtemp(prefix="tessaly-bench-publish-")
+    quiz = run_quietly([writer, folder]).strip().splitlines()[-1]
+    print("web publish of a 500-slide, 200-picture quiz, load average %s" % load_average(), flush=True)
+    reference = publisher_figure(publisher, folder)
+    times = []
+    with session("bench-publish-dialog", stage) as s:
+        s.program.start(quiz)
+        author = Author(s)
+        s.desktop.window("bench.quiz - Free Examora", timeout=120)
+        author.wait_editor_open(timeout=120)
+        published = os.path.join(s.desktop.env["HOME"], "Published")
+        for run in range(publishes):
+            seconds = publish_once(s, author, published, "bench%d" % (run + 1))
+            print("publish %d from the dialog: %.3f s" % (run + 1, seconds), flush=True)
+            times.append(seconds)
+        if not s.program.running():
+            raise Failure("the program ended")
+    print("load average %s:" % load_average(), flush=True)
+    report("  %s (reference)" % REFERENCE, reference)
+    report("  web publish from the publish dialog", times, reference=reference)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as error:
+        print("bench_publish_dialog: %s" % error, file=sys.stderr, flush=True)
+        sys.exit(1)
