@@ -56,6 +56,22 @@ struct CBench {
 };
 CBench g_bench;
 
+// Only an error box fails a run; a warning after a finished publish (the quiz holds a
+// character no installed font has) does not. Each box is shown once, as the author reads it.
+bool ShowedError(const ui::CFakeMessageBox& box)
+{
+  static std::set<std::wstring> shown;
+  bool failed = false;
+  for (const ui::MessageBoxCall& call : box.Calls()) {
+    const bool error = (call.type & win32::MB_ICONMASK) == win32::MB_ICONERROR;
+    failed = failed || error;
+    if (shown.insert(call.text).second)
+      std::fprintf(stderr, "bench_publish_zip: %s box: %s\n", error ? "error" : "warning",
+                   kmtutils::EncodeUtf8(call.text).c_str());
+  }
+  return failed;
+}
+
 bool Publish(bool zip)
 {
   publish::ISettingsStandalone& settings = *g_bench.settings;
@@ -66,17 +82,7 @@ bool Publish(bool zip)
   ui::CScopedMessageBox scopedBox(box);
   publish::CPublisher publisher(&settings, g_bench.core, &progress);
   publisher.Publish(nullptr, nullptr, nullptr);
-  // Only an error box fails the run; a warning after a finished publish (the quiz holds a
-  // character no installed font has) does not. Each box is shown once, as the author reads it.
-  static std::set<std::wstring> shown;
-  bool failed = false;
-  for (const ui::MessageBoxCall& call : box.Calls()) {
-    const bool error = (call.type & win32::MB_ICONMASK) == win32::MB_ICONERROR;
-    failed = failed || error;
-    if (shown.insert(call.text).second)
-      std::fprintf(stderr, "bench_publish_zip: %s box: %s\n", error ? "error" : "warning",
-                   kmtutils::EncodeUtf8(call.text).c_str());
-  }
+  bool failed = ShowedError(box);
   const fs::path output = g_bench.root / "Out" / (zip ? "zipped/zipped.zip" : "folder");
   if (!failed && !fs::exists(output)) {
     std::fprintf(stderr, "bench_publish_zip: the publish made no %s\n", output.c_str());
@@ -139,7 +145,7 @@ void BM_PublishWebThroughTheProgressDialog(benchmark::State& state)
     dialog.OnInitDialog(view);
     manager.Start(&dialog);
     moves = view.moves;
-    if (!view.ended || !box.Calls().empty()) {
+    if (!view.ended || ShowedError(box)) {
       state.SkipWithError("the publish did not end cleanly");
       break;
     }

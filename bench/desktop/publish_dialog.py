@@ -25,10 +25,11 @@ REFERENCE = "BM_PublishWebThroughTheProgressDialog"
 
 
 def publisher_figure(program, folder):
-    """bench_publish_zip's own run: its report as it prints it, and its web publish's seconds."""
+    """bench_publish_zip's web publish, as it prints it; its seconds per run."""
     out = os.path.join(folder, "publish_zip.json")
     print("== bench_publish_zip", flush=True)
-    print(run_quietly([program, "--benchmark_out=" + out, "--benchmark_out_format=json"], timeout=1800), end="", flush=True)
+    print(run_quietly([program, "--benchmark_filter=" + REFERENCE, "--benchmark_out=" + out,
+                       "--benchmark_out_format=json"], timeout=1800), end="", flush=True)
     with open(out) as f:
         runs = json.load(f)["benchmarks"]
     times = [run["real_time"] / 1000.0 for run in runs if run.get("run_name", run["name"]) == REFERENCE
