@@ -11,6 +11,7 @@ figure. Each is the median of its runs.
 
 import json
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -32,7 +33,8 @@ def publisher_figure(program, folder):
                        "--benchmark_out_format=json"], timeout=1800), end="", flush=True)
     with open(out) as f:
         runs = json.load(f)["benchmarks"]
-    times = [run["real_time"] / 1000.0 for run in runs if run.get("run_name", run["name"]) == REFERENCE
+    # One row of its three publishes, their mean, in milliseconds.
+    times = [run["real_time"] / 1000.0 for run in runs if run["name"].split("/")[0] == REFERENCE
              and run.get("run_type", "iteration") == "iteration" and not run.get("error_occurred")]
     if not times:
         raise Failure("bench_publish_zip did not time %s" % REFERENCE)
@@ -82,6 +84,13 @@ def main():
     stage, writer, publisher = sys.argv[1:4]
     publishes = int(sys.argv[4]) if len(sys.argv) > 4 else 3
     folder = tempfile.mkdtemp(prefix="tessaly-bench-publish-")
+    try:
+        measure(stage, writer, publisher, publishes, folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def measure(stage, writer, publisher, publishes, folder):
     quiz = run_quietly([writer, folder]).strip().splitlines()[-1]
     print("web publish of a 500-slide, 200-picture quiz, load average %s" % load_average(), flush=True)
     reference = publisher_figure(publisher, folder)
@@ -99,7 +108,7 @@ def main():
         if not s.program.running():
             raise Failure("the program ended")
     print("load average %s:" % load_average(), flush=True)
-    report("  %s (reference)" % REFERENCE, reference)
+    report("  %s (reference, mean of 3)" % REFERENCE, reference)
     report("  web publish from the publish dialog", times, reference=reference)
 
 

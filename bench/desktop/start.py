@@ -10,6 +10,8 @@ Each figure is the median of the starts after a first, unmeasured start of each.
   start.py <stage> <moviehost_start> <its page> <write_bench_quiz> [starts, 5 by default]"""
 
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -30,7 +32,6 @@ def timed_start(s, argv, watcher_args):
     if argv is None:
         program.start(*watcher_args["arguments"], wait_for_window=False)
     else:
-        import subprocess
         program.process = subprocess.Popen(argv, env=s.desktop.env, stdin=subprocess.DEVNULL,
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     watcher = Watcher(s.a11y, program.process.pid, watcher_args["window"], watcher_args["page"],
@@ -46,6 +47,13 @@ def main():
     stage, reference, page, writer = sys.argv[1:5]
     starts = int(sys.argv[5]) if len(sys.argv) > 5 else 5
     folder = tempfile.mkdtemp(prefix="tessaly-bench-start-")
+    try:
+        measure(stage, reference, page, writer, starts, folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def measure(stage, reference, page, writer, starts, folder):
     quiz = run_quietly([writer, folder]).strip().splitlines()[-1]
     host = os.path.join(stage, "lib", "tessaly", "moviehost")
     kinds = [

@@ -1,5 +1,6 @@
 #include "tessaly_app.h"
 
+#include <moviehost/movie_host.h>
 #include <publish/path_settings.h>
 
 #include "main_frame.h"
@@ -38,6 +39,10 @@ int CTessalyApp::OnRun()
     wxApp::OnRun();
     return app_->ExitInstance();
   }
+  // The editor page, and the quick start after it when no quiz is named, each open a web view
+  // whose web process takes long to start: both start now, beside the start-up checks.
+  moviehost::PrepareMovieHost();
+  if (commandLine_.fileName.empty()) moviehost::PrepareMovieHost();
   return shell_app::RunApplication(*app_, commandLine_, [this] { wxApp::OnRun(); });
 }
 
@@ -51,6 +56,7 @@ shell_app::CLumbrelApp* CTessalyApp::StartForAutomation()
 int CTessalyApp::OnExit()
 {
   app_.reset();
+  moviehost::ReleasePreparedMovieHosts();
   dialogs_.reset();
   recentFiles_.reset();
   SetFlashDialogPlatform(nullptr);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -130,13 +131,13 @@ public:
     // stored. Each view gets an ephemeral context of its own, whose website data lives in
     // memory and goes with the view (a persistent context writes its stores under the user's
     // data folder even when its views are ephemeral).
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();
-    PrepareContext(context);
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
-    g_object_unref(context);
+    WebKitWebView* prepared = TakePreparedView();
+    WebKitWebView* view = prepared ? prepared : NewView();
     if (!view) return E_FAIL;
     // The window takes the view's one reference and destroys it with itself.
     native_ = new wxNativeWindow(window_, wxID_ANY, GTK_WIDGET(view));
+    // A prepared view was held by a reference of its own, which the window's now replaces.
+    if (prepared) g_object_unref(prepared);
     if (!native_->GetHandle()) {
       native_->Destroy();
       native_ = nullptr;
@@ -412,6 +413,31 @@ public:
   }
 
   // The page scheme on a view's context, before the view loads anything.
+  // Every view gets an ephemeral context of its own (see Create).
+  static WebKitWebView* NewView()
+  {
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    PrepareContext(context);
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    g_object_unref(context);
+    return view;
+  }
+
+  // Views made ahead of their hosts, oldest first: each already has its web process.
+  static std::deque<WebKitWebView*>& PreparedViews()
+  {
+    static std::deque<WebKitWebView*> views;
+    return views;
+  }
+
+  static WebKitWebView* TakePreparedView()
+  {
+    if (PreparedViews().empty()) return nullptr;
+    WebKitWebView* view = PreparedViews().front();
+    PreparedViews().pop_front();
+    return view;
+  }
+
   static void PrepareContext(WebKitWebContext* context)
   {
     // Without a language the player stops under the "C" locale.
@@ -512,5 +538,25 @@ void CMovieHost::Paste()
 }
 
 CMovieHost* CreateMovieHost(wxWindow* parent, const fs::path& hostFolder) { return new CMovieHost(parent, hostFolder); }
+
+void PrepareMovieHost()
+{
+  WebKitWebView* view = CMovieHost::CImpl::NewView();
+  if (!view) return;
+  g_object_ref_sink(view);
+  // An empty page starts the view's web process now, while the program does the rest of its start.
+  webkit_web_view_load_uri(view, "about:blank");
+  CMovieHost::CImpl::PreparedViews().push_back(view);
+}
+
+std::size_t PreparedMovieHosts() { return CMovieHost::CImpl::PreparedViews().size(); }
+
+void ReleasePreparedMovieHosts()
+{
+  while (WebKitWebView* view = CMovieHost::CImpl::TakePreparedView()) {
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+  }
+}
 
 }  // namespace moviehost

@@ -39,6 +39,44 @@ TEST_F(MovieHostTest, TwoViewsOfOneRunKeepTheirStorageApart)
   EXPECT_EQ(Kept(other, L"answers"), L"<string>second movie's</string>");
 }
 
+TEST_F(MovieHostTest, HostsOnPreparedViewsPlayAndKeepTheirStorageApart)
+{
+  ASSERT_NO_FATAL_FAILURE(Load(EchoMovie()));
+  PrepareMovieHost();
+  PrepareMovieHost();
+  EXPECT_EQ(PreparedMovieHosts(), 2u);
+  CSecondHost second;
+  CSecondHost third;
+  ASSERT_EQ(second.Open(EchoRequests()), "");
+  ASSERT_EQ(third.Open(EchoRequests()), "");
+  // Each host took one view made ahead, in order.
+  EXPECT_EQ(PreparedMovieHosts(), 0u);
+  for (CSecondHost* host : {&second, &third}) {
+    host->player->LoadMovie(EchoMovie().wstring(), 0);
+    ASSERT_TRUE(ui::testing::PumpUntil([&] { return host->window.Count(L"onApplicationLoaded") > 0; }, 30s));
+  }
+  const auto first = [this](const std::wstring& request) { return Call(request); };
+  const auto two = [&second](const std::wstring& request) { return second.Call(request); };
+  const auto three = [&third](const std::wstring& request) { return third.Call(request); };
+  EXPECT_EQ(third.Call(CFlashFunction(L"echo").BuildRequest(Text(L"played"))), L"<string>played</string>");
+  Keep(two, L"answers", L"second movie's");
+  EXPECT_EQ(Kept(first, L"answers"), L"<null/>");
+  EXPECT_EQ(Kept(three, L"answers"), L"<null/>");
+  Keep(three, L"answers", L"third movie's");
+  EXPECT_EQ(Kept(two, L"answers"), L"<string>second movie's</string>");
+  EXPECT_EQ(Kept(three, L"answers"), L"<string>third movie's</string>");
+
+  // A view never taken goes with the release, and a host after it makes its own.
+  PrepareMovieHost();
+  ReleasePreparedMovieHosts();
+  EXPECT_EQ(PreparedMovieHosts(), 0u);
+  CSecondHost fourth;
+  ASSERT_EQ(fourth.Open(EchoRequests()), "");
+  fourth.player->LoadMovie(EchoMovie().wstring(), 0);
+  ASSERT_TRUE(ui::testing::PumpUntil([&] { return fourth.window.Count(L"onApplicationLoaded") > 0; }, 30s));
+  EXPECT_EQ(fourth.Call(CFlashFunction(L"echo").BuildRequest(Integer(4))), L"<number>4</number>");
+}
+
 // Every file below the folder, as paths relative to it.
 std::vector<std::string> FilesBelow(const fs::path& folder)
 {

@@ -3,6 +3,7 @@
 // (a SWF through the web player, or an HTML movie), with the page's bridge behind the control
 // seam. Calls and events run on the UI thread.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,5 +71,14 @@ private:
 // A host inside the parent (null only when it cannot be made: the hosts then report their
 // creation failure, 101).
 CMovieHost* CreateMovieHost(wxWindow* parent, const std::filesystem::path& hostFolder);
+
+// Makes a web view ahead of the next host and starts its web process, so that a window known
+// to come (the editor page, the quick start) does not wait for it; each host created later
+// takes one such view, in order, still in an ephemeral context of its own. Call on the UI
+// thread once the toolkit has started; ReleasePreparedMovieHosts drops those never taken.
+void PrepareMovieHost();
+void ReleasePreparedMovieHosts();
+// The views made ahead and not yet taken.
+std::size_t PreparedMovieHosts();
 
 }  // namespace moviehost
