@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The 500-slide, 200-picture quiz's web publish as an author meets it: the quiz opened in the
-staged program on a private desktop, Publish on the ribbon, the Web destination's folder and
+"""The 500-slide, 200-picture quiz's web publish as an author meets it: the quiz opened from the
+quick start of the staged program on a private desktop, Publish on the ribbon, the Web destination's folder and
 name typed in the publish dialog, its Publish pressed; timed from that press until the movie and
 its page are in the folder, the progress dialog has closed and the program has opened the page
 (the publish's last step). Beside it, in the same run, bench_publish_zip's web publish through
@@ -96,8 +96,12 @@ def measure(stage, writer, publisher, publishes, folder):
     reference = publisher_figure(publisher, folder)
     times = []
     with session("bench-publish-dialog", stage) as s:
-        s.program.start(quiz)
+        # Opened as an author opens it, from the quick start's Browse: named on the command
+        # line, the quiz leaves the ribbon's Publish disabled.
+        s.program.start()
         author = Author(s)
+        author.press_on_page(author.quick_start(), "Browse", exact=False)
+        author.choose_file(quiz)
         s.desktop.window("bench.quiz - Free Examora", timeout=120)
         author.wait_editor_open(timeout=120)
         published = os.path.join(s.desktop.env["HOME"], "Published")
