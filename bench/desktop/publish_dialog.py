@@ -82,7 +82,9 @@ def publish_once(s, author, published, name):
 
 def main():
     stage, writer, publisher = sys.argv[1:4]
-    publishes = int(sys.argv[4]) if len(sys.argv) > 4 else 3
+    # Google Benchmark's flags, which scripts/bench hands every benchmark, are not ours.
+    counts = [a for a in sys.argv[4:] if not a.startswith("--")]
+    publishes = int(counts[0]) if counts else 3
     folder = tempfile.mkdtemp(prefix="tessaly-bench-publish-")
     try:
         measure(stage, writer, publisher, publishes, folder)

@@ -45,7 +45,9 @@ def timed_start(s, argv, watcher_args):
 
 def main():
     stage, reference, page, writer = sys.argv[1:5]
-    starts = int(sys.argv[5]) if len(sys.argv) > 5 else 5
+    # Google Benchmark's flags, which scripts/bench hands every benchmark, are not ours.
+    counts = [a for a in sys.argv[5:] if not a.startswith("--")]
+    starts = int(counts[0]) if counts else 5
     folder = tempfile.mkdtemp(prefix="tessaly-bench-start-")
     try:
         measure(stage, reference, page, writer, starts, folder)
