@@ -64,7 +64,10 @@ def publish_once(s, author, published, name):
         # publish goes on to open the page.
         for window in a.children(author.app()):
             if a.role(window) == "alert" and a.showing(window):
-                boxes.append("\n".join(a.name(n) for n in a.find_all(window, "label") if a.name(n)))
+                text = "\n".join(a.name(n) for n in a.find_all(window, "label") if a.name(n))
+                if "Error" in a.name(window):
+                    raise Failure("the publish failed: %s: %s" % (a.name(window), text.replace("\n", " / ")))
+                boxes.append(text)
                 a.press(a.find(window, "push button", "OK"))
         return ("xdg-open " + page) in s.desktop.opened() and not any(
             row["title"] == "Publish" for row in s.desktop.windows())
