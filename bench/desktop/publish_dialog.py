@@ -11,10 +11,12 @@ figure. Each is the median of its runs.
 
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -46,17 +48,13 @@ def open_dialog(author):
     return author.window_titled("Publish", timeout=60)
 
 
-def publish_once(s, author, published, name):
+def publish_once(s, author, published):
     dialog = open_dialog(author)
     a = s.a11y
     folder = a.find(a.find(dialog, "combo box"), "text", visible=False)
     author.type_into(folder, published)
-    texts = [t for t in a.find_all(dialog, "text", visible=False) if t is not folder]
-    author.type_into(texts[-1], name)
     button = a.find(dialog, "push button", "Publish", exact=True)
-    output = os.path.join(published, name)
-    page = os.path.join(output, "index.html")
-    movie = os.path.join(output, name + ".swf")
+    opened = []
     boxes = []
 
     def finished():
@@ -69,15 +67,18 @@ def publish_once(s, author, published, name):
                     raise Failure("the publish failed: %s: %s" % (a.name(window), text.replace("\n", " / ")))
                 boxes.append(text)
                 a.press(a.find(window, "push button", "OK"))
-        return ("xdg-open " + page) in s.desktop.opened() and not any(
-            row["title"] == "Publish" for row in s.desktop.windows())
+        # The quiz's own name names the output below the folder; its page is opened last.
+        opened[:] = [line[len("xdg-open "):] for line in s.desktop.opened()
+                     if line.startswith("xdg-open " + published + "/") and line.endswith("/index.html")]
+        return opened and not any(row["title"] == "Publish" for row in s.desktop.windows())
 
     start = time.monotonic()
     a.press(button)
     seconds, _ = poll("the publish to end", finished, start, TIMEOUT, 0.1)
-    for path in (page, movie):
-        if not os.path.isfile(path):
-            raise Failure("the publish wrote no %s (the folder holds %s)" % (path, os.listdir(output)))
+    page = opened[0]
+    movies = [n for n in os.listdir(os.path.dirname(page)) if n.endswith(".swf")]
+    if not os.path.isfile(page) or not movies:
+        raise Failure("the publish wrote no page and movie: %s" % os.listdir(os.path.dirname(page)))
     for text in boxes:
         print("  the publish ended with a box: %s" % text.replace("\n", " / "), flush=True)
     return seconds
@@ -95,10 +96,30 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def on_installed_skin(quiz, stage):
+    """The benchmarks' quiz names the test skin the publisher's benchmark installs; the program
+    publishes with the installation's skin, so the quiz names that one's id and module."""
+    skin = open(os.path.join(stage, "lib", "tessaly", "skins", "default", "skin.xml"), encoding="utf-8").read()
+    skin_id = re.search(r'<skin [^>]*\bid="([^"]+)"', skin).group(1)
+    module = re.search(r'<module [^>]*\bid="([^"]+)"', skin).group(1)
+    rewritten = quiz + ".new"
+    with zipfile.ZipFile(quiz) as source, zipfile.ZipFile(rewritten, "w", zipfile.ZIP_DEFLATED) as target:
+        for item in source.infolist():
+            data = source.read(item)
+            if item.filename == "quiz.xml":
+                text = data.decode("utf-8")
+                text = re.sub(r'skinId="[^"]*"', 'skinId="%s"' % skin_id, text)
+                text = re.sub(r'skinModuleId="[^"]*"', 'skinModuleId="%s"' % module, text)
+                data = text.encode("utf-8")
+            target.writestr(item, data)
+    os.replace(rewritten, quiz)
+
+
 def measure(stage, writer, publisher, publishes, folder):
     quiz = run_quietly([writer, folder]).strip().splitlines()[-1]
     print("web publish of a 500-slide, 200-picture quiz, load average %s" % load_average(), flush=True)
     reference = publisher_figure(publisher, folder)
+    on_installed_skin(quiz, stage)
     times = []
     with session("bench-publish-dialog", stage) as s:
         # Opened as an author opens it, from the quick start's Browse: named on the command
@@ -111,7 +132,7 @@ def measure(stage, writer, publisher, publishes, folder):
         author.wait_editor_open(timeout=120)
         published = os.path.join(s.desktop.env["HOME"], "Published")
         for run in range(publishes):
-            seconds = publish_once(s, author, published, "bench%d" % (run + 1))
+            seconds = publish_once(s, author, os.path.join(published, "run%d" % (run + 1)))
             print("publish %d from the dialog: %.3f s" % (run + 1, seconds), flush=True)
             times.append(seconds)
         if not s.program.running():
