@@ -140,4 +140,6 @@ def run_quietly(argv, timeout=600):
     result = subprocess.run(argv, capture_output=True, text=True, timeout=timeout)
     if result.returncode != 0:
         raise Failure("%s failed: %s" % (os.path.basename(argv[0]), (result.stderr or result.stdout).strip()[-800:]))
+    # What the program said beside its result (a benchmark's warning or failed run).
+    sys.stderr.write(result.stderr)
     return result.stdout
