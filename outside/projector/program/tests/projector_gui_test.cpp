@@ -67,24 +67,30 @@ TEST(ProjectorWindow, ShowsTheMovieAndEndsWhenClosed)
     copies = PlayingCopies(temp);
   }
   ASSERT_EQ(copies.size(), 1u);
-  std::this_thread::sleep_for(5s);
+
+  // The window is on the screen: the display is no longer one flat colour. A loaded machine
+  // takes a while to draw it, so the screen is read until it shows or a minute has passed.
+  const fs::path shot = folder.path() / "colours.txt";
+  int colours = 0;
+  for (int i = 0; i < 120 && colours <= 1; ++i) {
+    std::this_thread::sleep_for(500ms);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the projector ended while it should play";
+    const pid_t camera = fork();
+    if (camera == 0) {
+      if (!std::freopen(shot.c_str(), "w", stdout)) _exit(126);
+      execl("/usr/bin/import", "import", "-window", "root", "-format", "%k", "info:", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int cameraStatus = 0;
+    ASSERT_EQ(waitpid(camera, &cameraStatus, 0), camera);
+    ASSERT_TRUE(WIFEXITED(cameraStatus) && WEXITSTATUS(cameraStatus) == 0);
+    colours = std::atoi(ScratchFolder::read(shot).c_str());
+  }
+  EXPECT_GT(colours, 1) << "the screen stayed one flat colour";
+
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the projector ended while it should play";
-
-  // The window is on the screen: the display is no longer one flat colour.
-  const fs::path shot = folder.path() / "colours.txt";
-  const pid_t camera = fork();
-  if (camera == 0) {
-    if (!std::freopen(shot.c_str(), "w", stdout)) _exit(126);
-    execl("/usr/bin/import", "import", "-window", "root", "-format", "%k", "info:", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int cameraStatus = 0;
-  ASSERT_EQ(waitpid(camera, &cameraStatus, 0), camera);
-  EXPECT_TRUE(WIFEXITED(cameraStatus) && WEXITSTATUS(cameraStatus) == 0);
-  const std::string colours = ScratchFolder::read(shot);
-  EXPECT_GT(std::atoi(colours.c_str()), 1) << colours;
-
   kill(child, SIGTERM);
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
