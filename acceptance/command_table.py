@@ -394,7 +394,8 @@ class NoRibbon:
 
 def reopened(session):
     """Saved quizzes opened again every way the program offers; each time the ribbon of the
-    quiz's kind shows and the application menu can close it; after Close the ribbon goes."""
+    quiz's kind shows and the application menu can close it; after Close the ribbon goes. A
+    quiz named on the command line can be published."""
     documents = os.path.join(session.desktop.env["HOME"], "Documents")
     graded = os.path.join(documents, "reopen.quiz")
     survey = os.path.join(documents, "opinions.quiz")
@@ -432,6 +433,8 @@ def reopened(session):
         (restarted_with(), Menu("Close", False)),
         (chosen_in_file_chooser(on_quick_start("Browse..."), survey), RibbonOf(False)),
         (restarted_with(graded), RibbonOf(True)),
+        # A file named at start brings the commands the quiz allows, not only the ribbon.
+        (on_ribbon("Publish"), Window("Publish", "Cancel")),
         (press_key("Escape"), Menu("Close", True)),
     ])
 

@@ -1,5 +1,6 @@
 #include "editor/edit_quiz_wnd.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <boost/make_shared.hpp>
@@ -457,7 +458,33 @@ void CEditQuizWnd::SetToolbarEventListener(mainframe::IToolbarEventListener* lis
     toolbar_->EnableAllControls(true);
     toolbar_->SetClipboardState(false, false, false);
     toolbar_->SetQuizType(quizGraded_);
+    // The movie reports Publish, Preview and its selection once, while it loads the quiz: the
+    // frame would keep them greyed until they change.
+    ReplayRibbonReports();
   }
+}
+
+void CEditQuizWnd::NoteRibbonReport(unsigned timer)
+{
+  if (std::find(reportedRibbonStates_.begin(), reportedRibbonStates_.end(), timer) == reportedRibbonStates_.end())
+    reportedRibbonStates_.push_back(timer);
+}
+
+void CEditQuizWnd::ReplayRibbonReports()
+{
+  // After the quiz's kind, which enables Duplicate and the feedback boxes with the tab.
+  static const std::pair<unsigned, void (CEditQuizWnd::*)()> reports[] = {
+      {kTimerPublishButton, &CEditQuizWnd::PublishButtonAction},
+      {kTimerSaveButton, &CEditQuizWnd::SaveButtonAction},
+      {kTimerSaveAsPreviewButton, &CEditQuizWnd::SaveAsPreviewButtonAction},
+      {kTimerSaveAndCloseButton, &CEditQuizWnd::SaveAndCloseButtonAction},
+      {kTimerDuplicateButton, &CEditQuizWnd::DuplicateButtonAction},
+      {kTimerFeedbackAndBranching, &CEditQuizWnd::FeedbackAndBranchingAction},
+      {kTimerClipboardState, &CEditQuizWnd::ClipboardStateAction},
+  };
+  for (const auto& [timer, action] : reports)
+    if (std::find(reportedRibbonStates_.begin(), reportedRibbonStates_.end(), timer) != reportedRibbonStates_.end())
+      (this->*action)();
 }
 
 // ---- the movie's requests ----
@@ -657,6 +684,7 @@ void CEditQuizWnd::OnHelp(const CExternalInterfaceCall&)
 void CEditQuizWnd::KeepButtonState(bool CEditorRequestData::*state, const CExternalInterfaceCall& call, unsigned timer)
 {
   requests_.*state = FlagOf(call, 0);
+  NoteRibbonReport(timer);
   Defer(timer);
 }
 
@@ -666,6 +694,7 @@ void CEditQuizWnd::OnFeedbackAndBranchingType(const CExternalInterfaceCall& call
   std::wstring branching = call.GetArgument(1).ToString();
   requests_.feedbackType = std::move(feedback);
   requests_.branchingType = std::move(branching);
+  NoteRibbonReport(kTimerFeedbackAndBranching);
   Defer(kTimerFeedbackAndBranching);
 }
 
@@ -683,6 +712,7 @@ void CEditQuizWnd::OnClipboardState(const CExternalInterfaceCall& call)
   requests_.cutEnabled = cut;
   requests_.copyEnabled = copy;
   requests_.pasteEnabled = paste;
+  NoteRibbonReport(kTimerClipboardState);
   Defer(kTimerClipboardState);
 }
 

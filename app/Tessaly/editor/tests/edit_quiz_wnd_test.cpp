@@ -988,6 +988,38 @@ TEST_F(OpenQuizTest, AnOpenedQuizShowsTheRibbonOfItsKind)
   EXPECT_TRUE(toolbar_.Calls().empty());
 }
 
+// The movie reports its buttons and its selection only when they change, the first time while
+// it loads the quiz. A file named at start can open and load before the frame listens: the
+// frame then gets the states the movie reported, after the quiz's kind (which enables the tab's
+// buttons), and no state the movie never reported.
+TEST_F(OpenQuizTest, AFileNamedAtStartBringsALateFrameTheMoviesCommandStates)
+{
+  const fs::path file = scratch_.path() / "named.quiz";
+  testsupport::WriteQuizArchive(file, {{"quiz.xml", testsupport::AllKindsQuizXml()}});
+  auto window = ReadyWithCore();
+  window->runActions = true;
+  window->SetToolbarEventListener(nullptr);
+  ASSERT_TRUE(window->OpenQuizByPath(file.wstring()));
+  // The first slide selected, nothing of this editor on the clipboard; Publish reported twice.
+  for (const CExternalInterfaceCall& report :
+       {Request(L"OnPublishBtnChanged", {B(false)}), Request(L"OnSaveBtnChanged", {B(true)}),
+        Request(L"OnPublishBtnChanged", {B(true)}), Request(L"OnNewSaveAsPreviewBtnChanged", {B(true)}),
+        Request(L"OnDuplicateBtnChanged", {B(true)}),
+        Request(L"OnFeedbackAndBranchingTypeChanged", {S(L"question"), S(L"false")}),
+        Request(L"OnClipboardStateChanged", {B(true), B(true), B(false)})})
+    view_.movie->Request(report);
+  timers_.Advance(milliseconds(0));
+  toolbar_.Clear();
+
+  window->SetToolbarEventListener(&toolbar_);
+  EXPECT_EQ(toolbar_.Calls(),
+            (std::vector<std::wstring>{L"SetTitle(named.quiz - Free Examora)", L"EnableAllControls(1)",
+                                       L"SetClipboardState(0,0,0)", L"SetQuizType(1)", L"SetPublishEnabled(1)",
+                                       L"SetSaveEnabled(1)", L"SetSaveAsPreviewEnabled(1)",
+                                       L"SetDuplicateEnabled(1)", L"SetFeedbackAndBranchingType(question,false)",
+                                       L"SetClipboardState(1,1,0)"}));
+}
+
 TEST_F(OpenQuizTest, AllKindsQuizOpensLockedWithItsMediaInTheWorkFolder)
 {
   fs::create_directories(scratch_.path() / "quizzes");

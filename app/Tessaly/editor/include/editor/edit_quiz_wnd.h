@@ -444,6 +444,9 @@ protected:
   bool quizOpen_ = false;
   // The kind of the open quiz, for a frame that starts listening later.
   bool quizGraded_ = true;
+  // The timers of the ribbon states the movie has reported (its buttons, its selection), for
+  // a frame that starts listening later.
+  std::vector<unsigned> reportedRibbonStates_;
 
 private:
   using Handler = void (CEditQuizWnd::*)(const libflashplayer::CExternalInterfaceCall&);
@@ -503,6 +506,9 @@ private:
   void ExportToWord();
   void QuestionsPasteAction() { clipboard_.PasteQuestions(); }
   void ClipboardStateAction();
+  void NoteRibbonReport(unsigned timer);
+  // Hands a frame that starts listening the states the movie reported before.
+  void ReplayRibbonReports();
   void StopClipboardWatch();
   // Sends the request that makes the movie send its screenshot, or goes on without one.
   void AskForScreenshot(const wchar_t* request);
