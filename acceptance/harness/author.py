@@ -156,8 +156,10 @@ class Author:
             # A save dialog: its name field takes a whole path.
             self.type_into(names[0], path)
         else:
-            self.desktop.key("ctrl+l")
-            self.desktop.type(path)
+            # The location field: its completion reads the file system at every key, which a
+            # busy desktop cannot keep up with, so the path goes in whole, as a paste does.
+            self.a.set_text(self._location_field(dialog), path)
+        self._whole_path(dialog, path)
         time.sleep(0.3)
         self.desktop.key("Return")
         # On a busy desktop the chooser can take the Return before the path is in (its
@@ -171,6 +173,31 @@ class Author:
             if not self._chooser_gone(dialog, 15):
                 raise Failure('the file chooser "%s" did not take %s' % (title, path))
         return title
+
+    def _location_field(self, dialog):
+        """Opens the chooser's location field (Ctrl+L), again if a busy chooser let it go."""
+        def shown():
+            fields = self.a.find_all(dialog, "text", visible=True)
+            if not fields and time.monotonic() - asked[0] > 5:
+                self.desktop.key("ctrl+l")
+                asked[0] = time.monotonic()
+            return fields[0] if fields else None
+        self.desktop.key("ctrl+l")
+        asked = [time.monotonic()]
+        return wait_for("the file chooser's location field", shown, 20)
+
+    def _whole_path(self, dialog, path):
+        """On a busy desktop the chooser's completion can take typed keys as they come: the
+        path field holds the whole path before it is accepted, mended as an author would."""
+        def typed():
+            return any(self.a.text(f) == path for f in self.a.find_all(dialog, "text", visible=True))
+        try:
+            wait_for("the path typed into the file chooser", typed, 5)
+        except Failure:
+            field = wait_for("the file chooser's field for the path",
+                             lambda: (self.a.find_all(dialog, "text", visible=True) or [None])[0], 15)
+            self.a.set_text(field, path)
+            wait_for("the path set in the file chooser", typed, 15)
 
     def _chooser_gone(self, dialog, timeout):
         try:
