@@ -4,14 +4,20 @@
 set(TESSALY_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/own_display)
 
 # tessaly_test_target(<target> SOURCES <files>... [DEPS <deps>...] [DATA <folder>] [LABELS <labels>...]
-#                     [TIMEOUT <seconds>] [NO_UNITY])
-# A GoogleTest binary with the shared test main, registered test by test with CTest. Tests
+#                     [TIMEOUT <seconds>] [PROCESS_PER_TEST <suite regex>] [NO_UNITY])
+# A GoogleTest binary with the shared test main. CTest runs it suite by suite: each GoogleTest
+# suite is one CTest test, "<Suite>.*", whose tests run in one process (a process start of a
+# sanitizer build costs more than most tests), each with fresh hives, configuration folder
+# and the process state the one before it found (main/test_main.cpp). Window tests (LABELS
+# gui) and the suites PROCESS_PER_TEST matches (browser tests) keep a process, and a CTest
+# test "<Suite>.<Test>", each; so does every test when CTest runs with
+# TESSALY_TEST_PROCESS_PER_TEST=1. TIMEOUT bounds each test (default 120 seconds). Tests
 # find their fixtures through TESSALY_TEST_DATA (default: tests/data of the calling folder).
 # Its files compile in batches of a few, one unit each, so GoogleTest and the headers they share
 # are parsed once a batch instead of once a file; NO_UNITY keeps one unit a file, for test files
 # whose file-local names clash, and -DCMAKE_UNITY_BUILD=OFF does so for every test binary.
 function(tessaly_test_target target)
-  cmake_parse_arguments(ARG "NO_UNITY" "DATA;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "DATA;TIMEOUT;PROCESS_PER_TEST" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -28,21 +34,61 @@ function(tessaly_test_target target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   endif()
   # A hanging test fails after two minutes (or the caller's bound) instead of holding up the run.
-  set(properties TIMEOUT ${ARG_TIMEOUT})
+  set(properties "")
   if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+    string(APPEND properties " LABELS [==[${ARG_LABELS}]==]")
   endif()
+  set(environment "")
+  set(emulator "")
+  set(per_test "${ARG_PROCESS_PER_TEST}")
   # Window tests run over the desktop libraries, whose process-long allocations are no leaks
   # of ours. Each runs on an X display of its own, so they run side by side; they are heavy,
   # so a run given a resource file (scripts/test) holds as many at once as it has "desktops",
-  # and starts them first (a higher cost).
+  # and starts them first (a higher cost). The toolkit keeps state for a process's life, so
+  # each has a process of its own.
   if("gui" IN_LIST ARG_LABELS)
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${TESSALY_OWN_DISPLAY}")
-    list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/gui-leaks.supp:print_suppressions=0")
-    list(APPEND properties RESOURCE_GROUPS desktops:1 COST 100)
+    set(emulator "${TESSALY_OWN_DISPLAY}")
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
+    set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/gui-leaks.supp:print_suppressions=0")
+    string(APPEND properties " RESOURCE_GROUPS desktops:1 COST 100")
+    set(per_test ".*")
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  _tessaly_register_tests(${target} "${ARG_TIMEOUT}" "${per_test}" "${emulator}" "${environment}" "${properties}")
 endfunction()
+
+# The include file CTest reads for a test binary: it lists the binary's tests when the binary
+# is newer than the lists (TessalyTestList.cmake), then registers one list of them.
+function(_tessaly_register_tests target timeout per_test emulator environment properties)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(exe "$<TARGET_FILE:${target}>")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"if(EXISTS [===[${exe}]===])
+  if(NOT EXISTS [===[${base}_suites.cmake]===] OR NOT [===[${base}_suites.cmake]===] IS_NEWER_THAN [===[${exe}]===]
+     OR NOT [===[${base}_suites.cmake]===] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE}
+     OR NOT [===[${base}_suites.cmake]===] IS_NEWER_THAN [===[${_TESSALY_TEST_LIST_SCRIPT}]===])
+    set(TEST_EXECUTABLE [===[${exe}]===])
+    set(TEST_EMULATOR [===[${emulator}]===])
+    set(TEST_WORKING_DIR [===[${CMAKE_CURRENT_BINARY_DIR}]===])
+    set(TEST_TIMEOUT ${timeout})
+    set(TEST_PER_TEST_SUITES [===[${per_test}]===])
+    set(TEST_ENVIRONMENT [===[${environment}]===])
+    set(TEST_PROPERTIES [===[${properties}]===])
+    set(TESTS_FILE [===[${base}_tests.cmake]===])
+    set(SUITES_FILE [===[${base}_suites.cmake]===])
+    include([===[${_TESSALY_TEST_LIST_SCRIPT}]===])
+  endif()
+  if(\"\$ENV{TESSALY_TEST_PROCESS_PER_TEST}\" STREQUAL \"1\")
+    include([===[${base}_tests.cmake]===])
+  else()
+    include([===[${base}_suites.cmake]===])
+  endif()
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+set(_TESSALY_TEST_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TessalyTestList.cmake)
 
 # tessaly_tests(<name> [DEPS <deps>...] [LABELS <labels>...] [TIMEOUT <seconds>] [NO_UNITY])
 # The test binary <name>_tests of a library, from its tests/*.cpp.

@@ -1,20 +1,45 @@
-// How the shared test main treats a test that skips: it fails with what was missing, unless
-// the developer allows skips.
+// How the shared test main runs its tests: a test that skips fails with what was missing,
+// unless the developer allows skips; the tests of a suite share a process yet each starts
+// with the state its own process would have given it; a test that hangs is named. And how
+// CTest runs them: a suite a CTest test, whose failure still names the test that failed.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "testsupport/run_program.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
 // The probe's output as this test prints it: CTest reads a skip marker anywhere in a test's
-// output as that test's skip, which would hide this test's failure.
+// output as that test's skip, and the summary reads failure and start markers as this test's
+// own; either would misname this test's result.
 std::string Quoted(std::string output)
 {
-  for (std::size_t at; (at = output.find("[  SKIPPED ]")) != std::string::npos;) output.replace(at, 12, "[ skipped ]");
+  for (const auto& [marker, quoted] : {std::pair{"[  SKIPPED ]", "[ skipped ]"}, std::pair{"[  FAILED  ]", "[ failed ]"},
+                                       std::pair{"[ RUN      ]", "[ run ]"}}) {
+    for (std::size_t at; (at = output.find(marker)) != std::string::npos;)
+      output.replace(at, std::string(marker).size(), quoted);
+  }
   return output;
+}
+
+// The probe, its standard error merged into its output, with these variables set.
+int RunProbe(const std::vector<std::string>& variables, const std::string& filter, std::string& output)
+{
+  std::vector<std::string> argv{"/usr/bin/env"};
+  argv.insert(argv.end(), variables.begin(), variables.end());
+  argv.insert(argv.end(), {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>&1", TESSALY_MAIN_PROBE, "--gtest_filter=" + filter});
+  return testsupport::RunProgram(argv, &output);
+}
+
+std::size_t Count(const std::string& text, const std::string& pattern)
+{
+  const std::regex expression(pattern);
+  return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), expression), std::sregex_iterator()));
 }
 
 TEST(TestMainSkips, ASkipFailsWithItsReasonUnlessSkipsAreAllowed)
@@ -52,6 +77,122 @@ TEST(TestMainSkips, ASkipFailsWithItsReasonUnlessSkipsAreAllowed)
       EXPECT_NE(output.find("TESSALY_ALLOW_SKIPS=1"), std::string::npos) << label << "\n" << Quoted(output);
     }
   }
+}
+
+TEST(TestMainState, EachTestOfAProcessStartsWithWhatItsOwnProcessWouldHaveHad)
+{
+  std::string output;
+  const int exitCode = RunProbe({"TESSALY_PROBE_KEPT=from the caller"}, "FreshStateProbe.*", output);
+  EXPECT_EQ(exitCode, 0) << Quoted(output);
+  EXPECT_NE(output.find("[  PASSED  ] 2 tests."), std::string::npos) << Quoted(output);
+}
+
+TEST(TestMainTimeout, AHangingTestEndsItsProcessAndIsNamed)
+{
+  std::string output;
+  const int exitCode = RunProbe({"TESSALY_TEST_TIMEOUT=1"}, "HangingProbe.*", output);
+  EXPECT_EQ(exitCode, 1) << Quoted(output);
+  EXPECT_NE(output.find("[  TIMEOUT ] HangingProbe.NeverEnds ran longer than 1 seconds"), std::string::npos)
+      << Quoted(output);
+}
+
+// The probe registered as TessalyTests.cmake registers a test binary, run by CTest as
+// scripts/test runs it, its report read by scripts/test-summary.
+class ProbeUnderCTest : public ::testing::Test {
+protected:
+  // Writes the CTest file of the probe: its suites, or a CTest test per GoogleTest test.
+  void Register(bool perTest, const std::string& perTestSuites, int timeout = 60)
+  {
+    scratch_.write("CTestTestfile.cmake",
+                   "set(TEST_EXECUTABLE [==[" TESSALY_MAIN_PROBE "]==])\n"
+                   "set(TEST_EMULATOR \"\")\n"
+                   "set(TEST_WORKING_DIR [==[" + scratch_.path().string() + "]==])\n"
+                   "set(TEST_TIMEOUT " + std::to_string(timeout) + ")\n"
+                   "set(TEST_PER_TEST_SUITES [==[" + perTestSuites + "]==])\n"
+                   "set(TEST_ENVIRONMENT \"TESSALY_PROBE_KEPT=from the caller\")\n"
+                   "set(TEST_PROPERTIES \" LABELS probe\")\n"
+                   "set(TESTS_FILE [==[" + (scratch_.path() / "tests.cmake").string() + "]==])\n"
+                   "set(SUITES_FILE [==[" + (scratch_.path() / "suites.cmake").string() + "]==])\n"
+                   "include([==[" TESSALY_TEST_LIST_SCRIPT "]==])\n"
+                   "include([==[" + (scratch_.path() / (perTest ? "tests.cmake" : "suites.cmake")).string() + "]==])\n");
+  }
+  // CTest's output, with the options of scripts/test; `summary` gets what scripts/test-summary
+  // prints from its report.
+  int RunCTest(const std::vector<std::string>& arguments, std::string& output, std::string& summary)
+  {
+    const std::string report = (scratch_.path() / "report.xml").string();
+    std::vector<std::string> argv{"/usr/bin/env", "TESSALY_ALLOW_SKIPS=1", TESSALY_CTEST, "--test-dir", scratch_.path().string(),
+                                  "--output-on-failure", "--output-junit", report, "--test-output-size-passed", "65536",
+                                  "--test-output-truncation", "middle"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const int exitCode = testsupport::RunProgram(argv, &output);
+    testsupport::RunProgram({"python3", TESSALY_TEST_SUMMARY, report}, &summary);
+    return exitCode;
+  }
+
+  testsupport::ScratchFolder scratch_;
+};
+
+TEST_F(ProbeUnderCTest, ASuiteIsOneCTestTestUnlessItRunsAProcessATest)
+{
+  struct Case {
+    const char* label;
+    bool perTest;
+    const char* perTestSuites;
+    std::vector<std::string> names;  // in CTest's order
+  };
+  const Case cases[] = {
+      {"suites", false, "",
+       {"SkippingProbe.*", "FreshStateProbe.*", "HangingProbe.*", "FailingProbe.*", "Small/ParameterProbe.*"}},
+      {"suites, one kept a process a test", false, "^Small/",
+       {"SkippingProbe.*", "FreshStateProbe.*", "HangingProbe.*", "FailingProbe.*", "Small/ParameterProbe.Passes/0",
+        "Small/ParameterProbe.Passes/1"}},
+      {"tests", true, "",
+       {"SkippingProbe.LacksWhatItNeeds", "SkippingProbe.HasWhatItNeeds", "FreshStateProbe.FirstChangesWhatAProcessHolds",
+        "FreshStateProbe.SecondFindsWhatTheProcessHadBeforeTheFirst", "HangingProbe.NeverEnds", "FailingProbe.PassesBefore",
+        "FailingProbe.FailsInTheMiddle", "FailingProbe.PassesAfter", "Small/ParameterProbe.Passes/0",
+        "Small/ParameterProbe.Passes/1"}},
+  };
+  for (const Case& c : cases) {
+    Register(c.perTest, c.perTestSuites);
+    std::string output, summary;
+    EXPECT_EQ(RunCTest({"-N"}, output, summary), 0) << c.label << "\n" << Quoted(output);
+    std::vector<std::string> names;
+    const std::regex listed(R"(Test +#\d+: ([^\n]+)\n)");
+    for (std::sregex_iterator it(output.begin(), output.end(), listed), end; it != end; ++it) names.push_back((*it)[1]);
+    EXPECT_EQ(names, c.names) << c.label << "\n" << Quoted(output);
+    EXPECT_EQ(output.find("DISABLED"), std::string::npos) << c.label << "\n" << Quoted(output);
+  }
+}
+
+TEST_F(ProbeUnderCTest, AFailingTestIsNamedRunAgainAndItsSuiteNeighboursStillRun)
+{
+  Register(false, "");
+  std::string output, summary;
+  EXPECT_NE(RunCTest({"-E", "Hanging", "--repeat", "until-pass:2"}, output, summary), 0) << Quoted(output);
+  // The suite fails, twice (the second try is the rerun), and CTest's output names the test.
+  EXPECT_EQ(Count(output, R"(FailingProbe\.\* \.+\*\*\*Failed)"), 2u) << Quoted(output);
+  EXPECT_EQ(Count(output, R"(\[  FAILED  \] FailingProbe\.FailsInTheMiddle \()"), 2u) << Quoted(output);
+  EXPECT_EQ(Count(output, R"(\[       OK \] FailingProbe\.PassesAfter \()"), 2u) << Quoted(output);
+  EXPECT_EQ(Count(output, R"(FreshStateProbe\.\* \.+ +Passed)"), 1u) << Quoted(output);
+  // The summary names the test, not only its suite, and no test that passed.
+  EXPECT_NE(summary.find("FailingProbe.FailsInTheMiddle"), std::string::npos) << Quoted(summary);
+  EXPECT_EQ(summary.find("FailingProbe.PassesBefore"), std::string::npos) << Quoted(summary);
+  EXPECT_EQ(summary.find("FailingProbe.PassesAfter"), std::string::npos) << Quoted(summary);
+  // A test that skipped in a suite that passed is named with its reason.
+  EXPECT_NE(summary.find("SkippingProbe.LacksWhatItNeeds: the probe's player is missing"), std::string::npos)
+      << Quoted(summary);
+}
+
+TEST_F(ProbeUnderCTest, ATestThatHangsInASuiteIsNamed)
+{
+  // A bound of a second, as a test binary registered with TIMEOUT 1 has.
+  Register(false, "", 1);
+  std::string output, summary;
+  EXPECT_NE(RunCTest({"-R", "HangingProbe"}, output, summary), 0) << Quoted(output);
+  EXPECT_NE(output.find("[  TIMEOUT ] HangingProbe.NeverEnds ran longer than 1 seconds"), std::string::npos)
+      << Quoted(output);
+  EXPECT_NE(summary.find("HangingProbe.NeverEnds"), std::string::npos) << Quoted(summary);
 }
 
 }  // namespace
