@@ -175,10 +175,13 @@ TEST_F(ProbeUnderCTest, AFailingTestIsNamedRunAgainAndItsSuiteNeighboursStillRun
   EXPECT_EQ(Count(output, R"(\[  FAILED  \] FailingProbe\.FailsInTheMiddle \()"), 2u) << Quoted(output);
   EXPECT_EQ(Count(output, R"(\[       OK \] FailingProbe\.PassesAfter \()"), 2u) << Quoted(output);
   EXPECT_EQ(Count(output, R"(FreshStateProbe\.\* \.+ +Passed)"), 1u) << Quoted(output);
-  // The summary names the test, not only its suite, and no test that passed.
-  EXPECT_NE(summary.find("FailingProbe.FailsInTheMiddle"), std::string::npos) << Quoted(summary);
-  EXPECT_EQ(summary.find("FailingProbe.PassesBefore"), std::string::npos) << Quoted(summary);
-  EXPECT_EQ(summary.find("FailingProbe.PassesAfter"), std::string::npos) << Quoted(summary);
+  // The summary names the test that failed, not only its suite, and no test that passed.
+  const std::size_t failedList = summary.find("-- 1 test(s) failed:\n   FailingProbe.FailsInTheMiddle\n");
+  EXPECT_NE(failedList, std::string::npos) << Quoted(summary);
+  EXPECT_EQ(summary.find("FailingProbe.Passes", failedList), std::string::npos) << Quoted(summary);
+  // The slowest tests are tests, not suites.
+  EXPECT_NE(summary.find("-- ten slowest tests:"), std::string::npos) << Quoted(summary);
+  EXPECT_EQ(summary.find("Probe.*"), std::string::npos) << Quoted(summary);
   // A test that skipped in a suite that passed is named with its reason.
   EXPECT_NE(summary.find("SkippingProbe.LacksWhatItNeeds: the probe's player is missing"), std::string::npos)
       << Quoted(summary);
