@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ribbon, screen  # noqa: E402
 from harness.author import Author  # noqa: E402
 from harness.case import main  # noqa: E402
-from harness.desktop import Failure, wait_for  # noqa: E402
+from harness.desktop import Failure, timeline, wait_for  # noqa: E402
 
 TITLE = "Rivers of Europe"
 SLIDES = [
@@ -149,9 +150,11 @@ class Learner:
 def play(movie, shot, steps=()):
     """What the learner sees of the movie in the web player, a few seconds after its start
     (and after the steps)."""
+    began = time.monotonic()
     result = subprocess.run(["/usr/bin/python3", os.environ["TESSALY_RUFFLE_RUN"], os.environ["TESSALY_RUFFLE"], movie,
                              "--seconds", "4", "--size", "720,540", "--screenshot", shot] + list(steps),
                             capture_output=True, text=True, timeout=300)
+    timeline.tally("web player runs", time.monotonic() - began)
     if result.returncode != 0 or not os.path.isfile(shot):
         raise Failure("the web player did not play the movie: " + result.stderr[-2000:])
     from PIL import Image

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ribbon, screen  # noqa: E402
 from harness.author import Author  # noqa: E402
 from harness.case import main  # noqa: E402
-from harness.desktop import Failure, wait_for  # noqa: E402
+from harness.desktop import Failure, timeline, wait_for  # noqa: E402
 
 WEB = "https://www.torvane.com/"
 
@@ -318,11 +318,13 @@ class Table:
         failed = []
         for act, expect in rows:
             name = "%s -> %s" % (act.label, expect)
+            began = time.monotonic()
             try:
                 before = self.before()
                 act(self)
                 expect.check(self, before)
-                print("   ok   " + name, flush=True)
+                print("   ok   %s (%.1f s)" % (name, time.monotonic() - began), flush=True)
+                timeline.note("row done: " + name)
             except Exception as error:
                 failed.append("%s: %s" % (name, error))
                 print("   FAIL " + name + ": " + str(error), flush=True)

@@ -73,8 +73,8 @@ def walk(node, depth=0, limit=60):
         yield from walk(child, depth + 1, limit)
 
 
-def find_all(root, role_name=None, name_text=None, exact=False, visible=True):
-    found = []
+def matching(root, role_name=None, name_text=None, exact=False, visible=True):
+    """The elements under root by role and (part of their) name, in tree order, as found."""
     for node in walk(root):
         if role_name and role(node) != role_name:
             continue
@@ -84,14 +84,19 @@ def find_all(root, role_name=None, name_text=None, exact=False, visible=True):
                 continue
         if visible and not showing(node):
             continue
-        found.append(node)
-    return found
+        yield node
+
+
+def find_all(root, role_name=None, name_text=None, exact=False, visible=True):
+    return list(matching(root, role_name, name_text, exact, visible))
 
 
 def find(root, role_name=None, name_text=None, exact=False, timeout=20.0, visible=True):
-    """Waits for one element by role and (part of its) name under root."""
+    """Waits for one element by role and (part of its) name under root: the first in tree
+    order, found without reading the rest of the tree (each element read is a call to the
+    program)."""
     what = "%s %r" % (role_name or "an element", name_text)
-    return wait_for(what, lambda: (find_all(root, role_name, name_text, exact, visible) or [None])[0], timeout)
+    return wait_for(what, lambda: next(matching(root, role_name, name_text, exact, visible), None), timeout)
 
 
 def frame(app, title_part, timeout=30.0):

@@ -16,7 +16,7 @@ import threading
 import time
 
 from . import screen
-from .desktop import Failure, wait_for
+from .desktop import Failure, timeline, wait_for
 
 WIDTH, HEIGHT = 720, 540
 
@@ -77,7 +77,9 @@ class LmsLearner:
 
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a, **k: Quiet(*a, directory=site, **k))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        began = time.monotonic()
         self.browser, address = self.ruffle_run.start_chromium(os.path.join(self.work, "profile"), WIDTH, HEIGHT)
+        timeline.tally("browser starts", time.monotonic() - began)
         self.socket = self.ruffle_run.WebSocket(address)
         self.socket.sock.settimeout(None)
         threading.Thread(target=self._read, daemon=True).start()

@@ -77,7 +77,8 @@ class Captions:
 def buttons(session):
     """The application button, then the quick-access strip's buttons, in the window's order."""
     a = session.a11y
-    found = [b for b in a.find_all(_frame(session), "push button") if a.extents(b)[1] < region(session)[1] + 60]
+    top = region(session)[1] + 60
+    found = [b for b in a.find_all(_frame(session), "push button") if a.extents(b)[1] < top]
     if not found:
         raise Failure("the window shows no application button")
     return found

@@ -1,13 +1,15 @@
 """What only pixels show: screenshots, regions of them, and the words drawn in a region as a
 reader reads them (Tesseract), with where each word stands on the screen."""
 
+import hashlib
 import os
 import subprocess
 import tempfile
+import time
 
 from PIL import Image
 
-from .desktop import Failure, wait_for
+from .desktop import Failure, timeline, wait_for
 
 
 def grab(desktop, region=None):
@@ -31,8 +33,24 @@ def grab(desktop, region=None):
 VARIANTS = ((3, None), (3, 150), (2, None), (4, None))
 
 
+# What Tesseract read, by the picture's pixels and the way shown: a wait that looks at a screen
+# that has not changed, or a second look for another caption in one picture, reads it once.
+_read = {}
+
+
 def words(image, scale=3, threshold=None):
     """The words Tesseract reads in the image: (text, x, y, w, h) in the image's pixels."""
+    key = (hashlib.blake2b(image.tobytes(), digest_size=20).digest(), image.size, image.mode, scale, threshold)
+    if key not in _read:
+        if len(_read) > 200:
+            _read.clear()
+        began = time.monotonic()
+        _read[key] = _tesseract(image, scale, threshold)
+        timeline.tally("Tesseract reads", time.monotonic() - began)
+    return list(_read[key])
+
+
+def _tesseract(image, scale, threshold):
     big = image.resize((image.width * scale, image.height * scale), Image.LANCZOS).convert("L")
     if threshold is not None:
         big = big.point(lambda v: 0 if v < threshold else 255)
