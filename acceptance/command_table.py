@@ -221,7 +221,9 @@ class RibbonOf:
         self.graded = graded
 
     def check(self, t, before):
-        captions = wait_for("the ribbon shown", lambda: (lambda c: c if c.shows("Publish") else None)(t.captions()), 30)
+        looks = []
+        screen.wait_drawn("the ribbon shown", lambda: looks.append(t.captions()) or looks[-1].image, "Publish", 30)
+        captions = looks[-1]
         own, other = ("True/False", "Pick Many") if self.graded else ("Pick Many", "True/False")
         if not captions.shows(own) or captions.shows(other):
             raise Failure('the ribbon is not that of a %s' % ("graded quiz" if self.graded else "survey"))

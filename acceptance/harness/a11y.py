@@ -3,10 +3,11 @@ windows, dialogs and controls by role and name, the editor page's elements among
 only once the desktop's session bus is in this process's environment."""
 
 import time
+import traceback
 
 import pyatspi
 
-from .desktop import Failure, wait_for
+from .desktop import Failure, timeline, wait_for
 
 
 def applications():
@@ -27,10 +28,22 @@ def application(name_part, timeout=30.0):
 
 
 def _safe(call, default=None):
+    began = time.monotonic()
     try:
         return call()
-    except Exception:
+    except Exception as error:
+        if time.monotonic() - began > 5:
+            # The program let the question wait for the bus's timeout.
+            timeline.note("no answer in %.0f s to %s, from %s: %s" % (
+                time.monotonic() - began, _what(call), " < ".join(f.name for f in traceback.extract_stack()[-2:-9:-1]),
+                error))
         return default
+
+
+def _what(call):
+    code = getattr(call, "__code__", None)
+    return "%s (%s line %d)" % (getattr(call, "__qualname__", call), code.co_filename, code.co_firstlineno) if code \
+        else str(call)
 
 
 def role(node):

@@ -63,6 +63,7 @@ def wait_for(what, probe, timeout=30.0, interval=0.2):
             # the next one.
             if "Did not receive a reply" not in str(error) or time.monotonic() > deadline:
                 raise
+            timeline.note("no answer while waiting for %s" % what)
             value = None
         if value:
             waited = time.monotonic() - began

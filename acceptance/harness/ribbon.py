@@ -26,14 +26,15 @@ def region(session):
 
 
 def press_at(session, x, y):
-    """A press and release a moment apart, as a hand makes them, after the pointer rests."""
+    """A press and release a moment apart, as a hand makes them, after the pointer rests. What
+    the press brings is waited for by the caller."""
     d = session.desktop
     d.xdotool("mousemove", "--sync", int(x), int(y))
     time.sleep(0.4)
     d.xdotool("mousedown", 1)
     time.sleep(0.08)
     d.xdotool("mouseup", 1)
-    time.sleep(0.4)
+    time.sleep(0.1)
 
 
 class Captions:
