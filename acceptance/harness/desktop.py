@@ -21,7 +21,7 @@ class Failure(AssertionError):
 
 class Timeline:
     """When each step of a scenario happened, what it waited for longest, and the totals of the
-    costly kinds of work (program starts, Tesseract reads, web player runs): kept as
+    costly kinds of work (program starts, Tesseract reads, browser starts): kept as
     "timeline.log" in the artifacts, the totals printed at the end."""
 
     def __init__(self):
@@ -136,9 +136,11 @@ class Desktop:
 
     def _start_x(self):
         read, write = os.pipe()
+        # No auto-repeat: on a busy machine a typed key's release can come late enough for the
+        # server to repeat the key ("isss" for "is").
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (self.width, self.height),
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", "-r"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=self._log_file("xvfb"))
         os.close(write)
         self.processes.append(("Xvfb", xvfb))
