@@ -125,10 +125,8 @@ class AboutBox:
         found = re.search(r"Free Examora (\d+\.\d+\.\d+)", description)
         if not found:
             raise Failure("the About box describes itself as %r" % description)
-        drawn = wait_for("the version drawn on the About box",
-                         lambda: screen.locate(screen.grab(t.s.desktop, a.extents(window)), found.group(1)), 20, 1)
-        if drawn is None:
-            raise Failure("the About box does not show " + found.group(1))
+        screen.wait_drawn("the version drawn on the About box", lambda: screen.grab(t.s.desktop, a.extents(window)),
+                          found.group(1), 20, 1)
         t.s.desktop.run(["wmctrl", "-c", "About"])
         t.s.desktop.no_window("About", timeout=20)
 
