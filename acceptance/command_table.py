@@ -220,7 +220,8 @@ class RibbonOf:
 
     def check(self, t, before):
         looks = []
-        screen.wait_drawn("the ribbon shown", lambda: looks.append(t.captions()) or looks[-1].image, "Publish", 30)
+        # A quiz opened on a busy machine takes as long as a window does (Window waits 60 s).
+        screen.wait_drawn("the ribbon shown", lambda: looks.append(t.captions()) or looks[-1].image, "Publish", 60)
         captions = looks[-1]
         own, other = ("True/False", "Pick Many") if self.graded else ("Pick Many", "True/False")
         if not captions.shows(own) or captions.shows(other):
