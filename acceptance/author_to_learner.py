@@ -8,9 +8,7 @@ a learner's web player showing the published quiz's first slide, answered right.
 
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,6 +17,7 @@ from harness import ribbon, screen  # noqa: E402
 from harness.author import Author  # noqa: E402
 from harness.case import main  # noqa: E402
 from harness.desktop import Failure, wait_for  # noqa: E402
+from harness.learner import MovieLearner  # noqa: E402
 
 TITLE = "Rivers of Europe"
 SLIDES = [
@@ -82,8 +81,7 @@ def quiz_from_start_to_learner(s):
     author.ribbon("Preview")
     preview = author.window_titled("Preview", timeout=60)
     area = s.a11y.extents(preview)
-    wait_for("the preview showing the quiz's title",
-             lambda: screen.locate(screen.grab(s.desktop, area), TITLE) is not None, 120, 2)
+    screen.wait_drawn("the preview showing the quiz's title", lambda: screen.grab(s.desktop, area), TITLE, 120, 1)
     s.desktop.run(["wmctrl", "-c", s.a11y.name(preview)])
     s.desktop.no_window(s.a11y.name(preview))
 
@@ -110,52 +108,13 @@ def quiz_from_start_to_learner(s):
     # A learner's web player shows the quiz's start; after Start its first slide, which the
     # learner answers right.
     shutil.copy(movie, os.path.join(s.artifacts, "rivers.swf"))
-    learner = Learner(movie, s.artifacts)
-    start = learner.see("start")
-    if screen.locate(start, TITLE) is None:
-        raise Failure("the learner does not see the quiz's title: " + screen.read(start))
-    learner.press(start, "Start")
-    first = learner.see("first-slide")
-    if screen.locate(first, SLIDES[0][1]) is None:
-        raise Failure("the learner does not see the first question: " + screen.read(first))
-    learner.press(first, "True")
-    learner.press(first, "Submit")
-    answered = learner.see("first-answered")
-    if screen.locate(answered, "Correct.") is None:
-        raise Failure("the learner who answered right is not told so: " + screen.read(answered))
-
-
-class Learner:
-    """A learner at the web player. Each look plays the movie afresh and repeats the presses
-    made so far, where the learner saw their labels on the screen."""
-
-    def __init__(self, movie, artifacts):
-        self.movie, self.artifacts, self.clicks = movie, artifacts, []
-
-    def see(self, name):
-        steps = []
-        for x, y in self.clicks:
-            steps += ["--click", "%d,%d" % (x, y)]
-        return play(self.movie, os.path.join(self.artifacts, "learner-%s.png" % name), steps)
-
-    def press(self, image, label):
-        # A button's label, else a label alone on its line (an answer beside its mark).
-        box = screen.locate_label(image, label) or screen.locate(image, label, alone=True)
-        if box is None:
-            raise Failure('the learner sees no "%s": %s' % (label, screen.read(image)))
-        self.clicks.append((box[0] + box[2] // 2, box[1] + box[3] // 2))
-
-
-def play(movie, shot, steps=()):
-    """What the learner sees of the movie in the web player, a few seconds after its start
-    (and after the steps)."""
-    result = subprocess.run(["/usr/bin/python3", os.environ["TESSALY_RUFFLE_RUN"], os.environ["TESSALY_RUFFLE"], movie,
-                             "--seconds", "4", "--size", "720,540", "--screenshot", shot] + list(steps),
-                            capture_output=True, text=True, timeout=300)
-    if result.returncode != 0 or not os.path.isfile(shot):
-        raise Failure("the web player did not play the movie: " + result.stderr[-2000:])
-    from PIL import Image
-    return Image.open(shot).convert("RGB")
+    with MovieLearner(movie, s.artifacts) as learner:
+        learner.wait_to_read(TITLE)
+        learner.press("Start")
+        learner.wait_to_read(SLIDES[0][1])
+        learner.press("True")
+        learner.press("Submit")
+        learner.wait_to_read("Correct.")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ribbon, screen  # noqa: E402
 from harness.author import Author  # noqa: E402
 from harness.case import main  # noqa: E402
-from harness.desktop import Failure, wait_for  # noqa: E402
+from harness.desktop import Failure, timeline, wait_for  # noqa: E402
 
 WEB = "https://www.torvane.com/"
 
@@ -125,10 +125,8 @@ class AboutBox:
         found = re.search(r"Free Examora (\d+\.\d+\.\d+)", description)
         if not found:
             raise Failure("the About box describes itself as %r" % description)
-        drawn = wait_for("the version drawn on the About box",
-                         lambda: screen.locate(screen.grab(t.s.desktop, a.extents(window)), found.group(1)), 20, 1)
-        if drawn is None:
-            raise Failure("the About box does not show " + found.group(1))
+        screen.wait_drawn("the version drawn on the About box", lambda: screen.grab(t.s.desktop, a.extents(window)),
+                          found.group(1), 20, 1)
         t.s.desktop.run(["wmctrl", "-c", "About"])
         t.s.desktop.no_window("About", timeout=20)
 
@@ -221,7 +219,10 @@ class RibbonOf:
         self.graded = graded
 
     def check(self, t, before):
-        captions = wait_for("the ribbon shown", lambda: (lambda c: c if c.shows("Publish") else None)(t.captions()), 30)
+        looks = []
+        # A quiz opened on a busy machine takes as long as a window does (Window waits 60 s).
+        screen.wait_drawn("the ribbon shown", lambda: looks.append(t.captions()) or looks[-1].image, "Publish", 60)
+        captions = looks[-1]
         own, other = ("True/False", "Pick Many") if self.graded else ("Pick Many", "True/False")
         if not captions.shows(own) or captions.shows(other):
             raise Failure('the ribbon is not that of a %s' % ("graded quiz" if self.graded else "survey"))
@@ -318,11 +319,13 @@ class Table:
         failed = []
         for act, expect in rows:
             name = "%s -> %s" % (act.label, expect)
+            began = time.monotonic()
             try:
                 before = self.before()
                 act(self)
                 expect.check(self, before)
-                print("   ok   " + name, flush=True)
+                print("   ok   %s (%.1f s)" % (name, time.monotonic() - began), flush=True)
+                timeline.note("row done: " + name)
             except Exception as error:
                 failed.append("%s: %s" % (name, error))
                 print("   FAIL " + name + ": " + str(error), flush=True)

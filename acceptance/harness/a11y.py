@@ -3,10 +3,11 @@ windows, dialogs and controls by role and name, the editor page's elements among
 only once the desktop's session bus is in this process's environment."""
 
 import time
+import traceback
 
 import pyatspi
 
-from .desktop import Failure, wait_for
+from .desktop import Failure, timeline, wait_for
 
 
 def applications():
@@ -27,10 +28,22 @@ def application(name_part, timeout=30.0):
 
 
 def _safe(call, default=None):
+    began = time.monotonic()
     try:
         return call()
-    except Exception:
+    except Exception as error:
+        if time.monotonic() - began > 5:
+            # The program let the question wait for the bus's timeout.
+            timeline.note("no answer in %.0f s to %s, from %s: %s" % (
+                time.monotonic() - began, _what(call), " < ".join(f.name for f in traceback.extract_stack()[-2:-9:-1]),
+                error))
         return default
+
+
+def _what(call):
+    code = getattr(call, "__code__", None)
+    return "%s (%s line %d)" % (getattr(call, "__qualname__", call), code.co_filename, code.co_firstlineno) if code \
+        else str(call)
 
 
 def role(node):
@@ -73,8 +86,8 @@ def walk(node, depth=0, limit=60):
         yield from walk(child, depth + 1, limit)
 
 
-def find_all(root, role_name=None, name_text=None, exact=False, visible=True):
-    found = []
+def matching(root, role_name=None, name_text=None, exact=False, visible=True):
+    """The elements under root by role and (part of their) name, in tree order, as found."""
     for node in walk(root):
         if role_name and role(node) != role_name:
             continue
@@ -84,14 +97,19 @@ def find_all(root, role_name=None, name_text=None, exact=False, visible=True):
                 continue
         if visible and not showing(node):
             continue
-        found.append(node)
-    return found
+        yield node
+
+
+def find_all(root, role_name=None, name_text=None, exact=False, visible=True):
+    return list(matching(root, role_name, name_text, exact, visible))
 
 
 def find(root, role_name=None, name_text=None, exact=False, timeout=20.0, visible=True):
-    """Waits for one element by role and (part of its) name under root."""
+    """Waits for one element by role and (part of its) name under root: the first in tree
+    order, found without reading the rest of the tree (each element read is a call to the
+    program)."""
     what = "%s %r" % (role_name or "an element", name_text)
-    return wait_for(what, lambda: (find_all(root, role_name, name_text, exact, visible) or [None])[0], timeout)
+    return wait_for(what, lambda: next(matching(root, role_name, name_text, exact, visible), None), timeout)
 
 
 def frame(app, title_part, timeout=30.0):

@@ -41,7 +41,8 @@ class Author:
         button = self.a.find(page, role, label, exact=exact, visible=False)
         wait_for('"%s" enabled' % label, lambda: self.a.enabled(button), 10)
         self.a.press(button)
-        time.sleep(0.5)
+        # What the press brings is waited for by the caller.
+        time.sleep(0.2)
 
     def new_quiz_from_quick_start(self, graded=True):
         self.press_on_page(self.quick_start(), "Graded quiz" if graded else "Survey")
@@ -151,14 +152,11 @@ class Author:
         dialog = self.file_chooser(timeout)
         title = self.a.name(dialog)
         self.desktop.activate(self.desktop.window(title)["id"])
+        # A save dialog's name field, else the location field, takes the whole path. Its
+        # completion reads the file system at every key, which a busy desktop cannot keep up
+        # with (keys typed come in after a correction), so the path goes in whole, as a paste does.
         names = self.a.find_all(dialog, "text", visible=True)
-        if names:
-            # A save dialog: its name field takes a whole path.
-            self.type_into(names[0], path)
-        else:
-            # The location field: its completion reads the file system at every key, which a
-            # busy desktop cannot keep up with, so the path goes in whole, as a paste does.
-            self.a.set_text(self._location_field(dialog), path)
+        self.a.set_text(names[0] if names else self._location_field(dialog), path)
         self._whole_path(dialog, path)
         time.sleep(0.3)
         self.desktop.key("Return")

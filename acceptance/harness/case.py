@@ -8,7 +8,7 @@ import sys
 import time
 import traceback
 
-from .desktop import Desktop, Failure
+from .desktop import Desktop, Failure, timeline
 from .program import Program
 
 
@@ -37,7 +37,10 @@ class Session:
         self.programs = []
 
     def __enter__(self):
+        os.makedirs(self.artifacts, exist_ok=True)
+        timeline.open(os.path.join(self.artifacts, "timeline.log"))
         self.desktop = Desktop(self.name, self.artifacts).__enter__()
+        timeline.note("desktop ready")
         # The accessibility client finds the desktop's bus through this process's environment.
         for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME",
                     "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"):
@@ -121,7 +124,8 @@ def main(scenarios):
         with Session(name + ("-second-attempt" if second else "")) as session:
             scenarios[name](session)
     except Exception as error:
-        print("-- FAILED %s after %.0f s: %s" % (name, time.monotonic() - start, error), flush=True)
+        print("-- FAILED %s after %.0f s (%s): %s" % (name, time.monotonic() - start, timeline.summary(), error),
+              flush=True)
         if second:
             sys.exit(1)
         # A whole program driven through a desktop meets the machine's load and the web
@@ -132,4 +136,4 @@ def main(scenarios):
         again = subprocess.run([sys.executable, sys.argv[0], name],
                                env=dict(environment, ACCEPTANCE_SECOND_ATTEMPT="1")).returncode
         sys.exit(again)
-    print("-- passed %s in %.0f s" % (name, time.monotonic() - start), flush=True)
+    print("-- passed %s in %.0f s (%s)" % (name, time.monotonic() - start, timeline.summary()), flush=True)

@@ -19,9 +19,42 @@ class Failure(AssertionError):
     pass
 
 
+class Timeline:
+    """When each step of a scenario happened, what it waited for longest, and the totals of the
+    costly kinds of work (program starts, Tesseract reads, browser starts): kept as
+    "timeline.log" in the artifacts, the totals printed at the end."""
+
+    def __init__(self):
+        self.start = time.monotonic()
+        self.path = None
+        self.totals = {}
+
+    def open(self, path):
+        self.start = time.monotonic()
+        self.path = path
+        self.totals = {}
+        open(path, "w").close()
+
+    def note(self, text):
+        if self.path:
+            with open(self.path, "a", encoding="utf-8") as out:
+                out.write("%8.1f s  %s\n" % (time.monotonic() - self.start, text))
+
+    def tally(self, kind, seconds):
+        count, total = self.totals.get(kind, (0, 0.0))
+        self.totals[kind] = (count + 1, total + seconds)
+
+    def summary(self):
+        return ", ".join("%s %d (%.0f s)" % (kind, count, total) for kind, (count, total) in sorted(self.totals.items()))
+
+
+timeline = Timeline()
+
+
 def wait_for(what, probe, timeout=30.0, interval=0.2):
     """Calls probe until it answers something true and returns that; fails naming `what`."""
-    deadline = time.monotonic() + timeout
+    began = time.monotonic()
+    deadline = began + timeout
     while True:
         try:
             value = probe()
@@ -30,10 +63,16 @@ def wait_for(what, probe, timeout=30.0, interval=0.2):
             # the next one.
             if "Did not receive a reply" not in str(error) or time.monotonic() > deadline:
                 raise
+            timeline.note("no answer while waiting for %s" % what)
             value = None
         if value:
+            waited = time.monotonic() - began
+            if waited >= 1:
+                timeline.note("waited %.1f s for %s" % (waited, what))
+                timeline.tally("waits of 1 s or more", waited)
             return value
         if time.monotonic() > deadline:
+            timeline.note("timed out after %.0f s waiting for %s" % (timeout, what))
             raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
         time.sleep(interval)
 
@@ -97,9 +136,11 @@ class Desktop:
 
     def _start_x(self):
         read, write = os.pipe()
+        # No auto-repeat: on a busy machine a typed key's release can come late enough for the
+        # server to repeat the key ("isss" for "is").
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (self.width, self.height),
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", "-r"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=self._log_file("xvfb"))
         os.close(write)
         self.processes.append(("Xvfb", xvfb))

@@ -1,8 +1,9 @@
-"""A learner at a published LMS package: the package opened in the web player, in headless
-Chromium, inside the recording fake LMS of the publisher's tests (its page and its player hook,
-`TESSALY_LMS_RUN`), kept open for the whole run. The learner sees the page through screenshots
-read as a reader reads them (Tesseract), presses with the mouse where a label stands, and the
-LMS keeps every call the package made of its run-time API."""
+"""A learner at the web player, in headless Chromium kept open for the whole run: a published
+movie on a page of its own (`MovieLearner`), or a published LMS package inside the recording
+fake LMS of the publisher's tests (its page and its player hook, `TESSALY_LMS_RUN`), which
+keeps every call the package made of its run-time API (`LmsLearner`). The learner sees the page
+through screenshots read as a reader reads them (Tesseract) and presses with the mouse where a
+label stands."""
 
 import base64
 import http.server
@@ -16,7 +17,7 @@ import threading
 import time
 
 from . import screen
-from .desktop import Failure, wait_for
+from .desktop import Failure, timeline, wait_for
 
 WIDTH, HEIGHT = 720, 540
 
@@ -31,16 +32,17 @@ def _module(variable, name):
     return module
 
 
-class LmsLearner:
-    """`with LmsLearner(package_folder, artifacts, preset) as learner:` the package's start page
-    playing in the fake LMS; `learner.calls` holds the API calls as the LMS recorded them."""
+class WebLearner:
+    """`with <kind>(..., artifacts) as learner:` the page playing in the browser; `calls` holds
+    what the page recorded ("lms-call:" lines of its console)."""
 
-    def __init__(self, package, artifacts, preset=None):
-        self.package, self.artifacts, self.preset = package, artifacts, preset or {}
+    def __init__(self, artifacts):
+        self.artifacts = artifacts
         self.calls, self.warnings = [], []
         self.browser, self.server, self.work, self.socket = None, None, None, None
         self._answers, self._next_id, self._lock = {}, 0, threading.Condition()
         self._shots = 0
+        self._last_look, self._read_at = None, time.monotonic()
 
     def __enter__(self):
         try:
@@ -50,26 +52,19 @@ class LmsLearner:
             raise
         return self
 
+    def _site(self, site):
+        """Fills the site folder (the web player is in "ruffle"); returns the page to open."""
+        raise NotImplementedError
+
     def _start(self):
         ruffle = os.environ.get("TESSALY_RUFFLE")
         if not ruffle or not os.path.isfile(os.path.join(ruffle, "ruffle.js")):
             raise Failure("TESSALY_RUFFLE names no web player (deps/ruffle)")
-        lms = _module("TESSALY_LMS_RUN", "lms_run")
         self.ruffle_run = _module("TESSALY_RUFFLE_RUN", "ruffle_run")
         self.work = tempfile.mkdtemp(prefix="learner")
         site = os.path.join(self.work, "site")
         shutil.copytree(ruffle, os.path.join(site, "ruffle"))
-        shutil.copytree(self.package, os.path.join(site, "pkg"))
-        start = os.path.join(site, "pkg", "index.html")
-        if not os.path.isfile(start):
-            raise Failure("the package has no index.html: %s" % sorted(os.listdir(self.package)))
-        with open(start, encoding="utf-8") as page:
-            text = page.read()
-        with open(start, "w", encoding="utf-8") as page:
-            page.write(text.replace("<head>", "<head>\n" + lms.PLAYER_HOOK, 1))
-        with open(os.path.join(site, "lms.html"), "w", encoding="utf-8") as page:
-            page.write(lms.LMS_PAGE % {"preset": json.dumps(self.preset), "width": WIDTH, "height": HEIGHT,
-                                       "start": "pkg/index.html"})
+        start = self._site(site)
 
         class Quiet(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
@@ -77,14 +72,16 @@ class LmsLearner:
 
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a, **k: Quiet(*a, directory=site, **k))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        began = time.monotonic()
         self.browser, address = self.ruffle_run.start_chromium(os.path.join(self.work, "profile"), WIDTH, HEIGHT)
+        timeline.tally("browser starts", time.monotonic() - began)
         self.socket = self.ruffle_run.WebSocket(address)
         self.socket.sock.settimeout(None)
         threading.Thread(target=self._read, daemon=True).start()
         self.call("Runtime.enable")
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
-        self.call("Page.navigate", {"url": "http://127.0.0.1:%d/lms.html" % self.server.server_address[1]})
+        self.call("Page.navigate", {"url": "http://127.0.0.1:%d/%s" % (self.server.server_address[1], start)})
 
     def __exit__(self, *failure):
         if self.browser is not None:
@@ -172,8 +169,8 @@ class LmsLearner:
     def wait_to_read(self, phrase, timeout=120.0):
         """Waits until the phrase is drawn; returns the screenshot that shows it."""
         def probe():
-            image = self.see()
-            return image if screen.locate(image, phrase) else None
+            image = self._still()
+            return image if image is not None and screen.locate(image, phrase) else None
         image = self._wait('the learner reading "%s"' % phrase, probe, timeout)
         self.see(keep=phrase)
         return image
@@ -182,13 +179,27 @@ class LmsLearner:
         """Clicks the button, or the answer standing alone beside its mark on its line, that
         reads the label, once it is drawn; returns when the page shows something else."""
         def probe():
-            image = self.see()
+            image = self._still()
+            if image is None:
+                return None
             box = screen.locate_label(image, label) or screen.locate(image, label, alone=True, mark=True)
             return (image, box) if box else None
         before, box = self._wait('"%s" drawn for the learner' % label, probe, timeout)
         self.ruffle_run.click_at(self.call, box[0] + box[2] // 2, box[1] + box[3] // 2)
         wait_for('the page answering "%s"' % label, lambda: self._changed(before), 30, 0.3)
         self.see(keep="after-" + label.replace(" ", "-"))
+
+    def _still(self):
+        """The page once it holds still (two looks alike), or as it is every few seconds while it
+        moves: reading a picture about to change is time lost on a busy machine."""
+        from PIL import ImageChops
+        image, last = self.see(), self._last_look
+        self._last_look = image
+        if (last is not None and ImageChops.difference(image, last).getbbox() is None) \
+                or time.monotonic() - self._read_at > 10:
+            self._read_at = time.monotonic()
+            return image
+        return None
 
     def _changed(self, before):
         from PIL import ImageChops
@@ -199,3 +210,41 @@ class LmsLearner:
         wait_for("the package calling %s" % name, lambda: any(c["call"] == name for c in list(self.calls)), timeout, 0.5)
         time.sleep(1)
         return list(self.calls)
+
+
+class MovieLearner(WebLearner):
+    """The published movie alone on a page, at the learner's window size."""
+
+    def __init__(self, movie, artifacts):
+        super().__init__(artifacts)
+        self.movie = movie
+
+    def _site(self, site):
+        shutil.copyfile(self.movie, os.path.join(site, "movie.swf"))
+        with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as page:
+            page.write(self.ruffle_run.PAGE % {"width": WIDTH, "height": HEIGHT})
+        return "index.html"
+
+
+class LmsLearner(WebLearner):
+    """The package's start page playing in the fake LMS, given the preset values of its data
+    model."""
+
+    def __init__(self, package, artifacts, preset=None):
+        super().__init__(artifacts)
+        self.package, self.preset = package, preset or {}
+
+    def _site(self, site):
+        lms = _module("TESSALY_LMS_RUN", "lms_run")
+        shutil.copytree(self.package, os.path.join(site, "pkg"))
+        start = os.path.join(site, "pkg", "index.html")
+        if not os.path.isfile(start):
+            raise Failure("the package has no index.html: %s" % sorted(os.listdir(self.package)))
+        with open(start, encoding="utf-8") as page:
+            text = page.read()
+        with open(start, "w", encoding="utf-8") as page:
+            page.write(text.replace("<head>", "<head>\n" + lms.PLAYER_HOOK, 1))
+        with open(os.path.join(site, "lms.html"), "w", encoding="utf-8") as page:
+            page.write(lms.LMS_PAGE % {"preset": json.dumps(self.preset), "width": WIDTH, "height": HEIGHT,
+                                       "start": "pkg/index.html"})
+        return "lms.html"

@@ -5,7 +5,7 @@ import signal
 import subprocess
 import time
 
-from .desktop import Failure, wait_for
+from .desktop import Failure, timeline, wait_for
 
 PRODUCT = "Free Examora"
 
@@ -37,8 +37,11 @@ class Program:
         self.process = subprocess.Popen([self.executable] + list(arguments), env=env, stdin=subprocess.DEVNULL,
                                         stdout=log, stderr=subprocess.STDOUT, cwd=self.desktop.env["HOME"])
         log.close()
+        began = time.monotonic()
         if wait_for_window:
             self.window = self.desktop.window(PRODUCT, timeout=60)
+            timeline.tally("program starts", time.monotonic() - began)
+        timeline.note("program started%s" % (" " + " ".join(arguments) if arguments else ""))
         return self
 
     def running(self):

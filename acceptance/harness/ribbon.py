@@ -26,14 +26,15 @@ def region(session):
 
 
 def press_at(session, x, y):
-    """A press and release a moment apart, as a hand makes them, after the pointer rests."""
+    """A press and release a moment apart, as a hand makes them, after the pointer rests. What
+    the press brings is waited for by the caller."""
     d = session.desktop
     d.xdotool("mousemove", "--sync", int(x), int(y))
     time.sleep(0.4)
     d.xdotool("mousedown", 1)
     time.sleep(0.08)
     d.xdotool("mouseup", 1)
-    time.sleep(0.4)
+    time.sleep(0.1)
 
 
 class Captions:
@@ -77,7 +78,8 @@ class Captions:
 def buttons(session):
     """The application button, then the quick-access strip's buttons, in the window's order."""
     a = session.a11y
-    found = [b for b in a.find_all(_frame(session), "push button") if a.extents(b)[1] < region(session)[1] + 60]
+    top = region(session)[1] + 60
+    found = [b for b in a.find_all(_frame(session), "push button") if a.extents(b)[1] < top]
     if not found:
         raise Failure("the window shows no application button")
     return found

@@ -1,13 +1,15 @@
 """What only pixels show: screenshots, regions of them, and the words drawn in a region as a
 reader reads them (Tesseract), with where each word stands on the screen."""
 
+import hashlib
 import os
 import subprocess
 import tempfile
+import time
 
 from PIL import Image
 
-from .desktop import Failure, wait_for
+from .desktop import Failure, timeline, wait_for
 
 
 def grab(desktop, region=None):
@@ -31,8 +33,27 @@ def grab(desktop, region=None):
 VARIANTS = ((3, None), (3, 150), (2, None), (4, None))
 
 
+# What Tesseract read, by the picture's pixels and the way shown: a wait that looks at a screen
+# that has not changed, or a second look for another caption in one picture, reads it once.
+_read = {}
+
+
 def words(image, scale=3, threshold=None):
     """The words Tesseract reads in the image: (text, x, y, w, h) in the image's pixels."""
+    if all(low == high for low, high in image.getextrema()):
+        # One colour all over (a page still loading): nothing to read.
+        return []
+    key = (hashlib.blake2b(image.tobytes(), digest_size=20).digest(), image.size, image.mode, scale, threshold)
+    if key not in _read:
+        if len(_read) > 200:
+            _read.clear()
+        began = time.monotonic()
+        _read[key] = _tesseract(image, scale, threshold)
+        timeline.tally("Tesseract reads", time.monotonic() - began)
+    return list(_read[key])
+
+
+def _tesseract(image, scale, threshold):
     big = image.resize((image.width * scale, image.height * scale), Image.LANCZOS).convert("L")
     if threshold is not None:
         big = big.point(lambda v: 0 if v < threshold else 255)
@@ -155,27 +176,44 @@ def _chain(found, wanted, alone=False, mark=False):
     return None
 
 
-def locate(image, phrase, alone=False, mark=False):
+def locate(image, phrase, alone=False, mark=False, variants=VARIANTS):
     """Where a phrase of one or more words stands in the image: its box, or None. Words are
     compared without case and punctuation, in order, on one line; with `alone`, nothing else
     may stand on that line (with `mark` too, but an answer's mark before it)."""
     wanted = [_normal(w) for w in phrase.split()]
-    for scale, threshold in VARIANTS:
+    for scale, threshold in variants:
         box = _chain(words(image, scale, threshold), wanted, alone, mark)
         if box:
             return box
     return None
 
 
+def wait_drawn(what, look, phrase, timeout, interval=0.5):
+    """Waits until the phrase is drawn in the pictures look() takes; returns the picture and
+    the phrase's box. A picture that differs from the one before is read the one way that
+    reads most; every way is tried once the picture holds still, and every few seconds while
+    it moves: a picture about to change is not worth reading four times."""
+    from PIL import ImageChops
+    last = [None, time.monotonic()]
+
+    def probe():
+        image = look()
+        still = last[0] is not None and last[0].size == image.size and \
+            ImageChops.difference(image, last[0]).getbbox() is None
+        last[0] = image
+        whole = still or time.monotonic() - last[1] > 10
+        if whole:
+            last[1] = time.monotonic()
+        box = locate(image, phrase, variants=VARIANTS if whole else VARIANTS[:1])
+        return (image, box) if box else None
+    return wait_for(what, probe, timeout, interval)
+
+
 def locate_on_screen(desktop, phrase, region, timeout=10.0):
     """Waits until the phrase is drawn inside the screen region; returns its centre on the
     screen."""
-    def probe():
-        box = locate(grab(desktop, region), phrase)
-        if box is None:
-            return None
-        return region[0] + box[0] + box[2] // 2, region[1] + box[1] + box[3] // 2
-    return wait_for('"%s" drawn on the screen' % phrase, probe, timeout, interval=0.5)
+    image, box = wait_drawn('"%s" drawn on the screen' % phrase, lambda: grab(desktop, region), phrase, timeout)
+    return region[0] + box[0] + box[2] // 2, region[1] + box[1] + box[3] // 2
 
 
 def ink(image, threshold=96):
