@@ -142,7 +142,12 @@ double SelectSlide(std::size_t slides, std::size_t round)
 double AddSlide(std::size_t slides, std::size_t)
 {
   const double ms = TimeInPage("return document.getElementById('add');", "it.click();");
-  Page("document.getElementById('delete').click();");
+  const double handled = g_handledMs;
+  // The Delete drawn and the page idle again, as an author sees it before the next click.
+  TimeInPage("return null;", "document.getElementById('delete').click();");
+  Page("window.__benchIdle = false; setTimeout(() => { window.__benchIdle = true; }, 0); return 'ok';");
+  Pump([&] { return Page("return window.__benchIdle;") == "true"; }, 30s, "become idle");
+  g_handledMs = handled;
   if (Page("return document.querySelectorAll('#slides li').length;") != std::to_string(slides))
     throw std::runtime_error("Add and Delete did not leave the quiz as it was");
   return ms;

@@ -211,6 +211,7 @@ function render() {
   $("empty").hidden = !state.quizOpen || slides.length > 0;
 
   const slide = slides[state.current];
+  let toTop = false;
   $("slide").hidden = !slide;
   if (!slide) {
     state.formSlide = null;
@@ -219,8 +220,7 @@ function render() {
   if (slide) {
     setText($("slide-kind"), t("QUIZ_EDITOR_SLIDE_NUMBER").replace("{N}", String(state.current + 1)) + " · " + t(KIND_TEXTS[kindOf(slide)]));
     if (state.formDirty || state.formSlide !== slide) {
-      // Another slide's form starts at its top, not where the last one was scrolled to.
-      if (state.formSlide !== slide) $("slide").scrollTop = 0;
+      toTop = state.formSlide !== slide;
       form.show(slide, $("form"));
       addDialogButtons(slide);
       showMedia(slide);
@@ -249,6 +249,9 @@ function render() {
     if ($(item.dataset.action)) item.disabled = $(item.dataset.action).disabled;
   $("paste").disabled = !state.quizOpen || state.clipboardType !== "questions";
   $("add").disabled = !state.quizOpen;
+  // Another slide's form starts at its top, not where the last one was scrolled to. Scrolling
+  // lays the page out at once: done last, that layout is the frame's, not one more before it.
+  if (toTop) $("slide").scrollTop = 0;
   // The slides selected now are those a later undo of the next step comes back to.
   if (undoHistory.current) {
     undoHistory.current.current = state.current;
@@ -266,6 +269,8 @@ function setText(el, text) {
 // The list's item of each slide element, and the slide of each item.
 const listItems = new WeakMap();
 const itemSlides = new WeakMap();
+// What each item shows, as last written: compared here rather than read back from the page.
+const itemShown = new WeakMap();
 
 // The slide list follows the quiz: each slide keeps its item and only what changed in it is
 // written, so that a click or a keystroke does not have the page build and lay out the whole
@@ -286,16 +291,32 @@ function renderList(slides) {
       }
       listItems.set(slide, item);
       itemSlides.set(item, slide);
+      itemShown.set(item, { index: -1, className: "", kind: "", text: "" });
     }
     if (item === at) at = at.nextElementSibling;
     else list.insertBefore(item, at);
-    if (item.dataset.index !== String(index)) item.dataset.index = String(index);
-    const className = (state.selected.has(index) ? "selected " : "") + (index === state.current ? "current" : "");
-    if (item.className !== className) item.className = className;
+    const was = itemShown.get(item);
     const [number, kind, text] = item.children;
-    setText(number, String(index + 1));
-    setText(kind, t(KIND_TEXTS[kindOf(slide)] || ""));
-    setText(text, quiz.direction(slide));
+    if (was.index !== index) {
+      item.dataset.index = String(index);
+      number.textContent = String(index + 1);
+      was.index = index;
+    }
+    const className = (state.selected.has(index) ? "selected " : "") + (index === state.current ? "current" : "");
+    if (was.className !== className) {
+      item.className = className;
+      was.className = className;
+    }
+    const kindText = t(KIND_TEXTS[kindOf(slide)] || "");
+    if (was.kind !== kindText) {
+      kind.textContent = kindText;
+      was.kind = kindText;
+    }
+    const direction = quiz.direction(slide);
+    if (was.text !== direction) {
+      text.textContent = direction;
+      was.text = direction;
+    }
   });
 }
 
@@ -337,7 +358,9 @@ function markChanged(group = null) {
 // assets name. A file leaves the work folder only once no state of the history names it, so
 // that undoing a media change finds its file again.
 const HISTORY_LIMIT = 100;
-const undoHistory = { undo: [], redo: [], current: null, group: null, pending: false, files: new Set() };
+// pending: the quiz changed since its state was last written out; step: what the change did to
+// the lists, taken back should the change turn out to have changed nothing.
+const undoHistory = { undo: [], redo: [], current: null, group: null, pending: null, files: new Set(), timer: 0 };
 
 function assetFiles() {
   const files = new Set();
@@ -354,7 +377,7 @@ function snapshot() {
 
 // A quiz loaded, new or closed: its history starts here.
 function resetHistory() {
-  undoHistory.pending = false;
+  undoHistory.pending = null;
   undoHistory.undo = [];
   undoHistory.redo = [];
   undoHistory.group = null;
@@ -366,36 +389,65 @@ function resetHistory() {
 // made in, not to a step the author could undo.
 function rebaseHistory() {
   if (!undoHistory.current) return;
-  undoHistory.pending = false;
+  undoHistory.pending = null;
   undoHistory.current = { ...snapshot(), current: undoHistory.current.current, selected: undoHistory.current.selected };
 }
 
-// Typing on in the same field changes only its text: the state it leads to is taken once the
-// typing ends (the field loses the focus, the window calls, an undo or another change comes)
-// rather than at every key, which would write out the whole quiz each time.
+// The state a change leads to is written out once the page has drawn the change, or before
+// anything could change the quiz again (the author's next input, an undo, the window's call,
+// the end of the typing), rather than while the author waits for it: writing out a large quiz
+// takes longer than drawing the change.
 function settleHistory() {
-  if (!undoHistory.pending) return;
-  undoHistory.pending = false;
-  undoHistory.current = snapshot();
+  const pending = undoHistory.pending;
+  if (!pending) return;
+  undoHistory.pending = null;
+  // The slides selected are those of the state, not those an input since may have chosen.
+  const next = { ...snapshot(), current: undoHistory.current.current, selected: undoHistory.current.selected };
+  const step = pending.step;
+  const before = step ? undoHistory.undo[undoHistory.undo.length - 1] : null;
+  if (before && before.xml === next.xml) {
+    // The change changed nothing: it is no step.
+    undoHistory.undo.pop();
+    if (step.dropped) undoHistory.undo.unshift(step.dropped);
+    undoHistory.redo = step.redo;
+    undoHistory.group = step.group;
+    before.current = next.current;
+    before.selected = next.selected;
+    undoHistory.current = before;
+    return;
+  }
+  undoHistory.current = next;
+  if (step) collectFiles();
+}
+
+// After the frame that shows a new step has been drawn.
+function settleAfterFrame() {
+  if (undoHistory.timer) return;
+  undoHistory.timer = requestAnimationFrame(() => {
+    setTimeout(() => {
+      undoHistory.timer = 0;
+      settleHistory();
+    }, 0);
+  });
 }
 
 function recordChange(group) {
   if (!undoHistory.current) return;
   if (group !== null && group === undoHistory.group) {
-    undoHistory.pending = true;
+    // Typing on in the same field changes only its text: its state is taken once the typing
+    // ends rather than at every key.
+    undoHistory.pending ||= { step: null };
     return;
   }
   settleHistory();
-  const next = snapshot();
-  if (next.xml === undoHistory.current.xml) return;
-  if (group === null || group !== undoHistory.group) {
-    undoHistory.undo.push(undoHistory.current);
-    if (undoHistory.undo.length > HISTORY_LIMIT) undoHistory.undo.shift();
-  }
-  undoHistory.current = next;
+  const step = { redo: undoHistory.redo, group: undoHistory.group, dropped: null };
+  undoHistory.undo.push(undoHistory.current);
+  if (undoHistory.undo.length > HISTORY_LIMIT) step.dropped = undoHistory.undo.shift();
+  undoHistory.current = { xml: null, files: null, current: state.current, selected: Array.from(state.selected) };
   undoHistory.group = group;
   undoHistory.redo = [];
-  collectFiles();
+  undoHistory.pending = { step };
+  settleAfterFrame();
 }
 
 // Files no state of the history names any more leave the work folder.
@@ -1486,6 +1538,12 @@ document.addEventListener("keydown", (event) => {
   if (isUndo) undo();
   else redo();
 });
+// The author's input may change the quiz: the last step's state is written out first. Keys
+// typed on in the same field belong to its step.
+for (const type of ["click", "keydown", "input", "change", "paste", "cut", "drop"])
+  window.addEventListener(type, (event) => {
+    if (undoHistory.pending?.step && event.target !== undoHistory.group) settleHistory();
+  }, true);
 document.addEventListener("focusout", () => {
   settleHistory();
   undoHistory.group = null;

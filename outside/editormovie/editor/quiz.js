@@ -215,7 +215,7 @@ class QuizDocument {
   // Every id given anywhere in the quiz.
   usedIds() {
     const ids = new Set();
-    for (const el of this.doc.getElementsByTagName("*")) if (el.hasAttribute("id")) ids.add(el.getAttribute("id"));
+    for (const el of this.doc.querySelectorAll("[id]")) ids.add(el.getAttribute("id"));
     return ids;
   }
 

@@ -2267,6 +2267,172 @@ TEST_F(UnsavedWorkGui, TheWindowsChangeWhileTheAuthorTypesIsAStepOfItsOwn)
   EXPECT_EQ(SlideTexts(), "A|B|C");
 }
 
+// An author's action on the page, and what it is to the history: a step, or no step (a
+// selection, or an edit that leaves the quiz as it was), or an undo or a redo key.
+struct HistoryAction {
+  enum Kind { Step, NoStep, Undo, Redo } kind;
+  std::string js;
+};
+
+struct HistoryCase {
+  const char* name;
+  std::vector<HistoryAction> actions;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+
+HistoryAction ClickAction(int index)
+{
+  return {HistoryAction::NoStep, "document.querySelectorAll('#slides li')[" + std::to_string(index) +
+                                     "].dispatchEvent(new MouseEvent('click', {bubbles: true}));"};
+}
+HistoryAction ButtonAction(const char* id) { return {HistoryAction::Step, std::string("document.getElementById('") + id + "').click();"}; }
+HistoryAction AddAction(const char* command)
+{
+  return {HistoryAction::Step, std::string("document.getElementById('kind').value = '") + command + "'; document.getElementById('add').click();"};
+}
+// Keys typed into the question, one input each, then the field left: one step, or none when
+// the text ends as it was.
+HistoryAction TypeAction(const std::vector<std::string>& values, HistoryAction::Kind kind = HistoryAction::Step)
+{
+  std::string js = "const f = document.getElementById('direction'); f.focus();";
+  for (const std::string& value : values) js += "f.value = " + Js(value) + "; f.dispatchEvent(new Event('input', {bubbles: true}));";
+  return {kind, js + "f.blur();"};
+}
+HistoryAction KeyAction(HistoryAction::Kind kind)
+{
+  return {kind, std::string("const list = document.getElementById('slides'); list.focus(); list.dispatchEvent(new KeyboardEvent('keydown', "
+                            "{key: '") + (kind == HistoryAction::Undo ? "z" : "y") + "', ctrlKey: true, bubbles: true, cancelable: true}));"};
+}
+
+std::vector<HistoryAction> MovesBackAndForth(int times)
+{
+  std::vector<HistoryAction> actions{ClickAction(0)};
+  for (int i = 0; i < times; ++i) {
+    actions.push_back(ButtonAction("down"));
+    actions.push_back(ButtonAction("up"));
+  }
+  return actions;
+}
+
+std::vector<HistoryAction> Concat(std::vector<HistoryAction> a, const std::vector<HistoryAction>& b)
+{
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const HistoryAction kUndo = KeyAction(HistoryAction::Undo);
+const HistoryAction kRedo = KeyAction(HistoryAction::Redo);
+
+// The page's history after a mix of the author's edits, checked against a model of it: each
+// step goes on the undo list with the slide selected when the next one came, an edit that
+// changes nothing is no step and keeps what can be redone, a new step drops it, and only the
+// last hundred steps are kept. The quiz, the list and the current slide after every action,
+// then undone to the start and redone to the end. Each sequence runs once in one go (no frame
+// drawn between the actions) and once action by action.
+class HistoryGui : public UnsavedWorkGui, public testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(HistoryGui, EveryStepIsUndoneAndRedoneAsTheQuizStoodAtIt)
+{
+  const fs::path file = QuizFile("history.quiz", {"A", "B", "C", "D", "E"});
+  constexpr std::size_t kLimit = 100;
+  struct Seen {
+    std::string xml, list, current;
+  };
+  // What the author sees after an action, read without going through the window (whose calls
+  // bring the history up to date first).
+  const std::string look =
+      "const look = () => [new XMLSerializer().serializeToString(quiz.doc), Array.from(document.querySelectorAll('#slides li "
+      ".text'), (e) => e.textContent).join('|'), String(state.current)].join('\\x1f');";
+  const auto parse = [](const std::string& text) {
+    std::vector<Seen> seen;
+    std::stringstream all(text);
+    for (std::string one; std::getline(all, one, '\x1e');) {
+      const std::size_t a = one.find('\x1f'), b = one.find('\x1f', a + 1);
+      seen.push_back({one.substr(0, a), one.substr(a + 1, b - a - 1), one.substr(b + 1)});
+    }
+    return seen;
+  };
+  std::vector<HistoryAction> actions = GetParam().actions;
+  // Everything undone and redone, and one more of each, which changes nothing.
+  const std::size_t keys = std::min<std::size_t>(actions.size(), kLimit) + 2;
+  actions.insert(actions.end(), keys, kUndo);
+  actions.insert(actions.end(), keys, kRedo);
+
+  for (const bool oneGo : {true, false}) {
+    SCOPED_TRACE(oneGo ? "in one go" : "action by action");
+    ASSERT_NO_FATAL_FAILURE(Open(file));
+    ClickSlide(0);
+    Seen now = parse(Page(look + "return look();")).at(0);
+    ASSERT_EQ(now.list, "A|B|C|D|E");
+    std::vector<Seen> seen;
+    if (oneGo) {
+      std::string js = look + "const seen = [];";
+      for (const HistoryAction& action : actions) js += "{" + action.js + "} seen.push(look());";
+      seen = parse(Page(js + "return seen.join('\\x1e');"));
+    } else {
+      for (const HistoryAction& action : actions) seen.push_back(parse(Page(look + action.js + "return look();")).at(0));
+    }
+    ASSERT_EQ(seen.size(), actions.size());
+
+    std::vector<Seen> undo, redo;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      SCOPED_TRACE("action " + std::to_string(i) + ": " + actions[i].js);
+      switch (actions[i].kind) {
+        case HistoryAction::Step:
+          ASSERT_NE(seen[i].xml, now.xml) << "the step changes the quiz";
+          undo.push_back(now);
+          if (undo.size() > kLimit) undo.erase(undo.begin());
+          redo.clear();
+          now = seen[i];
+          break;
+        case HistoryAction::NoStep:
+          ASSERT_EQ(seen[i].xml, now.xml);
+          now.current = seen[i].current;
+          break;
+        case HistoryAction::Undo:
+        case HistoryAction::Redo: {
+          auto& from = actions[i].kind == HistoryAction::Undo ? undo : redo;
+          auto& to = actions[i].kind == HistoryAction::Undo ? redo : undo;
+          if (!from.empty()) {
+            to.push_back(now);
+            now = from.back();
+            from.pop_back();
+          }
+          break;
+        }
+      }
+      EXPECT_TRUE(seen[i].xml == now.xml) << "the quiz differs";
+      EXPECT_EQ(seen[i].list, now.list);
+      EXPECT_EQ(seen[i].current, now.current);
+      if (HasFailure()) break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, HistoryGui,
+    testing::Values(
+        HistoryCase{"AddsDeletesAndMoves",
+                    {ClickAction(1), AddAction("addEssay"), AddAction("addTrueFalse"), ClickAction(0), ButtonAction("delete"),
+                     ClickAction(3), ButtonAction("down"), ButtonAction("up"), ButtonAction("duplicate"), ClickAction(5)}},
+        HistoryCase{"TypingInOneFieldIsOneStep",
+                    {ClickAction(1), TypeAction({"Bx", "Bxy", "Bxyz"}), ClickAction(3), TypeAction({"D1"}), AddAction("addEssay"),
+                     TypeAction({"n", "ne", "new"}), ClickAction(0), ButtonAction("down")}},
+        HistoryCase{"UndoAndRedoInTheMiddle",
+                    {ClickAction(2), ButtonAction("delete"), AddAction("addEssay"), kUndo, kUndo, kRedo, ClickAction(0),
+                     TypeAction({"first"}), kUndo, ClickAction(3), kRedo, kRedo, ButtonAction("down"), kUndo, kUndo}},
+        HistoryCase{"ANewStepDropsWhatCouldBeRedone",
+                    {ClickAction(1), ButtonAction("delete"), ButtonAction("delete"), kUndo, kUndo, ClickAction(4),
+                     ButtonAction("delete"), kRedo}},
+        HistoryCase{"AnEditThatChangesNothingIsNoStep",
+                    {ClickAction(1), ButtonAction("delete"), TypeAction({"C"}, HistoryAction::NoStep), kUndo,
+                     TypeAction({"Bz", "B"}, HistoryAction::NoStep), kRedo, ClickAction(2),
+                     TypeAction({"D"}, HistoryAction::NoStep), ButtonAction("delete"), kUndo, kUndo, kRedo}},
+        HistoryCase{"MoreStepsThanTheHistoryKeeps",
+                    Concat(MovesBackAndForth(51), {TypeAction({"A"}, HistoryAction::NoStep), ClickAction(2), ButtonAction("delete")})}),
+    [](const testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
+
 // The slide list keeps an item per slide: a click, typing in the question and Add change the
 // items that show something new and leave the others as they are, in place, so that the page
 // does not lay out the whole list again for each of them.
