@@ -11,16 +11,14 @@ namespace libLumbrel {
 
 namespace {
 
-const wchar_t kQuizPortionLine[] = L"\ts += {XML_PORTION};\n";
 const wchar_t kReportPortionLine[] = L"\treportTemplate += {XML_PORTION};\n";
-const wchar_t kDescFunction[] = L"function {DESC_FUNC}()\n{\n\tvar s = \"\";\n\t{XML_DESC_CODE}\treturn s;\n}\n";
+const wchar_t kDescFunction[] = L"function {DESC_FUNC}()\n{\n\treturn {XML_PORTION};\n}\n";
 const wchar_t kReportTemplateCode[] = L"\tvar reportTemplate:String = \"\";\n\t{XML_CONSTRUCTION_CODE_REPORT}\n";
 const wchar_t kMainCode[] =
     L"{HEADER_CODE}function initQuiz(quizCore, parent, width, height, quizId, standaloneMode, autoSize, frameRate, "
     L"freeMode)\n"
     L"{\n"
-    L"\tvar s = \"\";\n"
-    L"{XML_CONSTRUCTION_CODE}"
+    L"\tvar s = {XML_CONSTRUCTION_CODE};\n"
     L"\tvar xml = new XML();\n"
     L"\txml.ignoreWhite = true;\n"
     L"\txml.parseXML(s);\n\n"
@@ -28,6 +26,19 @@ const wchar_t kMainCode[] =
     L"reportTemplate, freeMode);\n"
     L"\treturn quizApi;\n"
     L"}\n";
+
+// The bytes a UTF-16 unit takes in the movie's UTF-8 string constant; a pair counts at its high
+// half, a lone half as three bytes.
+std::size_t Utf8Bytes(const std::u16string& units, std::size_t at)
+{
+  const char16_t unit = units[at];
+  if (unit < 0x80) return 1;
+  if (unit < 0x800) return 2;
+  if (unit >= 0xD800 && unit < 0xDC00 && at + 1 < units.size() && units[at + 1] >= 0xDC00 && units[at + 1] < 0xE000)
+    return 4;
+  if (unit >= 0xDC00 && unit < 0xE000 && at > 0 && units[at - 1] >= 0xD800 && units[at - 1] < 0xDC00) return 0;
+  return 3;
+}
 
 std::wstring MakePortionLine(const wchar_t* lineTemplate, const std::wstring& literal)
 {
@@ -65,40 +76,57 @@ std::vector<std::wstring> MakeScriptStringPortions(const std::wstring& text)
   return portions;
 }
 
+std::vector<std::wstring> MakeQuizXmlPortions(const std::wstring& text)
+{
+  const std::u16string units = kmtutils::ToUtf16(text);
+  std::vector<std::wstring> portions;
+  std::size_t start = 0;
+  while (start < units.size()) {
+    std::size_t end = start;
+    std::size_t bytes = 0;
+    while (end < units.size()) {
+      // A pair's low half adds nothing, so a pair is never cut here.
+      const std::size_t more = Utf8Bytes(units, end);
+      if (more > 0 && bytes + more > kQuizXmlPortionBytes) break;
+      bytes += more;
+      ++end;
+    }
+    const std::wstring piece(units.begin() + static_cast<std::ptrdiff_t>(start),
+                             units.begin() + static_cast<std::ptrdiff_t>(end));
+    portions.push_back(MakeScriptStringLiteral(kmtutils::JoinSurrogatePairs(piece)));
+    start = end;
+  }
+  return portions;
+}
+
 std::shared_ptr<IQuizResourceSourceCodeGenerator::IMainClass> CQuizResourceSourceCodeGenerator::GenerateSource(
     const std::wstring& quizXml, const std::wstring& /*reportTemplateXml*/)
 {
-  const std::vector<std::wstring> portions = MakeScriptStringPortions(quizXml);
+  const std::vector<std::wstring> portions = MakeQuizXmlPortions(quizXml);
 
+  // The XML is put together once, with one join, instead of by a string growing portion by
+  // portion: that copies the text again for each portion, which a large quiz waits for.
   std::wstring headerCode;
-  std::wstring constructionCode;
-  std::wstring group;
-  std::size_t groupSize = 0;
-  std::size_t functionCount = 0;
-  headerCode.reserve(quizXml.size() * 2 + 21);
-
-  const auto makeFunction = [&]() {
-    const std::wstring name = L"initDesc" + kmtutils::ToWString(static_cast<std::uint32_t>(functionCount));
-    headerCode += Fill(kDescFunction, {{L"{DESC_FUNC}", name}, {L"{XML_DESC_CODE}", group}});
-    constructionCode += MakePortionLine(kQuizPortionLine, name + L"()");
-    group.clear();
-    groupSize = 0;
-    ++functionCount;
-  };
-
-  for (std::size_t i = 0; i < portions.size(); ++i) {
-    group += MakePortionLine(kQuizPortionLine, portions[i]);
-    ++groupSize;
-    if (groupSize >= kScriptPortionsPerFunction)
-      makeFunction();
-    else if (functionCount > 0 && i + 1 == portions.size())
-      makeFunction();
+  std::wstring construction;
+  if (portions.empty()) {
+    construction = L"\"\"";
+  } else if (portions.size() == 1) {
+    construction = portions.front();
+  } else {
+    headerCode.reserve(quizXml.size() + portions.size() * 40);
+    construction = L"[";
+    for (std::size_t i = 0; i < portions.size(); ++i) {
+      // A function's code must stay under 64 KiB, so each holds one portion.
+      const std::wstring name = L"initDesc" + kmtutils::ToWString(static_cast<std::uint32_t>(i));
+      headerCode += Fill(kDescFunction, {{L"{DESC_FUNC}", name}, {L"{XML_PORTION}", portions[i]}});
+      construction += (i == 0 ? L"" : L", ") + name + L"()";
+    }
+    construction += L"].join(\"\")";
   }
-  constructionCode += group;
 
   auto mainClass = std::make_shared<CMainClass>();
   mainClass->SetFrameScript(
-      0, Fill(kMainCode, {{L"{HEADER_CODE}", headerCode}, {L"{XML_CONSTRUCTION_CODE}", constructionCode}}));
+      0, Fill(kMainCode, {{L"{HEADER_CODE}", headerCode}, {L"{XML_CONSTRUCTION_CODE}", construction}}));
   return mainClass;
 }
 

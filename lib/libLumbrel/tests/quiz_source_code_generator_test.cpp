@@ -22,8 +22,7 @@ using namespace libLumbrel;
 
 const wchar_t kInitQuizHead[] =
     L"function initQuiz(quizCore, parent, width, height, quizId, standaloneMode, autoSize, frameRate, freeMode)\n"
-    L"{\n"
-    L"\tvar s = \"\";\n";
+    L"{\n";
 const wchar_t kInitQuizTail[] =
     L"\tvar xml = new XML();\n"
     L"\txml.ignoreWhite = true;\n"
@@ -43,12 +42,12 @@ std::wstring GenerateAs2(const std::wstring& xml)
   return scripts.begin()->second;
 }
 
-// The generated code taken apart line by line: the initDesc functions with their string
-// literals, and the lines of initQuiz that build the string.
+// The generated code taken apart line by line: the initDesc functions with the literal each
+// returns, and the line of initQuiz that builds the string.
 struct As2Code {
   std::vector<std::wstring> functionNames;
-  std::vector<std::vector<std::wstring>> functionLiterals;
-  std::vector<std::wstring> constructionLines;  // leading tabs removed
+  std::vector<std::wstring> functionLiterals;
+  std::wstring construction;  // what "var s = " is given in initQuiz
 };
 
 As2Code Parse(const std::wstring& script)
@@ -61,18 +60,18 @@ As2Code Parse(const std::wstring& script)
     if (end == std::wstring::npos) end = script.size();
     std::wstring line = script.substr(start, end - start);
     start = end + 1;
-    const std::wstring trimmed = line.substr(std::min(line.find_first_not_of(L'\t'), line.size()));
     if (line.starts_with(L"function initDesc")) {
       where = InDesc;
       code.functionNames.push_back(line.substr(9, line.find(L'(') - 9));
       code.functionLiterals.emplace_back();
     } else if (line.starts_with(L"function initQuiz(")) {
       where = InQuiz;
-    } else if (where == InDesc && trimmed.starts_with(L"s += \"")) {
-      code.functionLiterals.back().push_back(trimmed.substr(5, trimmed.size() - 6));
-    } else if (where == InQuiz && trimmed.starts_with(L"s += ")) {
-      code.constructionLines.push_back(trimmed);
-    } else if (where == InQuiz && trimmed.starts_with(L"var xml")) {
+    } else if (where == InDesc && line.starts_with(L"\treturn \"")) {
+      EXPECT_EQ(code.functionLiterals.back(), L"") << "one literal a function";
+      code.functionLiterals.back() = line.substr(8, line.size() - 9);
+    } else if (where == InQuiz && line.starts_with(L"\tvar s = ")) {
+      code.construction = line.substr(9, line.size() - 10);
+      EXPECT_EQ(line.back(), L';');
       where = Outside;
     }
   }
@@ -87,62 +86,76 @@ std::wstring Unquote(const std::wstring& literal)
   return literal.substr(1, literal.size() - 2);
 }
 
-TEST(As2QuizCode, PortionsStayInlineUpTo40AndMoveIntoFunctionsOf41)
+// The bytes the text takes as the movie's UTF-8 string constant.
+std::size_t Utf8Size(const std::wstring& text) { return kmtutils::WStringToUtf8(text).size(); }
+
+TEST(As2QuizCode, TheXmlIsOneConstantInlineOrConstantsOfFunctionsJoinedOnce)
 {
+  const std::wstring cjk = L"\x4E2D";     // three bytes
+  const std::wstring accent = L"\xE9";    // two bytes
+  const std::wstring smile = L"\x1F600";  // a pair, four bytes
+  const auto repeat = [](const std::wstring& unit, std::size_t count) {
+    std::wstring text;
+    for (std::size_t i = 0; i < count; ++i) text += unit;
+    return text;
+  };
   struct Case {
     const char* name;
-    std::size_t units;
-    std::vector<std::size_t> functionPortions;
-    std::size_t inlinePortions;
+    std::wstring xml;
+    std::vector<std::size_t> constantBytes;  // each constant's size; one alone stays in initQuiz
   };
   const Case cases[] = {
-      {"empty", 0, {}, 0},
-      {"one unit", 1, {}, 1},
-      {"one portion", 1024, {}, 1},
-      {"40 portions", 40 * 1024, {}, 40},
-      {"one unit more", 40 * 1024 + 1, {41}, 0},
-      {"41 portions", 41 * 1024, {41}, 0},
-      {"two functions and one unit", 82 * 1024 + 1, {41, 41, 1}, 0},
+      {"empty", L"", {}},
+      {"one unit", L"a", {1}},
+      {"a full constant", repeat(L"a", 60000), {60000}},
+      {"one byte more", repeat(L"a", 60001), {60000, 1}},
+      {"three-byte characters", repeat(cjk, 20001), {60000, 3}},
+      {"two-byte characters", repeat(accent, 30000) + L"ab", {60000, 2}},
+      {"a pair that would cross the edge starts the next", repeat(L"a", 59997) + smile + L"b", {59997, 5}},
+      {"a pair that fits stays", repeat(L"a", 59996) + smile + L"b", {60000, 1}},
+      {"a 1.4 MB quiz", repeat(L"<q>x</q>", 175000), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::wstring xml;
-    for (std::size_t i = 0; i < c.units; ++i) xml += static_cast<wchar_t>(L'a' + i % 26);
-    const std::wstring script = GenerateAs2(xml);
+    const std::wstring script = GenerateAs2(c.xml);
     const As2Code code = Parse(script);
-
-    ASSERT_EQ(code.functionNames.size(), c.functionPortions.size());
-    std::vector<std::wstring> literals;
-    for (std::size_t f = 0; f < c.functionPortions.size(); ++f) {
-      const std::wstring name = L"initDesc" + std::to_wstring(f);
-      EXPECT_EQ(code.functionNames[f], name);
-      EXPECT_EQ(code.functionLiterals[f].size(), c.functionPortions[f]);
-      literals.insert(literals.end(), code.functionLiterals[f].begin(), code.functionLiterals[f].end());
-    }
-    if (c.functionPortions.empty()) {
-      ASSERT_EQ(code.constructionLines.size(), c.inlinePortions);
-      for (const std::wstring& line : code.constructionLines) literals.push_back(line.substr(5, line.size() - 6));
-    } else {
-      // initQuiz only calls the functions, in order.
-      std::vector<std::wstring> calls;
-      for (const std::wstring& name : code.functionNames) calls.push_back(L"s += " + name + L"();");
-      EXPECT_EQ(code.constructionLines, calls);
-      EXPECT_TRUE(script.starts_with(L"function initDesc0()\n{\n\tvar s = \"\";\n\t\ts += \""));
-    }
     EXPECT_TRUE(script.ends_with(kInitQuizTail));
 
-    // Every portion but the last is full, and the portions in order are the XML.
-    std::wstring joined;
-    for (std::size_t i = 0; i < literals.size(); ++i) {
-      const std::wstring text = Unquote(literals[i]);
-      if (i + 1 < literals.size()) {
-        EXPECT_EQ(text.size(), kScriptStringPortionLength);
+    std::vector<std::wstring> literals;
+    if (code.functionNames.empty()) {
+      literals.push_back(code.construction);
+    } else {
+      // initQuiz calls the functions in order, inside one join.
+      std::wstring calls;
+      for (std::size_t f = 0; f < code.functionNames.size(); ++f) {
+        const std::wstring name = L"initDesc" + std::to_wstring(f);
+        EXPECT_EQ(code.functionNames[f], name);
+        calls += (f == 0 ? L"" : L", ") + name + L"()";
       }
+      EXPECT_EQ(code.construction, L"[" + calls + L"].join(\"\")");
+      EXPECT_TRUE(script.starts_with(L"function initDesc0()\n{\n\treturn \""));
+      literals = code.functionLiterals;
+    }
+    std::wstring joined;
+    std::vector<std::size_t> sizes;
+    for (const std::wstring& literal : literals) {
+      const std::wstring text = Unquote(literal);
+      EXPECT_LE(Utf8Size(text), kQuizXmlPortionBytes);
+      sizes.push_back(Utf8Size(text));
       joined += text;
     }
-    EXPECT_EQ(joined, xml);
-    if (c.units == 40 * 1024 + 1) {
-      EXPECT_EQ(Unquote(literals.back()), std::wstring(1, xml.back()));
+    EXPECT_EQ(joined, c.xml);
+    if (!c.constantBytes.empty() || c.xml.empty()) {
+      if (c.xml.empty()) {
+        EXPECT_EQ(code.construction, L"\"\"");
+      } else {
+        EXPECT_EQ(sizes, c.constantBytes);
+      }
+    } else {
+      // A large quiz: every constant but the last is full, so a few dozen hold it.
+      ASSERT_GT(sizes.size(), 20u);
+      EXPECT_LT(sizes.size(), 30u);
+      for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], kQuizXmlPortionBytes);
     }
   }
 }
@@ -150,14 +163,23 @@ TEST(As2QuizCode, PortionsStayInlineUpTo40AndMoveIntoFunctionsOf41)
 TEST(As2QuizCode, GoldenCodeOfATinyQuiz)
 {
   EXPECT_EQ(GenerateAs2(L"<q a=\"1\">\tx\\y</q>"),
-            std::wstring(kInitQuizHead) + L"\ts += \"<q a=\\\"1\\\">\\tx\\\\y</q>\";\n" + kInitQuizTail);
-  EXPECT_EQ(GenerateAs2(L""), std::wstring(kInitQuizHead) + kInitQuizTail);
+            std::wstring(kInitQuizHead) + L"\tvar s = \"<q a=\\\"1\\\">\\tx\\\\y</q>\";\n" + kInitQuizTail);
+  EXPECT_EQ(GenerateAs2(L""), std::wstring(kInitQuizHead) + L"\tvar s = \"\";\n" + kInitQuizTail);
+  EXPECT_EQ(GenerateAs2(std::wstring(60001, L'x')),
+            L"function initDesc0()\n{\n\treturn \"" + std::wstring(60000, L'x') +
+                L"\";\n}\n"
+                L"function initDesc1()\n{\n\treturn \"x\";\n}\n" +
+                kInitQuizHead + L"\tvar s = [initDesc0(), initDesc1()].join(\"\");\n" + kInitQuizTail);
 }
 
 TEST(As2QuizCode, TextThatLooksLikeAFieldStaysInItsLiteral)
 {
   const std::wstring xml = L"<q>{XML_CONSTRUCTION_CODE}{HEADER_CODE}{XML_PORTION}{DESC_FUNC}</q>";
-  EXPECT_EQ(GenerateAs2(xml), std::wstring(kInitQuizHead) + L"\ts += \"" + xml + L"\";\n" + kInitQuizTail);
+  EXPECT_EQ(GenerateAs2(xml), std::wstring(kInitQuizHead) + L"\tvar s = \"" + xml + L"\";\n" + kInitQuizTail);
+  const std::wstring large = std::wstring(60000, L'x') + xml;
+  const As2Code code = Parse(GenerateAs2(large));
+  ASSERT_EQ(code.functionLiterals.size(), 2u);
+  EXPECT_EQ(code.functionLiterals[1], L"\"" + xml + L"\"");
 
   CQuizResourceSourceCodeGenerator generator;
   EXPECT_EQ(generator.GenerateReportTemplateCode(L"{XML_CONSTRUCTION_CODE_REPORT}"),
@@ -205,7 +227,8 @@ TEST(QuizCodeLiterals, EscapeWhatALiteralCannotHold)
     SCOPED_TRACE(c.name);
     const std::wstring literal = L"\"" + c.escaped + L"\"";
     EXPECT_EQ(MakeScriptStringPortions(c.text), std::vector<std::wstring>{literal});
-    EXPECT_NE(GenerateAs2(c.text).find(L"\n\ts += " + literal + L";\n"), std::wstring::npos);
+    EXPECT_EQ(MakeQuizXmlPortions(c.text), std::vector<std::wstring>{literal});
+    EXPECT_NE(GenerateAs2(c.text).find(L"\n\tvar s = " + literal + L";\n"), std::wstring::npos);
     EXPECT_NE(as2.GenerateReportTemplateCode(c.text).find(L"\treportTemplate += " + literal + L";\n"),
               std::wstring::npos);
     EXPECT_EQ(CQuizAS3SourceCodeGenerator::MakeXmlLiteral(c.text), literal);
@@ -228,13 +251,13 @@ TEST(QuizCodeLiterals, APairCutAtAPortionEdgeTravelsAsTwoEscapedHalves)
   EXPECT_EQ(whole[1], L"\"b\"");
 }
 
-// Joins the literals of every "s += "...";" line as the running script would, undoing the
+// Joins the literals the initDesc functions return (or the one initQuiz holds) as the running script would, undoing the
 // escapes and joining surrogate halves, and compares the result with the original file.
 const char kJoinLiterals[] = R"PY(
 import re, sys
 code = open(sys.argv[1], encoding='utf-8', newline='').read()
 want = open(sys.argv[2], encoding='utf-8', newline='').read()
-literals = re.findall(r'^\t+s \+= "((?:[^"\\]|\\.)*)";$', code, re.M)
+literals = re.findall(r'^\t(?:return|var s =) "((?:[^"\\]|\\.)*)";$', code, re.M)
 simple = {'t': '\t', 'n': '\n', 'r': '\r', '"': '"', '\\': '\\'}
 units = []
 for literal in literals:
@@ -257,15 +280,14 @@ sys.exit(0 if got == want else 1)
 
 TEST(QuizCodeLiterals, JoiningTheGeneratedLiteralsGivesTheXmlBack)
 {
-  // Enough text for two functions, with every kind of escape, and non-BMP characters both
-  // inside portions and cut at their edges.
+  // Enough text for three functions, with every kind of escape, and non-BMP characters
+  // throughout, so that some stand at the constants' edges.
   std::wstring xml = std::wstring(1023, L'a') + L"\x1F600";
   const std::wstring pattern = L"<x a=\"1\">\t\r\n\\\x01\x7F\x85\x2028\x2029\xE9\x4E2D\x1F600&amp;</x>";
-  const std::size_t patternUnits = kmtutils::ToUtf16(pattern).size();
-  for (std::size_t units = 1025; units < 83 * 1024; units += patternUnits) xml += pattern;
+  while (kmtutils::WStringToUtf8(xml).size() < 150000) xml += pattern;
   const std::wstring script = GenerateAs2(xml);
-  const std::size_t portions = (kmtutils::ToUtf16(xml).size() + 1023) / 1024;
-  ASSERT_EQ(Parse(script).functionNames.size(), 3u);
+  const std::size_t functions = Parse(script).functionNames.size();
+  ASSERT_EQ(functions, 3u);
 
   testsupport::ScratchFolder folder;
   const auto codeFile = folder.write("code.as", kmtutils::WStringToUtf8(script));
@@ -274,7 +296,7 @@ TEST(QuizCodeLiterals, JoiningTheGeneratedLiteralsGivesTheXmlBack)
   EXPECT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kJoinLiterals, codeFile.string(), xmlFile.string()},
                                     &output),
             0);
-  EXPECT_EQ(output, std::to_string(portions) + "\n");
+  EXPECT_EQ(output, std::to_string(functions) + "\n");
 }
 
 // --- ActionScript 3 ---

@@ -145,6 +145,65 @@ TEST(PlayerInRuffle, EverySlideIsReachedWithNextUpToTheResult)
                                           "result text Score: 0 of 110 points | Percentage: 0% | Passing score: 60% | You did not pass."}));
 }
 
+// A quiz far larger than one string constant of the quiz code: a branch from slide 1 to the
+// last slide over 400 slides of text in several scripts, one graded slide among them never
+// shown. What the learner reads on the last slide, in the result and in the report comes
+// from constants all through the quiz code.
+TEST(PlayerInRuffle, ALargeQuizIsPlayedScoredAndReportedAsWritten)
+{
+  if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string title = "Grand tour \xC3\xA9t\xC3\xA9 \xE2\x98\xBA \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80";
+  std::string questions =
+      "<trueFalseQuestion id=\"tf\" points=\"10\" enableBranching=\"true\" correctAnswerBranching=\"last\">"
+      "<direction>Paris is in France.</direction><answers correctAnswerIndex=\"0\"><answer>True</answer>"
+      "<answer>False</answer></answers></trueFalseQuestion>";
+  std::string filler;
+  while (filler.size() < 800) filler += "Caf\xC3\xA9 \xE2\x98\xBA \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 &amp; text ";
+  const std::string middle = "Stop 201 \xE2\x98\xBA \xF0\x9F\x98\x80 is graded &amp; never shown.";
+  for (int i = 2; i <= 401; ++i) {
+    const std::string n = std::to_string(i);
+    if (i == 201) {
+      questions += "<multipleChoiceQuestion id=\"m\" points=\"10\"><direction>" + middle + "</direction><answers "
+                   "correctAnswerIndex=\"0\"><answer>Yes</answer><answer>No</answer></answers></multipleChoiceQuestion>";
+    } else {
+      questions += "<blankSlide id=\"b" + n + "\"><direction>Stop " + n + "</direction><description>" + n + " " + filler +
+                   "</description></blankSlide>";
+    }
+  }
+  const std::string last = "Which river flows through Vienna? \xE4\xB8\xAD\xE6\x96\x87 \xC3\xA9";
+  questions += "<multipleChoiceQuestion id=\"last\" points=\"20\"><direction>" + last + "</direction><answers "
+               "correctAnswerIndex=\"1\"><answer>Rhine</answer><answer>Danube</answer></answers></multipleChoiceQuestion>";
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<quiz xmlns=\"http://www.torvane.com/lumbrel/quiz/1\" title=\"" + title + "\" type=\"graded\">"
+                          "<settings><quiz><passingScore value=\"60\" unit=\"percent\"/></quiz></settings><questions>" +
+                          questions + "</questions></quiz>";
+  ASSERT_GT(xml.size(), 5 * libLumbrel::kQuizXmlPortionBytes);
+
+  ScratchFolder folder;
+  const fs::path movie = BuildQuizMovie(folder, xml);
+  const Json played = Play(movie, Steps({"choice1", "submit", "next", "choice2", "submit", "next", "report"}), "report text");
+  ASSERT_TRUE(played.value("loaded", false)) << played.dump().substr(0, 2000);
+  ExpectNoScriptErrors(played);
+  std::vector<std::string> slides = Lines(played, "slide ");
+  slides.erase(std::unique(slides.begin(), slides.end()), slides.end());
+  EXPECT_EQ(slides, (std::vector<std::string>{"slide start " + title, "slide 1 trueFalseQuestion",
+                                              "slide 402 multipleChoiceQuestion"}));
+  // Each answer draws the slide again, with the same text.
+  std::vector<std::string> shown = Lines(played, "shown question 402 ");
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+  EXPECT_EQ(shown, std::vector<std::string>{"shown question 402 " + last});
+  EXPECT_EQ(Lines(played, "result "),
+            (std::vector<std::string>{"result 30 40 75 passed",
+                                      "result text Score: 30 of 40 points | Percentage: 75% | Passing score: 60% | You passed."}));
+  EXPECT_EQ(Lines(played, "report text "),
+            std::vector<std::string>{"report text Quiz: " + title + " | Learner:  | Score: 30 of 40 points (75%) | "
+                                     "Passing score: 60% | Result: passed |  | Question 1: Paris is in France. | Answer: True | "
+                                     "Result: correct, 10 of 10 points | Question 201: Stop 201 \xE2\x98\xBA \xF0\x9F\x98\x80 "
+                                     "is graded & never shown. | Answer: (no answer) | Result: not answered | Question 402: " +
+                                     last + " | Answer: Danube | Result: correct, 20 of 20 points"})
+      << played["traces"].dump().substr(0, 2000);
+}
+
 struct LearnerCase {
   const char* name;
   std::vector<std::string> steps;  // after Start

@@ -12,11 +12,11 @@
 
 namespace libLumbrel {
 
-// A string constant holds at most this many UTF-16 code units of the XML text, and a
-// function at most this many constants, which keeps every literal and function of the
-// generated code short.
+// A string constant of the report template include holds at most this many UTF-16 code units.
 constexpr std::size_t kScriptStringPortionLength = 1024;
-constexpr std::size_t kScriptPortionsPerFunction = 41;
+// A string constant of the quiz XML holds at most this many bytes of UTF-8, as the movie stores
+// it: an action, and a function's code, hold at most 64 KiB.
+constexpr std::size_t kQuizXmlPortionBytes = 60000;
 
 // The text between double quotes, escaped for an ActionScript string literal.
 std::wstring MakeScriptStringLiteral(const std::wstring& text);
@@ -26,6 +26,10 @@ std::wstring MakeScriptStringLiteral(const std::wstring& text);
 // cut at a piece's edge travels as two "\uXXXX" escapes, one per piece, which the string
 // concatenation of the running script joins again.
 std::vector<std::wstring> MakeScriptStringPortions(const std::wstring& text);
+
+// The text cut, in order, into pieces of at most kQuizXmlPortionBytes bytes of UTF-8, each as a
+// string literal; a surrogate pair is never cut.
+std::vector<std::wstring> MakeQuizXmlPortions(const std::wstring& text);
 
 class CQuizResourceSourceCodeGenerator : public IQuizResourceSourceCodeGenerator {
 public:
@@ -40,8 +44,9 @@ public:
 
   CQuizResourceSourceCodeGenerator() = default;
 
-  // The main class with one script at frame 0: the initDesc functions when the XML needs
-  // more than 40 string constants, then initQuiz. The report template is not part of it; the
+  // The main class with one script at frame 0: initQuiz, which joins the XML's string
+  // constants once; when it needs more than one, each is returned by an initDesc function
+  // defined before it. The report template is not part of it; the
   // module generator passes an empty text.
   std::shared_ptr<IMainClass> GenerateSource(const std::wstring& quizXml,
                                              const std::wstring& reportTemplateXml) override;

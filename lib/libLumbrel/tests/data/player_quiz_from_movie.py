@@ -1,4 +1,5 @@
-"""Reads an AS2 movie description: joins the `s += "...";` string literals of its scripts into
+"""Reads an AS2 movie description: joins the quiz code's string literals (`var s = "...";`, the
+`return "...";` of its initDesc functions, or the `s += "...";` of earlier movies) into
 the player quiz XML (written to the second argument), and checks that every asset src of that
 quiz (equations aside) is the name of an object that the description exports. Prints what is missing; exits 1
 when anything is."""
@@ -36,7 +37,7 @@ def main(movie_path, quiz_path):
     movie = ET.parse(movie_path).getroot()
     units = []
     for script in movie.iter('actionScript'):
-        for body in re.findall(r'(?<![A-Za-z_])s \+= "((?:[^"\\]|\\.)*)";', script.text or ''):
+        for body in re.findall(r'(?:(?<![A-Za-z_])s \+=|\bvar s =|\breturn) "((?:[^"\\]|\\.)*)";', script.text or ''):
             units.extend(literal_units(body))
     text = b''.join(u.to_bytes(2, 'little') for u in units).decode('utf-16-le')
     with open(quiz_path, 'w', encoding='utf-8') as out:

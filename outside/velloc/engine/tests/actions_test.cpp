@@ -86,7 +86,16 @@ struct QuizCase {
   const char* name;
   std::u16string xml;
   std::vector<std::string> functions;  // the initDescN the script must define
+  std::string (*shape)(const std::u16string&) = QuizScript;
 };
+
+// Text of `units` ASCII units, then a character outside the BMP.
+std::u16string PairAfter(std::size_t units)
+{
+  std::u16string xml = QuizXml(units);
+  xml += u"\U0001F600";
+  return xml;
+}
 
 void PrintTo(const QuizCase& c, std::ostream* os) { *os << c.name; }
 
@@ -96,7 +105,7 @@ TEST_P(QuizCode, RebuildsTheQuizXmlAndReportTemplate)
 {
   const QuizCase& c = GetParam();
   const std::u16string report = u"<report title=\"R\u00e9sultat\">\t\"quoted\"\\</report>";
-  const std::string script = QuizScript(c.xml);
+  const std::string script = c.shape(c.xml);
   for (const std::string& name : c.functions) EXPECT_NE(script.find("function " + name + "()"), std::string::npos) << name;
   EXPECT_EQ(script.find("function initDesc" + std::to_string(c.functions.size()) + "()"), std::string::npos);
 
@@ -143,18 +152,26 @@ TEST_P(QuizCode, RebuildsTheQuizXmlAndReportTemplate)
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, QuizCode,
-    testing::Values(QuizCase{"Inline40Portions", QuizXml(40 * 1024), {}},
-                    QuizCase{"OneUnitMore", QuizXml(40 * 1024 + 1), {"initDesc0"}},
-                    QuizCase{"ThreeFunctions", QuizXml(82 * 1024 + 1), {"initDesc0", "initDesc1", "initDesc2"}},
+    testing::Values(QuizCase{"OneConstantInline", QuizXml(60000), {}},
+                    QuizCase{"OneUnitMore", QuizXml(60001), {"initDesc0", "initDesc1"}},
+                    // 20000 three-byte characters a constant.
+                    QuizCase{"CjkConstants", CjkXml(45000), {"initDesc0", "initDesc1", "initDesc2"}},
+                    // The pair would end one byte past the first constant, so it starts the second.
+                    QuizCase{"PairMovesToTheNextConstant", PairAfter(59997), {"initDesc0", "initDesc1"}},
+                    QuizCase{"Empty", u"", {}},
+                    QuizCase{"ConcatenatedInline40Portions", QuizXml(40 * 1024), {}, ConcatenatedQuizScript},
+                    QuizCase{"ConcatenatedOneUnitMore", QuizXml(40 * 1024 + 1), {"initDesc0"}, ConcatenatedQuizScript},
+                    QuizCase{"ConcatenatedThreeFunctions", QuizXml(82 * 1024 + 1), {"initDesc0", "initDesc1", "initDesc2"},
+                             ConcatenatedQuizScript},
                     // 41 portions of three-byte characters: the function is over 64 KiB.
-                    QuizCase{"CjkFunction", CjkXml(41 * 1024), {"initDesc0"}},
-                    QuizCase{"PairCutAtPortionEdge", CutPairXml(), {}},
-                    QuizCase{"Empty", u"", {}}),
+                    QuizCase{"ConcatenatedCjkFunction", CjkXml(41 * 1024), {"initDesc0"}, ConcatenatedQuizScript},
+                    QuizCase{"ConcatenatedPairCutAtPortionEdge", CutPairXml(), {}, ConcatenatedQuizScript},
+                    QuizCase{"ConcatenatedEmpty", u"", {}, ConcatenatedQuizScript}),
     [](const testing::TestParamInfo<QuizCase>& info) { return std::string(info.param.name); });
 
 TEST(QuizCode, APairCutBetweenConstantsIsWholeInTheSecond)
 {
-  const std::string script = QuizScript(CutPairXml());
+  const std::string script = ConcatenatedQuizScript(CutPairXml());
   ASSERT_NE(script.find("\\uD83D\""), std::string::npos);
   ASSERT_NE(script.find("\"\\uDE00"), std::string::npos);
   velloc::ScriptNames names;

@@ -41,7 +41,7 @@ std::string Replace(std::string text, const std::string& key, const std::string&
 
 }  // namespace
 
-std::string QuizScript(const std::u16string& quizXml)
+std::string ConcatenatedQuizScript(const std::u16string& quizXml)
 {
   const std::vector<std::string> lines = PortionLines(quizXml, "s");
   std::string header, construction, group;
@@ -63,6 +63,48 @@ std::string QuizScript(const std::u16string& quizXml)
          "function initQuiz(quizCore, parent, width, height, quizId, standaloneMode, autoSize, frameRate, freeMode)\n"
          "{\n\tvar s = \"\";\n" +
          construction +
+         "\tvar xml = new XML();\n"
+         "\txml.ignoreWhite = true;\n"
+         "\txml.parseXML(s);\n\n"
+         "\tvar quizApi = quizCore.initializeQuiz(parent, xml, width, height, quizId, standaloneMode, autoSize, frameRate, "
+         "reportTemplate, freeMode);\n"
+         "\treturn quizApi;\n}\n";
+}
+
+std::string QuizScript(const std::u16string& quizXml)
+{
+  // Pieces of at most 60000 bytes of UTF-8, a pair never cut.
+  std::vector<std::string> literals;
+  std::size_t start = 0;
+  while (start < quizXml.size()) {
+    std::size_t end = start, bytes = 0;
+    while (end < quizXml.size()) {
+      const char16_t unit = quizXml[end];
+      const bool pair = unit >= 0xD800 && unit < 0xDC00 && end + 1 < quizXml.size() && quizXml[end + 1] >= 0xDC00 &&
+                        quizXml[end + 1] < 0xE000;
+      const std::size_t size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+      if (bytes + size > 60000) break;
+      bytes += size;
+      end += pair ? 2 : 1;
+    }
+    literals.push_back(Literal(quizXml.substr(start, end - start)));
+    start = end;
+  }
+  std::string header, construction = literals.empty() ? "\"\"" : literals.front();
+  if (literals.size() > 1) {
+    construction = "[";
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+      const std::string name = "initDesc" + std::to_string(i);
+      header += "function " + name + "()\n{\n\treturn " + literals[i] + ";\n}\n";
+      construction += (i ? ", " : "") + name + "()";
+    }
+    construction += "].join(\"\")";
+  }
+  return header +
+         "function initQuiz(quizCore, parent, width, height, quizId, standaloneMode, autoSize, frameRate, freeMode)\n"
+         "{\n\tvar s = " +
+         construction +
+         ";\n"
          "\tvar xml = new XML();\n"
          "\txml.ignoreWhite = true;\n"
          "\txml.parseXML(s);\n\n"

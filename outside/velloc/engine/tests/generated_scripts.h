@@ -7,8 +7,12 @@
 
 namespace velloc_test {
 
-// The quiz code of frame 0 for the player quiz XML (UTF-16 units, cut into portions of 1024).
+// The quiz code of frame 0 for the player quiz XML (UTF-16 units): constants of at most 60000
+// bytes, each returned by an initDescN function when there are several, joined once.
 std::string QuizScript(const std::u16string& quizXml);
+// The same built by adding portions of 1024 units to a string, functions of 41 portions: the
+// shape of earlier movies, which the compiler still takes.
+std::string ConcatenatedQuizScript(const std::u16string& quizXml);
 // The include that declares reportTemplate.
 std::string ReportTemplateScript(const std::u16string& reportXml);
 

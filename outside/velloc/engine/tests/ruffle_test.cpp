@@ -172,15 +172,15 @@ std::string Utf8(const std::u16string& units)
   return out;
 }
 
-// The quiz code the system generates hands the player the quiz text exactly: long text in
-// several functions, CJK text over 64 KiB in a function, "☺", and a pair cut by a portion edge.
+// The quiz code the system generates hands the player the quiz text exactly: CJK text over
+// 64 KiB in constants of several functions joined in one, "☺", and a pair.
 TEST(RuffleQuizCode, HandsOverTheQuizTextExactly)
 {
   if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
   std::u16string xml = u"<quiz title=\"Caf\u00e9 \u263A\">\t\"quoted\" \\ &amp;\r\n";
   while (xml.size() < 1023) xml += u"<q>text \u263A</q>";
   xml.resize(1023);
-  xml += u"\U0001F600";  // cut by the first portion edge
+  xml += u"\U0001F600";
   for (std::size_t i = 0; xml.size() < 43 * 1024; ++i) xml += static_cast<char16_t>(0x4E00 + i % 2000);
   xml += u"</quiz>";
   // A stand-in XML class and player core take the text as the quiz code hands it over.
