@@ -40,9 +40,12 @@ int CTessalyApp::OnRun()
     return app_->ExitInstance();
   }
   // The editor page, and the quick start after it when no quiz is named, each open a web view
-  // whose web process takes long to start: both start now, beside the start-up checks.
-  moviehost::PrepareMovieHost();
-  if (commandLine_.fileName.empty()) moviehost::PrepareMovieHost();
+  // whose web process takes long to start: both start while the media server's check waits on
+  // that server, once the checks that need no other process have passed.
+  app_->SetWorkBesideComponentCheck([quickStart = commandLine_.fileName.empty()] {
+    moviehost::PrepareMovieHost();
+    if (quickStart) moviehost::PrepareMovieHost();
+  });
   return shell_app::RunApplication(*app_, commandLine_, [this] { wxApp::OnRun(); });
 }
 

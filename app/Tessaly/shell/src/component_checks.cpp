@@ -5,6 +5,9 @@
 #include <kmtutils/reg_key.h>
 #include <moviehost/movie_stage.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct ClassAndInterface {
@@ -54,10 +57,14 @@ bool IsFlashPlayerAvailable(int minimum)
 
 bool CheckRequiredComponents()
 {
+  // Each object is kept until the last is made: the server the first one started then serves
+  // the others, where a release at once would end it and start it again for each.
+  std::vector<kmtutils::ObjectPtr> made;
   for (const auto& [clsid, iid] : kRequiredComponents) {
     kmtutils::ObjectPtr object;
     kmtutils::CreateLocalServerInstance(clsid, iid, &object, 1);
     if (!object) return false;
+    made.push_back(std::move(object));
   }
   return true;
 }

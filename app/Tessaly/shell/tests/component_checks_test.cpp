@@ -133,7 +133,7 @@ public:
   CallResult Invoke(const std::string&, std::vector<Value>) override { return CallResult::Ok(); }
 };
 
-TEST(CheckRequiredComponentsTest, CreatesEachPairInOrderReleasesItAndStopsAtTheFirstMissing)
+TEST(CheckRequiredComponentsTest, CreatesEachPairInOrderKeepsThemUntilTheLastAndStopsAtTheFirstMissing)
 {
   const win32::CLSID encoder = win32::MakeGuid("{161DC048-D63F-49A3-9795-61A4386CBBBE}");
   const win32::CLSID second = win32::MakeGuid("{1DD87E7A-CD77-430A-9C9A-53F751CC29D7}");
@@ -153,6 +153,8 @@ TEST(CheckRequiredComponentsTest, CreatesEachPairInOrderReleasesItAndStopsAtTheF
     kmtutils::ScopedActivator activator(
         [&](const win32::CLSID& clsid, win32::DWORD clsctx, const win32::IID& iid, kmtutils::ObjectPtr& object) {
           EXPECT_EQ(clsctx, win32::CLSCTX_LOCAL_SERVER | win32::CLSCTX_ACTIVATE_32_BIT_SERVER);
+          // The objects made so far keep their server running for this one.
+          for (const auto& earlier : made) EXPECT_FALSE(earlier.expired()) << "released before pair " << calls.size();
           const bool missing = static_cast<int>(calls.size()) == row.missing;
           calls.emplace_back(clsid, iid);
           if (missing) return win32::REGDB_E_CLASSNOTREG;

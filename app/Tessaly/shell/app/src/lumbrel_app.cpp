@@ -1,8 +1,10 @@
 #include "shell_app/lumbrel_app.h"
 
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include <automation/core.h>
 #include <automation/status.h>
@@ -264,8 +266,18 @@ void CLumbrelApp::ShowInstallationError(const char* reason)
 
 bool CLumbrelApp::CheckRequiredComponents()
 {
+  bool creatable = false;
+  if (std::function<void()> work = std::exchange(besideComponentCheck_, {})) {
+    // The server's start is mostly waiting on another process: the program's own work fills it.
+    // (The future waits for the check however the work ends.)
+    auto check = std::async(std::launch::async, [this] { return AreRequiredComponentsCreatable(); });
+    work();
+    creatable = check.get();
+  } else {
+    creatable = AreRequiredComponentsCreatable();
+  }
   std::wstring missing;
-  if (!AreRequiredComponentsCreatable()) missing = L"BrostaSvr.exe";
+  if (!creatable) missing = L"BrostaSvr.exe";
   if (missing.empty()) return true;
   ReportFailure("a required component cannot be created: " + kmtutils::EncodeUtf8(missing));
   pyxtal_commons::ShowComponentCheckReinstall(nullptr, missing, DisplayName(), false);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -34,6 +35,8 @@ public:
   int flashProbes = 0;
   int lastFlashMinimum = 0;
   int componentProbes = 0;
+  // When set, answers the component check in place of componentsCreatable.
+  std::function<bool()> componentProbe;
 
 protected:
   bool IsFlashPlayerAvailable(int minimum) override
@@ -45,7 +48,7 @@ protected:
   bool AreRequiredComponentsCreatable() override
   {
     ++componentProbes;
-    return componentsCreatable;
+    return componentProbe ? componentProbe() : componentsCreatable;
   }
   void RegisterXmlSchemas() override
   {

@@ -2,8 +2,11 @@
 // with status 1 before the loop, and runs no later step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include <kmtutils/product_web_settings.h>
 #include <libswfdom/Xml2SwfConverter.h>
@@ -91,6 +94,8 @@ TEST_F(StartFailures, EachCheckStopsTheStartWithItsMessage)
     CTestApp& app = App();
     row.spoil(app);
     UsePathSettings();
+    int besideRuns = 0;
+    app.SetWorkBesideComponentCheck([&] { ++besideRuns; });
 
     bool loopRan = false;
     testing::internal::CaptureStderr();
@@ -113,12 +118,77 @@ TEST_F(StartFailures, EachCheckStopsTheStartWithItsMessage)
     EXPECT_EQ(app.GetSettings() != nullptr, row.lastStep >= 5);
     EXPECT_EQ(app.flashProbes, row.lastStep >= 8 ? 1 : 0);
     EXPECT_EQ(app.componentProbes, row.lastStep >= 9 ? 1 : 0);
+    // The program's own work waits for every check that needs no other process.
+    EXPECT_EQ(besideRuns, row.lastStep >= 9 ? 1 : 0);
     EXPECT_EQ(framesMade_, row.lastStep >= 13 ? 1 : 0);
     EXPECT_EQ(app.GetMainFrame(), nullptr);
     EXPECT_EQ(app.GetDocTemplate(), nullptr);
     // The engine's path is kept from step 2 on, whether or not the engine is there.
     EXPECT_EQ(libswfdom::CXml2SwfParamsSingleton::Instance().VellocDllPath,
               row.lastStep >= 3 ? EnginePath().wstring() : std::wstring());
+  }
+}
+
+TEST_F(StartFailures, TheProgramsWorkRunsOnceWhileTheComponentCheckRunsAndItsFailureStillStopsTheStart)
+{
+  // Each side waits for the other to have begun: only a check and work that run at the same
+  // time both see the other. The wait is a guard against hanging, not a measure.
+  constexpr auto kGuard = std::chrono::seconds(60);
+  for (const bool creatable : {true, false}) {
+    SCOPED_TRACE(creatable ? "the server is there" : "the server is missing");
+    fs::remove_all(install_);
+    fs::create_directories(install_);
+    SetMachineValue(L"Installation Folder", install_.wstring());
+    app_.reset();
+    frames_.clear();
+    framesMade_ = 0;
+    box_.Clear();
+    InstallEverything();
+    UsePathSettings();
+    CTestApp& app = App();
+    std::promise<void> checkBegan;
+    std::promise<void> workBegan;
+    std::shared_future<void> checkSeen = checkBegan.get_future().share();
+    std::shared_future<void> workSeen = workBegan.get_future().share();
+    bool checkSawWork = false;
+    bool workSawCheck = false;
+    std::thread::id checkThread;
+    int workRuns = 0;
+    app.componentProbe = [&] {
+      checkThread = std::this_thread::get_id();
+      checkBegan.set_value();
+      checkSawWork = workSeen.wait_for(kGuard) == std::future_status::ready;
+      return creatable;
+    };
+    app.SetWorkBesideComponentCheck([&] {
+      ++workRuns;
+      workBegan.set_value();
+      workSawCheck = checkSeen.wait_for(kGuard) == std::future_status::ready;
+    });
+
+    bool loopRan = false;
+    testing::internal::CaptureStderr();
+    const int status = shell_app::RunApplication(app, {}, [&] { loopRan = true; });
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(workRuns, 1);
+    EXPECT_EQ(app.componentProbes, 1);
+    EXPECT_TRUE(checkSawWork) << "the check did not run while the work ran";
+    EXPECT_TRUE(workSawCheck) << "the work did not run while the check ran";
+    EXPECT_NE(checkThread, std::this_thread::get_id());
+    EXPECT_EQ(loopRan, creatable);
+    EXPECT_EQ(status, creatable ? 0 : 1);
+    EXPECT_EQ(framesMade_, creatable ? 1 : 0);
+    if (creatable) {
+      EXPECT_EQ(errors, "");
+      EXPECT_TRUE(box_.Calls().empty());
+    } else {
+      EXPECT_EQ(errors, "tessaly: a required component cannot be created: BrostaSvr.exe\n");
+      ASSERT_EQ(box_.Calls().size(), 1u);
+      EXPECT_EQ(box_.Calls()[0].text,
+                L"Free Examora cannot start because these components are missing or damaged: BrostaSvr.exe.\nPlease "
+                L"reinstall Free Examora.");
+    }
   }
 }
 

@@ -24,6 +24,6 @@ private:
 // the Flash control, is installed below the installation folder. Called on the UI thread.
 bool IsFlashPlayerAvailable(int minimum);
 
-// Creates and releases at once each class and interface pair of the media conversion server,
-// in order; false at the first that gives no object.
+// Creates each class and interface pair of the media conversion server, in order, and releases
+// them all at the end; false at the first that gives no object. Safe on any thread.
 bool CheckRequiredComponents();

@@ -49,6 +49,10 @@ public:
   CLumbrelApp(const CLumbrelApp&) = delete;
   CLumbrelApp& operator=(const CLumbrelApp&) = delete;
 
+  // Work of the program for its window that needs none of the checks, run once on this
+  // thread while the media conversion server is being checked (which starts that server).
+  void SetWorkBesideComponentCheck(std::function<void()> work) { besideComponentCheck_ = std::move(work); }
+
   // The start after the command line's registration requests: the automation start or the
   // interactive one. False ends the process with status 1.
   bool InitInstance(const CCommandLineInfo& commandLine);
@@ -132,6 +136,7 @@ private:
   std::unique_ptr<IApplicationFrame> retiredFrame_;
   bool exitRequested_ = false;
   std::function<std::wstring()> workFolderSource_;
+  std::function<void()> besideComponentCheck_;
   std::unique_ptr<CQuizDocTemplate> template_;
   CEditorServices services_;
   pyxtal_commons::CMessagesCommon messagesCommon_;
