@@ -1,6 +1,8 @@
 #include "libLumbrel/asset_extractor.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "kmtutils/file_data.h"
 #include "kmtutils/temporary_folder.h"
@@ -8,6 +10,7 @@
 #include "libLumbrel/quiz_archive.h"
 #include "libLumbrel/temp_base_folder.h"
 #include "libzip/member_names.h"
+#include "native_path.h"
 
 namespace libLumbrel {
 
@@ -34,7 +37,12 @@ void CAssetExtractor::Extract(const std::wstring& source, const std::wstring& de
   kmtutils::temporary_folder folder;
   folder.CreateUnique(GetTempBaseFolder(), L"asset", L"tmp", 10000);
   const std::wstring extracted = archive_->GetFile(source)->Extract(folder.GetPath(), MaxMediaMemberSize());
-  if (!kmtutils::CopyFileReplacing(extracted, destination)) throw std::runtime_error("could not copy asset file");
+  // The unpacked file is whole and ours: moving it replaces the destination at once, without
+  // a second write and flush of every asset. Across file systems it is copied.
+  std::error_code error;
+  std::filesystem::rename(NativePath(extracted), NativePath(destination), error);
+  if (error && !kmtutils::CopyFileReplacing(extracted, destination))
+    throw std::runtime_error("could not copy asset file");
 }
 
 }  // namespace libLumbrel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -116,6 +119,25 @@ TEST_F(AssetExtractorTest, AFailedCopyIsReportedAndRemovesTheTemporaryFolder)
   }
   EXPECT_FALSE(fs::exists(destination));
   EXPECT_TRUE(BaseIsEmpty());
+}
+
+// The unpacked member is moved onto the destination; on another file system it is copied,
+// with the same result.
+TEST_F(AssetExtractorTest, ADestinationOnAnotherFileSystemGetsACopy)
+{
+  const fs::path other = "/dev/shm";
+  struct stat here {}, there {};
+  ASSERT_EQ(::stat(scratch_.path().c_str(), &here), 0);
+  ASSERT_EQ(::stat(other.c_str(), &there), 0) << "this test needs /dev/shm, on a file system of its own";
+  ASSERT_NE(here.st_dev, there.st_dev) << "this test needs /dev/shm on another file system than " << scratch_.path();
+  const fs::path destination = other / ("asset-extractor-test-" + std::to_string(::getpid()) + ".bin");
+  libLumbrel::CAssetExtractor extractor(archive_.get());
+  for (const fs::path& target : {scratch_.path() / "same.bin", destination}) {
+    extractor.Extract(L"Media/Clip.flv", target.wstring());
+    EXPECT_EQ(ScratchFolder::read(target), "video bytes") << target;
+    EXPECT_TRUE(BaseIsEmpty()) << target;
+  }
+  fs::remove(destination);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ public:
 
   // Copies the member named `source` to `destination`, replacing a file there. The member is
   // unpacked into a fresh folder below GetTempBaseFolder, which is removed again on every
-  // path. std::runtime_error "asset source does not exist" for a name the archive does not
+  // path, and moved onto the destination (copied when the move cannot be made). std::runtime_error "asset source does not exist" for a name the archive does not
   // hold or that is not a safe member name, "could not copy asset file" when the copy fails;
   // on both the destination is left as it was. Errors of the archive and of the temporary
   // folder pass through.
