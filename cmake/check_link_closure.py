@@ -65,16 +65,14 @@ def closure(target, links):
     return seen
 
 
-def symbols(paths, uses_only=False):
+def symbols(paths):
     """(strong, undefined) external symbols of the object files or archives given: what they
-    define that no weak copy elsewhere stands in for, and what they use without defining.
-    uses_only reads only what they use (a program's objects: what one of them defines for
-    another no library defines too)."""
+    define that no weak copy elsewhere stands in for, and what they use without defining (a
+    program's objects use nothing of a library that one of them defines for another)."""
     strong, defined, undefined = set(), set(), set()
     paths = [p for p in paths if os.path.exists(p)]
-    which = ["--undefined-only"] if uses_only else ["--extern-only"]
     for start in range(0, len(paths), 200):
-        out = subprocess.run(["nm", "--format=posix", "--no-sort"] + which + paths[start:start + 200],
+        out = subprocess.run(["nm", "--format=posix", "--no-sort", "--extern-only"] + paths[start:start + 200],
                              capture_output=True, text=True, check=True).stdout
         for line in out.splitlines():
             parts = line.split(" ", 2)
@@ -135,11 +133,11 @@ def check(folder):
     for name, (kind, path, objects) in sorted(targets.items()):
         if kind == "STATIC_LIBRARY":
             if name in archives:
-                files[name] = ([path], False)
+                files[name] = [path]
         elif objects and all(os.path.exists(o) for o in objects):
-            files[name] = (objects, True)
+            files[name] = objects
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, len(os.sched_getaffinity(0)))) as pool:
-        read = dict(zip(files, pool.map(lambda job: symbols(*job), files.values())))
+        read = dict(zip(files, pool.map(symbols, files.values())))
     definers = collections.defaultdict(set)
     for name in archives:
         for symbol in read[name][0]:
@@ -174,6 +172,8 @@ def self_test():
             "middle.cpp": "int Base(); int Middle() { return Base() + 1; }\n",
             "top.cpp": "int Base(); int Middle(); int Top() { return Middle() + Base(); }\n",
             "main.cpp": "int Top(); int main() { return Top(); }\n",
+            # A program that compiles one of a library's sources itself needs no link to it.
+            "own_main.cpp": "int Base(); int main() { return Base(); }\n",
         }
         for name, text in sources.items():
             with open(os.path.join(work, name), "w") as source:
@@ -187,6 +187,7 @@ def self_test():
             for name in ("base", "middle", "top"):
                 out.write("%s\tSTATIC_LIBRARY\t%s/lib%s.a\t%s/%s.cpp.o\n" % (name, work, name, work, name))
             out.write("program\tEXECUTABLE\t%s/program\t%s/main.cpp.o\n" % (work, work))
+            out.write("own\tEXECUTABLE\t%s/own\t%s/own_main.cpp.o;%s/base.cpp.o\n" % (work, work, work))
 
         def links(top_declares):
             with open(os.path.join(listing, "links.txt"), "w") as out:
@@ -194,13 +195,14 @@ def self_test():
                 out.write("middle\tbase\t$<LINK_ONLY:base>\n")
                 out.write("top\t%s\t%s\n" % (top_declares, ";".join("$<LINK_ONLY:%s>" % d for d in top_declares.split(";") if d)))
                 out.write("program\ttop\t\n")
+                out.write("own\t\t\n")
 
         cases = [("middle", 1, "top uses base without declaring it"), ("middle;base", 0, None)]
         failed = False
         for top_declares, expected, text in cases:
             links(top_declares)
             run = subprocess.run([sys.executable, __file__, listing], capture_output=True, text=True)
-            if run.returncode != expected or (text and text not in run.stdout):
+            if run.returncode != expected or (text and text not in run.stdout) or "own uses" in run.stdout:
                 print("top declaring %r: exit %d, expected %d%s\n%s" % (top_declares, run.returncode, expected,
                                                                       " naming '%s'" % text if text else "", run.stdout))
                 failed = True
