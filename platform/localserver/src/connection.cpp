@@ -137,9 +137,11 @@ public:
       workers->changed_.notify_one();
       return true;
     }
+    workers->JoinEnded();
     if (workers->threads_ < workers->max_threads_) {
       try {
-        std::thread([workers] { workers->Run(); }).detach();
+        std::thread thread([workers] { workers->Run(); });
+        workers->started_.emplace(thread.get_id(), std::move(thread));
         ++workers->threads_;
       } catch (const std::system_error&) {
         // The jobs wait for a running thread; with none the job cannot run at all.
@@ -151,11 +153,29 @@ public:
     }
     return true;
   }
-  void Stop()
+  ~CWorkers()
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-    changed_.notify_all();
+    // Only when the last owner is a worker itself, which cannot wait for its own end.
+    for (auto& [id, thread] : started_)
+      if (thread.joinable()) thread.detach();
+  }
+  // Stops the workers and waits until their threads are gone, thread-local destructors
+  // included: a process that exits while one still runs them frees what its exit frees too.
+  // A worker that calls this is left to end by itself.
+  void Join()
+  {
+    std::map<std::thread::id, std::thread> threads;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      changed_.notify_all();
+      threads.swap(started_);
+      ended_.clear();
+    }
+    for (auto& [id, thread] : threads) {
+      if (id == std::this_thread::get_id()) thread.detach();
+      else thread.join();
+    }
   }
   // Waits until no job runs or waits; false when the time ran out.
   bool WaitForIdle(std::chrono::milliseconds limit)
@@ -184,6 +204,18 @@ private:
       if (jobs_.empty() && running_ == 0) idle_.notify_all();
     }
     --threads_;
+    ended_.push_back(std::this_thread::get_id());
+  }
+  // Reaps the threads that ended when idle. Called with the lock held: they no longer need it.
+  void JoinEnded()
+  {
+    for (const auto id : ended_) {
+      if (const auto found = started_.find(id); found != started_.end()) {
+        found->second.join();
+        started_.erase(found);
+      }
+    }
+    ended_.clear();
   }
 
   static constexpr std::chrono::seconds kIdleTime{10};
@@ -195,6 +227,8 @@ private:
   std::size_t waiting_ = 0;
   std::size_t running_ = 0;
   std::size_t threads_ = 0;
+  std::map<std::thread::id, std::thread> started_;
+  std::vector<std::thread::id> ended_;
   bool stop_ = false;
 };
 
@@ -441,7 +475,7 @@ CConnection::CConnection(int read_fd, int write_fd, Options options)
 
 CConnection::~CConnection()
 {
-  workers_->Stop();
+  workers_->Join();
   if (reader_.joinable()) {
     if (reader_.get_id() == std::this_thread::get_id()) reader_.detach();
     else reader_.join();
@@ -603,6 +637,8 @@ void CConnection::Finish(const std::wstring& reason)
 }
 
 bool CConnection::WaitForCalls(std::chrono::milliseconds limit) { return workers_->WaitForIdle(limit); }
+
+void CConnection::EndWorkers() { workers_->Join(); }
 
 void CConnection::Route(std::shared_ptr<Message> message)
 {

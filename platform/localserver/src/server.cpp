@@ -66,6 +66,9 @@ int RunServer()
   while (!connection->WaitForCalls(std::chrono::hours(1))) {
   }
   connection->Close();
+  // No worker may still be ending while the process exits: libraries free their per-thread
+  // state at exit too, and a thread ending meanwhile frees it a second time.
+  connection->EndWorkers();
   return 0;
 }
 

@@ -285,17 +285,31 @@ TEST_F(ActivationTest, TheServerInheritsNoDescriptorOfTheClient)
   EXPECT_EQ(files.find(marker.wstring()), std::wstring::npos);
 }
 
+// The server ends by itself, and only after the threads that served its client ended: one
+// still ending while the process exits would free what the exit frees.
 TEST_F(ActivationTest, ReleasingTheLastObjectEndsTheServer)
 {
-  const std::filesystem::path log = folder_.path() / "exits.log";
-  testsupport::EnvironmentGuard guard(test_server::kExitLogVariable, log.c_str());
-  ObjectPtr object = Create();
-  ASSERT_TRUE(object);
-  const std::int32_t pid = ServerPid(object);
-  object.reset();
-  // The child was reaped on release, after it ended by itself.
-  EXPECT_EQ(kill(pid, 0), -1);
-  EXPECT_EQ(testsupport::ScratchFolder::read(log), std::to_string(pid) + " 0\n");
+  const struct {
+    const char* call;
+    const char* thread_log;
+  } cases[] = {{nullptr, ""}, {"LogThreadEnd", " worker ended\n"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.call ? row.call : "no call");
+    const std::filesystem::path log = folder_.path() / "exits.log";
+    std::filesystem::remove(log);
+    testsupport::EnvironmentGuard guard(test_server::kExitLogVariable, log.c_str());
+    ObjectPtr object = Create();
+    ASSERT_TRUE(object);
+    const std::int32_t pid = ServerPid(object);
+    if (row.call) {
+      ASSERT_TRUE(object->Invoke(row.call, {}).ok());
+    }
+    object.reset();
+    // The child was reaped on release, after it ended by itself.
+    EXPECT_EQ(kill(pid, 0), -1);
+    const std::string thread_log = *row.thread_log ? std::to_string(pid) + row.thread_log : "";
+    EXPECT_EQ(testsupport::ScratchFolder::read(log), thread_log + std::to_string(pid) + " 0\n");
+  }
 }
 
 TEST_F(ActivationTest, KillingTheClientEndsTheServer)

@@ -44,8 +44,23 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       --inside_;
     }
+    if (method == "MarkThread") {
+      thread_local CThreadEndMark mark(threads_ended);
+      static_cast<void>(mark);
+    }
     return CallResult::Ok(std::int32_t{7});
   }
+  // Counts, late, the serving threads that ended after a "MarkThread" call.
+  struct CThreadEndMark {
+    explicit CThreadEndMark(std::atomic<int>& count) : count_(count) {}
+    ~CThreadEndMark()
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ++count_;
+    }
+    std::atomic<int>& count_;
+  };
+  std::atomic<int> threads_ended{0};
   // The most "Overlap" calls that ran at once.
   std::atomic<int> most_inside{0};
   void Open()
@@ -99,7 +114,7 @@ protected:
   void TearDown() override
   {
     object_->Open();
-    connection_->Close();
+    if (connection_) connection_->Close();
     close(peer_);
   }
 
@@ -207,6 +222,31 @@ TEST_F(ConnectionTest, RequestsRunSideBySideOrOneAfterTheOther)
     } else {
       EXPECT_GT(object_->most_inside.load(), 1);
     }
+  }
+}
+
+// The threads that served the peer are gone, thread-local state and all, once a server ends
+// its workers or drops the connection: nothing of theirs may run while the process exits.
+TEST_F(ConnectionTest, EndingTheWorkersOrTheConnectionWaitsForTheServingThreads)
+{
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "dropped" : "workers ended");
+    if (drop) {
+      TearDown();
+      object_ = std::make_shared<CGatedObject>();
+      StartWith(kMaxRequestThreads);
+    }
+    const std::shared_ptr<CGatedObject> object = object_;
+    Send(Call(2000, "MarkThread"));
+    ASSERT_EQ(Next()["result"], 7);
+    close(peer_);
+    peer_ = -1;
+    ASSERT_TRUE(connection_->WaitForEnd(5s));
+    ASSERT_TRUE(connection_->WaitForCalls(5s));
+    connection_->Close();
+    if (drop) connection_.reset();
+    else connection_->EndWorkers();
+    EXPECT_EQ(object->threads_ended.load(), 1);
   }
 }
 

@@ -83,6 +83,10 @@ public:
   bool WaitForEnd(std::chrono::milliseconds limit);
   // Waits until no request of the peer runs or waits any more; false when the time ran out.
   bool WaitForCalls(std::chrono::milliseconds limit);
+  // Ends the threads that serve the peer's requests and waits until they are gone, their
+  // thread-local state included; later requests are refused. A server calls it before it
+  // exits, as the objects may still hold the connection.
+  void EndWorkers();
   // The text that failed calls carry once the connection is gone.
   std::wstring EndDescription() const;
 

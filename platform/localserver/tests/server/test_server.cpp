@@ -1,5 +1,5 @@
-// A local server for the tests: an object with echo, callback, rendezvous and crash methods,
-// and an event source.
+// A local server for the tests: an object with echo, callback, rendezvous, thread-end and crash
+// methods, and an event source.
 
 #include <unistd.h>
 
@@ -35,6 +35,17 @@ std::wstring OpenFiles()
   return list;
 }
 
+// Logs, late, that a thread which served a call ended: as a library's per-thread state is
+// freed on that thread's way out.
+struct CThreadEndLog {
+  ~CThreadEndLog()
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (const char* log = std::getenv(test_server::kExitLogVariable))
+      std::ofstream(log, std::ios::app) << getpid() << " worker ended\n";
+  }
+};
+
 std::mutex g_mutex;
 std::condition_variable g_changed;
 int g_inside = 0;
@@ -69,6 +80,11 @@ public:
       const auto* text = std::get_if<std::wstring>(&args[1]);
       if (!hr || !text) return CallResult::Error(win32::E_INVALIDARG);
       return CallResult::Error(*hr, *text, L"TestServer.Object.1", test_server::kITest);
+    }
+    if (method == "LogThreadEnd") {
+      thread_local CThreadEndLog log;
+      static_cast<void>(log);
+      return CallResult::Ok(true);
     }
     if (method == "Abort") std::abort();
     return CallResult::Error(win32::DISP_E_UNKNOWNNAME, L"Unknown method");
