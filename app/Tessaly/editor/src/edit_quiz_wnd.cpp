@@ -137,6 +137,9 @@ bool CEditQuizWnd::Create(IEditQuizWndView* view)
       toolbar_->CloseFrame(kResultNoControl);
     return false;
   }
+  // The quick-start page, shown once the editor's movie is ready, loads beside it meanwhile.
+  if (fileToOpen_.empty() && services_)
+    services_->PrepareQuickStart(GetOwnerWindow(), GetQuickStartTexts());
   StartRequestedTimers();
   dialogManager_.SetHost(GetOwnerWindow(), player_);
   dialogManager_.SetFileGrant([this](const std::wstring& path) { GrantChosenFile(path); });

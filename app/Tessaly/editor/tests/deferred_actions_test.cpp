@@ -782,6 +782,32 @@ TEST_F(ActionsTest, QuickStartShowsOverTheEditorAndANewQuizClosesIt)
   EXPECT_EQ(services_.Calls().size(), calls);
 }
 
+// The quick-start page loads while the editor's own movie loads, and is shown once that
+// movie is ready; a quiz named at the start needs no page.
+TEST_F(ActionsTest, TheQuickStartPageLoadsBesideTheEditorsMovie)
+{
+  InstallMovies();
+  auto window = Make();
+  window->runActions = true;
+  window->SetEditorServices(&services_);
+  ASSERT_TRUE(window->Create(&view_));
+  EXPECT_EQ(services_.Calls(), std::vector<std::wstring>{L"PrepareQuickStart(17)"});
+  view_.movie->Request(Request(L"OnApplicationLoaded"));
+  Run();
+  EXPECT_EQ(services_.Calls(), (std::vector<std::wstring>{L"PrepareQuickStart(17)", L"ShowQuickStart(17)"}));
+  EXPECT_TRUE(window->IsQuickStartOpen());
+}
+
+TEST_F(ActionsTest, AQuizNamedAtTheStartLoadsNoQuickStartPage)
+{
+  InstallMovies();
+  auto window = Make();
+  window->SetEditorServices(&services_);
+  window->SetFileToOpen((scratch_.path() / "quizzes" / "named.quiz").wstring());
+  ASSERT_TRUE(window->Create(&view_));
+  EXPECT_EQ(services_.Calls(), std::vector<std::wstring>{});
+}
+
 TEST_F(ActionsTest, QuickStartImportsCountTheTitlesWithNewQuizzes)
 {
   auto window = Acting(ReadyWithCore());

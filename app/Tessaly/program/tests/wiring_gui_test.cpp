@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <editor/child_view.h>
 #include <editor/edit_quiz_wnd.h>
@@ -23,6 +25,8 @@
 #include <libupdate/update_dlg.h>
 #include <publish/path_settings.h>
 #include <publish/settings_standalone.h>
+#include <shell/quick_start_dlg.h>
+#include <shell/quick_start_dlg_view.h>
 #include <shell_app/wx_shell_dialogs.h>
 #include <testsupport/environment_guard.h>
 #include <testsupport/scratch_folder.h>
@@ -191,6 +195,63 @@ TEST_F(ProgramWiring, TheEditorsWaitCursorIsTheToolkitsAndNeverStaysBusy)
     EXPECT_TRUE(wxIsBusy());
   }
   EXPECT_FALSE(wxIsBusy());
+}
+
+// The quick-start page that the editor asks for at its start loads hidden, and is the page
+// shown later, centred over the editor's window as it is then; a page prepared for other
+// keys is replaced, and a closed one goes.
+TEST_F(ProgramWiring, APreparedQuickStartPageLoadsHiddenAndIsThePageShown)
+{
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(1000, 800));
+  frame->Show();
+  shell_app::CWxShellDialogs dialogs(kStage);
+  const ui::HWND owner = ui::ToHwnd(frame);
+  const std::vector<std::wstring> keys = {L"QUIZ_QUICKSTART_HEADER_TITLE", L"QUIZ_QUICKSTART_CREATE_QUIZ_TITLE",
+                                          L"QUIZ_QUICKSTART_CREATE_GRADED_QUIZ", L"QUIZ_QUICKSTART_CREATE_SURVEY_QUIZ"};
+  const auto page = [&] { return dynamic_cast<CQuickStartDlgView*>(frame->FindWindow(CQuickStartDlg::kDialogId)); };
+  // A closed page goes at the loop's next idle time.
+  const auto gone = [](const wxWeakRef<CQuickStartDlgView>& view) {
+    wxTheApp->ProcessIdle();
+    return !view;
+  };
+  const auto centred = [&](const CQuickStartDlgView& view) {
+    const wxSize parent = frame->GetClientSize();
+    const wxSize size = view.GetSize();
+    return view.GetPosition() == wxPoint((parent.x - size.x) / 2, (parent.y - size.y) / 2);
+  };
+
+  dialogs.PrepareQuickStart(owner, keys);
+  const wxWeakRef<CQuickStartDlgView> prepared = page();
+  ASSERT_TRUE(prepared) << "no page was made";
+  // Hidden, the page still loads, asks for its set-up and gives its size.
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return prepared->GetClientSize() == wxSize(700, 480); }, 60s))
+      << "the hidden page never gave its size";
+  EXPECT_FALSE(prepared->IsShown());
+  dialogs.PrepareQuickStart(owner, keys);
+  EXPECT_EQ(page(), prepared.get()) << "a second page while one is prepared";
+
+  frame->SetClientSize(1200, 900);
+  int closed = 0;
+  dialogs.ShowQuickStart(owner, keys, DialogRect{}, [&](const CQuickStartDlg&) { ++closed; });
+  ASSERT_TRUE(prepared);
+  EXPECT_EQ(page(), prepared.get());
+  EXPECT_TRUE(prepared->IsShown());
+  EXPECT_TRUE(centred(*prepared)) << "at " << prepared->GetPosition().x << "," << prepared->GetPosition().y;
+  dialogs.CloseQuickStart();
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return gone(prepared); }, 10s)) << "the closed page stayed";
+  EXPECT_EQ(closed, 0) << "closing without a choice reports none";
+
+  dialogs.PrepareQuickStart(owner, {keys.begin(), keys.begin() + 2});
+  const wxWeakRef<CQuickStartDlgView> other = page();
+  ASSERT_TRUE(other);
+  dialogs.ShowQuickStart(owner, keys, DialogRect{}, [](const CQuickStartDlg&) {});
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return gone(other) && page() != nullptr; }, 10s))
+      << "the page prepared for other keys was shown";
+  ASSERT_NE(page(), nullptr);
+  EXPECT_TRUE(page()->IsShown());
+  EXPECT_TRUE(ui::testing::PumpUntil([&] { return page()->GetClientSize() == wxSize(700, 480) && centred(*page()); }, 60s));
+  dialogs.CloseQuickStart();
+  frame->Destroy();
 }
 
 }  // namespace

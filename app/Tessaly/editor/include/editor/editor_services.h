@@ -23,6 +23,8 @@ public:
   virtual ~IEditorServices() = default;
   // The modeless quick-start page with its text keys, placed over the editor.
   virtual void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place) = 0;
+  // The same page loaded hidden while the editor starts, so that ShowQuickStart shows it at once.
+  virtual void PrepareQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys) = 0;
   virtual void CloseQuickStart() = 0;
   // Brings the open page to the top and centres it over the editor's new place; nothing
   // when no page is open.

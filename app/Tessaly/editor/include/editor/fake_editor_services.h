@@ -13,6 +13,10 @@ public:
   {
     calls_.push_back(L"ShowQuickStart(" + std::to_wstring(textKeys.size()) + L")");
   }
+  void PrepareQuickStart(ui::HWND, const std::vector<std::wstring>& textKeys) override
+  {
+    calls_.push_back(L"PrepareQuickStart(" + std::to_wstring(textKeys.size()) + L")");
+  }
   void CloseQuickStart() override { calls_.push_back(L"CloseQuickStart()"); }
   void CentreQuickStart(const DialogRect& place) override
   {

@@ -118,6 +118,10 @@ public:
                     L"," + std::to_wstring(place.top) + L")");
     quickStartClosed = std::move(closed);
   }
+  void PrepareQuickStart(ui::HWND, const std::vector<std::wstring>& textKeys) override
+  {
+    calls.push_back(L"PrepareQuickStart(" + std::to_wstring(textKeys.size()) + L" keys)");
+  }
   void CloseQuickStart() override { calls.push_back(L"CloseQuickStart"); }
   void CentreQuickStart(const DialogRect& place) override
   {

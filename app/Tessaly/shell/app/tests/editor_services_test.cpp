@@ -31,6 +31,8 @@ TEST(EditorServices, EachRequestOpensItsDialog)
       {"about", [&] { services.ShowAboutDialog(nullptr); }, L"About"},
       {"quick start", [&] { services.ShowQuickStart(nullptr, {L"A", L"B", L"C"}, DialogRect{10, 20, 300, 400}); },
        L"QuickStart(3 keys at 10,20)"},
+      {"quick start prepared", [&] { services.PrepareQuickStart(nullptr, {L"A", L"B"}); },
+       L"PrepareQuickStart(2 keys)"},
       {"quick start closed", [&] { services.CloseQuickStart(); }, L"CloseQuickStart"},
       {"quick start centred", [&] { services.CentreQuickStart(DialogRect{5, 6, 7, 8}); }, L"CentreQuickStart(5,6)"},
   };

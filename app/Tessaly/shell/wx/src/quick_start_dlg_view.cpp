@@ -8,9 +8,10 @@
 #include <ui/wx_window.h>
 
 CQuickStartDlgView* CQuickStartDlgView::Create(wxWindow* parent, std::unique_ptr<CQuickStartDlg> dialog,
-                                               const std::filesystem::path& hostFolder)
+                                               const std::filesystem::path& hostFolder, bool shown)
 {
   auto* view = new CQuickStartDlgView(parent, std::move(dialog), hostFolder);
+  if (!shown) view->Hide();
   if (!view->dialog_->OnInitDialog(view)) return nullptr;
   return view;
 }

@@ -301,7 +301,7 @@ TEST_F(ShellDialogsGui, StartPageAsksForItsSetUpAndGivesItsSize)
   CClosedListener listener;
   auto dialog = std::make_unique<CQuickStartDlg>(std::make_shared<CQuickStartDlgController>(nullptr, kStage),
                                                  &QuickStartTextKeys(), &listener, &translator_);
-  CQuickStartDlgView* view = CQuickStartDlgView::Create(owner_, std::move(dialog), kStage / "moviehost");
+  CQuickStartDlgView* view = CQuickStartDlgView::Create(owner_, std::move(dialog), kStage / "moviehost", true);
   ASSERT_NE(view, nullptr) << "the installed page or the movie host is missing";
   const wxSize templateSize = view->GetClientSize();
   // The page's getSize answer is its 700 x 480 layout; the request came from the page.

@@ -33,6 +33,10 @@ public:
   void SetQuickStartHandler(QuickStartHandler handler) { quickStartClosed_ = std::move(handler); }
 
   void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place) override;
+  void PrepareQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys) override
+  {
+    dialogs_.PrepareQuickStart(owner, textKeys);
+  }
   void CloseQuickStart() override { dialogs_.CloseQuickStart(); }
   void CentreQuickStart(const DialogRect& place) override { dialogs_.CentreQuickStart(place); }
   void ShowAboutDialog(ui::HWND owner) override { dialogs_.RunAbout(owner); }

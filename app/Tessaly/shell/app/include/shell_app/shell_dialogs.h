@@ -29,7 +29,10 @@ public:
   // chosen, with the dialog whose results it reads. A page already open is closed first.
   virtual void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place,
                               QuickStartClosed closed) = 0;
-  // Closes the page without a report; nothing when none is open.
+  // Loads the quick-start page hidden over the editor, for a ShowQuickStart with the same
+  // owner and keys to show at once; nothing when a page is open or prepared.
+  virtual void PrepareQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys) = 0;
+  // Closes the page (shown or prepared) without a report; nothing when none is open.
   virtual void CloseQuickStart() = 0;
   // The open page to the top, centred over the editor's place; nothing when none is open.
   virtual void CentreQuickStart(const DialogRect& place) = 0;

@@ -7,6 +7,8 @@
 #include <ui/wx_window.h>
 #include <wx/utils.h>
 
+#include <utility>
+
 namespace shell_app {
 
 CWxShellDialogs::CWxShellDialogs(std::filesystem::path installFolder) : installFolder_(std::move(installFolder)) {}
@@ -42,22 +44,45 @@ int CWxShellDialogs::RunOptions(ui::HWND owner, int& checkState)
 void CWxShellDialogs::ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect&,
                                      QuickStartClosed closed)
 {
+  CQuickStartDlgView* prepared = std::exchange(quickStartPrepared_, false) ? quickStart_.get() : nullptr;
+  if (prepared != nullptr && prepared->GetParent() == ui::ToWindow(owner) && textKeys == quickStartKeys_) {
+    quickStartClosed_ = std::move(closed);
+    prepared->Show();
+    // The editor's window may have changed its size since the page centred itself.
+    prepared->CentreInParent();
+    prepared->Raise();
+    return;
+  }
   CloseQuickStart();
+  quickStartClosed_ = std::move(closed);
+  OpenQuickStart(owner, textKeys, true);
+}
+
+void CWxShellDialogs::PrepareQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys)
+{
+  if (quickStart_) return;
+  quickStartClosed_ = nullptr;
+  OpenQuickStart(owner, textKeys, false);
+  quickStartPrepared_ = quickStart_ != nullptr;
+}
+
+void CWxShellDialogs::OpenQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, bool shown)
+{
   wxWindow* parent = ui::ToWindow(owner);
   if (parent == nullptr) return;
   quickStartKeys_ = textKeys;
-  quickStartClosed_ = std::move(closed);
   auto controller = std::make_shared<CQuickStartDlgController>(settings_ ? settings_() : nullptr, installFolder_);
   IQuickStartDlgListener* listener = this;
   auto dialog = std::make_unique<CQuickStartDlg>(controller, &quickStartKeys_, listener, &translator_);
   // The page centres itself in its parent once it knows its size.
-  quickStart_ = CQuickStartDlgView::Create(parent, std::move(dialog), installFolder_ / "moviehost");
+  quickStart_ = CQuickStartDlgView::Create(parent, std::move(dialog), installFolder_ / "moviehost", shown);
 }
 
 void CWxShellDialogs::CloseQuickStart()
 {
   if (CQuickStartDlgView* view = quickStart_.get()) view->DestroyWindow();
   quickStart_ = nullptr;
+  quickStartPrepared_ = false;
 }
 
 void CWxShellDialogs::CentreQuickStart(const DialogRect&)

@@ -13,10 +13,11 @@
 
 class CQuickStartDlgView : public wxPanel, public IQuickStartDlgView {
 public:
-  // Makes the window (template 2001's size until the page asks for its own) and loads the
-  // page; null when it could not, and then the application's loop has been asked to end.
+  // Makes the window (template 2001's size until the page asks for its own), hidden unless
+  // `shown`, and loads the page; null when it could not, and then the application's loop has
+  // been asked to end.
   static CQuickStartDlgView* Create(wxWindow* parent, std::unique_ptr<CQuickStartDlg> dialog,
-                                    const std::filesystem::path& hostFolder);
+                                    const std::filesystem::path& hostFolder, bool shown);
   ~CQuickStartDlgView() override;
 
   CQuickStartDlg& Dialog() { return *dialog_; }

@@ -36,6 +36,7 @@ public:
   int RunOptions(ui::HWND owner, int& checkState) override;
   void ShowQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, const DialogRect& place,
                       QuickStartClosed closed) override;
+  void PrepareQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys) override;
   void CloseQuickStart() override;
   void CentreQuickStart(const DialogRect& place) override;
   void BeginBusyCursor() override;
@@ -43,6 +44,7 @@ public:
 
 private:
   void OnQuickStartDlgClosed() override;
+  void OpenQuickStart(ui::HWND owner, const std::vector<std::wstring>& textKeys, bool shown);
 
   std::filesystem::path installFolder_;
   pyxtal_commons::CTranslator translator_;
@@ -51,6 +53,8 @@ private:
   std::vector<std::wstring> quickStartKeys_;
   QuickStartClosed quickStartClosed_;
   wxWeakRef<CQuickStartDlgView> quickStart_;
+  // The page is loading or loaded hidden, not yet shown.
+  bool quickStartPrepared_ = false;
 };
 
 }  // namespace shell_app
