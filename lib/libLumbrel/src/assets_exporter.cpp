@@ -1,7 +1,9 @@
 #include "libLumbrel/assets_exporter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "fontdata/fontdata.h"
 #include "kmtutils/file_data.h"
@@ -15,6 +17,7 @@
 #include "libquizdom/quiz.h"
 #include "libquizdom/slides.h"
 #include "libquizdom/text_range.h"
+#include "native_path.h"
 
 namespace libLumbrel {
 namespace {
@@ -296,7 +299,18 @@ void CAssetsExporter::WriteFallbackFontFiles(bool bold, bool italic, const std::
 bool CAssetsExporter::SaveFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic)
 {
   const auto data = fontdata::GetFontData(GetInstalledFallbackFace(face), bold, italic);
-  return data && kmtutils::WriteFileData(path, data->bytes);
+  if (!data) return false;
+  // A fallback face stands in for many fonts and styles: its megabytes are written once and
+  // linked under each further name (written again where no link can be made).
+  const auto written = fontFilesWritten_.find(data->file);
+  if (written != fontFilesWritten_.end()) {
+    std::error_code error;
+    std::filesystem::create_hard_link(NativePath(written->second), NativePath(path), error);
+    if (!error) return true;
+  }
+  if (!kmtutils::WriteFileData(path, data->bytes)) return false;
+  if (!data->file.empty()) fontFilesWritten_.emplace(data->file, path);
+  return true;
 }
 
 }  // namespace libLumbrel

@@ -274,6 +274,15 @@ TEST_F(AssetsExporterTest, MissingFamiliesUseFallbackFilesMadeOncePerStyle)
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_12.ttf", scratch_.path() / "font_3.ttf"));
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_14.ttf", scratch_.path() / "font_3.ttf"));
   EXPECT_TRUE(SameBytes(scratch_.path() / "font_15.ttf", scratch_.path() / "font_2.ttf"));
+  // Each installed file is written once; its further names are that one file.
+  const struct {
+    const char* again;
+    const char* first;
+  } sameFile[] = {{"font_11.ttf", "font_2.ttf"}, {"font_15.ttf", "font_2.ttf"}, {"font_12.ttf", "font_3.ttf"},
+                  {"font_14.ttf", "font_3.ttf"}};
+  for (const auto& c : sameFile)
+    EXPECT_TRUE(fs::equivalent(scratch_.path() / c.again, scratch_.path() / c.first)) << c.again << " is a copy";
+  EXPECT_FALSE(fs::equivalent(scratch_.path() / "font_8.ttf", scratch_.path() / "font_2.ttf"));
 }
 
 TEST_F(AssetsExporterTest, NoFontAndNoFallbackWrittenIsAnError)

@@ -95,7 +95,7 @@ private:
   void WriteFallbackFontFiles(bool bold, bool italic, const std::wstring& resourceFolder,
                               std::vector<std::wstring>& files, const std::wstring* except = nullptr);
   // Writes the face's font file; false when the face is not available or the write fails.
-  static bool SaveFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic);
+  bool SaveFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic);
 
   IQuizTextCollector* textCollector_;
   std::uint32_t imageCount_ = 0;
@@ -112,6 +112,8 @@ private:
   std::set<std::wstring> fallbackFaces_;
   std::array<std::vector<std::wstring>, 4> fallbackFiles_;
   std::map<std::pair<int, std::wstring>, std::vector<std::wstring>> otherFallbackFiles_;  // style, face
+  // The installed font file each file written holds, by the installed file's path.
+  std::map<std::string, std::wstring> fontFilesWritten_;
   CharsetsFactory makeCharsets_;
   std::wstring charactersInNoFont_;
 };
