@@ -285,6 +285,30 @@ TEST_F(AssetsExporterTest, MissingFamiliesUseFallbackFilesMadeOncePerStyle)
   EXPECT_FALSE(fs::equivalent(scratch_.path() / "font_8.ttf", scratch_.path() / "font_2.ttf"));
 }
 
+// A name that cannot be linked to the first file (here: the first file is gone as the link is
+// made) still gets the font's bytes, written as a file of its own.
+TEST_F(AssetsExporterTest, AFontFileThatCannotBeLinkedIsWrittenAgain)
+{
+  struct RemovesFirstFallbackFile : assetfakes::EventLog {
+    fs::path file;
+    void OnResourceConversionProgress(float) override { fs::remove(file); }
+  } listener;
+  listener.file = scratch_.path() / "font_2.ttf";
+  auto& fonts = quiz_.GetAssets().GetFonts();
+  fonts.AddAsset(L"t1", L"Arial", false, false, L"", L"");
+  fonts.AddAsset(L"t2", L"Arial Unicode MS", false, false, L"", L"");
+  collector_.texts = {{0, L"a"}};
+
+  MakeExporter(&listener)->ExportAssets(quiz_, resources_, serializer_);
+
+  ASSERT_FALSE(fs::exists(listener.file));
+  // t2 stands in with DejaVu Sans, whose first file went.
+  EXPECT_EQ(serializer_.calls.back(), L"font t2 " + Res(L"font_5.ttf") + L" \u263A\u2026 " + Name(L"font_", 4) +
+                                          L" [" + Res(L"font_6.ttf") + L"]");
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_5.ttf", std::string(kDejaVu) + "DejaVuSans.ttf"));
+  EXPECT_TRUE(SameBytes(scratch_.path() / "font_6.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
+}
+
 TEST_F(AssetsExporterTest, NoFontAndNoFallbackWrittenIsAnError)
 {
   quiz_.GetAssets().GetFonts().AddAsset(L"t1", L"Arial", false, false, L"", L"");
