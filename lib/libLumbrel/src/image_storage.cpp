@@ -1,7 +1,7 @@
 #include "libLumbrel/image_storage.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 #include <image/codecs.h>
 
@@ -17,11 +17,21 @@ image::CLSID FindImageEncoderClsid(const std::wstring& mimeType)
   return clsid;
 }
 
-bool IsPhotoLikePngSize(std::uint64_t pngBytes, std::uint32_t width, std::uint32_t height)
+namespace {
+
+// The smallest PNG size that makes a picture of that size photo-like.
+std::uint64_t PhotoLikePngBytes(std::uint32_t width, std::uint32_t height)
 {
   // Wide arithmetic: the product of two 32-bit sides must not wrap into a small threshold.
   const std::uint64_t perPixel = std::uint64_t{3} * width * height / 5;
-  return pngBytes >= 1500 && pngBytes >= perPixel;
+  return std::max<std::uint64_t>(1500, perPixel);
+}
+
+}  // namespace
+
+bool IsPhotoLikePngSize(std::uint64_t pngBytes, std::uint32_t width, std::uint32_t height)
+{
+  return pngBytes >= PhotoLikePngBytes(width, height);
 }
 
 bool IsPhotoLikeImage(const std::wstring& path)
@@ -32,14 +42,13 @@ bool IsPhotoLikeImage(const std::wstring& path)
   } catch (const std::exception&) {
     throw std::runtime_error("Cannot open image file");
   }
-  std::vector<unsigned char> png;
+  // Only whether the PNG gets that large matters: a photo's encoding stops part of the way.
   try {
-    png = image::EncodeWith(FindImageEncoderClsid(L"image/png"), bitmap, 100);
+    return image::EncodedPngReaches(bitmap, PhotoLikePngBytes(static_cast<std::uint32_t>(bitmap.width()),
+                                                              static_cast<std::uint32_t>(bitmap.height())));
   } catch (const image::image_error&) {
     throw std::runtime_error("Unable to Save PNG image");
   }
-  return IsPhotoLikePngSize(png.size(), static_cast<std::uint32_t>(bitmap.width()),
-                            static_cast<std::uint32_t>(bitmap.height()));
 }
 
 }  // namespace libLumbrel

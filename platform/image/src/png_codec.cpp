@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -25,6 +26,10 @@ struct PngContext {
   std::vector<png_bytep> rows;
   std::vector<unsigned char>* output = nullptr;
   const Bitmap* input = nullptr;
+  // Without an output the encoding is only counted, and it stops once it reaches stopAt.
+  std::uint64_t written = 0;
+  std::uint64_t stopAt = 0;
+  bool reached = false;
   char message[200] = {};
 };
 
@@ -52,6 +57,12 @@ void ReadData(png_structp png, png_bytep target, png_size_t length)
 void WriteData(png_structp png, png_bytep source, png_size_t length)
 {
   auto& context = *static_cast<PngContext*>(png_get_io_ptr(png));
+  if (!context.output) {
+    context.written += length;
+    if (context.written < context.stopAt) return;
+    context.reached = true;
+    png_error(png, "size reached");
+  }
   bool ok = true;
   try {
     context.output->insert(context.output->end(), source, source + length);
@@ -169,6 +180,18 @@ std::vector<unsigned char> EncodePng(const Bitmap& bitmap)
   context.output = &output;
   if (!WritePng(context)) throw image_error(std::string("PNG: ") + context.message);
   return output;
+}
+
+bool EncodedPngReaches(const Bitmap& bitmap, std::uint64_t bytes)
+{
+  if (bitmap.empty()) throw image_error("PNG: empty bitmap");
+  if (bytes == 0) return true;
+  PngContext context;
+  context.input = &bitmap;
+  context.stopAt = bytes;
+  if (WritePng(context)) return false;
+  if (context.reached) return true;
+  throw image_error(std::string("PNG: ") + context.message);
 }
 
 }  // namespace image

@@ -183,6 +183,30 @@ TEST(ImageEncode, PngRoundTripIsLossless)
   }
 }
 
+// The answer at and around the full encoding's size, for pictures that compress badly and well,
+// and no copy of the encoding made on the way.
+TEST(ImageEncode, EncodedPngReachesAgreesWithTheWholeEncoding)
+{
+  const struct {
+    const char* name;
+    image::Bitmap bitmap;
+  } pictures[] = {{"noise", Pattern(300, 200, false)}, {"gradient", Gradient(300, 200)}, {"one pixel", Pattern(1, 1, true)}};
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    const std::uint64_t size = image::EncodePng(picture.bitmap).size();
+    const struct {
+      std::uint64_t bytes;
+      bool reaches;
+    } cases[] = {{0, true}, {1, true}, {size / 4, true}, {size - 1, true}, {size, true}, {size + 1, false}, {size * 2, false}};
+    for (const auto& c : cases) {
+      image_test::ResetLargestAllocation();
+      EXPECT_EQ(image::EncodedPngReaches(picture.bitmap, c.bytes), c.reaches) << c.bytes << " of " << size;
+      EXPECT_LT(image_test::LargestAllocation(), std::size_t{4096}) << c.bytes << " of " << size;
+    }
+  }
+  EXPECT_THROW(image::EncodedPngReaches(image::Bitmap(), 10), image::image_error);
+}
+
 TEST(ImageEncode, JpegAtQuality90StaysClose)
 {
   const auto original = Gradient(96, 64);

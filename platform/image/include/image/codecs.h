@@ -27,6 +27,9 @@ inline Bitmap Decode(const std::vector<unsigned char>& bytes, const Limits& limi
 
 // An 8-bit RGBA PNG. Throws image_error.
 std::vector<unsigned char> EncodePng(const Bitmap& bitmap);
+// Whether EncodePng's PNG of the bitmap takes at least `bytes` bytes. Nothing is kept, and the
+// encoding stops as soon as it gets there. Throws image_error.
+bool EncodedPngReaches(const Bitmap& bitmap, std::uint64_t bytes);
 // A baseline JFIF JPEG of the colour channels (alpha is dropped) at a quality of 0 to 100.
 // Throws image_error for a quality above 100.
 std::vector<unsigned char> EncodeJpeg(const Bitmap& bitmap, std::uint32_t quality);
