@@ -170,6 +170,16 @@ void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>&
   bytes = std::move(work->bytes);
 }
 
+CAs2EngineServerHold::CAs2EngineServerHold()
+{
+  // Objects of one program share one child, which lives as long as any of them.
+  localserver::ObjectPtr server;
+  kmtutils::CreateLocalServerInstance(CLSID_Movie2, IID_IMovie2, &server, 1);
+  server_ = std::move(server);
+}
+
+CAs2EngineServerHold::~CAs2EngineServerHold() = default;
+
 void ConvertMovieXmlAs3(const std::wstring& xmlPath, std::vector<unsigned char>& bytes, ITarnProgressListener* listener,
                         std::wstring* log)
 {

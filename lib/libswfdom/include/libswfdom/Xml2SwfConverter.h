@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,20 @@ void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>&
 // cannot be interrupted: it runs here, with `waiting` called before it.
 void ConvertMovieXmlAs2(const std::wstring& xmlPath, std::vector<unsigned char>& bytes,
                         const std::function<void()>& waiting, std::chrono::milliseconds interval);
+
+// Keeps VlocSvr running while it lives, so that the AS2 compilations of one run share one
+// server instead of starting one each. Holds nothing when VlocSvr cannot be started (the
+// compilations then run in process).
+class CAs2EngineServerHold {
+public:
+  CAs2EngineServerHold();
+  ~CAs2EngineServerHold();
+  CAs2EngineServerHold(const CAs2EngineServerHold&) = delete;
+  CAs2EngineServerHold& operator=(const CAs2EngineServerHold&) = delete;
+
+private:
+  std::shared_ptr<void> server_;
+};
 
 // Compiles an AS3 description through TarnSvr. The listener, when given, hears the server's
 // progress on this thread while the call runs; the log, when given, receives the compiler's

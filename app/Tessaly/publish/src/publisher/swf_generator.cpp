@@ -235,6 +235,8 @@ void CSwfGeneratorAs2::GenerateMovie(std::vector<unsigned char>& bytes, const st
                                      const libLumbrel::ICustomBuildStepListeners* listeners)
 {
   const std::wstring resourcePath = WorkFolder() + L"quiz.swf";
+  // The resources movie and the wrapper movie are compiled by one engine server.
+  const libswfdom::CAs2EngineServerHold engine;
   RunPipeline([&] {
     Core().GetCurrentQuiz().GenerateFlashQuizResources(
         resourcePath, Settings().GetCompressionSettings().GetCompressionSettings(), listeners, conversionListener,

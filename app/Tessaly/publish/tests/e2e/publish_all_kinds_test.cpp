@@ -206,6 +206,28 @@ TEST_F(AllKindsPublish, As2HtmlFolderPlaysInEveryReader)
   ExpectPageNamesFilesThatExist(Output() / "index.html");
 }
 
+// Both movies of an AS2 publish (the resources, then the wrapper that embeds them) are compiled
+// by one engine server; the next publish starts its own, since none outlives its publish.
+TEST_F(AllKindsPublish, OneEngineServerCompilesBothMoviesOfAPublish)
+{
+  const fs::path starts = scratch.path() / "vlocsvr-starts";
+  const fs::path wrapper = scratch.path() / "vlocsvr";
+  publish_e2e::WriteBytes(wrapper,
+                          "#!/bin/sh\necho started >> '" + starts.string() + "'\nexec '" VLOCSVR_PROGRAM "' \"$@\"\n");
+  fs::permissions(wrapper, fs::perms(0755));
+  ASSERT_EQ(vlocsvr::RegisterServer(wrapper.wstring()), 0);
+  settings.GetOutputSettings().SetGenerateHtmlFile(true);
+
+  std::string expected;
+  for (int publish = 1; publish <= 2; ++publish) {
+    SCOPED_TRACE(publish);
+    PublishWithTheFontWarningOnly();
+    ExpectPlayableQuizMovie(Output() / "unit3.swf");
+    expected += "started\n";
+    EXPECT_EQ(ScratchFolder::read(starts), expected);
+  }
+}
+
 TEST_F(AllKindsPublish, ZipHoldsTheWholeOutput)
 {
   settings.GetOutputSettings().SetGenerateHtmlFile(true);
