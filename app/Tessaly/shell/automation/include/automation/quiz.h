@@ -17,7 +17,9 @@ namespace automation {
 class CCore;
 class IAs3GenerationSettings;
 
-enum QuizType { QT_GRADED = 0, QT_SURVEY = 1 };
+// A client passes any number as the type; the fixed underlying type keeps every number a
+// value the core can check and refuse.
+enum QuizType : int { QT_GRADED = 0, QT_SURVEY = 1 };
 
 class CQuiz : public std::enable_shared_from_this<CQuiz>, private libLumbrel::IVideoProcessingListener {
 public:
