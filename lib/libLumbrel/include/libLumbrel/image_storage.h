@@ -17,7 +17,8 @@ image::CLSID FindImageEncoderClsid(const std::wstring& mimeType);
 // and at least 3/5 of a byte a pixel compresses badly without loss, so it is photo-like.
 bool IsPhotoLikePngSize(std::uint64_t pngBytes, std::uint32_t width, std::uint32_t height);
 
-// Decodes the image file and measures its PNG encoding in memory against IsPhotoLikePngSize.
+// Decodes the image file and counts its PNG encoding against IsPhotoLikePngSize's rule, up to
+// the size that rule asks for (nothing of the encoding is kept).
 // std::runtime_error "Cannot open image file" when the file cannot be read or decoded,
 // "Unable to Save PNG image" when it cannot be encoded.
 bool IsPhotoLikeImage(const std::wstring& path);
