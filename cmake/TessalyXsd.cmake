@@ -98,6 +98,8 @@ function(tessaly_xsd_binding target)
     VERBATIM)
 
   add_library(${target}_generated STATIC ${sources})
+  # The parts of one binding each define the same file-local registration objects.
+  set_source_files_properties(${sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target}_generated PUBLIC ${gen_root})
   # The generated code takes typeid of expressions with side effects on purpose (the fuzz
   # build compiles it with clang, which warns about that).

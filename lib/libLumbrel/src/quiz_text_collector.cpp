@@ -75,7 +75,7 @@ void AddTextToFontsOfType(const IQuizTexts& quizTexts, std::int32_t type, const 
 
 }  // namespace
 
-void CQuizTextCollector::Collect(const IQuiz& quiz, IQuizCharsets& charsets)
+void CQuizTextCollector::Collect(const libquizdom::IQuiz& quiz, IQuizCharsets& charsets)
 {
   const ISettings& settings = quiz.GetSettings();
   const ITexts& quizTexts = settings.GetQuizSettings().GetTexts();

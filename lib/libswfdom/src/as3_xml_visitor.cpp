@@ -37,7 +37,7 @@ using fastxml::CXmlNodeElementNonEmpty;
 namespace {
 
 constexpr int kAs2Only = 1;
-constexpr int kLargestFrameIndex = 15999;
+constexpr int kLargestAs3FrameIndex = 15999;
 constexpr int kLowestVersion = 9;
 constexpr float kDefaultFontSize = 12.0f;
 
@@ -82,7 +82,7 @@ int Duration(CLayersCollection& layers)
   bool hasTrack = false;
   for (std::size_t i = 0; i < layers.GetCount() && !hasTrack; ++i) hasTrack = layers.GetLayer(i)->GetFrameCount() > 0;
   if (!hasTrack) return 0;
-  const int last = std::min(layers.GetLongestTimeLine()->GetLastFrame(), kLargestFrameIndex);
+  const int last = std::min(layers.GetLongestTimeLine()->GetLastFrame(), kLargestAs3FrameIndex);
   return last > 0 ? last + 1 : 0;
 }
 
@@ -424,7 +424,7 @@ void CFastSwfDomToXmlVisitorAS3::VisitLayer(CLayerObject& layer)
     impl_->frame = n;
     // A frame in which no command writes anything leaves no element.
     CXmlNodeElementNonEmpty frame(L"frame", impl_->Top());
-    frame.SetAttributeInt(L"index", std::min(n, kLargestFrameIndex));
+    frame.SetAttributeInt(L"index", std::min(n, kLargestAs3FrameIndex));
     {
       CStackHelper pushed(impl_->stack, frame);
       for (std::size_t i = 0; i < layer.GetFrameCount(); ++i) {

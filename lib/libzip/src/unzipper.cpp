@@ -18,7 +18,7 @@ namespace libzip {
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool IsPathSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
 // The bytes the system calls take: UTF-8, "\" read as "/". Empty for a path with a zero
 // character, which would name another file.
@@ -33,7 +33,7 @@ std::string NativePath(const std::wstring& path)
 
 std::wstring AbsolutePath(const std::wstring& path)
 {
-  if (!path.empty() && IsSeparator(path.front())) return path;
+  if (!path.empty() && IsPathSeparator(path.front())) return path;
   std::vector<char> buffer(4096);
   if (!::getcwd(buffer.data(), buffer.size())) return {};
   return kmtutils::DecodeUtf8(buffer.data()) + L"/" + path;
@@ -45,7 +45,7 @@ std::vector<std::string> NameParts(const std::wstring& name)
   std::vector<std::string> parts;
   std::wstring part;
   for (wchar_t c : name) {
-    if (IsSeparator(c)) {
+    if (IsPathSeparator(c)) {
       parts.push_back(kmtutils::EncodeUtf8(part));
       part.clear();
     } else {

@@ -16,12 +16,14 @@
 #include <win32/constants.h>
 
 #include "editor/edit_quiz_wnd.h"
+#include "native_paths.h"
 
 using libflashplayer::CExternalInterfaceCall;
 
 namespace {
 
 namespace fs = std::filesystem;
+using editor_paths::Native;
 
 constexpr const wchar_t* kNewEquationFile = L"tmpEq.eq";
 constexpr const wchar_t* kEquationPicture = L"tmpEqImg.png";
@@ -30,11 +32,6 @@ constexpr const wchar_t* kEquationExtension = L".eq";
 // that its strokes come out smooth.
 constexpr int kPictureScale = 2;
 constexpr int kOversampling = 5;
-
-fs::path Native(const std::wstring& path)
-{
-  return fs::path(kmtutils::WStringToUtf8(path));
-}
 
 bool IsFile(const std::wstring& path)
 {

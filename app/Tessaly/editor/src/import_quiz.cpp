@@ -29,26 +29,15 @@
 
 #include "editor/edit_quiz_wnd.h"
 #include "editor/quiz_assets.h"
+#include "native_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using editor_paths::Native;
+using editor_paths::IsExistingFile;
+using editor_paths::RemovePath;
 using namespace libquizdom;
-
-fs::path Native(const std::wstring& path) { return fs::path(kmtutils::WStringToUtf8(path)); }
-
-bool IsExistingFile(const std::wstring& path)
-{
-  std::error_code error;
-  const auto status = fs::status(Native(path), error);
-  return fs::exists(status) && !fs::is_directory(status);
-}
-
-void RemovePath(const std::wstring& path)
-{
-  std::error_code ignored;
-  fs::remove_all(Native(kmtutils::RemoveTrailingSlash(path)), ignored);
-}
 
 // The assets a slide's media are, in the order they are copied: the slide's own, the hotspot
 // picture, then each answer's picture and equation.

@@ -28,12 +28,14 @@
 #include <win32/constants.h>
 
 #include "editor/edit_quiz_wnd.h"
+#include "native_paths.h"
 
 using libflashplayer::CExternalInterfaceCall;
 
 namespace {
 
 namespace fs = std::filesystem;
+using editor_paths::Native;
 
 constexpr unsigned kEnableMovieDelayMs = 500;
 constexpr int kMaxImageWidth = 1640;
@@ -41,11 +43,6 @@ constexpr int kMaxImageHeight = 1024;
 constexpr std::uint32_t kImageQuality = 100;
 constexpr std::size_t kMp3ScanLimit = 2000;
 constexpr int kMaxScreenshotSide = 8192;
-
-fs::path Native(const std::wstring& path)
-{
-  return fs::path(kmtutils::WStringToUtf8(path));
-}
 
 bool Exists(const std::wstring& path)
 {

@@ -17,25 +17,14 @@
 #include <win32/constants.h>
 
 #include "editor/edit_quiz_wnd.h"
+#include "native_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Native(const std::wstring& path) { return fs::path(kmtutils::WStringToUtf8(path)); }
-
-bool IsExistingFile(const std::wstring& path)
-{
-  std::error_code error;
-  const auto status = fs::status(Native(path), error);
-  return fs::exists(status) && !fs::is_directory(status);
-}
-
-void RemovePath(const std::wstring& path)
-{
-  std::error_code ignored;
-  fs::remove_all(Native(kmtutils::RemoveTrailingSlash(path)), ignored);
-}
+using editor_paths::Native;
+using editor_paths::IsExistingFile;
+using editor_paths::RemovePath;
 
 // Puts the staged folder in the work folder's place: the old one is moved aside first and
 // comes back when the staged one cannot take its name.

@@ -9,14 +9,14 @@
 #include "wordexport/word_exporter.h"
 
 using namespace wordexport;
-using namespace kmtutils::htmlparser;
+namespace html = kmtutils::htmlparser;
 
 namespace {
 
 // The size every paragraph's runs start from.
 constexpr float kBaseSize = 11;
 
-bool GetAttribute(const IAttributes& attributes, const wchar_t* name, std::wstring& value)
+bool GetAttribute(const html::IAttributes& attributes, const wchar_t* name, std::wstring& value)
 {
   if (!attributes.HasAttribute(name))
     return false;
@@ -43,7 +43,7 @@ WordColor ToWordColor(const std::wstring& color)
   return ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16) | (value & 0xFF00FF00u);
 }
 
-CWordFont RunFont(const IAttributes& tag, const IFontStyle& style)
+CWordFont RunFont(const html::IAttributes& tag, const html::IFontStyle& style)
 {
   CWordFont font;
   font.size = kBaseSize;
@@ -65,18 +65,18 @@ CWordFont RunFont(const IAttributes& tag, const IFontStyle& style)
 }
 
 // The range's text as Word takes it: entities decoded, the model's line-break marker a line feed.
-std::wstring RunText(const ITextRange& range)
+std::wstring RunText(const html::ITextRange& range)
 {
   std::wstring text = kmtutils::UnescapeXml(range.GetText());
-  std::replace(text.begin(), text.end(), kLineBreakMarker, L'\n');
+  std::replace(text.begin(), text.end(), html::kLineBreakMarker, L'\n');
   return text;
 }
 
-void WriteRun(IWordParagraph& paragraph, const ITextRange& range, const IAttributes& tag)
+void WriteRun(IWordParagraph& paragraph, const html::ITextRange& range, const html::IAttributes& tag)
 {
   const std::wstring text = RunText(range);
   const CWordFont font = RunFont(tag, range.GetFontStyle());
-  const IFontStyle& style = range.GetFontStyle();
+  const html::IFontStyle& style = range.GetFontStyle();
   // A web address wins over a mail address; event links have no meaning on paper.
   // The model keeps addresses in markup form; the document wants the address itself.
   std::wstring address = kmtutils::UnescapeXml(style.GetUrl());
@@ -90,7 +90,7 @@ void WriteRun(IWordParagraph& paragraph, const ITextRange& range, const IAttribu
 
 }  // namespace
 
-void CWordExporter::WriteFormattedText(IWordApplication& word, IWordStory& cell, const IFormattedText& text,
+void CWordExporter::WriteFormattedText(IWordApplication& word, IWordStory& cell, const html::IFormattedText& text,
                                        bool newParagraph)
 {
   const auto bullets = word.GetBulletListTemplate();
@@ -100,28 +100,28 @@ void CWordExporter::WriteFormattedText(IWordApplication& word, IWordStory& cell,
   if (!free->GetText().empty())
     free = nullptr;
 
-  const ITextFormats& formats = text.GetTextFormats();
+  const html::ITextFormats& formats = text.GetTextFormats();
   for (unsigned f = 0; f < formats.GetCount(); ++f) {
-    const ITextFormat& format = formats.GetItem(f);
+    const html::ITextFormat& format = formats.GetItem(f);
     std::wstring indent;
     const bool indented = GetAttribute(format.GetAttributes(), L"indent", indent);
-    const ILists& lists = format.GetLists();
+    const html::ILists& lists = format.GetLists();
     for (unsigned l = 0; l < lists.GetCount(); ++l) {
-      const IList& list = lists.GetItem(l);
+      const html::IList& list = lists.GetItem(l);
       std::shared_ptr<IWordParagraph> first, last;
-      const IParagraphs& paragraphs = list.GetParagraphs();
+      const html::IParagraphs& paragraphs = list.GetParagraphs();
       for (unsigned p = 0; p < paragraphs.GetCount(); ++p) {
-        const IParagraph& model = paragraphs.GetItem(p);
+        const html::IParagraph& model = paragraphs.GetItem(p);
         auto paragraph = free ? std::exchange(free, nullptr) : cell.AppendParagraph();
         std::wstring align;
         if (GetAttribute(model.GetAttributes(), L"align", align))
           paragraph->SetAlignment(ToWordAlignment(align));
         if (indented)
           paragraph->SetLeftIndent(kmtutils::ToFloat(indent));
-        const IFontTags& tags = model.GetFontTags();
+        const html::IFontTags& tags = model.GetFontTags();
         for (unsigned t = 0; t < tags.GetCount(); ++t) {
-          const IFontTag& tag = tags.GetItem(t);
-          const ITextRanges& ranges = tag.GetTextRanges();
+          const html::IFontTag& tag = tags.GetItem(t);
+          const html::ITextRanges& ranges = tag.GetTextRanges();
           for (unsigned r = 0; r < ranges.GetCount(); ++r)
             WriteRun(*paragraph, ranges.GetItem(r), tag.GetAttributes());
         }

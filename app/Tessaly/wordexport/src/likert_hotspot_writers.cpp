@@ -17,9 +17,6 @@ using namespace libquizdom;
 
 namespace {
 
-constexpr WordColor kWhite = WordRgb(255, 255, 255);
-constexpr WordColor kBlack = WordRgb(0, 0, 0);
-
 // From six labels on, their texts read upward so the columns stay narrow.
 constexpr std::uint32_t kMostHorizontalLabels = 5;
 

@@ -15,9 +15,6 @@ using namespace libquizdom;
 
 namespace {
 
-constexpr WordColor kBlack = WordRgb(0, 0, 0);
-constexpr WordColor kLightGrey = WordRgb(217, 217, 217);
-
 // An item's picture box, centimetres.
 constexpr float kItemPictureWidth = 5, kItemPictureHeight = 2;
 // The number column of an order grid, and the gap between the two sides of a matching.

@@ -15,9 +15,6 @@ using namespace wordexport;
 
 namespace {
 
-constexpr WordColor kWhite = WordRgb(255, 255, 255);
-constexpr WordColor kBlack = WordRgb(0, 0, 0);
-constexpr WordColor kLightGrey = WordRgb(217, 217, 217);
 constexpr WordColor kTitleBlue = WordRgb(54, 95, 145);
 constexpr WordColor kHotspotGreen = WordRgb(0, 153, 0);
 

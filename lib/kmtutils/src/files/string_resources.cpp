@@ -13,7 +13,7 @@ namespace kmtutils {
 
 namespace {
 
-using Table = std::map<unsigned, std::wstring>;
+using StringTable = std::map<unsigned, std::wstring>;
 
 [[noreturn]] void ThrowMalformed(std::size_t line)
 {
@@ -49,14 +49,14 @@ bool ParseQuoted(std::string_view text, std::string& value)
 }
 
 // The table of exactly that language, parsed once; none when the program embeds none.
-const Table* FindTable(LANGID language)
+const StringTable* FindTable(LANGID language)
 {
   static std::mutex mutex;
-  static std::map<LANGID, std::optional<Table>> parsed;
+  static std::map<LANGID, std::optional<StringTable>> parsed;
   const std::lock_guard<std::mutex> lock(mutex);
   auto found = parsed.find(language);
   if (found == parsed.end()) {
-    std::optional<Table> table;
+    std::optional<StringTable> table;
     if (const auto bytes = FindResourceData(RT_STRING, 1, language))
       table = ParseStringTable(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     found = parsed.emplace(language, std::move(table)).first;
@@ -66,7 +66,7 @@ const Table* FindTable(LANGID language)
 
 std::optional<std::wstring> FindString(unsigned id, LANGID language)
 {
-  const Table* table = FindTable(language);
+  const StringTable* table = FindTable(language);
   if (!table) return std::nullopt;
   const auto found = table->find(id);
   if (found == table->end()) return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<std::wstring> FindString(unsigned id, LANGID language)
 std::map<unsigned, std::wstring> ParseStringTable(std::string_view text)
 {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  Table table;
+  StringTable table;
   std::size_t line_number = 0;
   while (!text.empty()) {
     ++line_number;

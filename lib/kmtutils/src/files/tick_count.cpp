@@ -8,7 +8,7 @@
 namespace kmtutils {
 namespace {
 
-detail::CReplaceableSource<TickSource>& Source()
+detail::CReplaceableSource<TickSource>& TickSourceSlot()
 {
   static detail::CReplaceableSource<TickSource> source;
   return source;
@@ -18,14 +18,14 @@ detail::CReplaceableSource<TickSource>& Source()
 
 std::uint32_t GetTickCount()
 {
-  return Source().Call([] {
+  return TickSourceSlot().Call([] {
     const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
   });
 }
 
-ScopedTickSource::ScopedTickSource(TickSource source) : previous_(Source().Exchange(std::move(source))) {}
+ScopedTickSource::ScopedTickSource(TickSource source) : previous_(TickSourceSlot().Exchange(std::move(source))) {}
 
-ScopedTickSource::~ScopedTickSource() { Source().Exchange(std::move(previous_)); }
+ScopedTickSource::~ScopedTickSource() { TickSourceSlot().Exchange(std::move(previous_)); }
 
 }  // namespace kmtutils

@@ -10,21 +10,21 @@ constexpr std::uint8_t kActionEnd = 0x00;
 constexpr std::uint8_t kActionGetVariable = 0x1C;
 constexpr std::uint8_t kActionSetMember = 0x4F;
 constexpr std::uint8_t kActionPush = 0x96;
-constexpr std::uint8_t kPushString = 0;
-constexpr std::uint8_t kPushBoolean = 5;
+constexpr std::uint8_t kPushTypeString = 0;
+constexpr std::uint8_t kPushTypeBoolean = 5;
 
 // A push of its values: each a type byte and the value.
 class CPush {
 public:
   CPush& String(std::string_view text)
   {
-    values_.U8(kPushString);
+    values_.U8(kPushTypeString);
     values_.String(text);
     return *this;
   }
   CPush& Boolean(bool value)
   {
-    values_.U8(kPushBoolean);
+    values_.U8(kPushTypeBoolean);
     values_.U8(value ? 1 : 0);
     return *this;
   }

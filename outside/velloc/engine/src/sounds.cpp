@@ -23,7 +23,7 @@ constexpr auto kEncodeTimeLimit = std::chrono::minutes(5);
 
 enum SoundFormat : std::uint8_t { kPcmLittleEndian = 3, kMp3 = 2 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string InQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 std::uint32_t Le32(const Bytes& b, std::size_t at)
 {
@@ -119,7 +119,7 @@ Bytes Convert(const std::string& path, int channels, int rate, const std::vector
                          : result.outcome == ffmpeg_runner::Outcome::NotStarted ? "ffmpeg did not start"
                                                                                 : "ffmpeg failed";
     if (!result.last_error_line.empty()) reason += ": " + result.last_error_line;
-    throw CResourceError("cannot convert the sound " + Quoted(path) + ": " + reason);
+    throw CResourceError("cannot convert the sound " + InQuotes(path) + ": " + reason);
   }
   return ReadResourceFile(output.string(), kMaxSoundFile);
 }
@@ -253,7 +253,7 @@ Bytes DefineSoundBody(std::uint16_t id, const SoundRequest& request)
   } catch (const CResourceError& e) {
     const std::string reason = e.what();
     if (reason.find(request.path) != std::string::npos) throw;
-    throw CResourceError("sound " + Quoted(request.path) + ": " + reason);
+    throw CResourceError("sound " + InQuotes(request.path) + ": " + reason);
   }
 }
 

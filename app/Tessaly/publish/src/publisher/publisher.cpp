@@ -48,11 +48,11 @@ constexpr int kWebTypeFtp = 1;
 constexpr int kWebTypeEmail = 2;
 constexpr int kBlackboardSchemaId = 20046;
 
-std::wstring Translate(const wchar_t* key) { return libi18n::TranslateString(key); }
+std::wstring TranslateText(const wchar_t* key) { return libi18n::TranslateString(key); }
 
 CQuizPublishException Error(const wchar_t* key, const std::wstring& detail = {})
 {
-  return CQuizPublishException(Translate(key), detail);
+  return CQuizPublishException(TranslateText(key), detail);
 }
 
 // Passes the core's events on to the caller's listener and keeps the characters no installed
@@ -155,7 +155,7 @@ bool CPublisher::Publish(ui::HWND owner, libLumbrel::IQuizResourceConversionList
   if (ended_) return true;
   PrepareSettings();
   if (!CreateTempFolder()) {
-    ShowError(Translate(L"IDS_QUIZ_ERROR_CREATING_TEMP_FOLDER"));
+    ShowError(TranslateText(L"IDS_QUIZ_ERROR_CREATING_TEMP_FOLDER"));
     EndRun();
     return true;
   }
@@ -213,7 +213,7 @@ void CPublisher::EndRun()
 
 void CPublisher::ShowError(const std::wstring& text)
 {
-  ui::ShowMessageBox(owner_, text, Translate(L"IDS_QUIZ_ERROR_PUBLISHING"), win32::MB_ICONERROR | win32::MB_OK);
+  ui::ShowMessageBox(owner_, text, TranslateText(L"IDS_QUIZ_ERROR_PUBLISHING"), win32::MB_ICONERROR | win32::MB_OK);
 }
 
 void CPublisher::PrepareSettings()
@@ -361,11 +361,11 @@ void CPublisher::AnswerTheDialog()
 void CPublisher::ShowCharactersInNoFont()
 {
   if (charactersInNoFont_.empty()) return;
-  const std::wstring text = kmtutils::ReplaceAll(Translate(L"IDS_QUIZ_WARNING_CHARACTERS_IN_NO_FONT"), L"{CHARACTERS}",
+  const std::wstring text = kmtutils::ReplaceAll(TranslateText(L"IDS_QUIZ_WARNING_CHARACTERS_IN_NO_FONT"), L"{CHARACTERS}",
                                                  NameCharacters(charactersInNoFont_));
   // Once per run, however many movies it makes.
   charactersInNoFont_.clear();
-  ui::ShowMessageBox(owner_, text, Translate(L"IDS_WARNING"), win32::MB_ICONWARNING | win32::MB_OK);
+  ui::ShowMessageBox(owner_, text, TranslateText(L"IDS_WARNING"), win32::MB_ICONWARNING | win32::MB_OK);
 }
 
 void CPublisher::AddDataFiles(const std::wstring& folder)

@@ -14,36 +14,26 @@
 #include <libtvonline/online_dialog_views.h>
 #include <ui/wx_window.h>
 #include <win32/constants.h>
+#include "dialog_places.h"
 
 namespace publish {
+
+using namespace publish_views;
+
 namespace {
 
-// A control's place in dialog units, as the dialog's template gives it.
-struct Placement {
-  int x, y, w, h;
-};
-
-wxPoint At(wxWindow* dialog, const Placement& p) { return dialog->ConvertDialogToPixels(wxPoint(p.x, p.y)); }
-wxSize SizeOf(wxWindow* dialog, const Placement& p) { return dialog->ConvertDialogToPixels(wxSize(p.w, p.h)); }
-
-int ToWxId(int id)
+int ToWxButtonId(int id)
 {
   if (id == win32::IDOK) return wxID_OK;
   if (id == win32::IDCANCEL) return wxID_CANCEL;
   return id;
 }
 
-int FromWxId(int id)
+int FromWxButtonId(int id)
 {
   if (id == wxID_OK) return win32::IDOK;
   if (id == wxID_CANCEL) return win32::IDCANCEL;
   return id;
-}
-
-wxWindow* Find(const std::map<int, wxWindow*>& controls, int id)
-{
-  const auto found = controls.find(id);
-  return found == controls.end() ? nullptr : found->second;
 }
 
 customcontrols::Rect RectOf(const wxWindow* window)
@@ -51,18 +41,6 @@ customcontrols::Rect RectOf(const wxWindow* window)
   const wxRect r = window->GetRect();
   return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
-
-void EndWith(wxDialog* dialog, int code)
-{
-  if (dialog->IsModal())
-    dialog->EndModal(code);
-  else
-    dialog->SetReturnCode(code);
-}
-
-
-// The process-wide translator, for dialogs run by the program.
-const pyxtal_commons::CTranslator kProgramTranslator;
 
 }  // namespace
 
@@ -136,7 +114,7 @@ CFtpSettingsDlgView::CFtpSettingsDlgView(wxWindow* parent, CFtpSettingsDialog& r
   const int lefts[] = {7, 61, 115, 179, 233};
   for (std::size_t i = 0; i < std::size(buttons); ++i) {
     const Placement place{lefts[i], 125, 50, 14};
-    controls_[buttons[i].first] = new wxButton(this, ToWxId(buttons[i].first), wxString::FromUTF8(buttons[i].second),
+    controls_[buttons[i].first] = new wxButton(this, ToWxButtonId(buttons[i].first), wxString::FromUTF8(buttons[i].second),
                                                At(this, place), SizeOf(this, place));
   }
   static_cast<wxButton*>(controls_[win32::IDOK])->SetDefault();
@@ -216,7 +194,7 @@ void CFtpSettingsDlgView::MoveAlignedControl(int id, const pyxtal_commons::Rect&
 
 int CFtpSettingsDlgView::HorizontalDialogUnitsToPixels(int units) { return ConvertDialogToPixels(wxSize(units, 0)).x; }
 
-void CFtpSettingsDlgView::OnButton(wxCommandEvent& event) { rules_.OnCommand(FromWxId(event.GetId())); }
+void CFtpSettingsDlgView::OnButton(wxCommandEvent& event) { rules_.OnCommand(FromWxButtonId(event.GetId())); }
 
 void CFtpSettingsDlgView::OnListSelect(wxCommandEvent& event) { rules_.OnSelectionChanged(event.GetSelection()); }
 
@@ -290,7 +268,7 @@ CFtpAccountDlgView::CFtpAccountDlgView(wxWindow* parent, CFtpAccountDlg& rules,
   };
   const char* texts[] = {"Test", "OK", "Cancel"};
   for (std::size_t i = 0; i < std::size(buttons); ++i)
-    controls_[buttons[i].first] = new wxButton(this, ToWxId(buttons[i].first), texts[i], At(this, buttons[i].second),
+    controls_[buttons[i].first] = new wxButton(this, ToWxButtonId(buttons[i].first), texts[i], At(this, buttons[i].second),
                                                SizeOf(this, buttons[i].second));
   static_cast<wxButton*>(controls_[win32::IDOK])->SetDefault();
   wxDialog::SetClientSize(ConvertDialogToPixels(wxSize(237, top + 28)));
@@ -339,7 +317,7 @@ void CFtpAccountDlgView::FocusControl(int id)
 
 void CFtpAccountDlgView::EndDialog(int code) { EndWith(this, code); }
 
-void CFtpAccountDlgView::OnButton(wxCommandEvent& event) { rules_.OnCommand(FromWxId(event.GetId())); }
+void CFtpAccountDlgView::OnButton(wxCommandEvent& event) { rules_.OnCommand(FromWxButtonId(event.GetId())); }
 
 void CFtpAccountDlgView::OnEditKillFocus(wxFocusEvent& event)
 {

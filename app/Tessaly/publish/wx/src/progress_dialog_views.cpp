@@ -9,34 +9,13 @@
 
 #include <ui/wx_window.h>
 #include <win32/constants.h>
+#include "dialog_places.h"
 
 namespace publish {
 
+using namespace publish_views;
+
 namespace {
-
-struct Placement {
-  int x, y, w, h;
-};
-
-wxPoint At(wxWindow* dialog, const Placement& p) { return dialog->ConvertDialogToPixels(wxPoint(p.x, p.y)); }
-wxSize SizeOf(wxWindow* dialog, const Placement& p) { return dialog->ConvertDialogToPixels(wxSize(p.w, p.h)); }
-
-wxWindow* Find(const std::map<int, wxWindow*>& controls, int id)
-{
-  const auto found = controls.find(id);
-  return found == controls.end() ? nullptr : found->second;
-}
-
-void EndWith(wxDialog* dialog, int code)
-{
-  if (dialog->IsModal())
-    dialog->EndModal(code);
-  else
-    dialog->SetReturnCode(code);
-}
-
-// The process-wide translator, for dialogs run by the program.
-const pyxtal_commons::CTranslator kProgramTranslator;
 
 }  // namespace
 

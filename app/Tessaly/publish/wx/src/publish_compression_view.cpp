@@ -12,14 +12,13 @@
 #include <pyxtal_commons/tool_tips_view.h>
 #include <ui/wx_window.h>
 #include <win32/constants.h>
+#include "dialog_places.h"
 
 namespace publish {
 
-namespace {
+using namespace publish_views;
 
-struct Placement {
-  int x, y, w, h;
-};
+namespace {
 
 const int kSliders[] = {kCompressionImageQuality, kCompressionAudio, kCompressionVideo};
 const int kImageQualityControls[] = {kCompressionImageQuality, kCompressionImageQualityText, kCompressionImageSmallLabel,
@@ -27,7 +26,6 @@ const int kImageQualityControls[] = {kCompressionImageQuality, kCompressionImage
 const int kAudioControls[] = {kCompressionAudio, kCompressionAudioText, kCompressionAudioSmallLabel,
                               kCompressionAudioHighLabel};
 
-const pyxtal_commons::CTranslator kProgramTranslator;
 
 }  // namespace
 

@@ -16,15 +16,15 @@
 #include "publish/publish_compression_view.h"
 #include "publish/publish_general_view.h"
 #include "publish/publish_lms_view.h"
+#include "dialog_places.h"
 
 namespace publish {
+
+using namespace publish_views;
 
 namespace {
 
 // The template's places, in dialog units.
-struct Placement {
-  int x, y, w, h;
-};
 constexpr Placement kDialogSize{0, 0, 548, 322};
 constexpr Placement kHeaderPlace{0, 0, 548, 36};
 constexpr Placement kDestinationPlace{8, 44, 124, 220};
@@ -35,9 +35,8 @@ constexpr Placement kCancelPlace{490, 302, 50, 14};
 
 constexpr int kStripFontPixels = 12;
 
-// Template ids from 30000 up move down into the toolkit's range, and back.
-int WxId(int id) { return id >= 30000 ? id - 20000 : id; }
 
+// Template ids back from the toolkit's range.
 int FromWxId(int id)
 {
   if (id == wxID_OK) return kPublishButton;

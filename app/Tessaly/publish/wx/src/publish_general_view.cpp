@@ -21,6 +21,7 @@
 #include <pyxtal_commons/tool_tips_view.h>
 #include <ui/clipboard.h>
 #include <ui/wx_window.h>
+#include "dialog_places.h"
 
 namespace publish {
 
@@ -110,14 +111,9 @@ void CFilterEdit::OnPaste(wxClipboardTextEvent&)
 
 // --- CPublishGeneral ---
 
+using namespace publish_views;
+
 namespace {
-
-struct Placement {
-  int x, y, w, h;
-};
-
-// The window id of a control id: ids from 30000 up move down into the toolkit's range.
-int WxId(int id) { return id >= 30000 ? id - 20000 : id; }
 
 const int kEditIds[] = {kGeneralQuizTitle, kGeneralFileName, kGeneralWidth, kGeneralHeight,
                         kGeneralFrameRate, kGeneralTags,     kGeneralDescription};

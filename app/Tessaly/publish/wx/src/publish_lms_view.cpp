@@ -10,20 +10,18 @@
 #include <kmtutils/product_web_settings.h>
 #include <pyxtal_commons/auto_translate_dlg.h>
 #include <ui/wx_window.h>
+#include "dialog_places.h"
 
 namespace publish {
 
+using namespace publish_views;
+
 namespace {
 
-struct Placement {
-  int x, y, w, h;
-};
-
-// Template ids from 30000 up move down into the toolkit's range, and back.
-int WxId(int id) { return id >= 30000 ? id - 20000 : id; }
+// Template ids back from the toolkit's range.
 int ControlId(int wxId) { return wxId >= 10000 && wxId < 30000 ? wxId + 20000 : wxId; }
 
-const int kEditIds[] = {kLmsCourseTitle, kLmsLessonTitle,     kLmsDescription,
+const int kLmsEditIds[] = {kLmsCourseTitle, kLmsLessonTitle,     kLmsDescription,
                         kLmsKeywords,    kLmsCourseIdentifier, kLmsCourseCreator};
 const int kMovedIds[] = {kLmsDescription, kLmsDescriptionLabel, kLmsCourseGroup};
 
@@ -122,7 +120,7 @@ void CPublishLms<TView>::CreateControls()
   controls_[kLmsBlackboardLink]->Hide();
   SetClientSize(ConvertDialogToPixels(wxSize(388, 218)));
 
-  for (int id : kEditIds) controls_[id]->Bind(wxEVT_TEXT, &CPublishLms::OnText, this);
+  for (int id : kLmsEditIds) controls_[id]->Bind(wxEVT_TEXT, &CPublishLms::OnText, this);
   for (int id : {kLmsCourseTypeList, kLmsEditionList, kLmsSuccessList, kLmsFailureList})
     controls_[id]->Bind(wxEVT_CHOICE, &CPublishLms::OnChoice, this);
 }

@@ -51,7 +51,7 @@ Status OutOfRange(const wchar_t* what, std::uint32_t value)
 }
 
 // Whether nothing is at the path.
-bool IsMissing(const std::wstring& path)
+bool IsAbsent(const std::wstring& path)
 {
   std::error_code error;
   return !std::filesystem::exists(std::filesystem::path(path), error) && !error;
@@ -195,7 +195,7 @@ Status CSettings::SaveToFile(const std::wstring& filePath) const
 Status CSettings::LoadFromFile(const std::wstring& filePath)
 {
   return CallAttached(attached_, settings_, [&](libLumbrel::ISettings& s) {
-    if (IsMissing(filePath)) return Failure(ErrorKind::NotFound, L"Cannot load file: " + filePath);
+    if (IsAbsent(filePath)) return Failure(ErrorKind::NotFound, L"Cannot load file: " + filePath);
     s.LoadFromFile(filePath);
     return Status::Ok;
   });

@@ -21,6 +21,10 @@ constexpr WordColor WordRgb(unsigned red, unsigned green, unsigned blue)
 }
 // Word's automatic font colour.
 constexpr WordColor kWordColorAutomatic = 0xFF000000u;
+// The colours several parts of the export draw in.
+constexpr WordColor kWhite = WordRgb(255, 255, 255);
+constexpr WordColor kBlack = WordRgb(0, 0, 0);
+constexpr WordColor kLightGrey = WordRgb(217, 217, 217);
 
 // Paragraph alignments, Word's values.
 enum : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignJustify = 3 };
