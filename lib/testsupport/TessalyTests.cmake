@@ -4,7 +4,7 @@
 set(TESSALY_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/own_display)
 
 # tessaly_test_target(<target> SOURCES <files>... [DEPS <deps>...] [DATA <folder>] [LABELS <labels>...]
-#                     [TIMEOUT <seconds>] [PROCESS_PER_TEST <suite regex>] [NO_UNITY])
+#                     [TIMEOUT <seconds>] [PROCESS_PER_TEST <suite regex>])
 # A GoogleTest binary with the shared test main. CTest runs it suite by suite: each GoogleTest
 # suite is one CTest test, "<Suite>.*", whose tests run in one process (a process start of a
 # sanitizer build costs more than most tests), each with fresh hives, configuration folder
@@ -14,10 +14,10 @@ set(TESSALY_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/own_display)
 # TESSALY_TEST_PROCESS_PER_TEST=1. TIMEOUT bounds each test (default 120 seconds). Tests
 # find their fixtures through TESSALY_TEST_DATA (default: tests/data of the calling folder).
 # Its files compile in batches of a few, one unit each, so GoogleTest and the headers they share
-# are parsed once a batch instead of once a file; NO_UNITY keeps one unit a file, for test files
-# whose file-local names clash, and -DCMAKE_UNITY_BUILD=OFF does so for every test binary.
+# are parsed once a batch instead of once a file (file-local names must differ between the
+# files of a binary); -DCMAKE_UNITY_BUILD=OFF keeps one unit a file for every test binary.
 function(tessaly_test_target target)
-  cmake_parse_arguments(ARG "NO_UNITY" "DATA;TIMEOUT;PROCESS_PER_TEST" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DATA;TIMEOUT;PROCESS_PER_TEST" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -30,7 +30,7 @@ function(tessaly_test_target target)
   set_property(GLOBAL APPEND PROPERTY TESSALY_TEST_TARGETS ${target})
   target_compile_definitions(${target} PRIVATE TESSALY_TEST_DATA="${ARG_DATA}")
   tessaly_warnings(${target})
-  if(NOT ARG_NO_UNITY AND (CMAKE_UNITY_BUILD OR NOT DEFINED CMAKE_UNITY_BUILD))
+  if(CMAKE_UNITY_BUILD OR NOT DEFINED CMAKE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   endif()
   # A hanging test fails after two minutes (or the caller's bound) instead of holding up the run.
@@ -90,20 +90,16 @@ endif()
 endfunction()
 set(_TESSALY_TEST_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TessalyTestList.cmake)
 
-# tessaly_tests(<name> [DEPS <deps>...] [LABELS <labels>...] [TIMEOUT <seconds>] [NO_UNITY])
+# tessaly_tests(<name> [DEPS <deps>...] [LABELS <labels>...] [TIMEOUT <seconds>])
 # The test binary <name>_tests of a library, from its tests/*.cpp.
 function(tessaly_tests name)
   if(NOT TESSALY_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_UNITY" "TIMEOUT" "DEPS;LABELS" ${ARGN})
-  set(unity "")
-  if(ARG_NO_UNITY)
-    set(unity NO_UNITY)
-  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   tessaly_test_target(${name}_tests SOURCES ${sources} DEPS ${name} ${ARG_DEPS} LABELS ${ARG_LABELS}
-                      TIMEOUT ${ARG_TIMEOUT} ${unity})
+                      TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # _tessaly_reaches(<result> <target> <wanted>): whether the target's link closure holds <wanted>.

@@ -51,7 +51,7 @@ public:
   std::vector<std::wstring> descriptions;
 };
 
-std::vector<fs::path> Entries(const fs::path& folder)
+std::vector<fs::path> FolderEntries(const fs::path& folder)
 {
   std::vector<fs::path> entries;
   for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
@@ -99,7 +99,7 @@ TEST_F(QuizMovieEndToEnd, As2RunOnTheAllKindsQuiz)
     quiz.GenerateFlashQuizResources(output.wstring(), compression, nullptr, nullptr, true);
 
     std::vector<fs::path> kept;
-    for (const fs::path& entry : Entries(base))
+    for (const fs::path& entry : FolderEntries(base))
       if (std::regex_match(entry.filename().string(), std::regex("resources[0-9]*\\.tmp"))) kept.push_back(entry);
     ASSERT_EQ(kept.size(), 1u);
     const fs::path description = kept[0] / "quizmovie.xml";
@@ -136,7 +136,7 @@ TEST_F(QuizMovieEndToEnd, As2RunOnTheAllKindsQuiz)
     EXPECT_EQ(engine->descriptions.size(), 2u);
   }
   // With the quiz gone its work folder is gone too: nothing remains.
-  EXPECT_TRUE(Entries(base).empty());
+  EXPECT_TRUE(FolderEntries(base).empty());
 }
 
 // A clip member that is an HLS playlist naming a local file: the media conversion server and
@@ -180,7 +180,7 @@ TEST_F(QuizMovieEndToEnd, AClipThatIsAPlaylistFailsAndPublishesNothing)
   }
   EXPECT_FALSE(fs::exists(output));
   EXPECT_TRUE(engine->descriptions.empty()) << "no movie was described";
-  EXPECT_TRUE(Entries(base).empty());
+  EXPECT_TRUE(FolderEntries(base).empty());
 }
 
 }  // namespace

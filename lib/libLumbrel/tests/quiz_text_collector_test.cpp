@@ -29,7 +29,7 @@ using libLumbrel::CQuizTextCollector;
 // name no fonts unless a test adds them.
 class TextCollectorTest : public testing::Test {
 protected:
-  CQuiz quiz{nullptr};
+  libquizdom::CQuiz quiz{nullptr};
   IFontAssets& fonts = quiz.GetAssets().GetFonts();
   IFontAsset& directionFont = fonts.AddAsset(L"f0", L"Serif", false, false, L"", L"");
   IFontAsset& answerFont = fonts.AddAsset(L"f1", L"Sans", false, false, L"", L"");
@@ -383,7 +383,7 @@ TEST_F(TextCollectorTest, EmptyTextsMakeNoSetAndControlTextsAnEmptyOne)
 
 TEST(TextCollector, QuizWithoutTextStylesCollectsNothing)
 {
-  CQuiz quiz(nullptr);
+  libquizdom::CQuiz quiz(nullptr);
   quiz.SetTitle(L"Title");
   quiz.GetQuestions().AddEssayQuestion().GetDirection().SetText(L"Why?");
   CQuizCharsets charsets;
@@ -467,7 +467,7 @@ TEST_F(TextCollectorTest, StrayDetailsItemStopsTheCollection)
 
 TEST(QuizCharsets, OneSetPerFontInTheOrderOfCreation)
 {
-  CQuiz quiz(nullptr);
+  libquizdom::CQuiz quiz(nullptr);
   IFontAssets& fonts = quiz.GetAssets().GetFonts();
   const IFontAsset& a = fonts.AddAsset(L"a", L"Serif", false, false, L"", L"");
   const IFontAsset& b = fonts.AddAsset(L"b", L"Serif", false, false, L"", L"");
@@ -496,7 +496,7 @@ TEST(QuizCharsets, OneSetPerFontInTheOrderOfCreation)
 
 TEST(QuizFontCharset, DropsControlCharactersAndRepeats)
 {
-  CQuiz quiz(nullptr);
+  libquizdom::CQuiz quiz(nullptr);
   const IFontAsset& font = quiz.GetAssets().GetFonts().AddAsset(L"a", L"Serif", false, false, L"", L"");
   libLumbrel::CQuizFontCharset set(font);
   EXPECT_EQ(&set.GetFont(), &font);
@@ -511,7 +511,7 @@ TEST(QuizFontCharset, DropsControlCharactersAndRepeats)
 TEST(TextCollector, EveryKindQuizFillsTheFontsOfEachType)
 {
   const auto binding = quizxml::ParseQuiz(testsupport::ReadEveryKindQuizXml());
-  CQuiz quiz(nullptr);
+  libquizdom::CQuiz quiz(nullptr);
   ReadQuiz(quiz, *binding);
   CQuizCharsets charsets;
   CQuizTextCollector().Collect(quiz, charsets);

@@ -18,7 +18,7 @@ namespace {
 using namespace libLumbrel;
 using testsupport::ScratchFolder;
 
-std::wstring W(const std::filesystem::path& path) { return path.wstring(); }
+std::wstring WidePath(const std::filesystem::path& path) { return path.wstring(); }
 
 // The factories live as long as the process: these tests start from an empty quiz factory
 // (the first test of the file) and register the embedded schemas as version 1 only.
@@ -73,12 +73,12 @@ TEST(SchemaFactories, SchemasWriteTheirTextToFiles)
   factory->Register(1, L"urn:p", "<schema/>");
   factory->Register(2, L"urn:p", "");
   const auto path = scratch.write("properties.xsd", "an older, longer text");
-  factory->GetSchema(1)->WriteToFile(W(path));
+  factory->GetSchema(1)->WriteToFile(WidePath(path));
   EXPECT_EQ(ScratchFolder::read(path), "<schema/>");
-  factory->GetSchema(2)->WriteToFile(W(path));
+  factory->GetSchema(2)->WriteToFile(WidePath(path));
   EXPECT_EQ(ScratchFolder::read(path), "");
   try {
-    factory->GetSchema(1)->WriteToFile(W(scratch.path() / "missing" / "properties.xsd"));
+    factory->GetSchema(1)->WriteToFile(WidePath(scratch.path() / "missing" / "properties.xsd"));
     ADD_FAILURE();
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "Cannot create schema file");

@@ -16,7 +16,7 @@ namespace {
 using namespace libLumbrel;
 using testsupport::ScratchFolder;
 
-std::wstring W(const std::filesystem::path& path) { return path.wstring(); }
+std::wstring WideOf(const std::filesystem::path& path) { return path.wstring(); }
 
 struct Values {
   int audioBitrate;
@@ -95,8 +95,8 @@ TEST(CompressionSettings, ImageCompressionTypeText)
 TEST(Settings, FileRoundTrips)
 {
   ScratchFolder scratch;
-  const auto path = W(scratch.path() / "settings.xml");
-  CSettings settings;
+  const auto path = WideOf(scratch.path() / "settings.xml");
+  libLumbrel::CSettings settings;
   Set(settings.GetCompression(), kOthers);
   settings.SaveToFile(path);
   const std::string text = ScratchFolder::read(scratch.path() / "settings.xml");
@@ -104,7 +104,7 @@ TEST(Settings, FileRoundTrips)
                       "videoQuality=\"1200\" frameRate=\"30\""),
             std::string::npos)
       << text;
-  CSettings loaded;
+  libLumbrel::CSettings loaded;
   loaded.LoadFromFile(path);
   EXPECT_EQ(Read(loaded.GetCompression()), kOthers);
 }
@@ -134,11 +134,11 @@ TEST(Settings, FileContentsAreChecked)
   for (const auto& c : cases) {
     ScratchFolder scratch;
     const auto path = scratch.write("s.xml", c.text);
-    CSettings settings;
+    libLumbrel::CSettings settings;
     Set(settings.GetCompression(), kOthers);
     std::optional<std::string> error;
     try {
-      settings.LoadFromFile(W(path));
+      settings.LoadFromFile(WideOf(path));
     } catch (const std::exception& e) {
       error = e.what();
     }
@@ -149,17 +149,17 @@ TEST(Settings, FileContentsAreChecked)
       EXPECT_EQ(error, std::get<std::string>(c.result)) << c.text;
     }
   }
-  CSettings settings;
+  libLumbrel::CSettings settings;
   EXPECT_THROW(settings.LoadFromFile(L"/nonexistent/settings.xml"), CIOError);
   ScratchFolder scratch;
-  EXPECT_THROW(settings.LoadFromFile(W(scratch.write("r.xml", "<Settings/>"))), CXmlParsingError);
+  EXPECT_THROW(settings.LoadFromFile(WideOf(scratch.write("r.xml", "<Settings/>"))), CXmlParsingError);
 }
 
 const wchar_t kKey[] = L"Software\\Torvane\\Test\\Publish";
 
 TEST(Settings, RegistryRoundTrips)
 {
-  CSettings settings;
+  libLumbrel::CSettings settings;
   Set(settings.GetCompression(), kOthers);
   settings.SaveToRegistry(kmtutils::HKEY_CURRENT_USER, kKey);
   kmtutils::reg_key key;
@@ -167,7 +167,7 @@ TEST(Settings, RegistryRoundTrips)
   EXPECT_EQ(key.GetDwordValue(L"AudioBitrate", 0), 320u);
   EXPECT_EQ(key.GetStringValue(L"ImageCompressionType", L""), L"png");
   EXPECT_EQ(key.GetDwordValue(L"FrameRate", 0), 30u);
-  CSettings loaded;
+  libLumbrel::CSettings loaded;
   loaded.LoadFromRegistry(kmtutils::HKEY_CURRENT_USER, kKey);
   EXPECT_EQ(Read(loaded.GetCompression()), kOthers);
 }
@@ -211,7 +211,7 @@ TEST(Settings, RegistryValuesMapToTheirDefaults)
     if (const auto* number = std::get_if<kmtutils::DWORD>(&c.stored)) key.SetDwordValue(*number, c.name);
     if (const auto* text = std::get_if<std::wstring>(&c.stored)) key.SetStringValue(*text, c.name);
 
-    CSettings settings;
+    libLumbrel::CSettings settings;
     Set(settings.GetCompression(), kOthers);
     std::optional<std::string> error;
     try {
@@ -232,7 +232,7 @@ TEST(Settings, RegistryValuesMapToTheirDefaults)
 
 TEST(Settings, MissingRegistryKeysFail)
 {
-  CSettings settings;
+  libLumbrel::CSettings settings;
   EXPECT_EQ(Thrown<CRegistryException>([&] { settings.LoadFromRegistry(kmtutils::HKEY_CURRENT_USER, L"Software\\None"); }),
             "Unable to open registry key");
   kmtutils::reg_key key;

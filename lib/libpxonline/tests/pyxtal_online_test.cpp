@@ -28,7 +28,7 @@ using testsupport::ScriptedServer;
 const char kServicePath[] = "/api/server/px_api_rest_server.php";
 constexpr std::uint32_t kRandom = 0x9e3779b9u;
 
-std::wstring Wide(const std::string& text)
+std::wstring FromUtf8(const std::string& text)
 {
   return Utf8ToWide(text);
 }
@@ -38,7 +38,7 @@ std::string Narrow(const std::wstring& text)
   return WideToUtf8(text);
 }
 
-std::string Answer(const std::string& inner)
+std::string ServiceAnswer(const std::string& inner)
 {
   return "<?xml version=\"1.0\"?><QuorlendService>" + inner + "</QuorlendService>";
 }
@@ -163,7 +163,7 @@ protected:
 
   std::shared_ptr<IPyxtalOnline> Client(const ScriptedServer& server, const std::wstring& product = L"Tessaly 6")
   {
-    return CreatePyxtalOnline(&listener_, L"id-one", L"id-two", product, Wide(server.HostPort()));
+    return CreatePyxtalOnline(&listener_, L"id-one", L"id-two", product, FromUtf8(server.HostPort()));
   }
 
   // Checks a recorded form body with Python: the fields in this order with these values, and
@@ -200,18 +200,18 @@ TEST_F(PyxtalOnline, FormRequestsSendTheirFieldsSignedAndReportTheAnswer)
   const Case cases[] = {
       {"login", [](IPyxtalOnline& c) { c.Login(L"author@example.test", L"p\u00e4ss & word"); },
        R"([["login","author@example.test"],["method","login"],["password","p\u00e4ss & word"],["sec_sig",""]])",
-       Answer("<LoginSuccessful><LoginKey>key-1</LoginKey></LoginSuccessful>"), "OnLoginSuccessful key-1"},
+       ServiceAnswer("<LoginSuccessful><LoginKey>key-1</LoginKey></LoginSuccessful>"), "OnLoginSuccessful key-1"},
       {"topics", [](IPyxtalOnline& c) { c.GetTopics(); }, R"([["method","getTopics"],["sec_sig",""]])",
-       Answer("<Topics><Topic><Id>4</Id><Name>Art</Name></Topic></Topics>"), "OnTopics 4=Art"},
+       ServiceAnswer("<Topics><Topic><Id>4</Id><Name>Art</Name></Topic></Topics>"), "OnTopics 4=Art"},
       {"logout", [](IPyxtalOnline& c) { c.Logout(L"key-1"); },
-       R"([["loginKey","key-1"],["method","logout"],["sec_sig",""]])", Answer("<LogoutSuccessful/>"),
+       R"([["loginKey","key-1"],["method","logout"],["sec_sig",""]])", ServiceAnswer("<LogoutSuccessful/>"),
        "OnLogoutSuccessful"},
       {"registration with both optional texts",
        [](IPyxtalOnline& c) { c.RegisterPresentation(L"key-1", L"Quiz", L"About it", L"4", L"a,b", true, L"en", L"yes"); },
        R"([["allowDownload","yes"],["description","About it"],["fileName","fileName.zip"],["isPublish","1"],)"
        R"(["language","en"],["loginKey","key-1"],["method","registerPresentation"],["product","Tessaly 6"],)"
        R"(["sec_sig",""],["tags","a,b"],["title","Quiz"],["topicId","4"]])",
-       Answer("<PresentationRegistered><Location>https://up.test/u</Location><AccessKey>ak</AccessKey>"
+       ServiceAnswer("<PresentationRegistered><Location>https://up.test/u</Location><AccessKey>ak</AccessKey>"
               "<ResourceId>77</ResourceId></PresentationRegistered>"),
        "OnPresentationRegistered https://up.test/u ak 77"},
       {"registration without them",
@@ -219,10 +219,10 @@ TEST_F(PyxtalOnline, FormRequestsSendTheirFieldsSignedAndReportTheAnswer)
        R"([["description",""],["fileName","fileName.zip"],["isPublish","0"],["loginKey","key-1"],)"
        R"(["method","registerPresentation"],["product","Tessaly 6"],["sec_sig",""],["tags",""],["title","Quiz"],)"
        R"(["topicId","4"]])",
-       Answer("<Error><Code>21</Code><Message>Title taken</Message></Error>"), "OnServiceError 21 Title taken"},
+       ServiceAnswer("<Error><Code>21</Code><Message>Title taken</Message></Error>"), "OnServiceError 21 Title taken"},
       {"player", [](IPyxtalOnline& c) { c.GetPlayerInfo(L"quiz", L"6.0"); },
        R"([["method","getPlayerInfo"],["product_type","quiz"],["product_version","6.0"],["sec_sig",""]])",
-       Answer("<Player><Name>P</Name><Version>6.1</Version><Location>https://p.test/p</Location></Player>"),
+       ServiceAnswer("<Player><Name>P</Name><Version>6.1</Version><Location>https://p.test/p</Location></Player>"),
        "OnPlayerInfo P 6.1 https://p.test/p"},
   };
   for (const Case& c : cases) {
@@ -249,7 +249,7 @@ TEST_F(PyxtalOnline, EmptyProductTextSendsTorvaneAsAgentAndField)
 {
   kmtutils::ScopedRandomSource random([] { return kRandom; });
   ScriptedServer server(ScriptedServer::Mode::kTls);
-  server.SetFallback(Respond(Answer("<LogoutSuccessful/>")));
+  server.SetFallback(Respond(ServiceAnswer("<LogoutSuccessful/>")));
   auto client = Client(server, L"");
   client->RegisterPresentation(L"k", L"t", L"d", L"1", L"", false, L"", L"");
   ASSERT_TRUE(listener_.WaitOutcomes(1));
@@ -323,13 +323,13 @@ TEST_F(PyxtalOnline, UploadSendsThePackageIntactToItsLocation)
 {
   ScriptedServer service(ScriptedServer::Mode::kTls);
   ScriptedServer storage(ScriptedServer::Mode::kTls);
-  storage.Queue(Respond(Answer("<UploadResponse><ErrorCode>0</ErrorCode></UploadResponse>")));
-  storage.Queue(Respond(Answer("<UploadResponse><ErrorCode>13</ErrorCode></UploadResponse>")));
+  storage.Queue(Respond(ServiceAnswer("<UploadResponse><ErrorCode>0</ErrorCode></UploadResponse>")));
+  storage.Queue(Respond(ServiceAnswer("<UploadResponse><ErrorCode>13</ErrorCode></UploadResponse>")));
   std::string content(70000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + 7) % 256);
   const auto file = folder_.write("package.zip", content);
   auto client = Client(service);
-  client->Upload(Wide(storage.Url("/store/up%20load.php?id=7&k=a%2Fb")), file.wstring());
+  client->Upload(FromUtf8(storage.Url("/store/up%20load.php?id=7&k=a%2Fb")), file.wstring());
   ASSERT_TRUE(listener_.WaitOutcomes(1));
   const auto lines = listener_.Lines();
   ASSERT_GE(lines.size(), 4u);
@@ -348,7 +348,7 @@ TEST_F(PyxtalOnline, UploadSendsThePackageIntactToItsLocation)
       << output;
 
   listener_.Reset();
-  client->Upload(Wide(storage.Url("/store")), file.wstring());
+  client->Upload(FromUtf8(storage.Url("/store")), file.wstring());
   ASSERT_TRUE(listener_.WaitOutcomes(1));
   EXPECT_EQ(listener_.Outcomes(), std::vector<std::string>{"OnUploadFailed 13"});
   EXPECT_EQ(service.Connections(), 0) << "nothing goes to the service host";
@@ -357,7 +357,7 @@ TEST_F(PyxtalOnline, UploadSendsThePackageIntactToItsLocation)
 TEST_F(PyxtalOnline, UploadThatCannotStartSendsNothing)
 {
   ScriptedServer storage(ScriptedServer::Mode::kTls);
-  storage.SetFallback(Respond(Answer("<UploadResponse><ErrorCode>0</ErrorCode></UploadResponse>")));
+  storage.SetFallback(Respond(ServiceAnswer("<UploadResponse><ErrorCode>0</ErrorCode></UploadResponse>")));
   const auto file = folder_.write("package.zip", "PK");
   struct Case {
     std::string location;
@@ -377,7 +377,7 @@ TEST_F(PyxtalOnline, UploadThatCannotStartSendsNothing)
   auto client = Client(storage);
   for (const Case& c : cases) {
     listener_.Reset();
-    client->Upload(Wide(c.location), c.path);
+    client->Upload(FromUtf8(c.location), c.path);
     ASSERT_TRUE(listener_.WaitOutcomes(1)) << c.location;
     const auto outcomes = listener_.Outcomes();
     ASSERT_EQ(outcomes.size(), 1u) << c.location;
@@ -409,7 +409,7 @@ TEST_F(PyxtalOnline, DownloadGivesTheExactBytes)
     server.SetFallback(c.answer);
     auto client = Client(server);
     auto sink = std::make_shared<std::vector<char>>(std::vector<char>{'o', 'l', 'd'});
-    client->DownloadFile(Wide(server.Url("/files/player.zip")), sink);
+    client->DownloadFile(FromUtf8(server.Url("/files/player.zip")), sink);
     ASSERT_TRUE(listener_.WaitOutcomes(1)) << c.name;
     const auto lines = listener_.Lines();
     EXPECT_EQ(lines.back(), "OnDownloadComplete") << c.name;
@@ -435,7 +435,7 @@ TEST_F(PyxtalOnline, FailuresReachTheListenerOnceWithTheirStage)
   }
   const std::string closed = "127.0.0.1:" + std::to_string(closed_port);
   const ScriptedAnswer too_large =
-      Respond(Answer("<LogoutSuccessful/><Pad>" + std::string(kMaxServiceAnswerSize, 'p') + "</Pad>"));
+      Respond(ServiceAnswer("<LogoutSuccessful/><Pad>" + std::string(kMaxServiceAnswerSize, 'p') + "</Pad>"));
   ScriptedAnswer huge_download{ScriptedAnswer::Kind::kCloseMidBody, 200, "abc", {}, 3};
   huge_download.announced_length = kMaxDownloadSize + 1;
   struct Case {
@@ -455,8 +455,8 @@ TEST_F(PyxtalOnline, FailuresReachTheListenerOnceWithTheirStage)
       {"server error page", ScriptedServer::Mode::kTls, {ScriptedAnswer::Kind::kRespond, 500, "", {}, 0}, "", false,
        "OnError 5 parser result unknown"},
       {"answer cut short", ScriptedServer::Mode::kTls,
-       {ScriptedAnswer::Kind::kCloseMidBody, 200, Answer("<LogoutSuccessful/>"), {}, 10}, "", false, "OnError 6 "},
-      {"service certificate from a foreign CA", ScriptedServer::Mode::kTls, Respond(Answer("<LogoutSuccessful/>")), "",
+       {ScriptedAnswer::Kind::kCloseMidBody, 200, ServiceAnswer("<LogoutSuccessful/>"), {}, 10}, "", false, "OnError 6 "},
+      {"service certificate from a foreign CA", ScriptedServer::Mode::kTls, Respond(ServiceAnswer("<LogoutSuccessful/>")), "",
        false, "OnError 4 60: ", testsupport::ServerIdentity::kForeignCa},
       {"closed port", ScriptedServer::Mode::kTls, Respond(""), closed, false, "OnError 4 7: "},
       {"no host at all", ScriptedServer::Mode::kTls, Respond(""), "-", false, "OnError 2 "},
@@ -468,10 +468,10 @@ TEST_F(PyxtalOnline, FailuresReachTheListenerOnceWithTheirStage)
     ScriptedServer server(c.mode, c.identity);
     server.SetFallback(c.answer);
     const std::string host = c.host.empty() ? server.HostPort() : c.host == "-" ? "" : c.host;
-    auto client = CreatePyxtalOnline(&listener_, L"id-one", L"id-two", L"", Wide(host));
+    auto client = CreatePyxtalOnline(&listener_, L"id-one", L"id-two", L"", FromUtf8(host));
     if (c.download) {
       const std::string scheme = c.mode == ScriptedServer::Mode::kTls ? "https://" : "http://";
-      client->DownloadFile(Wide(scheme + server.HostPort() + "/f"), std::make_shared<std::vector<char>>());
+      client->DownloadFile(FromUtf8(scheme + server.HostPort() + "/f"), std::make_shared<std::vector<char>>());
     } else {
       client->Logout(L"key");
     }
@@ -486,8 +486,8 @@ TEST_F(PyxtalOnline, FailuresReachTheListenerOnceWithTheirStage)
 TEST_F(PyxtalOnline, EmptyHostMeansTheDefaultHostTheCallerGives)
 {
   ScriptedServer server(ScriptedServer::Mode::kTls);
-  server.SetFallback(Respond(Answer("<LogoutSuccessful/>")));
-  auto client = CreatePyxtalOnline(&listener_, L"id-one", L"id-two", L"", L"", Wide(server.HostPort()));
+  server.SetFallback(Respond(ServiceAnswer("<LogoutSuccessful/>")));
+  auto client = CreatePyxtalOnline(&listener_, L"id-one", L"id-two", L"", L"", FromUtf8(server.HostPort()));
   client->Logout(L"key");
   ASSERT_TRUE(listener_.WaitOutcomes(1));
   EXPECT_EQ(listener_.Outcomes(), std::vector<std::string>{"OnLogoutSuccessful"});
@@ -498,15 +498,15 @@ TEST_F(PyxtalOnline, OperationsPostedBackToBackAllRunInOrder)
 {
   ScriptedServer service(ScriptedServer::Mode::kTls);
   ScriptedServer files(ScriptedServer::Mode::kTls);
-  service.Queue(Respond(Answer("<LoginSuccessful><LoginKey>first</LoginKey></LoginSuccessful>")));
-  service.Queue(Respond(Answer("<LoginSuccessful><LoginKey>second</LoginKey></LoginSuccessful>")));
-  service.Queue(Respond(Answer("<LogoutSuccessful/>")));
+  service.Queue(Respond(ServiceAnswer("<LoginSuccessful><LoginKey>first</LoginKey></LoginSuccessful>")));
+  service.Queue(Respond(ServiceAnswer("<LoginSuccessful><LoginKey>second</LoginKey></LoginSuccessful>")));
+  service.Queue(Respond(ServiceAnswer("<LogoutSuccessful/>")));
   files.SetFallback(Respond("file bytes"));
   auto sink = std::make_shared<std::vector<char>>();
   auto client = Client(service);
   client->Login(L"ann", L"pw-a");
   client->Login(L"bob", L"pw-b");
-  client->DownloadFile(Wide(files.Url("/f")), sink);
+  client->DownloadFile(FromUtf8(files.Url("/f")), sink);
   client->Logout(L"first");
   ASSERT_TRUE(listener_.WaitOutcomes(4));
   EXPECT_EQ(listener_.Outcomes(), (std::vector<std::string>{"OnLoginSuccessful first", "OnLoginSuccessful second",
@@ -541,7 +541,7 @@ TEST_F(PyxtalOnline, DestroyingTheClientMidRequestEndsPromptlyAndSilently)
 TEST_F(PyxtalOnline, ListenerMayDestroyItsClientFromAnOutcome)
 {
   ScriptedServer server(ScriptedServer::Mode::kTls);
-  server.SetFallback(Respond(Answer("<LogoutSuccessful/>")));
+  server.SetFallback(Respond(ServiceAnswer("<LogoutSuccessful/>")));
   std::shared_ptr<IPyxtalOnline> client = Client(server);
   listener_.on_outcome = [&] { client.reset(); };
   client->Logout(L"a");

@@ -14,7 +14,7 @@ using namespace libribbon;
 
 namespace {
 
-const std::wstring kProfile = L"Software\\Tessaly\\Workspace\\RibbonBar";
+const std::wstring kBarProfile = L"Software\\Tessaly\\Workspace\\RibbonBar";
 
 // The ribbon over the extended bar over the recording backend, as the frame wires them.
 struct BarFixture {
@@ -121,8 +121,8 @@ TEST(RibbonBarEx, StateLoadingAndSavingCallTheListener)
     bool loaded;
     std::vector<std::wstring> calls;
   } cases[] = {
-      {"stored state", true, true, true, {L"load " + kProfile}},
-      {"nothing stored: the listener is told all the same", false, true, false, {L"load " + kProfile}},
+      {"stored state", true, true, true, {L"load " + kBarProfile}},
+      {"nothing stored: the listener is told all the same", false, true, false, {L"load " + kBarProfile}},
       {"no listener", true, false, true, {}},
   };
   for (const auto& c : cases) {
@@ -135,9 +135,9 @@ TEST(RibbonBarEx, StateLoadingAndSavingCallTheListener)
       bar.SetSaveLoadStateListener(&listener);
     if (c.keyStored) {
       kmtutils::reg_key key;
-      ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, kProfile, kmtutils::KEY_WRITE), 0);
+      ASSERT_EQ(key.Create(kmtutils::HKEY_CURRENT_USER, kBarProfile, kmtutils::KEY_WRITE), 0);
     }
-    EXPECT_EQ(bar.LoadState(kProfile), c.loaded);
+    EXPECT_EQ(bar.LoadState(kBarProfile), c.loaded);
     EXPECT_EQ(bar.IsStateLoaded(), c.loaded);
     EXPECT_EQ(listener.calls, c.calls);
   }
@@ -151,14 +151,14 @@ TEST(RibbonBarEx, TheQuickAccessStripGoesAndComesWithTheBarsState)
     first.ribbon.EnableQuickAccessPersistence(true);
     first.ribbon.GetQuickAccessPanel()->AddButton(L"save");
     first.ribbon.GetQuickAccessPanel()->AddButton(L"print");
-    EXPECT_TRUE(first.bar.SaveState(kProfile));
+    EXPECT_TRUE(first.bar.SaveState(kBarProfile));
   }
   BarFixture next;
   next.ribbon.EnableQuickAccessPersistence(true);
   // This run hands the numbers out in another order.
   const int print = next.manager.GetId(L"print");
   const int save = next.manager.GetId(L"save");
-  EXPECT_TRUE(next.bar.LoadState(kProfile));
+  EXPECT_TRUE(next.bar.LoadState(kBarProfile));
   EXPECT_TRUE(next.bar.IsStateLoaded());
   EXPECT_TRUE(next.ribbon.IsQuickAccessStateLoaded());
   EXPECT_EQ(next.backend.QuickAccessCommands(), (std::vector<int>{save, print}));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kmtutils/unicode.h"
 #include "libscorm/scorm_builder.h"
 #include "testsupport/environment_guard.h"
 #include "testsupport/scratch_folder.h"
@@ -39,6 +40,9 @@ protected:
   void WriteManifest(const std::wstring& path) override;
   std::wstring GetTemplateFileName() const override { return templateName; }
 };
+
+// A path as the builder takes it.
+inline std::wstring W(const fs::path& path) { return kmtutils::DecodeUtf8(path.string()); }
 
 // The files of the test archive: a template.xml with common and special files and the data
 // directory "data", a start page that holds every field once a line ("NAME={NAME}"), an LMS

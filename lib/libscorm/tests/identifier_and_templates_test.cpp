@@ -16,7 +16,6 @@ namespace {
 
 // Paths as the system's wide text; the test main keeps the C locale, in which the standard
 // library cannot widen non-ASCII names.
-std::wstring W(const fs::path& path) { return kmtutils::DecodeUtf8(path.string()); }
 
 TEST(ScormIdentifier, ThousandsDifferAndStartWithALetter)
 {

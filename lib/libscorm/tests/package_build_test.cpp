@@ -39,7 +39,6 @@ struct Slides : libscorm::IQuizzesInfo {
 
 // Paths as the system's wide text; the test main keeps the C locale, in which the standard
 // library cannot widen non-ASCII names.
-std::wstring W(const fs::path& path) { return kmtutils::DecodeUtf8(path.string()); }
 
 TEST_F(BuildTest, OutputListFollowsTheTemplateAndTheMovieFiles)
 {

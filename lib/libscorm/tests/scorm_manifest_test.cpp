@@ -19,7 +19,6 @@ namespace {
 using libscorm::kLmsScorm12;
 using libscorm::kLmsScorm2004;
 
-std::wstring W(const fs::path& path) { return kmtutils::DecodeUtf8(path.string()); }
 
 class ManifestTest : public LmsKindTest {
 public:

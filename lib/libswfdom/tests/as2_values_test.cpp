@@ -21,9 +21,8 @@
 namespace {
 
 using namespace libswfdom;
+using libswfdom_test::Track;
 using libswfdom_test::WriteAs2;
-
-boost::shared_ptr<CTimeLine> Track(CMovieObject& movie) { return movie.GetLayers()->AddLayer()->AddFrame(); }
 
 struct ValueCase {
   const char* what;

@@ -26,10 +26,9 @@
 namespace {
 
 using namespace libswfdom;
+using libswfdom_test::Track;
 using libswfdom_test::WriteAs3;
 using testsupport::ScratchFolder;
-
-boost::shared_ptr<CTimeLine> Track(CMovieObject& movie) { return movie.GetLayers()->AddLayer()->AddFrame(); }
 
 // The description without line breaks and indentation, so cases can name whole elements.
 std::string Compact(std::string xml)
@@ -39,20 +38,20 @@ std::string Compact(std::string xml)
   return xml;
 }
 
-struct ValueCase {
+struct As3ValueCase {
   const char* what;
   std::function<void(CMovieObject&)> build;
   std::vector<std::string> present;  // each appears in the compact description
   std::vector<std::string> absent;   // none appears
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const As3ValueCase& c, std::ostream* os) { *os << c.what; }
 
-class As3Values : public testing::TestWithParam<ValueCase> {};
+class As3Values : public testing::TestWithParam<As3ValueCase> {};
 
 TEST_P(As3Values, AreWrittenAsTheCompilerReadsThem)
 {
-  const ValueCase& c = GetParam();
+  const As3ValueCase& c = GetParam();
   const auto movie = CMovieObject::Create(false);
   c.build(*movie);
   const std::string xml = Compact(WriteAs3(*movie));
@@ -60,7 +59,7 @@ TEST_P(As3Values, AreWrittenAsTheCompilerReadsThem)
   for (const auto& text : c.absent) EXPECT_EQ(xml.find(text), std::string::npos) << text << "\n" << xml;
 }
 
-const ValueCase kValueCases[] = {
+const As3ValueCase kAs3ValueCases[] = {
     {"version 8 is raised to 9",
      [](CMovieObject& m) { m.SetSwfVersion(8); },
      {"<movie width=\"11000tw\" height=\"8000tw\" frameRate=\"10.000000\" backgroundColor=\"#ffffff\" "
@@ -173,7 +172,7 @@ const ValueCase kValueCases[] = {
      {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, As3Values, testing::ValuesIn(kValueCases));
+INSTANTIATE_TEST_SUITE_P(Cases, As3Values, testing::ValuesIn(kAs3ValueCases));
 
 struct SegmentCase {
   const char* what;

@@ -10,6 +10,7 @@
 #include "libswfdom/as3_xml_visitor.h"
 #include "libswfdom/collections.h"
 #include "libswfdom/graphic_objects.h"
+#include "libswfdom/layer.h"
 #include "libswfdom/movie_object.h"
 #include "libswfdom/visitor_primitives.h"
 #include "testsupport/scratch_folder.h"
@@ -53,6 +54,12 @@ inline std::string WriteAs3(libswfdom::CMovieObject& movie)
 {
   testsupport::ScratchFolder folder;
   return WriteAs3(movie, folder);
+}
+
+// The first frame of a new layer of the movie.
+inline boost::shared_ptr<libswfdom::CTimeLine> Track(libswfdom::CMovieObject& movie)
+{
+  return movie.GetLayers()->AddLayer()->AddFrame();
 }
 
 // An element of a kind the model does not create, with a fixed id.

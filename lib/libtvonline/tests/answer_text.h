@@ -18,6 +18,10 @@ inline std::string Answer(const std::string& children)
          "</TorvaneOnlineService>";
 }
 
+// One quiz of the storage, as the service lists it.
+constexpr char kResource[] =
+    "<resource id='7' title='Quiz' type='quiz' url='https://h/q/7' creationTime='2001-09-09T01:46:40Z'/>";
+
 std::string Narrow(const std::wstring& text);
 
 // "title|id|type|url|time|read|write", each permission as 1, 0 or - (absent).

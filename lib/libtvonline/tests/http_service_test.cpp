@@ -27,6 +27,7 @@ using libtvonline::IHttpService;
 using testsupport::ScriptedAnswer;
 using testsupport::ScriptedServer;
 using tvonline_test::Answer;
+using tvonline_test::kResource;
 using tvonline_test::Narrow;
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -150,9 +151,6 @@ protected:
   testsupport::ScratchFolder folder_;
   RecordingListener listener_;
 };
-
-const char kResource[] =
-    "<resource id='7' title='Quiz' type='quiz' url='https://h/q/7' creationTime='2001-09-09T01:46:40Z'/>";
 
 TEST_F(HttpService, EachAnswerGivesExactlyOneOutcome)
 {

@@ -17,6 +17,7 @@ namespace {
 
 using libtvonline::ReadTorvaneOnlineService;
 using tvonline_test::Answer;
+using tvonline_test::kResource;
 using tvonline_test::Narrow;
 
 std::string Flag(const tvonline::CT_Permissions::read_optional& flag) { return !flag ? "-" : *flag ? "1" : "0"; }
@@ -52,9 +53,6 @@ std::string Read(const std::string& document)
   if (const auto& s = answer->updateAccountSubscription()) add("subscription(" + Narrow(s->url()) + ")");
   return out.empty() ? "nothing" : out;
 }
-
-const char kResource[] =
-    "<resource id='7' title='Quiz' type='quiz' url='https://h/q/7' creationTime='2001-09-09T01:46:40Z'/>";
 
 struct ReaderCase {
   const char* what;

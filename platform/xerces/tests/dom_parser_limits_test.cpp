@@ -33,7 +33,7 @@ std::string WithAttributes(std::size_t declarations, std::size_t attributes)
 }
 
 // UTF-16LE with a byte-order mark: the limits hold on what Xerces reads, not on the bytes.
-std::string Utf16(const std::string& ascii)
+std::string Utf16LeBytes(const std::string& ascii)
 {
   std::string out = "\xFF\xFE";
   for (const char c : ascii) {
@@ -76,13 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, SecureDomParserLimits,
     testing::Values(CLimitCase{"Depth256", Nested(256), Limit::none},
                     CLimitCase{"Depth257", Nested(257), Limit::depth},
-                    CLimitCase{"Depth257InUtf16", Utf16(Nested(257)), Limit::depth},
+                    CLimitCase{"Depth257InUtf16", Utf16LeBytes(Nested(257)), Limit::depth},
                     CLimitCase{"Depth100000", Nested(100000), Limit::depth},
                     CLimitCase{"Attributes256", WithAttributes(0, 256), Limit::none},
                     CLimitCase{"Attributes257", WithAttributes(0, 257), Limit::attributes},
                     CLimitCase{"DeclarationsAndAttributes256", WithAttributes(100, 156), Limit::none},
                     CLimitCase{"DeclarationsAndAttributes257", WithAttributes(100, 157), Limit::attributes},
-                    CLimitCase{"Declarations257InUtf16", Utf16(WithAttributes(257, 0)), Limit::attributes},
+                    CLimitCase{"Declarations257InUtf16", Utf16LeBytes(WithAttributes(257, 0)), Limit::attributes},
                     CLimitCase{"Declarations5000", WithAttributes(5000, 0), Limit::attributes}),
     [](const testing::TestParamInfo<CLimitCase>& info) { return std::string(info.param.name); });
 

@@ -12,7 +12,7 @@ namespace {
 
 using xerces_platform::CSecureDomParser;
 
-std::string Narrow(const XMLCh* text)
+std::string Ascii(const XMLCh* text)
 {
   std::string out;
   for (; text && *text; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
@@ -28,11 +28,11 @@ std::string Children(const xercesc::DOMNode& parent)
     if (!out.empty())
       out += '|';
     switch (node->getNodeType()) {
-    case xercesc::DOMNode::TEXT_NODE: out += "T:" + Narrow(node->getNodeValue()); break;
-    case xercesc::DOMNode::CDATA_SECTION_NODE: out += "C:" + Narrow(node->getNodeValue()); break;
-    case xercesc::DOMNode::COMMENT_NODE: out += "M:" + Narrow(node->getNodeValue()); break;
-    case xercesc::DOMNode::PROCESSING_INSTRUCTION_NODE: out += "P:" + Narrow(node->getNodeName()); break;
-    case xercesc::DOMNode::ELEMENT_NODE: out += "E:" + Narrow(node->getNodeName()) + "[" + Children(*node) + "]"; break;
+    case xercesc::DOMNode::TEXT_NODE: out += "T:" + Ascii(node->getNodeValue()); break;
+    case xercesc::DOMNode::CDATA_SECTION_NODE: out += "C:" + Ascii(node->getNodeValue()); break;
+    case xercesc::DOMNode::COMMENT_NODE: out += "M:" + Ascii(node->getNodeValue()); break;
+    case xercesc::DOMNode::PROCESSING_INSTRUCTION_NODE: out += "P:" + Ascii(node->getNodeName()); break;
+    case xercesc::DOMNode::ELEMENT_NODE: out += "E:" + Ascii(node->getNodeName()) + "[" + Children(*node) + "]"; break;
     default: out += "?"; break;
     }
   }

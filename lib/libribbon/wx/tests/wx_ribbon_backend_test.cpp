@@ -19,21 +19,6 @@ class WxRibbonBackend : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
 };
 
-template <class TKind>
-CRibbonBaseElement* ElementOf(TKind* control)
-{
-  return dynamic_cast<IControlEx<TKind>&>(*control).GetElement();
-}
-
-template <class TKind>
-const CWxRibbonBackend::Shown& ShownOf(const CWxRibbonBackend& backend, TKind* control)
-{
-  const CWxRibbonBackend::Shown* shown = backend.FindShown(*ElementOf(control));
-  if (shown == nullptr)
-    throw std::runtime_error("the control is not shown");
-  return *shown;
-}
-
 void OpenDropDown(const CWxRibbonBackend::Shown& shown)
 {
   wxRibbonButtonBarEvent event(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, shown.buttonId, shown.buttonBar,

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <ui/wx_window.h>
 #include <wx_test_app.h>
 
+#include "libribbon/control_impl.h"
 #include "libribbon/ribbon_bar_ex.h"
 #include "libribbon/ribbon_impl.h"
 #include "libribbon/wx/wx_application_menu.h"
@@ -143,5 +145,21 @@ struct WxRibbonFixture {
   FrameListener listener{ribbon, manager};
   std::vector<std::wstring> fired;
 };
+
+// The element behind a control, and what the backend shows for it.
+template <class TKind>
+CRibbonBaseElement* ElementOf(TKind* control)
+{
+  return dynamic_cast<IControlEx<TKind>&>(*control).GetElement();
+}
+
+template <class TKind>
+const CWxRibbonBackend::Shown& ShownOf(const CWxRibbonBackend& backend, TKind* control)
+{
+  const CWxRibbonBackend::Shown* shown = backend.FindShown(*ElementOf(control));
+  if (shown == nullptr)
+    throw std::runtime_error("the control is not shown");
+  return *shown;
+}
 
 }  // namespace ribbon_wx_test

@@ -22,15 +22,6 @@ class WxRibbonViews : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(ui::testing::StartToolkit()) << "no display"; }
 };
 
-template <class TKind>
-const CWxRibbonBackend::Shown& ShownOf(const CWxRibbonBackend& backend, TKind* control)
-{
-  const CWxRibbonBackend::Shown* shown = backend.FindShown(*dynamic_cast<IControlEx<TKind>&>(*control).GetElement());
-  if (shown == nullptr)
-    throw std::runtime_error("the control is not shown");
-  return *shown;
-}
-
 }  // namespace
 
 TEST_F(WxRibbonViews, ACheckButtonTurnsOverOnEachClickAndOthersStayUnchecked)

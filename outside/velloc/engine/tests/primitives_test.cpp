@@ -7,7 +7,7 @@
 namespace velloc_test {
 namespace {
 
-const char* const kStyles =
+const char* const kColourStyles =
     "<styles><solidFillStyle id=\"red\" color=\"#ff0000\" alpha=\"255\"/>"
     "<solidFillStyle id=\"blue\" color=\"#0000ff\" alpha=\"255\"/>"
     "<lineStyle id=\"green\" color=\"#00ff00\" alpha=\"255\" width=\"20tw\"/></styles>";
@@ -55,7 +55,7 @@ TEST_P(Primitives, FillWhatTheyDescribe)
 {
   testsupport::ScratchFolder folder;
   const CompileResult compiled = CompileText(
-      folder, Movie(std::string(kStyles) + "<objects>" + GetParam().element +
+      folder, Movie(std::string(kColourStyles) + "<objects>" + GetParam().element +
                     "</objects><layers><layer><frame index=\"0\"><show id=\"s\" objectId=\"p\"/></frame></layer></layers>"));
   ASSERT_EQ(compiled.error, "");
   const Json back = ReadBack(folder, compiled.swf);
@@ -110,7 +110,7 @@ TEST(Primitives, ShapeKeepsEachPartsStyles)
 {
   testsupport::ScratchFolder folder;
   const CompileResult compiled = CompileText(
-      folder, Movie(std::string(kStyles) +
+      folder, Movie(std::string(kColourStyles) +
                     "<objects><shape id=\"p\"><square id=\"a\" fillStyle=\"blue\" x=\"0tw\" y=\"0tw\" size=\"10tw\"/>"
                     "<square id=\"b\" lineStyle=\"green\" x=\"20tw\" y=\"0tw\" size=\"10tw\"/>"
                     "<square id=\"c\" fillStyle=\"red\" lineStyle=\"green\" x=\"40tw\" y=\"0tw\" size=\"10tw\"/></shape></objects>"));

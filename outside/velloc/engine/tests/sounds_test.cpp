@@ -41,14 +41,14 @@ void Tone(const testsupport::ScratchFolder& folder, const std::string& name, int
   ASSERT_EQ(testsupport::RunProgram(argv, &output), 0) << output;
 }
 
-struct Probe {
+struct SoundProbe {
   std::string codec;
   int rate = 0, channels = 0;
   long samples = 0;
   long bitRate = 0;
 };
 
-Probe FfProbe(const std::string& path, const std::vector<std::string>& inputOptions = {})
+SoundProbe FfProbe(const std::string& path, const std::vector<std::string>& inputOptions = {})
 {
   std::vector<std::string> argv{"ffprobe", "-v", "error"};
   argv.insert(argv.end(), inputOptions.begin(), inputOptions.end());
@@ -57,7 +57,7 @@ Probe FfProbe(const std::string& path, const std::vector<std::string>& inputOpti
   std::string output;
   EXPECT_EQ(testsupport::RunProgram(argv, &output), 0) << output;
   const Json json = Json::parse(output);
-  Probe probe;
+  SoundProbe probe;
   const Json& stream = json["streams"].at(0);
   probe.codec = stream["codec_name"];
   probe.rate = std::stoi(stream["sample_rate"].get<std::string>());
@@ -107,7 +107,7 @@ TEST(Sounds, Mp3KeptOrReencodedAgreesWithFfprobe)
     EXPECT_EQ(sound["bits"], 16);
     const std::string data = Mp3Data(sound);
     folder.write("embedded.mp3", data);
-    const Probe probe = FfProbe((folder.path() / "embedded.mp3").string());
+    const SoundProbe probe = FfProbe((folder.path() / "embedded.mp3").string());
     EXPECT_EQ(probe.codec, "mp3");
     EXPECT_EQ(sound["rate"], probe.rate);
     EXPECT_EQ(sound["channels"], probe.channels);
@@ -131,7 +131,7 @@ TEST(Sounds, Wav16BitKeptAsPcm)
   Tone(folder, "tone.wav", 22050, 1, {"-c:a", "pcm_s16le"});
   const Json sound = CompileSound(folder, "src=\"tone.wav\" keepOriginalQuality=\"1\" name=\"beep\"");
   ASSERT_TRUE(sound.is_object());
-  const Probe source = FfProbe((folder.path() / "tone.wav").string());
+  const SoundProbe source = FfProbe((folder.path() / "tone.wav").string());
   EXPECT_EQ(sound["format"], 3);  // PCM, little-endian
   EXPECT_EQ(sound["rate"], source.rate);
   EXPECT_EQ(sound["channels"], source.channels);

@@ -68,7 +68,7 @@ public:
   int runs = 0;
 };
 
-const char kMessages[] =
+const char kCompressionMessages[] =
     "<message id=\"IDC_PUBLISH_FOR_WEB_LOW_SPEED\">Slow web</message>"
     "<message id=\"IDC_PUBLISH_FOR_WEB_HIGH_SPEED\">Fast web</message>"
     "<message id=\"IDC_PUBLISH_FOR_LAN\">Network</message>"
@@ -125,7 +125,7 @@ protected:
   }
 
   testsupport::ScratchHives hives_;
-  publish_tests::ScopedTranslator translator_{kMessages};
+  publish_tests::ScopedTranslator translator_{kCompressionMessages};
   CCompressionSettingsStandalone settings_;
   FakeCompressionView view_;
   ScriptedViews views_;

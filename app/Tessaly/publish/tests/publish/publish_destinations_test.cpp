@@ -76,7 +76,7 @@ TEST(UploaderArguments, ModeThenEachTextAsUtf16Hex)
   for (const auto& c : cases) EXPECT_EQ(publish::MakeUploaderArguments(c.mode, c.texts), c.arguments);
 }
 
-const char kMessages[] =
+const char kDestinationMessages[] =
     "<message id=\"IDS_QUIZ_ERROR_PUBLISHING\">Publishing error</message>"
     "<message id=\"IDS_QUIZ_CONVERT_ERROR\">The quiz could not be converted</message>"
     "<message id=\"IDS_SPECIFY_FTP\">Please add an FTP account.</message>"
@@ -109,7 +109,7 @@ public:
   unsigned GetCoreModuleVersion() const override { return 8; }
 };
 
-class CRecordingView : public publish::IProgressDlgView {
+class CRecordingDestinationView : public publish::IProgressDlgView {
 public:
   ui::HWND GetWindow() override { return reinterpret_cast<ui::HWND>(this); }
   void CentreOnDesktop() override {}
@@ -181,8 +181,8 @@ public:
     return DriveUntil([this] { return !view.ends.empty(); });
   }
 
-  publish_tests::ScopedTranslator translator{kMessages};
-  CRecordingView view;
+  publish_tests::ScopedTranslator translator{kDestinationMessages};
+  CRecordingDestinationView view;
   std::vector<int> steps;
 };
 

@@ -162,7 +162,7 @@ private:
 };
 
 // Runs the FTP and login dialogs by script.
-class ScriptedViews : public IPublishDialogViews {
+class ScriptedGeneralViews : public IPublishDialogViews {
 public:
   int RunFtpSettingsDialog(ui::HWND parent, CFtpSettingsDialog& dialog) override
   {
@@ -186,7 +186,7 @@ pyxtal_commons::CMessagesCommon& Catalogue()
   return messages;
 }
 
-const char kMessages[] =
+const char kGeneralMessages[] =
     "<message id=\"IDS_WIDTH_IS_INVALID\">Width {MIN}..{MAX}</message>"
     "<message id=\"IDS_HEIGHT_IS_INVALID\">Height {MIN}..{MAX}</message>"
     "<message id=\"IDS_FRAME_RATE_IS_INVALID\">Rate {MIN}..{MAX}</message>"
@@ -240,7 +240,7 @@ protected:
   testsupport::ScratchHives hives_;
   testsupport::ScratchFolder scratch_;
   testsupport::EnvironmentGuard home_{"HOME", (scratch_.path() / "home").c_str()};
-  publish_tests::ScopedTranslator translator_{kMessages};
+  publish_tests::ScopedTranslator translator_{kGeneralMessages};
   CSettingsStandalone settings_;
   std::vector<std::string> log_;
   FakeGeneralView view_{log_};
@@ -249,7 +249,7 @@ protected:
   ui::CScopedInstall<ui::IMessageBox> installBoxes_{boxes_};
   ui::CFakeCheckBoxMessageBox questions_;
   ui::CScopedInstall<ui::ICheckBoxMessageBox> installQuestions_{questions_};
-  ScriptedViews views_;
+  ScriptedGeneralViews views_;
   IPublishDialogViews* previousViews_ = SetPublishDialogViews(&views_);
 };
 

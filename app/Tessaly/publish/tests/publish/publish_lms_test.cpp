@@ -20,7 +20,7 @@ namespace {
 
 using namespace publish;
 
-const ui::HWND kPage = reinterpret_cast<ui::HWND>(0x34014);
+const ui::HWND kLmsPage = reinterpret_cast<ui::HWND>(0x34014);
 
 // Control state by id, following the view's documented operations.
 class FakeLmsView : public IPublishLms {
@@ -71,7 +71,7 @@ public:
   }
   void FocusCourseTitle() override { focus = kLmsCourseTitle; }
   void FocusLessonTitle() override { focus = kLmsLessonTitle; }
-  ui::HWND GetPageWindow() override { return kPage; }
+  ui::HWND GetPageWindow() override { return kLmsPage; }
   void SelectSuccessStatus(int value) override { status[kLmsSuccessList] = value; }
   void SelectFailureStatus(int value) override { status[kLmsFailureList] = value; }
 
@@ -104,7 +104,7 @@ private:
   }
 };
 
-class FakeListener : public IPublishControllerListener {
+class FakeLmsListener : public IPublishControllerListener {
 public:
   void OnSettingChanged() override { ++changes; }
   void OnDestinationChanged() override {}
@@ -119,7 +119,7 @@ pyxtal_commons::CMessagesLms& LmsCatalogue()
   return messages;
 }
 
-const char kMessages[] =
+const char kLmsMessages[] =
     "<message id=\"2nd Edition\">Zweite</message>"
     "<message id=\"3rd Edition\">Dritte</message>"
     "<message id=\"4th Edition\">Vierte</message>"
@@ -140,10 +140,10 @@ protected:
   }
   CLmsSettingsEx& Record() { return *quiz_.GetLmsSettings(); }
 
-  publish_tests::ScopedTranslator translator_{kMessages};
+  publish_tests::ScopedTranslator translator_{kLmsMessages};
   CQuizSpecificSettings quiz_;
   FakeLmsView view_;
-  FakeListener listener_;
+  FakeLmsListener listener_;
   ui::CFakeMessageBox boxes_;
   ui::CScopedInstall<ui::IMessageBox> installBoxes_{boxes_};
 };
@@ -436,7 +436,7 @@ TEST_F(LmsPage, ValidateNeedsTheCourseTitleFirstAndTheLessonTitleForScorm)
     }
     ASSERT_EQ(boxes_.Calls().size(), 1u);
     EXPECT_EQ(boxes_.Calls()[0].text, c.message);
-    EXPECT_EQ(boxes_.Calls()[0].owner, kPage);
+    EXPECT_EQ(boxes_.Calls()[0].owner, kLmsPage);
     EXPECT_EQ(listener_.pages, std::vector<int>{2});
     // The record keeps what was typed.
     EXPECT_EQ(Record().GetLessonTitle(), c.lesson);

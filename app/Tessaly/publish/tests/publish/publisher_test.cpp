@@ -105,7 +105,7 @@ private:
 
 using publish_tests::CDebugSettings;
 
-const char kMessages[] =
+const char kPublisherMessages[] =
     "<message id=\"IDS_QUIZ_ERROR_PUBLISHING\">Publishing error</message>"
     "<message id=\"IDS_QUIZ_ERROR_OUTPUT_FOLDER_NOT_EMPTY\">The folder holds other files</message>"
     "<message id=\"IDS_QUIZ_ERROR_GENERATING_LMS\">LMS failed</message>"
@@ -158,7 +158,7 @@ protected:
   ui::CScopedMessageBox scopedBox{box};
   ui::CFakeOpener opener;
   ui::IOpener* previousOpener = ui::Install(&opener);
-  publish_tests::ScopedTranslator translator{kMessages};
+  publish_tests::ScopedTranslator translator{kPublisherMessages};
   std::vector<std::wstring> generated;
   std::vector<int> versions;
   // What the generator reports that no installed font has, report by report.

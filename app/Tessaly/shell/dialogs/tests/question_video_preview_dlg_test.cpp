@@ -10,12 +10,12 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 const auto kDialog = reinterpret_cast<ui::HWND>(0x208);
-const auto kHost = reinterpret_cast<ui::HWND>(0x211);
+const auto kPreviewHost = reinterpret_cast<ui::HWND>(0x211);
 
 class CFakeVideoPreviewView : public IQuestionVideoPreviewDlgView {
 public:
   ui::HWND GetWindow() const override { return kDialog; }
-  ui::HWND GetVideoHost() const override { return kHost; }
+  ui::HWND GetVideoHost() const override { return kPreviewHost; }
   void ShowControl(int id, bool show) override { shown[id] = show; }
   void SetSliderRange(int minimum, int maximum) override { range = {minimum, maximum}; }
   void SetSliderPosition(int position) override
@@ -52,7 +52,7 @@ protected:
   void Open()
   {
     dialog = std::make_unique<CQuestionVideoPreviewDlg>(video, work.path(), [this](ui::HWND host) {
-      EXPECT_EQ(host, kHost);
+      EXPECT_EQ(host, kPreviewHost);
       auto owned = std::make_unique<CFakeMediaBackend>();
       backend = owned.get();
       backend->SetNativeVideoSize({640, 480});

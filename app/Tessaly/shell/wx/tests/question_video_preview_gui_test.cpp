@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using ui::testing::PumpUntil;
 using ui::testing::WhenOpen;
 
-CQuestionVideoPreviewDlgView* FindView()
+CQuestionVideoPreviewDlgView* FindPreviewView()
 {
   return dynamic_cast<CQuestionVideoPreviewDlgView*>(wxWindow::FindWindowById(kQuestionVideoPreviewDialogId));
 }
@@ -35,7 +35,7 @@ CQuestionVideoPreviewDlgView* FindView()
 void WhenModal(std::function<void(CQuestionVideoPreviewDlgView&)> script)
 {
   WhenOpen([script] {
-    CQuestionVideoPreviewDlgView* view = FindView();
+    CQuestionVideoPreviewDlgView* view = FindPreviewView();
     if (!view || !view->IsModal())
       WhenModal(script);
     else
