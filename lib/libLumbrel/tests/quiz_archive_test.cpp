@@ -243,8 +243,8 @@ TEST(QuizArchive, MembersCarryTheTimeOfTheSave)
   const fs::path path = scratch.path() / "q.quiz";
   CQuizArchive archive(W(path), true);
   // An even number of seconds: DOS times count in steps of two.
-  const std::time_t when = 1500000000;
-  kmtutils::ScopedWallClockSource clock([when] { return std::chrono::system_clock::from_time_t(when); });
+  constexpr std::time_t when = 1500000000;
+  kmtutils::ScopedWallClockSource clock([] { return std::chrono::system_clock::from_time_t(when); });
   ASSERT_TRUE(archive.Save(W(scratch.path() / "work"), true));
   const auto entries = Entries(path);
   ASSERT_EQ(entries.size(), 2u);

@@ -47,7 +47,8 @@ TEST(ScormBuilderFactory, PicksTheBuilderByLmsVersion)
       continue;
     }
     ASSERT_NE(builder, nullptr);
-    EXPECT_EQ(typeid(*builder), *row.type);
+    const auto& made = *builder;
+    EXPECT_EQ(typeid(made), *row.type);
   }
 }
 

@@ -12,15 +12,13 @@
 
 #include "uploader/uploader.h"
 
-namespace {
-
-// The toolkit's application object, made only when a box is to be shown.
+// The toolkit's application object, made only when a box is to be shown. Not in an unnamed
+// namespace: the macro below defines an accessor of it that nothing calls, which clang reports
+// as unused when the class is file-local.
 class CUploaderApp : public wxApp {
 public:
   bool OnInit() override { return true; }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(CUploaderApp);
 

@@ -321,9 +321,10 @@ TEST(HostileFrameTest, AClientGivesUpOnAServerThatBreaksTheFramingOrAnswersNonse
 {
   testsupport::ScratchHives hives;
   testsupport::ScratchFolder folder;
+  const std::string server = TESSALY_TEST_SERVER;
   ASSERT_EQ(RegisterLocalServerClass({test_server::kTestObject, L"Test Object", L"TestServer.Object.1",
                                       L"TestServer.Object"},
-                                     std::wstring(TESSALY_TEST_SERVER, TESSALY_TEST_SERVER + std::strlen(TESSALY_TEST_SERVER))),
+                                     std::wstring(server.begin(), server.end())),
             0);
   const auto log = folder.path() / "received.log";
   testsupport::EnvironmentGuard log_guard(test_server::kHostileLogVariable, log.c_str());

@@ -141,7 +141,7 @@ TEST_F(WindowState, AFirstStartOpensCentredAtASizeThatFitsTheScreenWithTheProgra
   const auto [screenWidth, screenHeight] = ScreenSize();
   ASSERT_GT(screenWidth, 0);
   ProgramRun run(program_, home_);
-  const auto centred = [&](const ShownWindow& w) {
+  const auto centred = [screenWidth = screenWidth, screenHeight = screenHeight](const ShownWindow& w) {
     return std::abs(w.x + w.width / 2 - screenWidth / 2) <= 2 && std::abs(w.y + w.height / 2 - screenHeight / 2) <= 2;
   };
   const auto window = run.WaitForWindowWhere(centred);
@@ -195,7 +195,7 @@ TEST_F(WindowState, APlaceSavedOffTheScreensOpensOnTheScreen)
   ASSERT_GT(screenWidth, 900);
   SavePlacement(home_, Text(screenWidth + 3000, screenHeight + 2000, 900, 640, false));
   ProgramRun run(program_, home_);
-  const auto window = run.WaitForWindowWhere([&](const ShownWindow& w) {
+  const auto window = run.WaitForWindowWhere([screenWidth = screenWidth, screenHeight = screenHeight](const ShownWindow& w) {
     return w.x >= 0 && w.y >= 0 && w.x + w.width <= screenWidth && w.y + w.height <= screenHeight && w.width == 900;
   });
   ASSERT_TRUE(window) << "no window \"Free Examora\"";

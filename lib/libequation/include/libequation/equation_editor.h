@@ -52,7 +52,7 @@ private:
   IEquationSinkListener* listener_;
 };
 
-class CEquationEditor : public IEquationSinkListener {
+class CEquationEditor final : public IEquationSinkListener {
 public:
   using Listener = std::function<void()>;
 

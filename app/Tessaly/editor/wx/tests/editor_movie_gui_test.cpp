@@ -1391,7 +1391,7 @@ TEST_F(EditorFormGui, TheBarsRequestsAndTheWarningAboutSlidesThatAreNotReady)
     SCOPED_TRACE(button);
     const std::size_t before = window_->Sent(request).size();
     Click(button);
-    ASSERT_TRUE(ui::testing::PumpUntil([&] { return window_->Sent(request).size() > before; }, 5s));
+    ASSERT_TRUE(ui::testing::PumpUntil([&, request = request] { return window_->Sent(request).size() > before; }, 5s));
   }
   // The demo: one new slide of every survey kind, as a quiz the schema accepts.
   const std::string demo = Arguments(*window_, L"ShowQuizDemo").back();

@@ -22,7 +22,7 @@ public:
   CDestinationButtonView(wxWindow* parent, std::shared_ptr<CDestinationButton> button, const wxBitmap* neighbourImage,
                          const wxBitmap* selectedImage);
 
-  void SetId(int id) { button_->SetId(id); }
+  void SetId(int id) override { button_->SetId(id); }
   int GetDestinationId() const { return button_->GetId(); }
   void SetText(const std::wstring& text);
   // A PNG resource.

@@ -16,8 +16,8 @@
 
 #include "mainframe/quiz_clipboard.h"
 
-namespace {
-
+// Not in an unnamed namespace: the toolkit's macro below defines an accessor of the class that
+// nothing calls, which clang reports as unused when the class is file-local.
 class CCopierApp : public wxApp {
 public:
   bool OnInit() override
@@ -63,7 +63,5 @@ private:
   mainframe::CQuizClipboard clipboard_;
   wxTimer stop_;
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP(CCopierApp);

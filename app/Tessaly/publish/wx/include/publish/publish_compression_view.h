@@ -42,6 +42,8 @@ private:
   void LayOutPresetRow();
   void SetRange(int id, int minimum, int maximum);
   void SetPosition(int id, int position);
+  // A control's label; the panel's own stays reachable beside it.
+  using wxPanel::SetLabel;
   void SetLabel(int id, const std::wstring& text);
   void OnRadio(wxCommandEvent& event);
   void OnSlider(wxCommandEvent& event);

@@ -106,6 +106,9 @@ public:
 private:
   void CreateControls();
   void LayOutButtons();
+  // Controls by id; the panel's own Show and Enable stay reachable beside them.
+  using wxPanel::Enable;
+  using wxPanel::Show;
   void Show(std::span<const int> ids, bool show);
   void Show(std::initializer_list<int> ids, bool show) { Show(std::span<const int>(ids.begin(), ids.size()), show); }
   void Enable(std::initializer_list<int> ids, bool enable);

@@ -91,6 +91,7 @@ public:
   // The window exists: the page is loaded into it. False when it could not be, and then the
   // application's loop has been asked to end with the code and the window is destroyed.
   bool OnInitDialog(IQuickStartDlgView* view);
+  using CBaseDialog::OnInitDialog;
   // The window is going; nothing is reported after this.
   void OnDestroy();
 

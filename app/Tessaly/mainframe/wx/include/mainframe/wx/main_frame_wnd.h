@@ -103,6 +103,8 @@ public:
   libribbon::CWxKeyTips* GetKeyTips() const { return keyTips_.get(); }
 
 private:
+  // The frame interface's handle beside the toolkit's own, which it would hide.
+  using wxFrame::GetHandle;
   ui::HWND GetHandle() override;
   ui::HWND GetChildViewParent() override;
   void SetCaption(const std::wstring& text) override;
