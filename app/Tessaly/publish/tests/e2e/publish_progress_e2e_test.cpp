@@ -21,6 +21,7 @@
 #include <testsupport/environment_guard.h>
 #include <testsupport/quiz_archive_builder.h>
 #include <testsupport/run_program.h>
+#include <testsupport/sanitizers.h>
 #include <testsupport/scratch_folder.h>
 #include <testsupport/scratch_hives.h>
 #include <ui/fake_event_pump.h>
@@ -48,11 +49,7 @@ using Clock = std::chrono::steady_clock;
 // second on the author's machine. The sanitizers of the test build make the same work about
 // three times slower, so there the bound is three seconds; a stage that never reports still
 // takes far longer.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kAnswerBound = 3s;
-#else
-constexpr auto kAnswerBound = 1s;
-#endif
+constexpr auto kAnswerBound = testsupport::kAddressSanitizer ? 3s : 1s;
 
 // The dialog's window on the real clock: each change of the operation's text, each bar
 // position, and when the dialog ended.
