@@ -30,6 +30,10 @@ endif()
 # Warnings for the project's own code (generated code gets its own flags).
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # g++ takes every source of a unity batch but the batch file itself for a header, and a
+  # header's class with a member of a file-local type for a fault; in a batch it is none.
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>)
   if(TESSALY_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
