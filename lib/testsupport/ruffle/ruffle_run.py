@@ -208,7 +208,8 @@ def launch_chromium(profile, width=None, height=None):
             if time.time() > deadline or browser.poll() is not None:
                 raise RuntimeError("chromium did not open its DevTools port")
             time.sleep(0.1)
-        return browser, int(open(port_file).read().split()[0])
+        with open(port_file) as f:
+            return browser, int(f.read().split()[0])
     except BaseException:
         stop_chromium(browser)
         raise
@@ -267,10 +268,30 @@ class SharedPage:
         self.socket.sock.settimeout(60)
         self.ids = 0
         self.context = self.call("Target.createBrowserContext", {"disposeOnDetach": True})["browserContextId"]
-        target = self.call("Target.createTarget", {"url": "about:blank", "browserContextId": self.context,
-                                                   "width": width + 100, "height": height + 200})["targetId"]
+        target = self.call("Target.createTarget", {"url": "about:blank", "browserContextId": self.context})["targetId"]
         host = state["browser"][len("ws://"):].split("/", 1)[0]
         self.url = "ws://%s/devtools/page/%s" % (host, target)
+        # The window a browser of its own would have had (createTarget does not keep the size
+        # it is given); the page learns its new size a moment after.
+        window = self.call("Browser.getWindowForTarget", {"targetId": target})["windowId"]
+        self.call("Browser.setWindowBounds", {"windowId": window, "bounds": {"width": width + 100, "height": height + 200}})
+        page = WebSocket(self.url)
+        page.sock.settimeout(60)
+        try:
+            wanted, deadline = "%d,%d" % (width + 100, height + 200), time.time() + 30
+            while True:
+                page.send(json.dumps({"id": 1, "method": "Runtime.evaluate", "params": {"expression": "outerWidth + ',' + outerHeight"}}))
+                answer = json.loads(page.receive())
+                while answer.get("id") != 1:
+                    answer = json.loads(page.receive())
+                size = answer.get("result", {}).get("result", {}).get("value")
+                if size == wanted:
+                    break
+                if time.time() > deadline:
+                    raise RuntimeError("the shared browser kept the page's window at %s, not %s" % (size, wanted))
+                time.sleep(0.05)
+        finally:
+            page.sock.close()
 
     def call(self, method, params):
         self.ids += 1

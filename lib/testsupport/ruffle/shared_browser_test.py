@@ -110,10 +110,11 @@ class Site:
 
 
 class Tab:
-    """A page of the shared browser, driven over its DevTools connection."""
+    """A page of the shared browser (or of a browser of its own given a profile folder), driven
+    over its DevTools connection."""
 
-    def __init__(self):
-        self.page, address = ruffle_run.open_page(None, 550, 400)
+    def __init__(self, width=550, height=400, profile=None):
+        self.page, address = ruffle_run.open_page(profile, width, height)
         self.socket = ruffle_run.WebSocket(address)
         self.socket.sock.settimeout(60)
         self.ids = 0
@@ -174,6 +175,19 @@ class PlaysInTheSharedBrowser(unittest.TestCase):
         contexts = {context for url, context in watcher.pages if url.endswith("/index.html")}
         self.assertEqual(len(contexts), 1, watcher.pages)
         self.assertNotIn(None, contexts)
+
+    def test_a_page_has_the_window_a_browser_of_its_own_gives_it(self):
+        # Not the inner height: a browser of its own may show a bar of notices at its top.
+        size = "[innerWidth, outerWidth, outerHeight].join(' ')"
+        for n, (width, height) in enumerate(((720, 540), (550, 400), (720, 540))):
+            shared = Tab(width, height)
+            self.addCleanup(shared.close)
+            os.environ.pop(ruffle_run.SHARED)
+            alone = Tab(width, height, os.path.join(self.work, "profile-%d" % n))
+            os.environ[ruffle_run.SHARED] = self.keeper.state
+            self.addCleanup(alone.close)
+            self.assertEqual(shared.evaluate(size), alone.evaluate(size), (width, height))
+            self.assertEqual(alone.evaluate("outerWidth + ',' + outerHeight"), "%d,%d" % (width + 100, height + 200))
 
     def test_plays_keep_their_storage_apart(self):
         site = Site(self.work)
