@@ -63,7 +63,11 @@ class WebLearner:
         self.ruffle_run = _module("TESSALY_RUFFLE_RUN", "ruffle_run")
         self.work = tempfile.mkdtemp(prefix="learner")
         site = os.path.join(self.work, "site")
-        shutil.copytree(ruffle, os.path.join(site, "ruffle"))
+        self.script = self.ruffle_run.player_script(ruffle)
+        if self.script.startswith("/"):
+            shutil.copytree(ruffle, os.path.join(site, "ruffle"))
+        else:
+            os.makedirs(site)
         start = self._site(site)
 
         class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -73,7 +77,7 @@ class WebLearner:
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a, **k: Quiet(*a, directory=site, **k))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         began = time.monotonic()
-        self.browser, address = self.ruffle_run.start_chromium(os.path.join(self.work, "profile"), WIDTH, HEIGHT)
+        self.browser, address = self.ruffle_run.open_page(os.path.join(self.work, "profile"), WIDTH, HEIGHT)
         timeline.tally("browser starts", time.monotonic() - began)
         self.socket = self.ruffle_run.WebSocket(address)
         self.socket.sock.settimeout(None)
@@ -85,7 +89,7 @@ class WebLearner:
 
     def __exit__(self, *failure):
         if self.browser is not None:
-            self.ruffle_run.stop_chromium(self.browser)
+            self.ruffle_run.close_page(self.browser)
         if self.server is not None:
             self.server.shutdown()
         if self.work:
@@ -222,7 +226,7 @@ class MovieLearner(WebLearner):
     def _site(self, site):
         shutil.copyfile(self.movie, os.path.join(site, "movie.swf"))
         with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as page:
-            page.write(self.ruffle_run.PAGE % {"width": WIDTH, "height": HEIGHT})
+            page.write(self.ruffle_run.PAGE % {"width": WIDTH, "height": HEIGHT, "ruffle": self.script})
         return "index.html"
 
 
@@ -243,7 +247,7 @@ class LmsLearner(WebLearner):
         with open(start, encoding="utf-8") as page:
             text = page.read()
         with open(start, "w", encoding="utf-8") as page:
-            page.write(text.replace("<head>", "<head>\n" + lms.PLAYER_HOOK, 1))
+            page.write(text.replace("<head>", "<head>\n" + lms.PLAYER_HOOK % {"ruffle": self.script}, 1))
         with open(os.path.join(site, "lms.html"), "w", encoding="utf-8") as page:
             page.write(lms.LMS_PAGE % {"preset": json.dumps(self.preset), "width": WIDTH, "height": HEIGHT,
                                        "start": "pkg/index.html"})

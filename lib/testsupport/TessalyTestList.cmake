@@ -10,6 +10,8 @@
 #   TEST_PER_TEST_SUITES  a regular expression of suite names, or empty
 #   TEST_ENVIRONMENT      the ENVIRONMENT of every test
 #   TEST_PROPERTIES       further properties, as set_tests_properties takes them
+#   TEST_BROWSER_SUITES   a regular expression of the suites that play in the shared browser, or empty
+#   TEST_BROWSER_STATE    the file that names the shared browser to them
 #   SUITES_FILE TESTS_FILE  the lists to write
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests WORKING_DIRECTORY "${TEST_WORKING_DIR}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
@@ -62,11 +64,18 @@ foreach(suite IN LISTS suites)
   if(TEST_PER_TEST_SUITES AND suite MATCHES "${TEST_PER_TEST_SUITES}")
     set(kept ON)
   endif()
+  # A browser test starts no browser of its own: the fixture has started the run's one first.
+  set(own "${common}")
+  set(suite_environment "${TEST_ENVIRONMENT}")
+  if(TEST_BROWSER_SUITES AND suite MATCHES "${TEST_BROWSER_SUITES}")
+    string(APPEND own " FIXTURES_REQUIRED shared_browser")
+    list(APPEND suite_environment "TESSALY_SHARED_BROWSER=${TEST_BROWSER_STATE}")
+  endif()
   foreach(test IN LISTS tests_${suite})
     set(name "${suite}.${test}")
     string(CONCAT one
       "add_test([==[${name}]==] ${command} [==[--gtest_filter=${name}]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES ${common} ${skip} TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+      "set_tests_properties([==[${name}]==] PROPERTIES ${own} ${skip} TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT [==[${suite_environment}]==])\n")
     string(APPEND each "${one}")
     if(kept)
       string(APPEND grouped "${one}")
@@ -79,12 +88,12 @@ foreach(suite IN LISTS suites)
   # on the whole suite only backs that up.
   math(EXPR timeout "${TEST_TIMEOUT} * ${count} + 30")
   set(environment "TESSALY_TEST_TIMEOUT=${TEST_TIMEOUT}")
-  if(TEST_ENVIRONMENT)
-    string(PREPEND environment "${TEST_ENVIRONMENT};")
+  if(suite_environment)
+    string(PREPEND environment "${suite_environment};")
   endif()
   string(APPEND grouped
     "add_test([==[${suite}.*]==] ${command} [==[--gtest_filter=${suite}.*]==])\n"
-    "set_tests_properties([==[${suite}.*]==] PROPERTIES ${common} TIMEOUT ${timeout} ENVIRONMENT [==[${environment}]==])\n")
+    "set_tests_properties([==[${suite}.*]==] PROPERTIES ${own} TIMEOUT ${timeout} ENVIRONMENT [==[${environment}]==])\n")
 endforeach()
 file(WRITE "${TESTS_FILE}" "${each}")
 file(WRITE "${SUITES_FILE}" "${grouped}")

@@ -2,22 +2,27 @@
 
 # The wrapper that gives a window test an X display of its own.
 set(TESSALY_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/own_display)
+# Where the browser that a CTest run's browser tests share (ruffle/shared_browser.py, started by
+# the fixture test SharedBrowser.start) is found while it runs.
+set(TESSALY_SHARED_BROWSER_STATE ${CMAKE_BINARY_DIR}/shared-browser.json)
 
 # tessaly_test_target(<target> SOURCES <files>... [DEPS <deps>...] [DATA <folder>] [LABELS <labels>...]
-#                     [TIMEOUT <seconds>] [PROCESS_PER_TEST <suite regex>])
+#                     [TIMEOUT <seconds>] [PROCESS_PER_TEST <suite regex>] [BROWSER <suite regex>])
 # A GoogleTest binary with the shared test main. CTest runs it suite by suite: each GoogleTest
 # suite is one CTest test, "<Suite>.*", whose tests run in one process (a process start of a
 # sanitizer build costs more than most tests), each with fresh hives, configuration folder
 # and the process state the one before it found (main/test_main.cpp). Window tests (LABELS
 # gui) and the suites PROCESS_PER_TEST matches (browser tests) keep a process, and a CTest
 # test "<Suite>.<Test>", each; so does every test when CTest runs with
-# TESSALY_TEST_PROCESS_PER_TEST=1. TIMEOUT bounds each test (default 120 seconds). Tests
+# TESSALY_TEST_PROCESS_PER_TEST=1. The suites BROWSER matches play in the browser the run shares:
+# they require the fixture that starts it, and TESSALY_SHARED_BROWSER names it to them.
+# TIMEOUT bounds each test (default 120 seconds). Tests
 # find their fixtures through TESSALY_TEST_DATA (default: tests/data of the calling folder).
 # Its files compile in batches of a few, one unit each, so GoogleTest and the headers they share
 # are parsed once a batch instead of once a file (file-local names must differ between the
 # files of a binary); -DCMAKE_UNITY_BUILD=OFF keeps one unit a file for every test binary.
 function(tessaly_test_target target)
-  cmake_parse_arguments(ARG "" "DATA;TIMEOUT;PROCESS_PER_TEST" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DATA;TIMEOUT;PROCESS_PER_TEST;BROWSER" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -53,12 +58,13 @@ function(tessaly_test_target target)
     string(APPEND properties " RESOURCE_GROUPS desktops:1 COST 100")
     set(per_test ".*")
   endif()
-  _tessaly_register_tests(${target} "${ARG_TIMEOUT}" "${per_test}" "${emulator}" "${environment}" "${properties}")
+  _tessaly_register_tests(${target} "${ARG_TIMEOUT}" "${per_test}" "${emulator}" "${environment}" "${properties}"
+                          "${ARG_BROWSER}")
 endfunction()
 
 # The include file CTest reads for a test binary: it lists the binary's tests when the binary
 # is newer than the lists (TessalyTestList.cmake), then registers one list of them.
-function(_tessaly_register_tests target timeout per_test emulator environment properties)
+function(_tessaly_register_tests target timeout per_test emulator environment properties browser)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(exe "$<TARGET_FILE:${target}>")
   file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
@@ -73,6 +79,8 @@ function(_tessaly_register_tests target timeout per_test emulator environment pr
     set(TEST_PER_TEST_SUITES [===[${per_test}]===])
     set(TEST_ENVIRONMENT [===[${environment}]===])
     set(TEST_PROPERTIES [===[${properties}]===])
+    set(TEST_BROWSER_SUITES [===[${browser}]===])
+    set(TEST_BROWSER_STATE [===[${TESSALY_SHARED_BROWSER_STATE}]===])
     set(TESTS_FILE [===[${base}_tests.cmake]===])
     set(SUITES_FILE [===[${base}_suites.cmake]===])
     include([===[${_TESSALY_TEST_LIST_SCRIPT}]===])

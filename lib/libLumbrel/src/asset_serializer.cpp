@@ -137,6 +137,11 @@ void CAssetSerializer::SerializeEquationAsset(const libquizdom::IEquationAsset& 
   assets_->equation().push_back(quizxml::CT_equationAsset(asset.GetId(), MakeAssetSource(exportName)));
 }
 
+void CAssetSerializer::PrepareVideoAsset(const std::wstring& filePath)
+{
+  if (videoProcessor_) videoProcessor_->PrepareVideo(filePath);
+}
+
 void CAssetSerializer::SerializeVideoAsset(const libquizdom::IVideoAsset& asset, const std::wstring& filePath,
                                            const std::wstring& exportName)
 {

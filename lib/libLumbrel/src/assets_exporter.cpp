@@ -108,17 +108,39 @@ void CAssetsExporter::StartKind(AssetKind kind)
 
 template <typename Collection, typename Export>
 void CAssetsExporter::ExportAssetsOfKind(const Collection& assets, AssetKind kind, std::uint32_t& counter,
-                                         const std::wstring& resourceFolder, Export&& exportOne)
+                                         const std::wstring& resourceFolder, Export&& exportOne,
+                                         const std::vector<NamedFile>* named)
 {
   if (assets.GetCount() == 0) return;
   StartKind(kind);
   for (std::uint32_t i = 0; i < assets.GetCount(); ++i) {
     const auto& asset = assets.GetItem(i);
     StepProgress();
+    if (named) {
+      exportOne(asset, named->at(i).path, named->at(i).name);
+      continue;
+    }
     const std::wstring exportName = MakeExportName(kind, counter);
     const std::wstring filePath = MakeAssetFilePath(resourceFolder, exportName, asset.GetSource());
     exportOne(asset, filePath, exportName);
   }
+}
+
+std::vector<CAssetsExporter::NamedFile> CAssetsExporter::PrepareVideos(const libquizdom::IVideoAssets& videos,
+                                                                       const std::wstring& resourceFolder,
+                                                                       IAssetSerializer& serializer)
+{
+  std::vector<NamedFile> files;
+  for (std::uint32_t i = 0; i < videos.GetCount(); ++i) {
+    const libquizdom::IVideoAsset& video = videos.GetItem(i);
+    NamedFile file;
+    file.name = MakeExportName(AssetKind::Videos, videoCount_);
+    file.path = MakeAssetFilePath(resourceFolder, file.name, video.GetSource());
+    video.Extract(file.path);
+    serializer.PrepareVideoAsset(file.path);
+    files.push_back(std::move(file));
+  }
+  return files;
 }
 
 void CAssetsExporter::ExportAssets(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
@@ -129,6 +151,9 @@ void CAssetsExporter::ExportAssets(const libquizdom::IQuiz& quiz, const std::wst
   progressTotal_ = assets.GetSounds().GetCount() + assets.GetFlashes().GetCount() + assets.GetVideos().GetCount() +
                    assets.GetFonts().GetCount() + assets.GetImages().GetCount() + assets.GetEquations().GetCount();
 
+  // Videos convert in the background while the pictures and sounds export, which is most of
+  // the export's own time; their step below then reports each conversion in turn.
+  const std::vector<NamedFile> videos = PrepareVideos(assets.GetVideos(), resourceFolder, serializer);
   ExportAssetsOfKind(assets.GetImages(), AssetKind::Images, imageCount_, resourceFolder,
                      [&](const libquizdom::IImageAsset& asset, const std::wstring& path, const std::wstring& name) {
                        asset.Extract(path, 0, 0);
@@ -141,9 +166,9 @@ void CAssetsExporter::ExportAssets(const libquizdom::IQuiz& quiz, const std::wst
                      });
   ExportAssetsOfKind(assets.GetVideos(), AssetKind::Videos, videoCount_, resourceFolder,
                      [&](const libquizdom::IVideoAsset& asset, const std::wstring& path, const std::wstring& name) {
-                       asset.Extract(path);
                        serializer.SerializeVideoAsset(asset, path, name);
-                     });
+                     },
+                     &videos);
   // Flash movies continue the numbering of the videos.
   ExportAssetsOfKind(assets.GetFlashes(), AssetKind::Flashes, videoCount_, resourceFolder,
                      [&](const libquizdom::IFlashAsset& asset, const std::wstring& path, const std::wstring& name) {

@@ -2,8 +2,6 @@
 // The state of a publishing quiz. Opening, saving and the questions about the quiz live in
 // quiz.cpp; the two movie generation runs in quiz_movie_generation.cpp.
 
-#include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,14 +23,7 @@ namespace libLumbrel {
 
 namespace quiz_detail {
 
-// Both progress interfaces name their one operation OnProgress(double); these bases give the
-// two a name each, so the quiz can pass encoder and compiler progress to different listeners.
-class CEncoderProgressSink : public libmediaconv::IMediaEncoderEventListener {
-public:
-  void OnProgress(double progress) final { OnEncoderProgress(progress); }
-  virtual void OnEncoderProgress(double progress) = 0;
-};
-
+// Gives the compiler's OnProgress(double) a name of its own on the quiz.
 class CCompilerProgressSink : public libswfdom::ITarnProgressListener {
 public:
   void OnProgress(double progress) final { OnCompilerProgress(progress); }
@@ -41,7 +32,7 @@ public:
 
 }  // namespace quiz_detail
 
-class CQuiz::Impl : public quiz_detail::CEncoderProgressSink, public quiz_detail::CCompilerProgressSink {
+class CQuiz::Impl : public quiz_detail::CCompilerProgressSink {
 public:
   // The empty quiz over a temporary archive.
   Impl();
@@ -76,9 +67,6 @@ public:
   void GenerateAs3Movie(const IAS3GenerationSettings& settings, const ICompressionSettings& compression,
                         const std::shared_ptr<kmtutils::temporary_folder>& generationFolder,
                         const std::wstring& outputPath, IQuizResourceConversionListener* conversionListener);
-  // Runs the asset export and code generation of a run; an exception the video listener
-  // threw inside a conversion leaves in place of the conversion error it caused.
-  void GenerateModule(const std::function<void()>& generate);
   // A new folder "resources<n>.tmp" below the temporary base folder.
   std::shared_ptr<kmtutils::temporary_folder> CreateGenerationFolder();
   // std::logic_error "quiz xml not loaded" without a binding root.
@@ -91,8 +79,6 @@ public:
   void CompileAs2Movie(libswfdom::CMovieObject& movie, const std::wstring& xmlPath, const std::wstring& outputPath);
   // The extracted "report_template.xml" in the folder, or empty text when the quiz has none.
   std::wstring GetReportTemplatePath(const std::wstring& folder);
-  // Media encoder progress, to the run's video listener.
-  void OnEncoderProgress(double progress) override;
   // AS3 compiler progress, to the run's SWF listener.
   void OnCompilerProgress(double progress) override;
 
@@ -107,9 +93,6 @@ public:
   // The listeners of the latest generation run, not owned.
   IVideoProcessingListener* videoListener_ = nullptr;
   ISwfGenerationListener* swfListener_ = nullptr;
-  // What the video listener threw from inside a conversion (a user's cancel): the conversion
-  // stops and the run ends with this rather than with a conversion error.
-  std::exception_ptr videoListenerError_;
   std::wstring previewSrc_;
   // The title that the archive's index holds.
   std::wstring savedTitle_;

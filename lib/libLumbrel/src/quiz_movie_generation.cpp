@@ -8,7 +8,6 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -109,14 +108,13 @@ std::shared_ptr<kmtutils::temporary_folder> StartRun(CQuiz::Impl& quiz, const IC
   quiz.CheckXmlLoaded();
   quiz.videoListener_ = listeners ? listeners->GetVideoProcessingListener() : nullptr;
   quiz.swfListener_ = listeners ? listeners->GetSwfGenerationListener() : nullptr;
-  quiz.videoListenerError_ = nullptr;
   std::shared_ptr<kmtutils::temporary_folder> folder = quiz.CreateGenerationFolder();
   folder->SetKeep(keep);
   return folder;
 }
 
-// The media encoder of a run, set up from the compression settings with the quiz hearing its
-// progress, and the video processor over it.
+// The media encoder of a run, set up from the compression settings, and the video processor
+// over it, which passes its progress to the run's video listener.
 struct CVideoConversion {
   CVideoConversion(CQuiz::Impl& quiz, const ICompressionSettings& compression)
       : processor(encoder, quiz.videoListener_)
@@ -175,7 +173,7 @@ void CQuiz::Impl::GenerateAs2Resources(const ICompressionSettings& compressionSe
   CAssetSerializer serializer(compressionSettings, *movie->GetObjects(), *frame, *root_, &video.processor,
                               reportTemplatePath);
   CQuizResourceModuleGenerator moduleGenerator(exporter, sourceGenerator, compressionSettings, kQuizNamespace);
-  GenerateModule([&] { moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie); });
+  moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie);
 
   CopyDataFolder(generationFolder, outputPath);
   if (conversionListener) conversionListener->OnResourceConversionStart(kSwfGenerationStep);
@@ -238,7 +236,7 @@ void CQuiz::Impl::GenerateAs3Movie(const IAS3GenerationSettings& as3Settings,
   // The preloader takes the first frame, so the assets follow on the second.
   if (as3Settings.GetPlugins().GetShowPreloader()) serializer.SetExportFrame(1);
   CQuizResourceModuleGeneratorAs3 moduleGenerator(exporter, sourceGenerator, compressionSettings);
-  GenerateModule([&] { moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie); });
+  moduleGenerator.GenerateResources(*document_, serializer, generationFolder, *movie);
 
   CopyDataFolder(generationFolder, outputPath);
   if (conversionListener) conversionListener->OnResourceConversionStart(kSwfGenerationStep);
@@ -255,7 +253,6 @@ std::wstring CQuiz::Impl::GetReportTemplatePath(const std::wstring& folder)
 void CQuiz::Impl::ConfigureMediaEncoder(libmediaconv::IMediaEncoder& encoder,
                                         const ICompressionSettings& compressionSettings)
 {
-  encoder.AddListener(static_cast<quiz_detail::CEncoderProgressSink*>(this));
   encoder.SetAudioBitrate(static_cast<unsigned>(compressionSettings.GetAudioBitrate()));
   encoder.SetVideoBitrate(static_cast<unsigned>(compressionSettings.GetVideoQuality()));
   encoder.SetVideoFrameRate(static_cast<float>(compressionSettings.GetFrameRate()));
@@ -309,30 +306,6 @@ void CQuiz::Impl::WriteSwfFile(libswfdom::CMovieObject& movie, const std::wstrin
   } catch (...) {
     // The run has failed after all, and a failed run leaves no output.
     std::filesystem::remove(NativePath(outputPath), error);
-    throw;
-  }
-}
-
-void CQuiz::Impl::GenerateModule(const std::function<void()>& generate)
-{
-  try {
-    generate();
-  } catch (...) {
-    // The video processor reports any failure of a conversion as its own error; one that the
-    // listener caused is the listener's.
-    if (videoListenerError_) std::rethrow_exception(std::exchange(videoListenerError_, nullptr));
-    throw;
-  }
-}
-
-void CQuiz::Impl::OnEncoderProgress(double progress)
-{
-  if (!videoListener_) return;
-  try {
-    videoListener_->OnConvertQuizVideoProgress(progress);
-  } catch (...) {
-    // The encoder stops the conversion on this and reports it as failed.
-    videoListenerError_ = std::current_exception();
     throw;
   }
 }

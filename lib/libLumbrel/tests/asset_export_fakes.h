@@ -3,6 +3,7 @@
 // processor, the character sets and their collector, a recording serializer, and a reader of
 // the exports a timeline holds.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,11 +40,25 @@ struct EventLog : libLumbrel::IQuizResourceConversionListener, libLumbrel::IVide
   std::vector<std::wstring> noFont;
 };
 
-// Records what the processor asks of the encoder; Convert runs a given action.
+// Records what the processor asks of the encoder; Convert runs a given action, which may
+// report progress to the listeners (what a listener throws fails the conversion, as it does in
+// the real encoder once the server has stopped).
 class FakeEncoder : public libmediaconv::IMediaEncoder {
 public:
-  void RemoveListener(libmediaconv::IMediaEncoderEventListener*) override { calls.push_back(L"remove listener"); }
-  void AddListener(libmediaconv::IMediaEncoderEventListener*) override { calls.push_back(L"add listener"); }
+  void RemoveListener(libmediaconv::IMediaEncoderEventListener* listener) override
+  {
+    calls.push_back(L"remove listener");
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+  }
+  void AddListener(libmediaconv::IMediaEncoderEventListener* listener) override
+  {
+    calls.push_back(L"add listener");
+    listeners.push_back(listener);
+  }
+  void Progress(double progress)
+  {
+    for (auto* listener : listeners) listener->OnProgress(progress);
+  }
   void Convert() override
   {
     calls.push_back(L"convert");
@@ -68,6 +83,7 @@ public:
 
   std::vector<std::wstring> calls;
   std::function<void()> onConvert;
+  std::vector<libmediaconv::IMediaEncoderEventListener*> listeners;
 };
 
 // Converts nothing: names the movie "<video>.swf" and remembers what it was asked; a set error
@@ -157,6 +173,7 @@ struct RecordingSerializer : libLumbrel::IAssetSerializer {
   {
     calls.push_back(L"equation " + a.GetId() + L" " + p + L" " + n);
   }
+  void PrepareVideoAsset(const std::wstring& p) override { calls.push_back(L"prepare video " + p); }
   void SerializeVideoAsset(const libquizdom::IVideoAsset& a, const std::wstring& p, const std::wstring& n) override
   {
     calls.push_back(L"video " + a.GetId() + L" " + p + L" " + n);

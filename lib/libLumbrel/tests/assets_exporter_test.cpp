@@ -108,7 +108,10 @@ TEST_F(AssetsExporterTest, NamesPathsAndOrderOfEveryKind)
                      vid0 = Name(L"quizvideo_", 0), vid1 = Name(L"quizvideo_", 1), flash = Name(L"flash_", 2),
                      eq = Name(L"quizeq_", 0);
   EXPECT_EQ(img0, L"img_2026125_9_4_31_84210_0");
+  // The videos come out first, so that they convert while the other assets export.
   EXPECT_EQ(serializer_.calls, (Calls{
+                                   L"prepare video " + Res(vid0 + L".flv"),
+                                   L"prepare video " + Res(vid1 + L".mp4"),
                                    L"image i1 " + Res(img0 + L".png") + L" " + img0,
                                    L"image i2 " + Res(img1 + L".jpg") + L" " + img1,
                                    L"sound s1 " + Res(snd + L".") + L" " + snd,
@@ -119,7 +122,9 @@ TEST_F(AssetsExporterTest, NamesPathsAndOrderOfEveryKind)
                                }));
   // Each asset was extracted to its path before it was serialised.
   ASSERT_EQ(extractor_.calls.size(), 7u);
-  EXPECT_EQ(extractor_.calls[0], std::make_pair(std::wstring(L"a.png"), Res(img0 + L".png")));
+  EXPECT_EQ(extractor_.calls[0], std::make_pair(std::wstring(L"clip.flv"), Res(vid0 + L".flv")));
+  EXPECT_EQ(extractor_.calls[1], std::make_pair(std::wstring(L"clip2.mp4"), Res(vid1 + L".mp4")));
+  EXPECT_EQ(extractor_.calls[2], std::make_pair(std::wstring(L"a.png"), Res(img0 + L".png")));
   EXPECT_EQ(extractor_.calls[6], std::make_pair(std::wstring(L"formula.v2/clip"), Res(eq + L".")));
   EXPECT_EQ(ScratchFolder::read(scratch_.path() / (eq + L".")), "formula.v2/clip bytes");
   EXPECT_EQ(collector_.calls, 1);
@@ -196,7 +201,10 @@ TEST_F(AssetsExporterTest, ExtractionErrorsEndTheExport)
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "asset source does not exist");
   }
-  EXPECT_EQ(serializer_.calls.size(), 1u);
+  // The video came out first; nothing after the sound was serialised.
+  ASSERT_EQ(serializer_.calls.size(), 2u);
+  EXPECT_EQ(serializer_.calls[0].rfind(L"prepare video ", 0), 0u);
+  EXPECT_EQ(serializer_.calls[1].rfind(L"image i1 ", 0), 0u);
 }
 
 TEST_F(AssetsExporterTest, CharsetFontsTakeTheirCharactersAndTwoMore)
@@ -422,8 +430,8 @@ TEST_F(AssetsExporterTest, VideoEventsThroughTheWholeChain)
   EXPECT_EQ(log_.events, (std::vector<std::string>{"start 3", "progress 0.500", "video start", "video end",
                                                    "progress 1.000", "video start", "video end"}));
   const std::wstring first = Res(Name(L"quizvideo_", 0) + L".flv");
-  EXPECT_EQ(encoder.calls[0], L"source " + first);
-  EXPECT_EQ(encoder.calls[1], L"destination " + first + L".swf");
+  EXPECT_EQ(encoder.calls[1], L"source " + first);
+  EXPECT_EQ(encoder.calls[2], L"destination " + first + L".swf");
   ASSERT_EQ(serializer.GetPlayerQuiz().assets()->video().size(), 2u);
 
   // A failing conversion ends the run with its text, and the video gets no record.

@@ -25,7 +25,10 @@ and "." for any other, so a test can tell one drawing from another.
 
 The movie is served from a loopback HTTP server with a page that loads the player; Chromium
 runs with a DevTools port, and the page's console is read over the DevTools protocol (a
-WebSocket, written here with the standard library). The player's trace observer writes each
+WebSocket, written here with the standard library). When TESSALY_SHARED_BROWSER names the
+browser a CTest run shares (shared_browser.py), the page opens there in a browser context of its
+own and loads the player from that browser's player origin; else a Chromium is started for
+this run alone. The player's trace observer writes each
 trace line to the console. The run ends when N lines were traced (a trace holding line
 breaks counts each), or S seconds after the
 movie loaded when no N is given (default 3), or when the page has sent nothing for 60 seconds
@@ -56,7 +59,7 @@ window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
                               letterbox: "off", logLevel: "warn", contextMenu: "off"};
 </script>
-<script src="ruffle/ruffle.js"></script>
+<script src="%(ruffle)s"></script>
 <script>
 window.addEventListener("load", function () {
   var player = window.RufflePlayer.newest().createPlayer();
@@ -189,13 +192,14 @@ def png_pixels(png):
     return width, height, channels, rows
 
 
-def start_chromium(profile, width, height):
-    """Headless Chromium with its DevTools on a free loopback port, a window a little larger than
-    the stage; returns the process and its page's debugger address."""
+def launch_chromium(profile, width=None, height=None):
+    """Headless Chromium with its DevTools on a free loopback port, and a window a little larger
+    than the stage when one is given; returns the process and the port."""
+    size = ["--window-size=%d,%d" % (width + 100, height + 200)] if width else []
     browser = subprocess.Popen(
         ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
-         "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile,
-         "--window-size=%d,%d" % (width + 100, height + 200), "about:blank"],
+         "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile]
+        + size + ["about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         port_file = os.path.join(profile, "DevToolsActivePort")
@@ -204,12 +208,125 @@ def start_chromium(profile, width, height):
             if time.time() > deadline or browser.poll() is not None:
                 raise RuntimeError("chromium did not open its DevTools port")
             time.sleep(0.1)
-        port = int(open(port_file).read().split()[0])
+        with open(port_file) as f:
+            return browser, int(f.read().split()[0])
+    except BaseException:
+        stop_chromium(browser)
+        raise
+
+
+def start_chromium(profile, width, height):
+    """A Chromium of its own (see launch_chromium); returns the process and its page's debugger
+    address."""
+    browser, port = launch_chromium(profile, width, height)
+    try:
         targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10))
         return browser, next(t for t in targets if t.get("type") == "page")["webSocketDebuggerUrl"]
     except BaseException:
         stop_chromium(browser)
         raise
+
+
+SHARED = "TESSALY_SHARED_BROWSER"
+
+
+def shared_browser():
+    """The state of the browser the CTest run shares (shared_browser.py), when the run names one;
+    None when it names none. A run that names one whose browser is gone fails saying so."""
+    path = os.environ.get(SHARED)
+    if not path:
+        return None
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except (OSError, ValueError) as e:
+        raise RuntimeError("the shared browser %s names is not running (%s): it died during the run, or its "
+                           "fixture test (SharedBrowser.start) did not start it" % (SHARED, e))
+
+
+def player_script(ruffle):
+    """Where a page loads the player's script from: the shared browser's player origin when it
+    serves this folder (no play copies the player then), else the folder copied beside the page
+    as "ruffle"."""
+    shared = shared_browser()
+    if shared and shared["folder"] == os.path.realpath(ruffle):
+        return shared["player"] + "ruffle.js"
+    return "/ruffle/ruffle.js"
+
+
+class SharedPage:
+    """A tab in a browser context of its own in the shared browser: no storage, cookie or cache
+    of another play reaches it. The context goes with the DevTools connection that made it, so
+    a play that dies leaves nothing behind."""
+
+    def __init__(self, state, width, height):
+        try:
+            self.socket = WebSocket(state["browser"])
+        except (OSError, RuntimeError) as e:
+            raise RuntimeError("the shared browser does not answer at %s (%s): it died during the run"
+                               % (state["browser"], e))
+        self.socket.sock.settimeout(60)
+        self.ids = 0
+        self.context = self.call("Target.createBrowserContext", {"disposeOnDetach": True})["browserContextId"]
+        target = self.call("Target.createTarget", {"url": "about:blank", "browserContextId": self.context})["targetId"]
+        host = state["browser"][len("ws://"):].split("/", 1)[0]
+        self.url = "ws://%s/devtools/page/%s" % (host, target)
+        # The window a browser of its own would have had (createTarget does not keep the size
+        # it is given); the page learns its new size a moment after.
+        window = self.call("Browser.getWindowForTarget", {"targetId": target})["windowId"]
+        self.call("Browser.setWindowBounds", {"windowId": window, "bounds": {"width": width + 100, "height": height + 200}})
+        page = WebSocket(self.url)
+        page.sock.settimeout(60)
+        try:
+            wanted, deadline = "%d,%d" % (width + 100, height + 200), time.time() + 30
+            while True:
+                page.send(json.dumps({"id": 1, "method": "Runtime.evaluate", "params": {"expression": "outerWidth + ',' + outerHeight"}}))
+                answer = json.loads(page.receive())
+                while answer.get("id") != 1:
+                    answer = json.loads(page.receive())
+                size = answer.get("result", {}).get("result", {}).get("value")
+                if size == wanted:
+                    break
+                if time.time() > deadline:
+                    raise RuntimeError("the shared browser kept the page's window at %s, not %s" % (size, wanted))
+                time.sleep(0.05)
+        finally:
+            page.sock.close()
+
+    def call(self, method, params):
+        self.ids += 1
+        self.socket.send(json.dumps({"id": self.ids, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.receive())
+            if message.get("id") == self.ids:
+                if "error" in message:
+                    raise RuntimeError("the shared browser refused %s: %s" % (method, message["error"]))
+                return message["result"]
+
+    def close(self):
+        try:
+            self.call("Target.disposeBrowserContext", {"browserContextId": self.context})
+        except (OSError, RuntimeError):
+            pass
+        self.socket.sock.close()
+
+
+def open_page(profile, width, height):
+    """A page to play in, with a window a little larger than the stage: in the shared browser
+    when the run names one, else in a Chromium of its own with its profile in the folder given.
+    Returns what close_page takes and the page's debugger address."""
+    shared = shared_browser()
+    if shared is None:
+        return start_chromium(profile, width, height)
+    page = SharedPage(shared, width, height)
+    return page, page.url
+
+
+def close_page(page):
+    if isinstance(page, SharedPage):
+        page.close()
+    else:
+        stop_chromium(page)
 
 
 def stop_chromium(browser):
@@ -283,15 +400,17 @@ def main():
     try:
         site = os.path.join(work, "site")
         os.makedirs(site)
-        shutil.copytree(ruffle, os.path.join(site, "ruffle"))
+        script = player_script(ruffle)
+        if script.startswith("/"):
+            shutil.copytree(ruffle, os.path.join(site, "ruffle"))
         shutil.copyfile(movie, os.path.join(site, "movie.swf"))
         with open(os.path.join(site, "index.html"), "w") as page:
-            page.write(PAGE % {"width": width, "height": height})
+            page.write(PAGE % {"width": width, "height": height, "ruffle": script})
         handler = lambda *a, **k: Quiet(*a, directory=site, **k)
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
-        browser, page_url = start_chromium(os.path.join(work, "profile"), width, height)
+        browser, page_url = open_page(os.path.join(work, "profile"), width, height)
         ws = WebSocket(page_url)
         ws.sock.settimeout(1.0)
         ids = [0]
@@ -453,7 +572,8 @@ def main():
         json.dump(result, sys.stdout)
         server.shutdown()
     finally:
-        stop_chromium(browser)
+        if browser is not None:
+            close_page(browser)
         shutil.rmtree(work, ignore_errors=True)
 
 

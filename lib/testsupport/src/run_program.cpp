@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 namespace testsupport {
@@ -18,7 +19,10 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
   for (auto& arg : args) argp.push_back(arg.data());
   argp.push_back(nullptr);
   std::string path = "PATH=/usr/bin:/bin";
-  char* envp[] = {path.data(), nullptr};
+  // The browser a CTest run's browser tests share (TessalyTests.cmake) reaches the players.
+  std::string shared;
+  if (const char* state = std::getenv("TESSALY_SHARED_BROWSER")) shared = std::string("TESSALY_SHARED_BROWSER=") + state;
+  char* envp[] = {path.data(), shared.empty() ? nullptr : shared.data(), nullptr};
 
   int pipe_fds[2] = {-1, -1};
   if (output && pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;

@@ -4,6 +4,9 @@
 // CTest runs them: a suite a CTest test, whose failure still names the test that failed.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -101,7 +104,8 @@ TEST(TestMainTimeout, AHangingTestEndsItsProcessAndIsNamed)
 class ProbeUnderCTest : public ::testing::Test {
 protected:
   // Writes the CTest file of the probe: its suites, or a CTest test per GoogleTest test.
-  void Register(bool perTest, const std::string& perTestSuites, int timeout = 60)
+  void Register(bool perTest, const std::string& perTestSuites, int timeout = 60, const std::string& browserSuites = "",
+                const std::string& extra = "")
   {
     scratch_.write("CTestTestfile.cmake",
                    "set(TEST_EXECUTABLE [==[" TESSALY_MAIN_PROBE "]==])\n"
@@ -111,10 +115,13 @@ protected:
                    "set(TEST_PER_TEST_SUITES [==[" + perTestSuites + "]==])\n"
                    "set(TEST_ENVIRONMENT \"TESSALY_PROBE_KEPT=from the caller\")\n"
                    "set(TEST_PROPERTIES \" LABELS probe\")\n"
+                   "set(TEST_BROWSER_SUITES [==[" + browserSuites + "]==])\n"
+                   "set(TEST_BROWSER_STATE /run/the-shared-browser.json)\n"
                    "set(TESTS_FILE [==[" + (scratch_.path() / "tests.cmake").string() + "]==])\n"
                    "set(SUITES_FILE [==[" + (scratch_.path() / "suites.cmake").string() + "]==])\n"
                    "include([==[" TESSALY_TEST_LIST_SCRIPT "]==])\n"
-                   "include([==[" + (scratch_.path() / (perTest ? "tests.cmake" : "suites.cmake")).string() + "]==])\n");
+                   "include([==[" + (scratch_.path() / (perTest ? "tests.cmake" : "suites.cmake")).string() + "]==])\n" +
+                   extra);
   }
   // CTest's output, with the options of scripts/test; `summary` gets what scripts/test-summary
   // prints from its report.
@@ -163,6 +170,59 @@ TEST_F(ProbeUnderCTest, ASuiteIsOneCTestTestUnlessItRunsAProcessATest)
     EXPECT_EQ(names, c.names) << c.label << "\n" << Quoted(output);
     EXPECT_EQ(output.find("DISABLED"), std::string::npos) << c.label << "\n" << Quoted(output);
   }
+}
+
+// A browser suite (BROWSER) starts no browser of its own: it requires the fixture that starts
+// the run's one, and is told where that browser is; it keeps the environment every test gets.
+TEST_F(ProbeUnderCTest, ABrowserSuiteRequiresTheSharedBrowserAndIsToldWhereItIs)
+{
+  struct Case {
+    const char* label;
+    bool perTest;
+    const char* perTestSuites;
+  };
+  const Case cases[] = {{"suites", false, ""}, {"suites, the browser one kept a process a test", false, "^Small/"},
+                        {"tests", true, ""}};
+  for (const Case& c : cases) {
+    Register(c.perTest, c.perTestSuites, 60, "^(Small/|Failing)");
+    std::string output, summary;
+    ASSERT_EQ(RunCTest({"--show-only=json-v1"}, output, summary), 0) << c.label << "\n" << Quoted(output);
+    const nlohmann::json listed = nlohmann::json::parse(output);
+    ASSERT_FALSE(listed["tests"].empty()) << c.label;
+    for (const nlohmann::json& test : listed["tests"]) {
+      const std::string name = test["name"];
+      nlohmann::json fixtures = nlohmann::json::array(), environment = nlohmann::json::array();
+      for (const nlohmann::json& property : test["properties"]) {
+        if (property["name"] == "FIXTURES_REQUIRED") fixtures = property["value"];
+        if (property["name"] == "ENVIRONMENT") environment = property["value"];
+      }
+      const bool browser = name.rfind("Small/", 0) == 0 || name.rfind("Failing", 0) == 0;
+      EXPECT_EQ(fixtures, browser ? nlohmann::json{"shared_browser"} : nlohmann::json::array()) << c.label << ": " << name;
+      const auto named = [&](const std::string& variable) {
+        return std::find(environment.begin(), environment.end(), variable) != environment.end();
+      };
+      EXPECT_EQ(named("TESSALY_SHARED_BROWSER=/run/the-shared-browser.json"), browser) << c.label << ": " << environment;
+      EXPECT_TRUE(named("TESSALY_PROBE_KEPT=from the caller")) << c.label << ": " << environment;
+      const bool grouped = name.size() > 2 && name.compare(name.size() - 2, 2, ".*") == 0;
+      EXPECT_EQ(named("TESSALY_TEST_TIMEOUT=60"), grouped) << c.label << ": " << environment;
+    }
+  }
+}
+
+// A shared browser that did not start fails its suites, naming why, and not the others.
+TEST_F(ProbeUnderCTest, ABrowserSuiteFailsWhenTheSharedBrowserDidNotStart)
+{
+  Register(false, "^Small/", 60, "^Small/",
+           "add_test(SharedBrowser.start /bin/sh -c \"echo chromium did not open its DevTools port; exit 1\")\n"
+           "set_tests_properties(SharedBrowser.start PROPERTIES FIXTURES_SETUP shared_browser)\n");
+  std::string output, summary;
+  EXPECT_NE(RunCTest({"-R", "SharedBrowser|Small/|SkippingProbe"}, output, summary), 0) << Quoted(output);
+  EXPECT_EQ(Count(output, R"(Small/ParameterProbe\.Passes/\d \.+\*\*\*Not Run)"), 2u) << Quoted(output);
+  EXPECT_EQ(Count(output, R"(SkippingProbe\.\* \.+ +Passed)"), 1u) << Quoted(output);
+  EXPECT_NE(output.find("chromium did not open its DevTools port"), std::string::npos) << Quoted(output);
+  // The summary names both the fixture that failed and the tests it kept from running.
+  EXPECT_NE(summary.find("Small/ParameterProbe.Passes/0: Fixture dependency failed"), std::string::npos) << summary;
+  EXPECT_NE(Count(summary, R"(failed:\n +SharedBrowser\.start)"), 0u) << summary;
 }
 
 TEST_F(ProbeUnderCTest, AFailingTestIsNamedRunAgainAndItsSuiteNeighboursStillRun)

@@ -150,7 +150,7 @@ function onApplicationLoaded() {
 function finishQuiz() { record("finishQuiz", arguments); }
 function ShowVideoPreview() { record("ShowVideoPreview", arguments); }
 </script>
-<script src="/ruffle/ruffle.js"></script>
+<script src="%(ruffle)s"></script>
 <script>
 window.addEventListener("load", function () {
   player = window.RufflePlayer.newest().createPlayer();
@@ -184,7 +184,7 @@ setInterval(function () {
   }
 }, 2);
 </script>
-<script src="/ruffle/ruffle.js"></script>
+<script src="%(ruffle)s"></script>
 """
 
 
@@ -238,7 +238,11 @@ def main():
     posts = []
     try:
         site = os.path.join(work, "site")
-        shutil.copytree(ruffle, os.path.join(site, "ruffle"))
+        script = ruffle_run.player_script(ruffle)
+        if script.startswith("/"):
+            shutil.copytree(ruffle, os.path.join(site, "ruffle"))
+        else:
+            os.makedirs(site)
         hosted = preview or movie_only
         if hosted:
             shutil.copyfile(package, os.path.join(site, "preview.swf"))
@@ -250,7 +254,7 @@ def main():
             with open(start, encoding="utf-8") as page:
                 text = page.read()
             with open(start, "w", encoding="utf-8") as page:
-                page.write(text.replace("<head>", "<head>\n" + PLAYER_HOOK, 1))
+                page.write(text.replace("<head>", "<head>\n" + PLAYER_HOOK % {"ruffle": script}, 1))
         aicc = not hosted and os.path.exists(os.path.join(site, "pkg", "course.au"))
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -281,11 +285,11 @@ def main():
         with open(os.path.join(site, "lms.html"), "w") as page:
             if hosted:
                 page.write(PREVIEW_PAGE % {"quiz": json.dumps(os.path.basename(preview or "")), "width": width, "height": height,
-                                           "parameters": json.dumps(parameters)})
+                                           "parameters": json.dumps(parameters), "ruffle": script})
             else:
                 page.write(LMS_PAGE % {"preset": json.dumps(preset), "width": width, "height": height, "start": entry})
 
-        browser, page_url = ruffle_run.start_chromium(os.path.join(work, "profile"), width, height)
+        browser, page_url = ruffle_run.open_page(os.path.join(work, "profile"), width, height)
         ws = ruffle_run.WebSocket(page_url)
         ws.sock.settimeout(0.5)
         ids = [0]
@@ -390,7 +394,8 @@ def main():
         json.dump({"calls": calls, "posts": posts, "traces": traces, "steps": done, "warnings": warnings}, sys.stdout)
         server.shutdown()
     finally:
-        ruffle_run.stop_chromium(browser)
+        if browser is not None:
+            ruffle_run.close_page(browser)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -36,6 +36,7 @@ public:
                            const std::wstring& exportName) override;
   void SerializeEquationAsset(const libquizdom::IEquationAsset& asset, const std::wstring& filePath,
                               const std::wstring& exportName) override;
+  void PrepareVideoAsset(const std::wstring& filePath) override;
   // The video is converted first; errors of the conversion end the run.
   void SerializeVideoAsset(const libquizdom::IVideoAsset& asset, const std::wstring& filePath,
                            const std::wstring& exportName) override;

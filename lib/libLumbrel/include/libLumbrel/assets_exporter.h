@@ -16,6 +16,7 @@
 #include "kmtutils/clock.h"
 #include "libLumbrel/export_names.h"
 #include "libLumbrel/publishing_interfaces.h"
+#include "libquizdom/assets.h"
 
 namespace libquizdom {
 class ITextRange;
@@ -72,9 +73,19 @@ private:
   // SaveFontFile, counted by FontFileWritten when it wrote.
   bool WriteFontFile(const std::wstring& path, const std::wstring& face, bool bold, bool italic);
   void StartKind(AssetKind kind);
+  // An asset's export name and the path of its extracted file.
+  struct NamedFile {
+    std::wstring name;
+    std::wstring path;
+  };
+  // Each asset gets its name and path here, or from `named` when its files were made before.
   template <typename Collection, typename Export>
   void ExportAssetsOfKind(const Collection& assets, AssetKind kind, std::uint32_t& counter,
-                          const std::wstring& resourceFolder, Export&& exportOne);
+                          const std::wstring& resourceFolder, Export&& exportOne,
+                          const std::vector<NamedFile>* named = nullptr);
+  // Extracts every video and lets the serializer start converting it.
+  std::vector<NamedFile> PrepareVideos(const libquizdom::IVideoAssets& videos, const std::wstring& resourceFolder,
+                                       IAssetSerializer& serializer);
   void ExportCharsetFonts(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,
                           IAssetSerializer& serializer);
   void ExportRichTextFonts(const libquizdom::IQuiz& quiz, const std::wstring& resourceFolder,

@@ -85,6 +85,9 @@ public:
   // The file path is not used: an equation needs only its record.
   virtual void SerializeEquationAsset(const libquizdom::IEquationAsset& asset, const std::wstring& filePath,
                                       const std::wstring& exportName) = 0;
+  // The video, already extracted to its path, may start converting now: its conversion then
+  // runs while the other assets export, and SerializeVideoAsset takes its result.
+  virtual void PrepareVideoAsset(const std::wstring& /*filePath*/) {}
   virtual void SerializeVideoAsset(const libquizdom::IVideoAsset& asset, const std::wstring& filePath,
                                    const std::wstring& exportName) = 0;
   virtual void SerializeFontAsset(const libquizdom::IFontAsset& asset, const std::wstring& fontFilePath,
@@ -117,6 +120,8 @@ class IVideoAssetProcessor {
 public:
   // Converts the video file to a SWF movie and returns the movie's path.
   virtual std::wstring ProcessVideo(const std::wstring& videoFilePath) = 0;
+  // May start the conversion that a later ProcessVideo of the same file reports.
+  virtual void PrepareVideo(const std::wstring& /*videoFilePath*/) {}
   virtual ~IVideoAssetProcessor() = default;
 };
 

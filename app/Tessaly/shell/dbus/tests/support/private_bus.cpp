@@ -4,12 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 extern char** environ;
@@ -47,18 +51,15 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 }
 
 // Starts the program with its standard output and error on pipes.
-// With `addressOnly`, only a pipe on descriptor 3 is made (returned as `out`) and the
-// program keeps the test's output, which the services a bus starts inherit.
-pid_t Spawn(const std::vector<std::string>& argv, const EnvironmentChanges& changes, int& out, int& err,
-            bool addressOnly = false)
+pid_t Spawn(const std::vector<std::string>& argv, const EnvironmentChanges& changes, int& out, int& err)
 {
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], addressOnly ? 3 : 1);
-  if (!addressOnly) posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   std::vector<std::string> args = argv;
   std::vector<std::string> env = Environment(changes);
   auto argPointers = Pointers(args);
@@ -77,6 +78,27 @@ pid_t Spawn(const std::vector<std::string>& argv, const EnvironmentChanges& chan
   err = errPipe[0];
   return pid;
 }
+
+// In a forked child: `from` becomes descriptor `to`, kept across exec.
+bool Place(int from, int to)
+{
+  if (from == to) return ::fcntl(to, F_SETFD, 0) == 0;
+  return ::dup2(from, to) == to;
+}
+
+void WriteAll(int fd, const char* data, std::size_t size)
+{
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd, data, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    data += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+}
+
+// How long the relay waits for the services to close their output once the daemon is gone.
+constexpr std::chrono::seconds kLastOutput{10};
 
 }  // namespace
 
@@ -132,25 +154,117 @@ CPrivateBus::CPrivateBus(const fs::path& folder, const EnvironmentChanges& chang
                            "    <allow own=\"*\"/>\n"
                            "  </policy>\n"
                            "</busconfig>\n";
-  int out = -1;
-  int err = -1;
-  daemon_ = Spawn({"/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=3"},
-                  changes, out, err, true);
-  ::close(err);
+  int address[2] = {-1, -1};
+  int output[2] = {-1, -1};
+  int error[2] = {-1, -1};
+  int stop[2] = {-1, -1};
+  if (::pipe2(address, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(error, O_CLOEXEC) != 0 ||
+      ::pipe2(stop, O_CLOEXEC) != 0) {
+    const std::string reason = std::strerror(errno);
+    for (int fd : {address[0], address[1], output[0], output[1], error[0], error[1], stop[0], stop[1]})
+      if (fd >= 0) ::close(fd);
+    throw std::runtime_error("cannot make the bus's pipes: " + reason);
+  }
+  output_ = output[0];
+  error_ = error[0];
+  stopRead_ = stop[0];
+  stopWrite_ = stop[1];
+  std::vector<std::string> args{"/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork",
+                                "--print-address=3"};
+  std::vector<std::string> env = Environment(changes);
+  auto argPointers = Pointers(args);
+  auto envPointers = Pointers(env);
+  // Not posix_spawn: the child must ask for its death with the test before it runs the daemon.
+  const pid_t parent = ::getpid();
+  daemon_ = ::fork();
+  if (daemon_ == 0) {
+    // Only calls that are safe after fork in a threaded process. If the test died before
+    // prctl, the signal would never come: the parent check catches that.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    // Descriptors 0 to 2 are open, so the pipes are 3 or above: 3 is placed last.
+    if (Place(output[1], 1) && Place(error[1], 2) && Place(address[1], 3))
+      ::execve(argPointers[0], argPointers.data(), envPointers.data());
+    static const char failed[] = "cannot run /usr/bin/dbus-daemon\n";
+    (void)!::write(2, failed, sizeof failed - 1);
+    ::_exit(127);
+  }
+  const int forkError = errno;
+  ::close(address[1]);
+  ::close(output[1]);
+  ::close(error[1]);
+  if (daemon_ < 0) {
+    ::close(address[0]);
+    Stop();
+    throw std::runtime_error(std::string("cannot start dbus-daemon: ") + std::strerror(forkError));
+  }
+  relay_ = std::thread([this] { Relay(); });
   // The first line the daemon prints is its address.
   char c = 0;
-  while (::read(out, &c, 1) == 1 && c != '\n') address_ += c;
-  ::close(out);
-  if (address_.empty()) throw std::runtime_error("dbus-daemon printed no address");
+  while (::read(address[0], &c, 1) == 1 && c != '\n') address_ += c;
+  ::close(address[0]);
+  if (address_.empty()) {
+    Stop();
+    throw std::runtime_error("dbus-daemon printed no address");
+  }
 }
 
-CPrivateBus::~CPrivateBus()
+CPrivateBus::~CPrivateBus() { Stop(); }
+
+void CPrivateBus::Stop()
 {
   if (daemon_ > 0) {
     ::kill(daemon_, SIGTERM);
     int status = 0;
     while (::waitpid(daemon_, &status, 0) < 0 && errno == EINTR) {
     }
+    daemon_ = -1;
+  }
+  if (relay_.joinable()) {
+    WriteAll(stopWrite_, "", 1);
+    relay_.join();
+  }
+  for (int* fd : {&output_, &error_, &stopRead_, &stopWrite_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+// Copies the daemon's and its services' output to the test's until they have all closed it,
+// or until a while after the daemon is gone.
+void CPrivateBus::Relay()
+{
+  pollfd fds[3] = {{output_, POLLIN, 0}, {error_, POLLIN, 0}, {stopRead_, POLLIN, 0}};
+  const int targets[2] = {1, 2};
+  int open = 2;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  while (open > 0) {
+    int timeout = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    const int ready = ::poll(fds, 3, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    if (fds[2].revents != 0) {
+      fds[2].fd = -1;
+      deadline = std::chrono::steady_clock::now() + kLastOutput;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        WriteAll(targets[i], buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  if (open > 0) {
+    static const char note[] = "private bus: a service the bus started still holds its output; the rest is lost\n";
+    WriteAll(2, note, sizeof note - 1);
   }
 }
 
