@@ -63,7 +63,9 @@ std::string Pictures(const ScratchFolder& folder)
 
 Json Play(const fs::path& movie, const std::vector<std::string>& arguments)
 {
-  std::vector<std::string> argv{"/usr/bin/python3", PLAYER_RUFFLE_RUN, PLAYER_RUFFLE, movie.string(), "--size", "720,540"};
+  // Timed as a learner's browser compiles the player, not as the tests' browser does.
+  std::vector<std::string> argv{"/usr/bin/python3", PLAYER_RUFFLE_RUN, PLAYER_RUFFLE, movie.string(), "--size", "720,540",
+                                "--tiered"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::string output;
   if (testsupport::RunProgram(argv, &output) != 0) throw std::runtime_error("the web player run failed: " + output);

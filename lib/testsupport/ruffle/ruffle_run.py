@@ -5,7 +5,7 @@ points given, and the dark pixels in the boxes given.
 
     ruffle_run.py RUFFLE_FOLDER MOVIE.swf [--lines N] [--seconds S] [--point X,Y ...] [--ink X,Y,W,H ...]
                   [--size W,H] [--screenshot FILE.png] [--press NAME[+DX,DY] ...] [--type NAME=TEXT ...]
-                  [--drag NAME>NAME ...] [--click X,Y ...] [--until PREFIX] [--mask X,Y,W,H ...]
+                  [--drag NAME>NAME ...] [--click X,Y ...] [--until PREFIX] [--mask X,Y,W,H ...] [--tiered]
 
 A learner can be played too: the --press steps are done in their order. --press NAME waits
 for a trace line "at NAME X Y" traced since the previous step (the test build of a movie
@@ -28,7 +28,9 @@ runs with a DevTools port, and the page's console is read over the DevTools prot
 WebSocket, written here with the standard library). When TESSALY_SHARED_BROWSER names the
 browser a CTest run shares (shared_browser.py), the page opens there in a browser context of its
 own and loads the player from that browser's player origin; else a Chromium is started for
-this run alone. The player's trace observer writes each
+this run alone. The browser compiles the player with its baseline compiler only, unless
+--tiered asks for a learner's browser's compile (always in a Chromium of its own), as a
+benchmark of the player's speed does. The player's trace observer writes each
 trace line to the console. The run ends when N lines were traced (a trace holding line
 breaks counts each), or S seconds after the
 movie loaded when no N is given (default 3), or when the page has sent nothing for 60 seconds
@@ -192,14 +194,20 @@ def png_pixels(png):
     return width, height, channels, rows
 
 
-def launch_chromium(profile, width=None, height=None):
+def launch_chromium(profile, width=None, height=None, tiered=False):
     """Headless Chromium with its DevTools on a free loopback port, and a window a little larger
-    than the stage when one is given; returns the process and the port."""
+    than the stage when one is given; returns the process and the port.
+
+    The player is a large WebAssembly module. By default the browser compiles it with its
+    baseline compiler only: a play then draws and traces the same at about half the CPU, as the
+    optimising compiler's work pays only over far longer runs than a test's. tiered=True
+    compiles as a learner's browser does, for timing the player itself."""
     size = ["--window-size=%d,%d" % (width + 100, height + 200)] if width else []
+    compile = [] if tiered else ["--js-flags=--liftoff-only"]
     browser = subprocess.Popen(
         ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
          "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + profile]
-        + size + ["about:blank"],
+        + compile + size + ["about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         port_file = os.path.join(profile, "DevToolsActivePort")
@@ -215,10 +223,10 @@ def launch_chromium(profile, width=None, height=None):
         raise
 
 
-def start_chromium(profile, width, height):
+def start_chromium(profile, width, height, tiered=False):
     """A Chromium of its own (see launch_chromium); returns the process and its page's debugger
     address."""
-    browser, port = launch_chromium(profile, width, height)
+    browser, port = launch_chromium(profile, width, height, tiered)
     try:
         targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10))
         return browser, next(t for t in targets if t.get("type") == "page")["webSocketDebuggerUrl"]
@@ -244,11 +252,11 @@ def shared_browser():
                            "fixture test (SharedBrowser.start) did not start it" % (SHARED, e))
 
 
-def player_script(ruffle):
+def player_script(ruffle, tiered=False):
     """Where a page loads the player's script from: the shared browser's player origin when it
-    serves this folder (no play copies the player then), else the folder copied beside the page
-    as "ruffle"."""
-    shared = shared_browser()
+    serves this folder and the page opens there (no play copies the player then), else the
+    folder copied beside the page as "ruffle"."""
+    shared = None if tiered else shared_browser()
     if shared and shared["folder"] == os.path.realpath(ruffle):
         return shared["player"] + "ruffle.js"
     return "/ruffle/ruffle.js"
@@ -311,13 +319,14 @@ class SharedPage:
         self.socket.sock.close()
 
 
-def open_page(profile, width, height):
+def open_page(profile, width, height, tiered=False):
     """A page to play in, with a window a little larger than the stage: in the shared browser
-    when the run names one, else in a Chromium of its own with its profile in the folder given.
-    Returns what close_page takes and the page's debugger address."""
-    shared = shared_browser()
+    when the run names one, else in a Chromium of its own with its profile in the folder given
+    (always so when the player is to be compiled as a learner's browser does: see
+    launch_chromium). Returns what close_page takes and the page's debugger address."""
+    shared = None if tiered else shared_browser()
     if shared is None:
-        return start_chromium(profile, width, height)
+        return start_chromium(profile, width, height, tiered)
     page = SharedPage(shared, width, height)
     return page, page.url
 
@@ -360,6 +369,8 @@ def type_keys(call, text):
 
 def main():
     args = sys.argv[1:]
+    tiered = "--tiered" in args
+    args = [a for a in args if a != "--tiered"]
     ruffle, movie = args[0], args[1]
     lines, seconds, points, inks, width, height = None, 3.0, [], [], 550, 400
     steps, until, shot, masks = [], None, None, []
@@ -400,7 +411,7 @@ def main():
     try:
         site = os.path.join(work, "site")
         os.makedirs(site)
-        script = player_script(ruffle)
+        script = player_script(ruffle, tiered)
         if script.startswith("/"):
             shutil.copytree(ruffle, os.path.join(site, "ruffle"))
         shutil.copyfile(movie, os.path.join(site, "movie.swf"))
@@ -410,7 +421,7 @@ def main():
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
-        browser, page_url = open_page(os.path.join(work, "profile"), width, height)
+        browser, page_url = open_page(os.path.join(work, "profile"), width, height, tiered)
         ws = WebSocket(page_url)
         ws.sock.settimeout(1.0)
         ids = [0]

@@ -166,15 +166,19 @@ class PlaysInTheSharedBrowser(unittest.TestCase):
         self.addCleanup(watcher.close)
         shared = play(self.work, self.keeper.state, *options)
         self.assertEqual(shared.returncode, 0, shared.stderr)
-        results = [json.loads(alone.stdout), json.loads(shared.stdout)]
+        # Compiled as a learner's browser does: in a browser of its own, though one is shared.
+        tiered = play(self.work, self.keeper.state, "--tiered", *options)
+        self.assertEqual(tiered.returncode, 0, tiered.stderr)
+        results = [json.loads(alone.stdout), json.loads(shared.stdout), json.loads(tiered.stdout)]
         for result in results:
             self.assertEqual(result["traces"], ["hello"], result)
             self.assertEqual(result["colours"], [[0, 128, 0], [0, 128, 0]], result)
             self.assertEqual(result["warnings"], [], result)
-        # The play's page was the shared browser's, in a browser context of its own.
-        contexts = {context for url, context in watcher.pages if url.endswith("/index.html")}
-        self.assertEqual(len(contexts), 1, watcher.pages)
-        self.assertNotIn(None, contexts)
+        # Only the shared play's page was the shared browser's, in a browser context of its own.
+        pages = [(url, context) for url, context in watcher.pages if url.endswith("/index.html")]
+        self.assertEqual(len({context for url, context in pages}), 1, watcher.pages)
+        self.assertEqual(len({url for url, context in pages}), 1, watcher.pages)
+        self.assertNotIn(None, {context for url, context in pages})
 
     def test_a_page_has_the_window_a_browser_of_its_own_gives_it(self):
         # Not the inner height: a browser of its own may show a bar of notices at its top.
