@@ -3,7 +3,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -291,9 +293,18 @@ std::string MakeSwfMovie(int width, int height)
   return movie + body;
 }
 
+namespace {
+
+// The files MakeGeneratedMedia leaves in its folder.
+const char* const kFlvFile = "clip.flv";
+const char* const kMp4File = "clip.mp4";
+const char* const kMp3File = "tone.mp3";
+
+}  // namespace
+
 GeneratedMedia MakeGeneratedMedia(const std::filesystem::path& folder)
 {
-  const std::filesystem::path flv = folder / "clip.flv", mp4 = folder / "clip.mp4", mp3 = folder / "tone.mp3";
+  const std::filesystem::path flv = folder / kFlvFile, mp4 = folder / kMp4File, mp3 = folder / kMp3File;
   ffmpeg_runner::Job job;
   job.arguments = {"-y",
                    "-f", "lavfi", "-i", "testsrc=duration=1:size=160x120:rate=15",
@@ -378,7 +389,16 @@ std::vector<std::string> QuizSlideElements(const std::string& quizXml)
   return elements;
 }
 
-AllKindsQuizArchive BuildAllKindsQuizArchive(const std::filesystem::path& folder)
+namespace {
+
+// The bytes of one build: the quiz file's and those of the clips left in "media".
+struct BuiltFiles {
+  AllKindsQuizArchive archive;
+  std::string quizFile;
+  GeneratedMedia generated;
+};
+
+BuiltFiles BuildAllKindsQuizArchiveAfresh(const std::filesystem::path& folder)
 {
   const std::filesystem::path media = folder / "media";
   std::filesystem::create_directories(media);
@@ -425,6 +445,39 @@ AllKindsQuizArchive BuildAllKindsQuizArchive(const std::filesystem::path& folder
     add(std::string(f.id) + ".swf", MakeSwfMovie(f.stageWidth, f.stageHeight));
 
   WriteQuizArchive(result.file, members);
+  return {result, ReadWholeFile(result.file), generated};
+}
+
+void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes)
+{
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out)
+    throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace
+
+AllKindsQuizArchive BuildAllKindsQuizArchive(const std::filesystem::path& folder)
+{
+  // Every build gives the same files, and under the sanitizers ffmpeg and the picture encoders
+  // take seconds of it: a process's first build is kept, and its later ones write its files.
+  static std::mutex lock;
+  static std::optional<BuiltFiles> built;
+  const std::lock_guard<std::mutex> held(lock);
+  if (!built) {
+    built = BuildAllKindsQuizArchiveAfresh(folder);
+    return built->archive;
+  }
+  const std::filesystem::path media = folder / "media";
+  std::filesystem::create_directories(media);
+  WriteWholeFile(media / kFlvFile, built->generated.flv);
+  WriteWholeFile(media / kMp4File, built->generated.mp4);
+  WriteWholeFile(media / kMp3File, built->generated.mp3);
+  AllKindsQuizArchive result = built->archive;
+  result.file = folder / built->archive.file.filename();
+  WriteWholeFile(result.file, built->quizFile);
   return result;
 }
 

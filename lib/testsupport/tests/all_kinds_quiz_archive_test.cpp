@@ -247,4 +247,45 @@ TEST_F(AllKindsQuizArchive, TextsUseTheDejaVuAndTheTtcFamilies)
   }
 }
 
+
+// Each file of a folder below it, by its "/"-separated name, with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& root)
+{
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(root).generic_string()] = ScratchFolder::read(entry.path());
+  return files;
+}
+
+// A process builds the archive once; a later build in another folder leaves the same files
+// there, a quiz file of its own that the first's changes do not reach.
+TEST_F(AllKindsQuizArchive, ALaterBuildLeavesTheSameFilesInItsOwnFolder)
+{
+  const std::map<std::string, std::string> first = FilesBelow(folder_->path());
+  ASSERT_EQ(first.count("all-kinds.quiz"), 1u);
+  EXPECT_EQ(first.count("media/clip.flv") + first.count("media/clip.mp4") + first.count("media/tone.mp3"), 3u);
+
+  const testsupport::AllKindsQuizArchive later = testsupport::BuildAllKindsQuizArchive(scratch_.path());
+  EXPECT_EQ(later.file, scratch_.path() / "all-kinds.quiz");
+  EXPECT_EQ(later.assetSources, archive_.assetSources);
+  EXPECT_EQ(later.videoSources, archive_.videoSources);
+  EXPECT_EQ(later.previewSource, archive_.previewSource);
+  // Compared by name, then byte for byte (a failure names the file, not its megabytes).
+  const auto expectFirstFiles = [&first](const std::filesystem::path& folder) {
+    const std::map<std::string, std::string> files = FilesBelow(folder);
+    std::vector<std::string> names, firstNames;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    for (const auto& [name, bytes] : first) firstNames.push_back(name);
+    EXPECT_EQ(names, firstNames);
+    for (const auto& [name, bytes] : files)
+      EXPECT_TRUE(first.count(name) == 1 && first.at(name) == bytes) << name << " differs from the first build's";
+  };
+  expectFirstFiles(scratch_.path());
+
+  scratch_.write("all-kinds.quiz", "changed");
+  const ScratchFolder third;
+  EXPECT_EQ(testsupport::BuildAllKindsQuizArchive(third.path()).file, third.path() / "all-kinds.quiz");
+  expectFirstFiles(third.path());
+}
+
 }  // namespace

@@ -62,7 +62,7 @@ struct AllKindsQuizArchive {
 
 // Builds "all-kinds.quiz" in the folder (which must exist): "quiz.xml" (AllKindsQuizXml), one
 // member for each asset src, "report_template.xml" and "properties.xml". Scratch files go to a
-// sub-folder "media" of the folder.
+// sub-folder "media" of the folder. A process's later builds write the files of its first.
 AllKindsQuizArchive BuildAllKindsQuizArchive(const std::filesystem::path& folder);
 
 }  // namespace testsupport
