@@ -52,6 +52,67 @@ function(tessaly_library name)
   tessaly_warnings(${name})
 endfunction()
 
+# Precompiled headers are shared: a precompiled header costs more than most targets' few batches
+# save by it, so the targets that would precompile the same headers reuse one made once with
+# the same flags (clang checks that they match). Every target over the toolkit reuses one of
+# the toolkit's headers, and every test binary one of GoogleTest and the standard headers the
+# tests include most (with the toolkit's, over the toolkit). The sharing is settled once every
+# target and its links are known.
+set(TESSALY_TEST_PCH_HEADERS <gtest/gtest.h> <string> <vector> <map> <set> <memory> <functional>
+  <optional> <algorithm> <stdexcept> <filesystem> <fstream> <sstream> <chrono> <thread> <mutex>)
+
+# _tessaly_pch_donor(<name> <links> <headers>): an object library that only makes the
+# precompiled header of <headers> and of what <links> bring.
+function(_tessaly_pch_donor name links headers)
+  set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own unit.\n")
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${links})
+  foreach(header IN LISTS headers)
+    target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  tessaly_warnings(${name})
+endfunction()
+
+function(_tessaly_share_precompiled_headers)
+  get_property(tests GLOBAL PROPERTY TESSALY_TEST_TARGETS)
+  set(test_headers ${TESSALY_TEST_PCH_HEADERS})
+  list(TRANSFORM test_headers REPLACE "^<(.*)>$" "<\\1$<ANGLE-R>")
+  if(tests)
+    _tessaly_pch_donor(tessaly_pch_tests "GTest::gtest" "${test_headers}")
+  endif()
+  if(TARGET wx_toolkit)
+    _tessaly_pch_donor(tessaly_pch_wx wx_toolkit "")
+    if(tests)
+      _tessaly_pch_donor(tessaly_pch_wx_tests "wx_toolkit;GTest::gtest" "${test_headers}")
+    endif()
+  endif()
+  _tessaly_collect_targets(targets ${CMAKE_SOURCE_DIR})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR target MATCHES "^tessaly_pch_")
+      continue()
+    endif()
+    set(wx FALSE)
+    if(TARGET wx_toolkit)
+      _tessaly_reaches(wx ${target} wx_toolkit USAGE)
+    endif()
+    if(target IN_LIST tests)
+      set(donor tessaly_pch_tests)
+      if(wx)
+        set(donor tessaly_pch_wx_tests)
+      endif()
+    elseif(wx)
+      set(donor tessaly_pch_wx)
+    else()
+      continue()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tessaly_share_precompiled_headers)
+
 # tessaly_tests and tessaly_test_target live with the shared test helpers.
 include(${CMAKE_CURRENT_LIST_DIR}/../lib/testsupport/TessalyTests.cmake)
 include(TessalyResources)

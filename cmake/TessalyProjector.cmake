@@ -29,11 +29,12 @@ function(tessaly_shipping_projector_target)
       endif()
     endforeach()
     # Warnings are no errors there: an optimised build may warn where the test build does not.
+    # Its sources compile in batches, as the test build's do.
     ExternalProject_Add(tessaly_shipping_projector
       SOURCE_DIR ${PROJECT_SOURCE_DIR}
       BINARY_DIR ${TESSALY_SHIPPING_PROJECTOR_DIR}
       CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTESSALY_SANITIZE=OFF -DTESSALY_FUZZ=OFF -DTESSALY_TESTS=OFF
-                 -DTESSALY_WERROR=OFF -DCMAKE_EXE_LINKER_FLAGS=-s
+                 -DTESSALY_WERROR=OFF -DCMAKE_EXE_LINKER_FLAGS=-s -DCMAKE_UNITY_BUILD=ON
                  -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
                  ${launchers}
       BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tessaly-projector
