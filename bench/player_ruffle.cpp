@@ -1,7 +1,8 @@
 // The default skin's player in the web player (deps/ruffle, headless Chromium): a quiz of 1,000
 // slides of every kind with 200 pictures, formatted questions and feedback, its start slide
 // drawn from the page's start and the answer to each Next, beside the web player's own start on
-// a movie that only traces one line.
+// a movie that only traces one line, and on one that also holds the quiz's pictures (what the
+// web player itself spends on a movie's pictures before its first frame runs).
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -76,22 +77,32 @@ void PlayerFirstSlideAndNext(benchmark::State& state)
 {
   ScratchFolder folder;
   const std::string xml = QuizXml();
-  const fs::path movie = player_test::BuildQuizMovie(folder, xml, PLAYER_TEST_CORE,
-                                                     fs::path(PLAYER_MODULES) / "skin.swf", Pictures(folder));
-  // The web player's own start: a movie whose first frame traces one line.
+  const std::string pictures = Pictures(folder);
+  const fs::path movie =
+      player_test::BuildQuizMovie(folder, xml, PLAYER_TEST_CORE, fs::path(PLAYER_MODULES) / "skin.swf", pictures);
+  // The web player's own start: a movie whose first frame traces one line; then the same with
+  // the quiz's pictures exported as the quiz movie exports them.
   folder.write("ready.as", "trace(\"ready\");\n");
-  const fs::path ready = folder.write(
-      "ready.swf", player_test::Text(player_test::Compile(
-                       folder, "ready.xml",
-                       std::string(player_test::kMovie) + "<layers><layer><frame index=\"0\"><actions>"
-                       "<actionScript id=\"ready\" src=\"ready.as\"/><actionStop/></actions></frame></layer></layers></movie>")));
-  std::vector<double> firstSlide, afterLoad, reference, nexts;
+  const auto oneFrame = [&folder](const std::string& name, const std::string& objects) {
+    return folder.write(name + ".swf",
+                        player_test::Text(player_test::Compile(
+                            folder, name + ".xml",
+                            std::string(player_test::kMovie) + objects + "<layers><layer><frame index=\"0\">" +
+                                player_test::ExportsOf(objects) +
+                                "<actions><actionScript id=\"ready\" src=\"ready.as\"/><actionStop/></actions></frame>"
+                                "</layer></layers></movie>")));
+  };
+  const fs::path ready = oneFrame("ready", "");
+  const fs::path pictured = oneFrame("pictured", pictures);
+  std::vector<double> firstSlide, afterLoad, reference, withPictures, nexts;
   for (auto _ : state) {
     const Json quiz = Play(movie, {"--until", "slide start"});
     const Json plain = Play(ready, {"--until", "ready"});
+    const Json heavy = Play(pictured, {"--until", "ready"});
     firstSlide.push_back(quiz["firstTrace"].get<double>());
     afterLoad.push_back(firstSlide.back() - quiz["timings"][0].get<double>());
     reference.push_back(plain["firstTrace"].get<double>());
+    withPictures.push_back(heavy["firstTrace"].get<double>());
     std::vector<std::string> walk{"--until", "slide " + std::to_string(kNexts + 1) + " ", "--press", "start"};
     for (int i = 0; i < kNexts; ++i) walk.insert(walk.end(), {"--press", "next"});
     const Json walked = Play(movie, walk);
@@ -109,18 +120,22 @@ void PlayerFirstSlideAndNext(benchmark::State& state)
   state.counters["first_slide_after_load_s"] = median(afterLoad);
   state.counters["web_player_start_s"] = median(reference);
   state.counters["ratio"] = median(firstSlide) / median(reference);
+  state.counters["web_player_start_with_pictures_s"] = median(withPictures);
+  state.counters["ratio_to_pictures"] = median(firstSlide) / median(withPictures);
   state.counters["next_median_ms"] = 1000 * median(nexts);
   state.counters["next_max_ms"] = nexts.empty() ? 0.0 : 1000 * *std::max_element(nexts.begin(), nexts.end());
   state.counters["nexts"] = static_cast<double>(nexts.size());
   std::printf("%zu slides, quiz XML %zu kB, movie %ju kB: start slide %.3f s (%.3f s after the load), web player's own "
-              "start %.3f s, ratio %.2f; Next median %.1f ms, max %.1f ms of %zu\n",
+              "start %.3f s, ratio %.2f; its start on a movie of the quiz's %d pictures %.3f s, ratio to that %.2f; "
+              "Next median %.1f ms, max %.1f ms of %zu\n",
               kSlides, xml.size() / 1024, static_cast<std::uintmax_t>(fs::file_size(movie) / 1024), median(firstSlide),
-              median(afterLoad), median(reference), median(firstSlide) / median(reference), 1000 * median(nexts),
+              median(afterLoad), median(reference), median(firstSlide) / median(reference), kPictures,
+              median(withPictures), median(firstSlide) / median(withPictures), 1000 * median(nexts),
               state.counters["next_max_ms"].value, nexts.size());
 }
 
-// Each iteration loads the quiz and the one-line movie one after the other, so that both meet
-// the same load.
+// Each iteration loads the quiz and the two one-frame movies one after the other, so that all
+// meet the same load.
 BENCHMARK(PlayerFirstSlideAndNext)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
